@@ -1,0 +1,50 @@
+#include "platform/AppPaths.h"
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#ifndef NV_DEFAULT_ASSET_DIR
+#define NV_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace nv {
+namespace {
+
+std::optional<std::filesystem::path> gDataDir;
+std::optional<std::filesystem::path> gAssetDir;
+
+std::filesystem::path DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "norvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "norvane";
+    return std::filesystem::current_path() / "norvane-data";
+}
+
+} // namespace
+
+std::filesystem::path AppPaths::DataDir()
+{
+    if (!gDataDir)
+        gDataDir = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(*gDataDir, ec);
+    return *gDataDir;
+}
+
+void AppPaths::SetDataDir(const std::filesystem::path& dir) { gDataDir = dir; }
+
+std::filesystem::path AppPaths::AssetDir()
+{
+    if (gAssetDir)
+        return *gAssetDir;
+    if (const char* env = std::getenv("NORVANE_ASSETS"); env && *env)
+        return env;
+    return NV_DEFAULT_ASSET_DIR;
+}
+
+void AppPaths::SetAssetDir(const std::filesystem::path& dir) { gAssetDir = dir; }
+
+} // namespace nv

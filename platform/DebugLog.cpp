@@ -1,0 +1,45 @@
+#include "platform/DebugLog.h"
+
+#include <cstdio>
+
+namespace nv {
+namespace {
+
+bool gEcho = false;
+DebugLog::Sink gSink;
+
+} // namespace
+
+std::string_view ToString(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::DEBUG:
+        return "DEBUG";
+    case LogLevel::WARNING:
+        return "WARNING";
+    case LogLevel::ERROR:
+        return "ERROR";
+    }
+    return "?";
+}
+
+void DebugLog::Write(LogLevel level, std::string_view message)
+{
+    if (gSink) {
+        gSink(level, message);
+        return;
+    }
+    if (gEcho)
+        std::fprintf(stderr, "[%s] %.*s\n", ToString(level).data(), static_cast<int>(message.size()), message.data());
+}
+
+void DebugLog::SetEcho(bool echo) { gEcho = echo; }
+
+DebugLog::Sink DebugLog::SetSink(Sink sink)
+{
+    Sink previous = std::move(gSink);
+    gSink = std::move(sink);
+    return previous;
+}
+
+} // namespace nv
