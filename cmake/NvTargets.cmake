@@ -57,3 +57,13 @@ function(nv_template_db name sql)
   add_custom_target(${tgt} ALL DEPENDS "${out}")
   add_dependencies(${tgt} nv_assets)
 endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, so that sub-libraries of a folder can be
+# added without touching the folder's own list.
+function(nv_add_subfolders)
+  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(child ${children})
+    get_filename_component(dir "${child}" DIRECTORY)
+    add_subdirectory("${dir}")
+  endforeach()
+endfunction()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/math/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace nv {
+
+class Texture;
+
+enum class TextAlign { UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT, LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT };
+
+struct TextRequest {
+    std::string text;      // UTF-8, may hold "\n"
+    std::string language;  // "japanese", "english", ... (the localization column names)
+    int pixelSize = 32;    // font size in output pixels
+    int wrapWidth = 0;     // output pixels; 0 = no wrapping
+    TextAlign align = TextAlign::UPPER_LEFT; // horizontal part aligns lines within the block
+    bool bold = false;
+};
+
+struct RasterizedText {
+    std::shared_ptr<Texture> texture; // white glyphs with alpha coverage; tint with vertex colours
+    int width = 0;                    // output pixels
+    int height = 0;
+};
+
+// Turns a text into a texture in output pixels. Implementations cache by request.
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+    virtual RasterizedText Rasterize(const TextRequest& request) = 0;
+};
+
+} // namespace nv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+struct SDL_Surface;
+
+namespace nv {
+
+// A picture in CPU memory (RGBA32), shared by the elements that show it. Each renderer uploads it
+// to its own GPU or software texture on first use and keeps that upload alongside.
+class Texture {
+public:
+    // Takes ownership of `surface`, converting it to RGBA32.
+    explicit Texture(SDL_Surface* surface);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Throws std::runtime_error naming the file when it cannot be read.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+    // A solid white texture, for anti-aliased shapes tinted through vertex colours.
+    static std::shared_ptr<Texture> FromRgba(int width, int height, const unsigned char* rgba);
+
+    int Width() const;
+    int Height() const;
+    SDL_Surface* Surface() const { return mSurface; }
+    // Bumped when the pixels change, so renderers re-upload.
+    unsigned Version() const { return mVersion; }
+    void MarkChanged() { ++mVersion; }
+
+private:
+    SDL_Surface* mSurface = nullptr;
+    unsigned mVersion = 0;
+};
+
+} // namespace nv
