@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/math/Geometry.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nv {
+
+class UIType {
+public:
+    enum class VERSION { NORMAL = 0, ZEP = 1 };
+};
+
+// The built-in colour table: each label has a colour for each of the two visual editions.
+// Objects whose names carry "_NVC_<LABEL>" take their colour from it.
+class ColorSet {
+public:
+    static constexpr std::string_view LABEL_PREFIX = "NVC";
+
+    struct ColorDef {
+        std::string_view Label;
+        Color NormalColor;
+        Color ZEPColor;
+    };
+
+    // NormalColor of the first definition with that label; pure green when there is none.
+    static Color GetColor(std::string_view label);
+    static Color GetColor(const ColorDef& colorDef, UIType::VERSION versionType);
+    static std::optional<ColorDef> FindColorDef(std::string_view objectName);
+    static Color ToColor(unsigned color) { return Color::FromRgb(color); }
+    static const std::array<ColorDef, 35>& Definitions();
+};
+
+} // namespace nv
