@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nv {
+
+class PreferencesStore;
+
+// Everything small that must survive a restart: the profile, the account identity, the
+// remembered band, first-run flags, two user switches, the daily account reminder and the band
+// database's schema version. The only user of the preferences store.
+class SaveData {
+public:
+    static constexpr int PRIVACY_POLICY_CURRENT_VERSION = 2;
+
+    // The one user profile, shared by every screen and changed in place. Changes reach storage
+    // only through SaveProfile() / Save().
+    struct Profile {
+        std::string mailAddr;
+        std::string credential; // plain text in memory; stored only encrypted
+        std::string name;
+        std::string company;
+        std::string department;
+        bool isMan = true;
+        int birthDayYear = 1950;
+        int birthDayMonth = 1;
+        int birthDayDay = 1;
+        int height = 170;
+        int weight = 70;
+        int stepAim = 10000;
+
+        // Writes the cached profile (whichever object it is called on).
+        void Save() const;
+        // Whole years at today's local date.
+        int GetAge() const;
+    };
+
+    static bool IsPrivacyPolicyEnd();
+    static void SetPrivacyPolicyEnd(bool tf);
+    static bool IsInitialSetupEnd();
+    static void SetInitialSetupEnd(bool tf);
+
+    static bool IsNeedRegisterAccount();
+    // True at most once per 86400 s while no account exists; a true answer consumes the day's
+    // reminder.
+    static bool IsNeedEveryDayRegisterAccount();
+    static int GetAccountCheckTime();
+    static void SetAccountCheckTime(int time);
+
+    static int GetDBVersion();
+    static void SetDBVersion(int version);
+
+    // Absent values forget the remembered band.
+    static void SavePrevConnectDevice(const std::optional<std::string>& addr,
+        const std::optional<std::string>& deviceName);
+    // [0] address, [1] device name; absent when never stored or cleared.
+    static std::array<std::optional<std::string>, 2> LoadPrevConnectDevice();
+
+    static bool IsSendServer();
+    static void SetSendServer(bool tf);
+    static bool IsStressCheck();
+    static void SetStressCheck(bool tf);
+
+    // The cached profile, read from storage on the first call. A stored credential that cannot
+    // be decrypted loads as empty (the user signs in again) with one warning in the log.
+    static std::shared_ptr<Profile> GetProfile();
+    static void SaveProfile();
+
+    // Drops the cached profile and closes the preferences store (unsaved values are written),
+    // so that the next call reads the current data folder afresh. For tests and for a data
+    // folder chosen after start-up.
+    static void Unload();
+    // The preferences file inside a data folder.
+    static constexpr const char* PREFERENCES_FILE = "preferences.json";
+};
+
+} // namespace nv
