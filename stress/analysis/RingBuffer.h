@@ -23,17 +23,20 @@ public:
         using reference = const T&;
 
         Iterator() = default;
-        reference operator*() const { return (*mRing)[mIndex]; }
-        pointer operator->() const { return &(*mRing)[mIndex]; }
+        reference operator*() const { return mRing->_buffer[static_cast<std::size_t>(mSlot)]; }
+        pointer operator->() const { return &**this; }
+        // Steps the slot along without a division per element: the window is walked every beat.
         Iterator& operator++()
         {
             ++mIndex;
+            if (++mSlot == mRing->_size)
+                mSlot = 0;
             return *this;
         }
         Iterator operator++(int)
         {
             Iterator old = *this;
-            ++mIndex;
+            ++*this;
             return old;
         }
         bool operator==(const Iterator& other) const { return mRing == other.mRing && mIndex == other.mIndex; }
@@ -43,10 +46,12 @@ public:
         Iterator(const RingBuffer* ring, int32_t index)
             : mRing(ring)
             , mIndex(index)
+            , mSlot((ring->GetStartIndex() + index) % ring->_size)
         {
         }
         const RingBuffer* mRing = nullptr;
         int32_t mIndex = 0;
+        int32_t mSlot = 0;
     };
 
     explicit RingBuffer(int32_t size)
