@@ -1,0 +1,328 @@
+#include "storage/savedata/SaveData.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "server/util/Util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace nv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "nv-savedata-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mDir = pattern;
+        AppPaths::SetDataDir(mDir);
+        SaveData::Unload();
+        setenv("TZ", "UTC", 1);
+        TimeZone::Reload();
+        Clock::SetLocal(DateTime(2024, 6, 15, 12, 0));
+        DebugLog::SetSink([this](LogLevel level, std::string_view line) { mLog.emplace_back(level, line); });
+    }
+    void TearDown() override
+    {
+        SaveData::Unload();
+        DebugLog::SetSink({});
+        Clock::UseSystem();
+        unsetenv("TZ");
+        TimeZone::Reload();
+        std::error_code ec;
+        fs::remove_all(mDir, ec);
+    }
+    fs::path File() const { return mDir / SaveData::PREFERENCES_FILE; }
+    // What a fresh start would find on storage.
+    PreferencesStore Stored() const { return PreferencesStore(File()); }
+    void WriteStored(const std::vector<std::pair<std::string, PreferencesStore::Value>>& values) const
+    {
+        PreferencesStore store(File());
+        for (const auto& [key, value] : values) {
+            if (const auto* i = std::get_if<int32_t>(&value))
+                store.SetInt(key, *i);
+            else
+                store.SetString(key, std::get<std::string>(value));
+        }
+        ASSERT_TRUE(store.Save());
+    }
+    std::vector<std::string> Lines(LogLevel level) const
+    {
+        std::vector<std::string> lines;
+        for (const auto& [l, text] : mLog)
+            if (l == level)
+                lines.push_back(text);
+        return lines;
+    }
+
+    fs::path mDir;
+    std::vector<std::pair<LogLevel, std::string>> mLog;
+};
+
+TEST_F(SaveDataTest, FreshInstallReadsTheDefaults)
+{
+    const auto profile = SaveData::GetProfile();
+    EXPECT_EQ(profile->mailAddr, "");
+    EXPECT_EQ(profile->credential, "");
+    EXPECT_EQ(profile->name, "");
+    EXPECT_EQ(profile->company, "");
+    EXPECT_EQ(profile->department, "");
+    EXPECT_TRUE(profile->isMan);
+    EXPECT_EQ(profile->birthDayYear, 1950);
+    EXPECT_EQ(profile->birthDayMonth, 1);
+    EXPECT_EQ(profile->birthDayDay, 1);
+    EXPECT_EQ(profile->height, 170);
+    EXPECT_EQ(profile->weight, 70);
+    EXPECT_EQ(profile->stepAim, 10000);
+    EXPECT_TRUE(SaveData::IsSendServer());
+    EXPECT_FALSE(SaveData::IsStressCheck());
+    EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
+    EXPECT_FALSE(SaveData::IsInitialSetupEnd());
+    EXPECT_TRUE(SaveData::IsNeedRegisterAccount());
+    EXPECT_EQ(SaveData::GetAccountCheckTime(), 0);
+    EXPECT_EQ(SaveData::GetDBVersion(), 0);
+    const auto device = SaveData::LoadPrevConnectDevice();
+    EXPECT_EQ(device[0], std::nullopt);
+    EXPECT_EQ(device[1], std::nullopt);
+    EXPECT_TRUE(Lines(LogLevel::WARNING).empty());
+}
+
+TEST_F(SaveDataTest, FlushingSettersReachStorageAtOnce)
+{
+    SaveData::SetInitialSetupEnd(true);
+    SaveData::SetSendServer(false);
+    SaveData::SetStressCheck(true);
+    SaveData::SetDBVersion(2);
+    const PreferencesStore stored = Stored();
+    EXPECT_EQ(stored.GetInt("INITIAL_SETUP_END", -1), 1);
+    EXPECT_EQ(stored.GetInt("SEND_SERVER", -1), 0);
+    EXPECT_EQ(stored.GetInt("STRESS_CHECK", -1), 1);
+    EXPECT_EQ(stored.GetInt("KEY_DB_VERSION", -1), 2);
+
+    SaveData::Unload();
+    EXPECT_TRUE(SaveData::IsInitialSetupEnd());
+    EXPECT_FALSE(SaveData::IsSendServer());
+    EXPECT_TRUE(SaveData::IsStressCheck());
+    EXPECT_EQ(SaveData::GetDBVersion(), 2);
+    SaveData::SetInitialSetupEnd(false);
+    SaveData::SetSendServer(true);
+    EXPECT_EQ(Stored().GetInt("INITIAL_SETUP_END", -1), 0);
+    EXPECT_EQ(Stored().GetInt("SEND_SERVER", -1), 1);
+}
+
+TEST_F(SaveDataTest, PrivacyPolicyCountsOnlyTheCurrentVersion)
+{
+    SaveData::SetPrivacyPolicyEnd(true);
+    EXPECT_EQ(Stored().GetInt("PRIVACY_POLICY_VERSION", -1), SaveData::PRIVACY_POLICY_CURRENT_VERSION);
+    EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
+    SaveData::SetPrivacyPolicyEnd(false);
+    EXPECT_EQ(Stored().GetInt("PRIVACY_POLICY_VERSION", -1), 0);
+    EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
+
+    SaveData::Unload();
+    WriteStored({ { "PRIVACY_POLICY_VERSION", 1 } });
+    EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
+}
+
+TEST_F(SaveDataTest, AccountCheckTimeWaitsForTheNextFlush)
+{
+    SaveData::SetAccountCheckTime(12345);
+    EXPECT_EQ(SaveData::GetAccountCheckTime(), 12345);
+    EXPECT_FALSE(Stored().HasKey("ACCOUNT_CHECK_TIME"));
+    SaveData::SetStressCheck(false);
+    EXPECT_EQ(Stored().GetInt("ACCOUNT_CHECK_TIME"), 12345);
+}
+
+TEST_F(SaveDataTest, EveryCallerSharesOneProfile)
+{
+    const auto a = SaveData::GetProfile();
+    const auto b = SaveData::GetProfile();
+    EXPECT_EQ(a.get(), b.get());
+    a->name = "Hanako";
+    EXPECT_EQ(b->name, "Hanako");
+    EXPECT_FALSE(Stored().HasKey("NAME")) << "changes reach storage only through a save";
+}
+
+TEST_F(SaveDataTest, ProfileRoundTrip)
+{
+    {
+        const auto profile = SaveData::GetProfile();
+        profile->mailAddr = "hanako@example.com";
+        profile->credential = "0123456789abcdef0123456789abcdef";
+        profile->name = "\xE5\xB1\xB1\xE7\x94\xB0 \xE8\x8A\xB1\xE5\xAD\x90"; // 山田 花子
+        profile->company = "Acme";
+        profile->department = "R&D";
+        profile->isMan = false;
+        profile->birthDayYear = 1988;
+        profile->birthDayMonth = 2;
+        profile->birthDayDay = 29;
+        profile->height = 158;
+        profile->weight = 51;
+        profile->stepAim = 8000;
+        profile->Save();
+    }
+    const PreferencesStore stored = Stored();
+    EXPECT_EQ(stored.GetInt("PROFILE_SEX", -1), 0);
+    EXPECT_EQ(stored.GetString("CREDENTIAL"), Util::Encrypt("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(stored.GetString("MAIL_ADDR"), "hanako@example.com");
+
+    SaveData::Unload();
+    const auto profile = SaveData::GetProfile();
+    EXPECT_EQ(profile->mailAddr, "hanako@example.com");
+    EXPECT_EQ(profile->credential, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(profile->name, "\xE5\xB1\xB1\xE7\x94\xB0 \xE8\x8A\xB1\xE5\xAD\x90");
+    EXPECT_EQ(profile->company, "Acme");
+    EXPECT_EQ(profile->department, "R&D");
+    EXPECT_FALSE(profile->isMan);
+    EXPECT_EQ(profile->birthDayYear, 1988);
+    EXPECT_EQ(profile->birthDayMonth, 2);
+    EXPECT_EQ(profile->birthDayDay, 29);
+    EXPECT_EQ(profile->height, 158);
+    EXPECT_EQ(profile->weight, 51);
+    EXPECT_EQ(profile->stepAim, 8000);
+    EXPECT_FALSE(SaveData::IsNeedRegisterAccount());
+}
+
+TEST_F(SaveDataTest, CredentialIsNeverStoredInTheClear)
+{
+    const auto profile = SaveData::GetProfile();
+    profile->credential = "plain-credential-value";
+    SaveData::SaveProfile();
+    const std::string stored = Stored().GetString("CREDENTIAL");
+    EXPECT_EQ(stored.find("plain-credential-value"), std::string::npos);
+    EXPECT_EQ(Util::Decrypt(stored), "plain-credential-value");
+
+    // An empty credential is stored encrypted as well, one block.
+    profile->credential.clear();
+    SaveData::SaveProfile();
+    EXPECT_EQ(Stored().GetString("CREDENTIAL").size(), 32u);
+    SaveData::Unload();
+    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_TRUE(Lines(LogLevel::WARNING).empty());
+}
+
+TEST_F(SaveDataTest, UndecryptableCredentialLoadsEmptyWithOneWarning)
+{
+    const std::string damaged[] = {
+        "NOT-HEX-AT-ALL-NOT-HEX-AT-ALL-!!",
+        "785438616C1008EAA0396593985C03", // not whole blocks
+        "16388B835994CE99F78D64855900DC51", // bad padding
+    };
+    for (const std::string& credential : damaged) {
+        SaveData::Unload();
+        mLog.clear();
+        WriteStored({ { "MAIL_ADDR", std::string("taro@example.com") }, { "CREDENTIAL", credential },
+            { "NAME", std::string("Taro") } });
+
+        const auto profile = SaveData::GetProfile();
+        EXPECT_EQ(profile->credential, "") << credential;
+        EXPECT_EQ(profile->mailAddr, "taro@example.com");
+        EXPECT_EQ(profile->name, "Taro");
+        EXPECT_FALSE(SaveData::IsNeedRegisterAccount());
+        EXPECT_EQ(SaveData::GetProfile().get(), profile.get());
+        const auto warnings = Lines(LogLevel::WARNING);
+        ASSERT_EQ(warnings.size(), 1u) << credential;
+        EXPECT_EQ(warnings[0].find(credential), std::string::npos) << "the stored text stays out of the log";
+
+        // A later sign-in replaces it with a readable one.
+        profile->credential = "fresh";
+        SaveData::SaveProfile();
+        SaveData::Unload();
+        EXPECT_EQ(SaveData::GetProfile()->credential, "fresh");
+    }
+}
+
+TEST_F(SaveDataTest, PrevConnectDeviceIsRememberedAndCleared)
+{
+    SaveData::SavePrevConnectDevice("E5:1A:3C:90:7B:22", "NV-BAND");
+    SaveData::Unload();
+    auto device = SaveData::LoadPrevConnectDevice();
+    EXPECT_EQ(device[0], "E5:1A:3C:90:7B:22");
+    EXPECT_EQ(device[1], "NV-BAND");
+
+    SaveData::SavePrevConnectDevice(std::nullopt, std::nullopt);
+    SaveData::Unload();
+    device = SaveData::LoadPrevConnectDevice();
+    EXPECT_EQ(device[0], std::nullopt);
+    EXPECT_EQ(device[1], std::nullopt);
+    EXPECT_FALSE(Util::IsMacAddrValid(device[0]));
+}
+
+TEST_F(SaveDataTest, DailyReminderWithAnAccountNeverFires)
+{
+    SaveData::GetProfile()->mailAddr = "taro@example.com";
+    EXPECT_FALSE(SaveData::IsNeedEveryDayRegisterAccount());
+    SaveData::SetStressCheck(false); // flush whatever is pending
+    EXPECT_FALSE(Stored().HasKey("ACCOUNT_CHECK_TIME"));
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(SaveDataTest, DailyReminderFiresOncePerDay)
+{
+    const int64_t start = Util::DateTimeToUnixTime(Clock::Now());
+    EXPECT_TRUE(SaveData::IsNeedEveryDayRegisterAccount());
+    EXPECT_EQ(SaveData::GetAccountCheckTime(), start);
+    const auto lines = Lines(LogLevel::DEBUG);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Saved prev account register dialog time:1970/01/01 00:00:00");
+
+    EXPECT_FALSE(SaveData::IsNeedEveryDayRegisterAccount());
+    Clock::Advance(86399);
+    EXPECT_FALSE(SaveData::IsNeedEveryDayRegisterAccount());
+    EXPECT_EQ(SaveData::GetAccountCheckTime(), start);
+    Clock::Advance(1);
+    EXPECT_TRUE(SaveData::IsNeedEveryDayRegisterAccount());
+    EXPECT_EQ(SaveData::GetAccountCheckTime(), start + 86400);
+    EXPECT_EQ(Lines(LogLevel::DEBUG).back(), "Saved prev account register dialog time:2024/06/15 12:00:00");
+}
+
+TEST_F(SaveDataTest, AgeCountsFromTheBirthday)
+{
+    struct Case {
+        DateTime birth;
+        DateTime today;
+        int age;
+    };
+    const Case cases[] = {
+        { DateTime(1990, 6, 15), DateTime(2024, 6, 14), 33 },
+        { DateTime(1990, 6, 15), DateTime(2024, 6, 15), 34 },
+        { DateTime(1990, 6, 15), DateTime(2024, 5, 31), 33 },
+        { DateTime(1990, 6, 15), DateTime(2024, 7, 1), 34 },
+        { DateTime(1990, 12, 31), DateTime(2025, 1, 1), 34 },
+        { DateTime(2000, 2, 29), DateTime(2023, 2, 28), 22 },
+        { DateTime(2000, 2, 29), DateTime(2023, 3, 1), 23 },
+        { DateTime(2000, 2, 29), DateTime(2024, 2, 29), 24 },
+    };
+    const auto profile = SaveData::GetProfile();
+    for (const Case& c : cases) {
+        profile->birthDayYear = c.birth.Year();
+        profile->birthDayMonth = c.birth.Month();
+        profile->birthDayDay = c.birth.Day();
+        Clock::SetLocal(c.today.AddHours(10));
+        EXPECT_EQ(profile->GetAge(), c.age) << c.birth.ToString() << " on " << c.today.ToString();
+    }
+}
+
+TEST_F(SaveDataTest, DamagedPreferencesGiveDefaults)
+{
+    {
+        std::ofstream out(File());
+        out << "{\"PROFILE_HEIGHT\": 180, ";
+    }
+    EXPECT_EQ(SaveData::GetProfile()->height, 170);
+    EXPECT_TRUE(SaveData::IsSendServer());
+    EXPECT_EQ(Lines(LogLevel::WARNING).size(), 1u);
+}
+
+} // namespace
+} // namespace nv
