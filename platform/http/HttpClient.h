@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nv {
+
+// Settings of one HTTP client. The application takes the defaults (and the CA bundle of the
+// deployment); tests shorten the time-outs.
+struct HttpSettings {
+    static constexpr double REQUEST_TIMEOUT_SEC = 10.0;
+    static constexpr double CONNECT_TIMEOUT_SEC = 5.0;
+    static constexpr size_t MAX_BODY_BYTES = 8 * 1024 * 1024;
+
+    double timeoutSec = REQUEST_TIMEOUT_SEC;
+    // Clipped to timeoutSec.
+    double connectTimeoutSec = CONNECT_TIMEOUT_SEC;
+    // PEM bundle of trusted authorities; empty uses the system's.
+    std::string caFile;
+    size_t maxBodyBytes = MAX_BODY_BYTES;
+
+    // The defaults with the CA bundle of nv::DeploymentSettings.
+    static HttpSettings FromDeployment();
+};
+
+struct HttpResponse {
+    enum class KIND {
+        NONE,      // still running
+        HTTP,      // an answer with a status arrived
+        TRANSPORT, // no answer: no connection, name resolution, time-out, TLS, oversized body
+    };
+    KIND kind = KIND::NONE;
+    // HTTP status; 0 without an answer.
+    int64_t status = 0;
+    std::string body;
+    // What failed below HTTP (libcurl's text); never holds request data.
+    std::string error;
+
+    bool IsTransportError() const { return kind == KIND::TRANSPORT; }
+};
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+class HttpClient;
+
+// One request in flight. Dropping it before it finished cancels the transfer.
+class HttpRequest {
+public:
+    HttpRequest() = default;
+    HttpRequest(HttpRequest&&) noexcept = default;
+    HttpRequest& operator=(HttpRequest&& other) noexcept;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+    ~HttpRequest();
+
+    bool IsValid() const { return mTransfer != nullptr; }
+    bool IsDone() const;
+    // The outcome once IsDone(); KIND::NONE before.
+    const HttpResponse& Response() const;
+
+    struct Transfer;
+
+private:
+    friend class HttpClient;
+    explicit HttpRequest(std::shared_ptr<Transfer> transfer) : mTransfer(std::move(transfer)) { }
+    std::shared_ptr<Transfer> mTransfer;
+};
+
+// A non-blocking HTTPS client over libcurl's multi interface. Nothing waits: Update(), called
+// once per frame, moves every transfer on and completes the finished ones. Certificate and host
+// verification are always on; only https URLs are fetched.
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = HttpSettings::FromDeployment());
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a PUT of `body`. The body is never logged: it carries passwords and keys.
+    HttpRequest Put(const std::string& url, std::string body, const HttpHeaders& headers);
+
+    // Advances every transfer without blocking.
+    void Update();
+    // Transfers not yet done.
+    size_t ActiveCount() const;
+
+    const HttpSettings& Settings() const { return mSettings; }
+
+    // The client the application's requests share; made on first use from the deployment.
+    static HttpClient& Shared();
+    // Replaces the shared client's settings (tests, and the --ca-file flag before first use).
+    static void ResetShared(HttpSettings settings);
+
+private:
+    friend class HttpRequest;
+    void Cancel(HttpRequest::Transfer& transfer);
+    void Finish(HttpRequest::Transfer& transfer, int curlCode);
+
+    HttpSettings mSettings;
+    void* mMulti = nullptr;
+    std::vector<std::shared_ptr<HttpRequest::Transfer>> mTransfers;
+};
+
+} // namespace nv

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+// JSON records: a record declares its fields once, in order, and that one list drives both
+// writing (declared order, compact) and reading (missing keys keep their defaults, unknown keys
+// are ignored, a value of the wrong type makes the whole record unreadable).
+//
+//     struct LoginInfo {
+//         std::string client_key;
+//         std::string mail_addr;
+//         static constexpr auto JsonFields()
+//         {
+//             return std::tuple { nv::JsonField("client_key", &LoginInfo::client_key),
+//                 nv::JsonField("mail_addr", &LoginInfo::mail_addr) };
+//         }
+//     };
+//
+// Supported member types: bool, 32- and 64-bit integers, float, double, std::string,
+// std::optional<std::string> (an absent text is written as ""), nested records and std::vector
+// of any of these.
+namespace nv {
+
+template <class Record, class Member>
+struct JsonField {
+    const char* key;
+    Member Record::*member;
+    constexpr JsonField(const char* k, Member Record::*m) : key(k), member(m) { }
+};
+
+template <class T>
+concept JsonRecordType = requires { T::JsonFields(); };
+
+namespace json_detail {
+
+template <class T>
+struct IsVector : std::false_type { };
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type { };
+
+template <class T>
+nlohmann::ordered_json ToValue(const T& value);
+
+template <JsonRecordType R>
+nlohmann::ordered_json RecordToValue(const R& record)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    std::apply([&](const auto&... field) { ((object[field.key] = ToValue(record.*(field.member))), ...); },
+        R::JsonFields());
+    return object;
+}
+
+template <class T>
+nlohmann::ordered_json ToValue(const T& value)
+{
+    if constexpr (JsonRecordType<T>) {
+        return RecordToValue(value);
+    } else if constexpr (IsVector<T>::value) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const auto& element : value)
+            array.push_back(ToValue(element));
+        return array;
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json("");
+    } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_arithmetic_v<T>) {
+        return nlohmann::ordered_json(value);
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported JSON field type");
+    }
+}
+
+template <class T>
+bool FromValue(const nlohmann::ordered_json& json, T& out);
+
+template <JsonRecordType R>
+bool RecordFromValue(const nlohmann::ordered_json& json, R& record)
+{
+    if (!json.is_object())
+        return false;
+    bool ok = true;
+    std::apply(
+        [&](const auto&... field) {
+            // JSON null counts as a missing key: the field keeps its default.
+            (([&] {
+                if (!ok)
+                    return;
+                auto it = json.find(field.key);
+                if (it != json.end() && !it->is_null())
+                    ok = FromValue(*it, record.*(field.member));
+            }()),
+                ...);
+        },
+        R::JsonFields());
+    return ok;
+}
+
+template <class T>
+bool FromValue(const nlohmann::ordered_json& json, T& out)
+{
+    if constexpr (JsonRecordType<T>) {
+        return RecordFromValue(json, out);
+    } else if constexpr (IsVector<T>::value) {
+        if (!json.is_array())
+            return false;
+        T values;
+        values.reserve(json.size());
+        for (const auto& element : json) {
+            typename T::value_type value {};
+            if (!FromValue(element, value))
+                return false;
+            values.push_back(std::move(value));
+        }
+        out = std::move(values);
+        return true;
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, std::string>) {
+        if (!json.is_string())
+            return false;
+        out = json.get<std::string>();
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!json.is_boolean())
+            return false;
+        out = json.get<bool>();
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        // A fraction or a value outside the member's range is a wrong type, not a silent cut.
+        if (json.is_number_unsigned()) {
+            const uint64_t v = json.get<uint64_t>();
+            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                return false;
+            out = static_cast<T>(v);
+            return true;
+        }
+        if (json.is_number_integer()) {
+            const int64_t v = json.get<int64_t>();
+            if (v < static_cast<int64_t>(std::numeric_limits<T>::min())
+                || v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                return false;
+            out = static_cast<T>(v);
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!json.is_number())
+            return false;
+        out = json.get<T>();
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported JSON field type");
+    }
+}
+
+} // namespace json_detail
+
+class Json {
+public:
+    template <JsonRecordType R>
+    static nlohmann::ordered_json ToValue(const R& record)
+    {
+        return json_detail::RecordToValue(record);
+    }
+
+    // Compact text, keys in declared order.
+    template <JsonRecordType R>
+    static std::string Write(const R& record)
+    {
+        return ToValue(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    // The record in `json`, or none when it is not an object or a field has the wrong type.
+    template <JsonRecordType R>
+    static std::optional<R> FromValue(const nlohmann::ordered_json& json)
+    {
+        R record {};
+        if (!json_detail::RecordFromValue(json, record))
+            return std::nullopt;
+        return record;
+    }
+
+    // The record in a body of JSON text; none for an empty body, text that is not JSON, a
+    // value that is not an object, or a field of the wrong type.
+    template <JsonRecordType R>
+    static std::optional<R> Read(std::string_view text)
+    {
+        nlohmann::ordered_json json = Parse(text);
+        if (json.is_discarded())
+            return std::nullopt;
+        return FromValue<R>(json);
+    }
+
+    // Parses without throwing; a discarded value on any error (depth-limited, so a hostile
+    // body cannot exhaust the stack).
+    static nlohmann::ordered_json Parse(std::string_view text);
+};
+
+} // namespace nv

@@ -1,0 +1,182 @@
+#include "tools/account-server/AccountServer.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace nv::account {
+namespace {
+
+std::optional<int> ParseInt(const std::string& text)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string Trimmed(std::string text)
+{
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+} // namespace
+
+std::string CommandLine::Usage()
+{
+    return "usage: norvane-account-server --cert CERT --key KEY (--client-key KEY | --client-key-file FILE)\n"
+           "                              [--port P] [--db FILE] [--host ADDRESS] [--pbkdf2-iterations N]\n"
+           "\n"
+           "  --port P                 port to answer on (default 8443; 0 picks a free one)\n"
+           "  --db FILE                SQLite file of accounts and uploads (default norvane-account-server.db)\n"
+           "  --cert CERT, --key KEY   PEM server certificate (chain) and its private key\n"
+           "  --client-key KEY         the client key every request must carry\n"
+           "  --client-key-file FILE   read the client key from a file (keeps it out of the process list)\n"
+           "                           without either, the key is taken from $NORVANE_CLIENT_KEY\n"
+           "  --host ADDRESS           address to listen on (default 127.0.0.1, loopback only)\n"
+           "  --pbkdf2-iterations N    password hashing cost for new accounts (default and minimum 600000)\n"
+           "  --help                   this text\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args,
+    const std::function<std::optional<std::string>(const char*)>& getEnv)
+{
+    CommandLine result;
+    ServerOptions options;
+    std::optional<std::string> clientKey;
+    std::optional<std::string> clientKeyFile;
+    const auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+            return result;
+        }
+        if (i + 1 >= args.size())
+            return fail(arg.starts_with("--") ? arg + " needs a value" : "unknown argument " + arg);
+        const std::string& value = args[++i];
+        if (arg == "--port") {
+            const auto port = ParseInt(value);
+            if (!port || *port < 0 || *port > 65535)
+                return fail("--port needs a number from 0 to 65535");
+            options.port = *port;
+        } else if (arg == "--db") {
+            options.dbFile = value;
+        } else if (arg == "--cert") {
+            options.certFile = value;
+        } else if (arg == "--key") {
+            options.keyFile = value;
+        } else if (arg == "--client-key") {
+            clientKey = value;
+        } else if (arg == "--client-key-file") {
+            clientKeyFile = value;
+        } else if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--pbkdf2-iterations") {
+            const auto n = ParseInt(value);
+            if (!n || *n < Secrets::DEFAULT_PBKDF2_ITERATIONS)
+                return fail("--pbkdf2-iterations needs a number of at least 600000");
+            options.service.pbkdf2Iterations = *n;
+        } else {
+            return fail("unknown argument " + arg);
+        }
+    }
+    if (options.certFile.empty() || options.keyFile.empty())
+        return fail("--cert and --key are required");
+    if (clientKey) {
+        options.service.clientKey = *clientKey;
+    } else if (clientKeyFile) {
+        std::ifstream in(*clientKeyFile);
+        if (!in)
+            return fail("cannot read the client key file " + *clientKeyFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        options.service.clientKey = Trimmed(text.str());
+    } else if (auto env = getEnv(CLIENT_KEY_ENV)) {
+        options.service.clientKey = Trimmed(*env);
+    }
+    if (options.service.clientKey.empty())
+        return fail("no client key: give --client-key, --client-key-file or $NORVANE_CLIENT_KEY");
+    result.options = std::move(options);
+    return result;
+}
+
+AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options))
+{
+    mStore = std::make_unique<AccountStore>(mOptions.dbFile);
+    mService = std::make_unique<AccountService>(*mStore, mOptions.service);
+    mHttp = std::make_unique<httplib::SSLServer>(mOptions.certFile.c_str(), mOptions.keyFile.c_str());
+    if (!mHttp->is_valid())
+        throw std::runtime_error("cannot load the certificate " + mOptions.certFile + " or its key " + mOptions.keyFile);
+
+    mHttp->set_payload_max_length(mService->MaxBodyBytes());
+    const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+        const Reply reply = mService->Handle(request.method, request.path, request.body);
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            response.set_header(name, value);
+        response.set_content(reply.body, "application/json");
+    };
+    // Every method reaches the service, which answers 404 and 405 itself.
+    const std::string any = ".*";
+    mHttp->Get(any, handle).Post(any, handle).Put(any, handle).Patch(any, handle).Delete(any, handle).Options(any, handle);
+    // cpp-httplib's own refusals (an oversized body, a bad request line) still get a JSON body.
+    mHttp->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) {
+            const std::string message = response.status == 413 ? "body too large" : "bad request";
+            response.set_content("{\"error\":\"" + message + "\"}", "application/json");
+        }
+    });
+    mHttp->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (OnLog)
+            OnLog(request.method + " " + request.path + " " + std::to_string(response.status));
+    });
+}
+
+AccountServer::~AccountServer() { Stop(); }
+
+void AccountServer::Bind()
+{
+    if (mOptions.port == 0) {
+        mPort = mHttp->bind_to_any_port(mOptions.host);
+        if (mPort <= 0)
+            throw std::runtime_error("cannot listen on " + mOptions.host);
+    } else {
+        if (!mHttp->bind_to_port(mOptions.host, mOptions.port))
+            throw std::runtime_error("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
+        mPort = mOptions.port;
+    }
+}
+
+int AccountServer::Start()
+{
+    Bind();
+    mThread = std::thread([this] { mHttp->listen_after_bind(); });
+    return mPort;
+}
+
+void AccountServer::Run()
+{
+    Bind();
+    mHttp->listen_after_bind();
+}
+
+void AccountServer::Stop()
+{
+    if (mHttp)
+        mHttp->stop();
+    if (mThread.joinable())
+        mThread.join();
+}
+
+} // namespace nv::account

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tools/account-server/AccountService.h"
+#include "tools/account-server/AccountStore.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace nv::account {
+
+struct ServerOptions {
+    static constexpr int DEFAULT_PORT = 8443;
+    // Loopback only unless told otherwise.
+    std::string host = "127.0.0.1";
+    // 0 picks a free port.
+    int port = DEFAULT_PORT;
+    std::string dbFile = "norvane-account-server.db";
+    std::string certFile;
+    std::string keyFile;
+    ServiceOptions service;
+};
+
+// The outcome of reading the command line.
+struct CommandLine {
+    std::optional<ServerOptions> options; // none on an error or --help
+    bool help = false;
+    std::string error;
+
+    static constexpr const char* CLIENT_KEY_ENV = "NORVANE_CLIENT_KEY";
+    static std::string Usage();
+    // `getEnv` reads the environment (tests pass their own).
+    static CommandLine Parse(const std::vector<std::string>& args,
+        const std::function<std::optional<std::string>(const char*)>& getEnv);
+};
+
+// The account service over HTTPS (cpp-httplib with OpenSSL).
+class AccountServer {
+public:
+    // Opens the database and loads the certificate; throws std::runtime_error on failure.
+    explicit AccountServer(ServerOptions options);
+    ~AccountServer();
+    AccountServer(const AccountServer&) = delete;
+    AccountServer& operator=(const AccountServer&) = delete;
+
+    // Binds and answers on a background thread; returns the bound port.
+    int Start();
+    // Binds and answers on this thread until Stop() (from a signal handler's helper thread).
+    void Run();
+    void Stop();
+    int Port() const { return mPort; }
+
+    AccountStore& Store() { return *mStore; }
+    AccountService& Service() { return *mService; }
+
+    // One line per request: method, path, status. Bodies are never passed.
+    std::function<void(std::string_view)> OnLog;
+
+private:
+    void Bind();
+
+    ServerOptions mOptions;
+    std::unique_ptr<AccountStore> mStore;
+    std::unique_ptr<AccountService> mService;
+    std::unique_ptr<httplib::SSLServer> mHttp;
+    std::thread mThread;
+    int mPort = 0;
+};
+
+} // namespace nv::account

@@ -1,0 +1,257 @@
+#include "tools/account-server/AccountService.h"
+
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace nv::account {
+namespace {
+
+Reply JsonReply(int status, std::string body) { return Reply { status, std::move(body), {} }; }
+
+Reply Problem(int status, std::string_view message)
+{
+    nlohmann::ordered_json body = { { "error", message } };
+    return JsonReply(status, body.dump());
+}
+
+Reply Rejected(std::vector<std::string> errors)
+{
+    ResultInfo result;
+    result.result = false;
+    result.errors = std::move(errors);
+    return JsonReply(422, Json::Write(result));
+}
+
+Reply Accepted(std::string credential)
+{
+    ResultInfo result;
+    result.result = true;
+    result.credential = std::move(credential);
+    return JsonReply(200, Json::Write(result));
+}
+
+// Reads a body as a record; a body that is not JSON, not an object or of the wrong types is
+// malformed.
+template <class R>
+std::optional<R> ReadBody(std::string_view body)
+{
+    return Json::Read<R>(body);
+}
+
+constexpr std::array PATHS = { AccountService::SIGNUP_PATH, AccountService::SIGNIN_PATH,
+    AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH, AccountService::UPLOAD_PATH };
+
+} // namespace
+
+AccountService::AccountService(AccountStore& store, ServiceOptions options)
+    : mStore(store), mOptions(std::move(options))
+{
+}
+
+size_t AccountService::MaxBodyBytes() const { return std::max(mOptions.maxAccountBodyBytes, mOptions.maxUploadBodyBytes); }
+
+size_t AccountService::CharCount(std::string_view utf8)
+{
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(),
+        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool AccountService::IsMailFormatValid(std::string_view mail)
+{
+    const size_t at = mail.find('@');
+    if (at == std::string_view::npos || mail.find('@', at + 1) != std::string_view::npos)
+        return false;
+    const std::string_view local = mail.substr(0, at);
+    const std::string_view domain = mail.substr(at + 1);
+    if (local.empty() || local.size() > 64 || domain.empty())
+        return false;
+    for (char ch : mail) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F || std::string_view("()<>[]:;,\\\"").find(ch) != std::string_view::npos)
+            return false;
+    }
+    const auto dotsOk = [](std::string_view part) {
+        return part.front() != '.' && part.back() != '.' && part.find("..") == std::string_view::npos;
+    };
+    if (!dotsOk(local) || !dotsOk(domain))
+        return false;
+    // A domain needs a dot and no label may start or end with a hyphen.
+    if (domain.find('.') == std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= domain.size()) {
+        size_t end = domain.find('.', start);
+        if (end == std::string_view::npos)
+            end = domain.size();
+        const std::string_view label = domain.substr(start, end - start);
+        if (label.empty() || label.front() == '-' || label.back() == '-')
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool AccountService::IsClientKeyValid(std::string_view clientKey) const
+{
+    return !mOptions.clientKey.empty() && Secrets::ConstantTimeEquals(clientKey, mOptions.clientKey);
+}
+
+Reply AccountService::Handle(std::string_view method, std::string_view path, std::string_view body)
+{
+    if (std::find(PATHS.begin(), PATHS.end(), path) == PATHS.end())
+        return Problem(404, "unknown path");
+    if (method != "PUT") {
+        Reply reply = Problem(405, "method not allowed");
+        reply.headers.emplace_back("Allow", "PUT");
+        return reply;
+    }
+    const size_t limit = path == UPLOAD_PATH ? mOptions.maxUploadBodyBytes : mOptions.maxAccountBodyBytes;
+    if (body.size() > limit)
+        return Problem(413, "body too large");
+    try {
+        if (path == SIGNUP_PATH)
+            return SignUp(body);
+        if (path == SIGNIN_PATH)
+            return SignIn(body);
+        if (path == STATUS_PATH)
+            return Status(body);
+        if (path == MOST_RECENT_PATH)
+            return MostRecent(body);
+        return Upload(body);
+    } catch (const std::exception&) {
+        // No detail to the client: it could reveal the schema.
+        return Problem(500, "internal error");
+    }
+}
+
+Reply AccountService::SignUp(std::string_view body)
+{
+    const auto request = ReadBody<RegisterInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    if (!IsClientKeyValid(request->client_key))
+        return Rejected({ "CLIENT_KEY_INVALID" });
+
+    std::vector<std::string> errors;
+    bool mailOk = false;
+    if (CharCount(request->mail_addr) > MAIL_ADDR_MAX_LENGTH)
+        errors.emplace_back("MAIL_ADDRESS_INVALID_LENGTH");
+    else if (!IsMailFormatValid(request->mail_addr))
+        errors.emplace_back("MAIL_ADDRESS_INVALID_FORMAT");
+    else
+        mailOk = true;
+    const size_t passwordLength = CharCount(request->password);
+    if (passwordLength < PASSWORD_MIN_LENGTH || passwordLength > PASSWORD_MAX_LENGTH)
+        errors.emplace_back("PASSWORD_INVALID");
+    if (request->name.empty())
+        errors.emplace_back("NAME_INVALID");
+    else if (CharCount(request->name) > NAME_MAX_LENGTH)
+        errors.emplace_back("NAME_INVALID_LENGTH");
+    if (!request->mac_addr.empty() && CharCount(request->mac_addr) != MAC_ADDR_LENGTH)
+        errors.emplace_back("MAC_ADDR_BE_NOT_FOUND");
+    if (mailOk && mStore.FindByMail(request->mail_addr))
+        errors.emplace_back("MAIL_ADDRESS_ALREADY_EXIST");
+    if (!errors.empty())
+        return Rejected(std::move(errors));
+
+    AccountStore::Account account;
+    account.mailAddr = request->mail_addr;
+    account.passwordSalt = Secrets::RandomBytes(Secrets::SALT_BYTES);
+    account.passwordIterations = mOptions.pbkdf2Iterations;
+    account.passwordHash = Secrets::HashPassword(request->password, account.passwordSalt, account.passwordIterations);
+    account.macAddr = request->mac_addr;
+    account.profile.name = request->name;
+    // Another sign-up of the same address may have won the race while the hash was computed.
+    const auto id = mStore.CreateAccount(account);
+    if (!id)
+        return Rejected({ "MAIL_ADDRESS_ALREADY_EXIST" });
+    const std::string token = Secrets::NewToken();
+    mStore.AddCredential(*id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
+    return Accepted(token);
+}
+
+Reply AccountService::SignIn(std::string_view body)
+{
+    const auto request = ReadBody<LoginInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    if (!IsClientKeyValid(request->client_key))
+        return Rejected({ "CLIENT_KEY_INVALID" });
+    const auto account = mStore.FindByMail(request->mail_addr);
+    if (!account)
+        return Rejected({ "MAIL_ADDRESS_INVALID" });
+    if (!Secrets::VerifyPassword(request->password, account->passwordSalt, account->passwordIterations,
+            account->passwordHash))
+        return Rejected({ "PASSWORD_INVALID" });
+    const std::string token = Secrets::NewToken();
+    mStore.AddCredential(account->id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
+    return Accepted(token);
+}
+
+std::optional<AccountStore::Account> AccountService::Authenticate(const CredentialInfo& identity,
+    std::vector<std::string>& errors)
+{
+    if (!IsClientKeyValid(identity.client_key)) {
+        errors.emplace_back("CLIENT_KEY_INVALID");
+        return std::nullopt;
+    }
+    auto account = mStore.FindByMail(identity.mail_addr);
+    if (!account) {
+        errors.emplace_back("MAIL_ADDRESS_INVALID");
+        return std::nullopt;
+    }
+    if (identity.credential.empty() || !mStore.HasCredential(account->id, Secrets::HashToken(identity.credential))) {
+        errors.emplace_back("CREDENTIAL_INVALID");
+        return std::nullopt;
+    }
+    return account;
+}
+
+Reply AccountService::Status(std::string_view body)
+{
+    const auto request = ReadBody<CredentialInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    std::vector<std::string> errors;
+    const auto account = Authenticate(*request, errors);
+    if (!account)
+        return Rejected(std::move(errors));
+    return JsonReply(200, Json::Write(account->profile));
+}
+
+Reply AccountService::MostRecent(std::string_view body)
+{
+    const auto request = ReadBody<CredentialInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    std::vector<std::string> errors;
+    const auto account = Authenticate(*request, errors);
+    if (!account)
+        return Rejected(std::move(errors));
+    return JsonReply(200, Json::Write(mStore.MostRecent(account->id)));
+}
+
+Reply AccountService::Upload(std::string_view body)
+{
+    const auto request = ReadBody<AllDataSet>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    std::vector<std::string> errors;
+    const auto account
+        = Authenticate(CredentialInfo { request->client_key, request->mail_addr, request->credential }, errors);
+    if (!account)
+        return Rejected(std::move(errors));
+    if (!request->mac_addr.empty() && CharCount(request->mac_addr) != MAC_ADDR_LENGTH)
+        errors.emplace_back("MAC_ADDR_BE_NOT_FOUND");
+    if (CharCount(request->profile.name) > NAME_MAX_LENGTH)
+        errors.emplace_back("NAME_INVALID_LENGTH");
+    if (!errors.empty())
+        return Rejected(std::move(errors));
+    mStore.StoreUpload(account->id, *request);
+    return Accepted("");
+}
+
+} // namespace nv::account

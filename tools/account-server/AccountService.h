@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tools/account-server/AccountStore.h"
+#include "tools/account-server/Secrets.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nv::account {
+
+struct ServiceOptions {
+    // The key every request must carry in "client_key".
+    std::string clientKey;
+    int pbkdf2Iterations = Secrets::DEFAULT_PBKDF2_ITERATIONS;
+    size_t maxAccountBodyBytes = 64 * 1024;
+    size_t maxUploadBodyBytes = 4 * 1024 * 1024;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The five endpoints of the account server, apart from any transport: a request is a method,
+// a path and a body, the answer a status and a JSON body. Thread-safe.
+class AccountService {
+public:
+    static constexpr std::string_view SIGNUP_PATH = "/norvane/signup";
+    static constexpr std::string_view SIGNIN_PATH = "/norvane/signin";
+    static constexpr std::string_view STATUS_PATH = "/norvane/status";
+    static constexpr std::string_view MOST_RECENT_PATH = "/norvane/most_recent";
+    static constexpr std::string_view UPLOAD_PATH = "/norvane/upload";
+
+    static constexpr size_t MAIL_ADDR_MAX_LENGTH = 254;
+    static constexpr size_t PASSWORD_MIN_LENGTH = 8;
+    static constexpr size_t PASSWORD_MAX_LENGTH = 16;
+    static constexpr size_t NAME_MAX_LENGTH = 32;
+    static constexpr size_t MAC_ADDR_LENGTH = 17;
+
+    AccountService(AccountStore& store, ServiceOptions options);
+
+    Reply Handle(std::string_view method, std::string_view path, std::string_view body);
+
+    // Largest body any endpoint takes (for the transport's own limit).
+    size_t MaxBodyBytes() const;
+
+    // Characters (Unicode code points) of a UTF-8 text.
+    static size_t CharCount(std::string_view utf8);
+    static bool IsMailFormatValid(std::string_view mailAddr);
+
+private:
+    Reply SignUp(std::string_view body);
+    Reply SignIn(std::string_view body);
+    Reply Status(std::string_view body);
+    Reply MostRecent(std::string_view body);
+    Reply Upload(std::string_view body);
+
+    // The account named by an identity, or the errors that refuse it.
+    std::optional<AccountStore::Account> Authenticate(const CredentialInfo& identity, std::vector<std::string>& errors);
+    bool IsClientKeyValid(std::string_view clientKey) const;
+
+    AccountStore& mStore;
+    ServiceOptions mOptions;
+};
+
+} // namespace nv::account
