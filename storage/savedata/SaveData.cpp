@@ -8,6 +8,8 @@
 #include "platform/prefs/PreferencesStore.h"
 #include "server/util/Util.h"
 
+#include <cstdlib>
+
 namespace nv {
 namespace {
 
@@ -37,10 +39,17 @@ constexpr int64_t ACCOUNT_CHECK_INTERVAL_SEC = 86400;
 std::unique_ptr<PreferencesStore> gStore;
 std::shared_ptr<SaveData::Profile> gProfile;
 
+void CloseStoreAtExit() { gStore.reset(); }
+
 PreferencesStore& Store()
 {
-    if (!gStore)
+    if (!gStore) {
         gStore = std::make_unique<PreferencesStore>(AppPaths::DataDir() / SaveData::PREFERENCES_FILE);
+        // Unsaved values (the account check time) are written at exit. Registered here, after
+        // the log and the clock exist, so it runs before their statics are torn down.
+        static const bool registered = std::atexit(CloseStoreAtExit) == 0;
+        (void)registered;
+    }
     return *gStore;
 }
 

@@ -143,6 +143,17 @@ TEST_F(SaveDataTest, AccountCheckTimeWaitsForTheNextFlush)
     EXPECT_EQ(Stored().GetInt("ACCOUNT_CHECK_TIME"), 12345);
 }
 
+TEST_F(SaveDataTest, UnflushedValuesAreWrittenAtExit)
+{
+    EXPECT_EXIT(
+        {
+            SaveData::SetAccountCheckTime(777);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Stored().GetInt("ACCOUNT_CHECK_TIME"), 777);
+}
+
 TEST_F(SaveDataTest, EveryCallerSharesOneProfile)
 {
     const auto a = SaveData::GetProfile();
