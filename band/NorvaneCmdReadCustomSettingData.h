@@ -1,0 +1,24 @@
+#pragma once
+
+#include "band/NorvaneCmd.h"
+
+#include <functional>
+#include <memory>
+
+namespace nv {
+
+// Reads the band's custom settings.
+class NorvaneCmdReadCustomSettingData : public NorvaneCmd {
+public:
+    using ResultCB = std::function<void(std::shared_ptr<Norvane::CustomSettingData> customSettingData, Norvane::ERROR error)>;
+
+    explicit NorvaneCmdReadCustomSettingData(ResultCB callback);
+
+    bool Execute() override;
+    void GetResult(Norvane::ERROR error) override;
+
+private:
+    ResultCB mCallback;
+};
+
+} // namespace nv

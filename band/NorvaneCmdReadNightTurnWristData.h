@@ -1,0 +1,24 @@
+#pragma once
+
+#include "band/NorvaneCmd.h"
+
+#include <functional>
+#include <memory>
+
+namespace nv {
+
+// Reads the band's turn-wrist settings.
+class NorvaneCmdReadNightTurnWristData : public NorvaneCmd {
+public:
+    using ResultCB = std::function<void(std::shared_ptr<Norvane::NightTurnWristeData> data, Norvane::ERROR error)>;
+
+    explicit NorvaneCmdReadNightTurnWristData(ResultCB callback);
+
+    bool Execute() override;
+    void GetResult(Norvane::ERROR error) override;
+
+private:
+    ResultCB mCallback;
+};
+
+} // namespace nv

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "band/NorvaneCmd.h"
+
+#include <functional>
+#include <memory>
+
+namespace nv {
+
+// Reads which notification sources the band forwards.
+class NorvaneCmdReadSettingSocialMsg : public NorvaneCmd {
+public:
+    using ResultCB = std::function<void(std::shared_ptr<Norvane::FunctionSocailMsgData> data, Norvane::ERROR error)>;
+
+    explicit NorvaneCmdReadSettingSocialMsg(ResultCB callback);
+
+    bool Execute() override;
+    void GetResult(Norvane::ERROR error) override;
+
+private:
+    ResultCB mCallback;
+};
+
+} // namespace nv

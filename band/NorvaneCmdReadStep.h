@@ -1,0 +1,23 @@
+#pragma once
+
+#include "band/NorvaneCmd.h"
+
+#include <functional>
+
+namespace nv {
+
+// Reads today's step count.
+class NorvaneCmdReadStep : public NorvaneCmd {
+public:
+    using ResultCB = std::function<void(int step, Norvane::ERROR error)>;
+
+    explicit NorvaneCmdReadStep(ResultCB callback);
+
+    bool Execute() override;
+    void GetResult(Norvane::ERROR error) override;
+
+private:
+    ResultCB mCallback;
+};
+
+} // namespace nv

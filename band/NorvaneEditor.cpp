@@ -1,0 +1,258 @@
+#include "band/NorvaneEditor.h"
+
+#include "band/NVLog.h"
+#include "platform/Clock.h"
+
+namespace nv {
+
+NorvaneEditor::NorvaneEditor()
+    : NorvaneEditor(std::random_device {}())
+{
+}
+
+NorvaneEditor::NorvaneEditor(uint32_t seed)
+    : mRandom(seed)
+    , mNVDC(static_cast<uint32_t>(mRandom()))
+    , mSocialMsgData(std::make_shared<FunctionSocailMsgData>())
+{
+    mDevices = mNVDC.CreateDummyDevices();
+}
+
+void NorvaneEditor::Init() { mState = STATE::PRE_CONNECT; }
+
+void NorvaneEditor::OnDestroy() { }
+
+void NorvaneEditor::Update(float dt)
+{
+    switch (mState) {
+    case STATE::INIT:
+        mState = STATE::SCANNING;
+        break;
+    case STATE::SCANNING:
+        mDevices = mNVDC.CreateDummyDevices();
+        mState = STATE::PRE_CONNECT;
+        break;
+    case STATE::CONNECTING:
+        mState = STATE::CONFIRMING_PASSWORD;
+        break;
+    case STATE::CONFIRMING_PASSWORD:
+        mState = STATE::WAITING_COMMAND;
+        break;
+    case STATE::PROCESSING_COMMAND:
+        if (mIsDetectHeart)
+            StepHeartDetection(dt);
+        else
+            mState = STATE::WAITING_COMMAND;
+        break;
+    case STATE::PRE_INIT:
+    case STATE::WAITING_BLUETOOTH_ENABLED:
+    case STATE::PRE_CONNECT:
+    case STATE::WAITING_COMMAND:
+        break;
+    }
+}
+
+void NorvaneEditor::StepHeartDetection(float dt)
+{
+    mDetectHeartTimer += dt;
+    // One sample a frame at most, however long the frame: a long frame leaves the rest on the
+    // timer for the frames after it.
+    if (mDetectHeartTimer >= HEART_SAMPLE_INTERVAL_SEC) {
+        HeartData sample;
+        sample.heartStatus = HeartData::HeartStatus::STATE_HEART_DETECT;
+        sample.data = 60 + std::uniform_int_distribution<int>(-2, 1)(mRandom);
+        mDetectHeartList.push_back(sample);
+        mDetectHeartTimer -= HEART_SAMPLE_INTERVAL_SEC;
+    }
+}
+
+bool NorvaneEditor::AcceptCommand(const char* operation)
+{
+    if (IsConnectedState(mState))
+        return true;
+    NVLog::W("{0} refused: {1}", operation, mState);
+    return false;
+}
+
+Norvane::STATE NorvaneEditor::GetState() { return mState; }
+
+Norvane::ERROR NorvaneEditor::GetError() { return ERROR::NONE; }
+
+float NorvaneEditor::GetProgress() { return 1; }
+
+bool NorvaneEditor::ScanDevices()
+{
+    mState = STATE::SCANNING;
+    return true;
+}
+
+std::vector<Norvane::DeviceInfo> NorvaneEditor::GetDevices() { return mDevices; }
+
+void NorvaneEditor::Connect(const std::string& macAddr)
+{
+    for (const auto& device : mDevices) {
+        if (device.address == macAddr) {
+            mConnectedDevice = device;
+            mState = STATE::CONNECTING;
+            return;
+        }
+    }
+}
+
+bool NorvaneEditor::Disconnect()
+{
+    mState = STATE::INIT;
+    return true;
+}
+
+void NorvaneEditor::StoreOriginData(std::vector<OriginData> records)
+{
+    mOriginHalfHourData = NorvaneDummyDataCreator::GenOriginHalfHourData(records);
+    mOriginData = std::move(records);
+}
+
+bool NorvaneEditor::ReadOriginDataAll()
+{
+    if (!AcceptCommand("ReadOriginDataAll"))
+        return false;
+    StoreOriginData(mNVDC.GenOriginDataAll(Clock::Now()));
+    mState = STATE::PROCESSING_COMMAND;
+    return true;
+}
+
+bool NorvaneEditor::ReadOriginDataSingleDay(int day, int position)
+{
+    if (!AcceptCommand("ReadOriginDataSingleDay"))
+        return false;
+    StoreOriginData(mNVDC.GenOriginDataSingleDay(Clock::Today().AddDays(-day), position));
+    mState = STATE::PROCESSING_COMMAND;
+    return true;
+}
+
+std::vector<Norvane::OriginData> NorvaneEditor::GetOriginDataList() { return mOriginData; }
+
+bool NorvaneEditor::ReadSleepDataAll()
+{
+    if (!AcceptCommand("ReadSleepDataAll"))
+        return false;
+    const DateTime today = Clock::Today();
+    mSleepData.clear();
+    for (int i = 0; i < NorvaneDummyDataCreator::ALL_SLEEP_DAYS; ++i)
+        mSleepData.push_back(mNVDC.GenSleepData(today.AddDays(-i)));
+    mState = STATE::PROCESSING_COMMAND;
+    return true;
+}
+
+bool NorvaneEditor::ReadSleepDataSingleDay(int day)
+{
+    if (!AcceptCommand("ReadSleepDataSingleDay"))
+        return false;
+    // Completes inside the call: the state stays as it is.
+    mSleepData = { mNVDC.GenSleepData(Clock::Today().AddDays(-day)) };
+    return true;
+}
+
+std::vector<Norvane::SleepData> NorvaneEditor::GetSleepDataList() { return mSleepData; }
+
+bool NorvaneEditor::ReadStep() { return AcceptCommand("ReadStep"); }
+
+int NorvaneEditor::GetStep() { return DUMMY_STEP; }
+
+bool NorvaneEditor::StartDetectHeart()
+{
+    if (!AcceptCommand("StartDetectHeart"))
+        return false;
+    mIsDetectHeart = true;
+    mState = STATE::PROCESSING_COMMAND;
+    return true;
+}
+
+bool NorvaneEditor::StopDetectHeart()
+{
+    // The next Update brings the state back to WAITING_COMMAND.
+    mIsDetectHeart = false;
+    return true;
+}
+
+std::vector<Norvane::HeartData> NorvaneEditor::GetHeartDataList()
+{
+    std::vector<HeartData> samples;
+    samples.swap(mDetectHeartList);
+    return samples;
+}
+
+bool NorvaneEditor::StartDetectBP() { return AcceptCommand("StartDetectBP"); }
+
+bool NorvaneEditor::StopDetectBP() { return true; }
+
+std::vector<Norvane::BpData> NorvaneEditor::GetBPDataList() { return {}; }
+
+bool NorvaneEditor::ReadBatteryLevel() { return AcceptCommand("ReadBatteryLevel"); }
+
+int NorvaneEditor::GetBatteryLevel() { return std::uniform_int_distribution<int>(0, 4)(mRandom); }
+
+std::string NorvaneEditor::GetMacAddr() { return mConnectedDevice ? mConnectedDevice->address : std::string(); }
+
+bool NorvaneEditor::WritePersonInfo(bool, int, int, int, int) { return AcceptCommand("WritePersonInfo"); }
+
+bool NorvaneEditor::WriteLanguage(LANGUAGE) { return AcceptCommand("WriteLanguage"); }
+
+bool NorvaneEditor::ReadCustomSettingData() { return AcceptCommand("ReadCustomSettingData"); }
+
+std::shared_ptr<Norvane::CustomSettingData> NorvaneEditor::GetCustomSettingData()
+{
+    return std::make_shared<CustomSettingData>();
+}
+
+bool NorvaneEditor::WriteCustomSetting(const CustomSetting&) { return AcceptCommand("WriteCustomSetting"); }
+
+bool NorvaneEditor::ReadSettingSocialMsg() { return AcceptCommand("ReadSettingSocialMsg"); }
+
+std::shared_ptr<Norvane::FunctionSocailMsgData> NorvaneEditor::GetSettingSocialMsg() { return mSocialMsgData; }
+
+bool NorvaneEditor::WriteSettingSocialMsg(const FunctionSocailMsgData&) { return AcceptCommand("WriteSettingSocialMsg"); }
+
+bool NorvaneEditor::WriteSocialMsgContent(ESocailMsg, const std::string&, const std::string&, const std::string&)
+{
+    return AcceptCommand("WriteSocialMsgContent");
+}
+
+bool NorvaneEditor::ReadNightTurnWristData() { return AcceptCommand("ReadNightTurnWristData"); }
+
+std::shared_ptr<Norvane::NightTurnWristeData> NorvaneEditor::GetNightTurnWristData()
+{
+    auto data = std::make_shared<NightTurnWristeData>();
+    data->OprateStauts = ENightTurnWristeStatus::SUCCESS;
+    data->isSupportCustomSettingTime = false;
+    data->nightTureWirsteStatusOpen = true;
+    data->startTime->hour = 6;
+    data->endTime->hour = 23;
+    data->level = 5;
+    data->defaultLevel = 0;
+    return data;
+}
+
+bool NorvaneEditor::WriteNightTurnWrist(const NightTurnWristSetting&) { return AcceptCommand("WriteNightTurnWrist"); }
+
+bool NorvaneEditor::ReadScreenStyle() { return AcceptCommand("ReadScreenStyle"); }
+
+int NorvaneEditor::GetScreenStyle() { return 0; }
+
+bool NorvaneEditor::WriteScreenStyle(int) { return AcceptCommand("WriteScreenStyle"); }
+
+bool NorvaneEditor::ClearDeviceData()
+{
+    if (!AcceptCommand("ClearDeviceData"))
+        return false;
+    mState = STATE::PRE_CONNECT;
+    return true;
+}
+
+bool NorvaneEditor::CheckAndUpdateFirm() { return AcceptCommand("CheckAndUpdateFirm"); }
+
+Norvane::CHECK_AND_UPDATE_FIRM_STATE NorvaneEditor::GetCheckAndUpdateFirmState()
+{
+    return CHECK_AND_UPDATE_FIRM_STATE::IDLE;
+}
+
+} // namespace nv

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "band/Norvane.h"
+#include "band/NorvaneDummyDataCreator.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace nv {
+
+// The simulated band: every operation of the driver on a small state machine stepped by Update,
+// with records from NorvaneDummyDataCreator. It never fails (GetError is always NONE) and
+// remembers nothing that is written to it. Each state change takes one Update.
+class NorvaneEditor : public Norvane {
+public:
+    static constexpr float HEART_SAMPLE_INTERVAL_SEC = 2.0f;
+    static constexpr int DUMMY_STEP = 1000;
+
+    // Seeded from the system's entropy source.
+    NorvaneEditor();
+    // A fixed seed makes every scan and record reproducible.
+    explicit NorvaneEditor(uint32_t seed);
+
+    void Init() override;
+    void OnDestroy() override;
+    void Update(float dt) override;
+    STATE GetState() override;
+    ERROR GetError() override;
+    float GetProgress() override;
+    bool ScanDevices() override;
+    std::vector<DeviceInfo> GetDevices() override;
+    void Connect(const std::string& macAddr) override;
+    bool Disconnect() override;
+    bool ReadOriginDataAll() override;
+    bool ReadOriginDataSingleDay(int day, int position) override;
+    std::vector<OriginData> GetOriginDataList() override;
+    bool ReadSleepDataAll() override;
+    bool ReadSleepDataSingleDay(int day) override;
+    std::vector<SleepData> GetSleepDataList() override;
+    bool ReadStep() override;
+    int GetStep() override;
+    bool StartDetectHeart() override;
+    bool StopDetectHeart() override;
+    std::vector<HeartData> GetHeartDataList() override;
+    bool StartDetectBP() override;
+    bool StopDetectBP() override;
+    std::vector<BpData> GetBPDataList() override;
+    bool ReadBatteryLevel() override;
+    int GetBatteryLevel() override;
+    std::string GetMacAddr() override;
+    bool WritePersonInfo(bool isMan, int height, int weight, int age, int stepAim) override;
+    bool WriteLanguage(LANGUAGE lang) override;
+    bool ReadCustomSettingData() override;
+    std::shared_ptr<CustomSettingData> GetCustomSettingData() override;
+    bool WriteCustomSetting(const CustomSetting& customSetting) override;
+    bool ReadSettingSocialMsg() override;
+    std::shared_ptr<FunctionSocailMsgData> GetSettingSocialMsg() override;
+    bool WriteSettingSocialMsg(const FunctionSocailMsgData& socialMsgData) override;
+    bool WriteSocialMsgContent(ESocailMsg socialMsg, const std::string& contactNameOrTitle,
+        const std::string& contactPhoneNumber, const std::string& content) override;
+    bool ReadNightTurnWristData() override;
+    std::shared_ptr<NightTurnWristeData> GetNightTurnWristData() override;
+    bool WriteNightTurnWrist(const NightTurnWristSetting& nightTurnWristSetting) override;
+    bool ReadScreenStyle() override;
+    int GetScreenStyle() override;
+    bool WriteScreenStyle(int screenStyle) override;
+    bool ClearDeviceData() override;
+    bool CheckAndUpdateFirm() override;
+    CHECK_AND_UPDATE_FIRM_STATE GetCheckAndUpdateFirmState() override;
+
+    // Half-hour summaries of the last origin read (no driver operation returns them).
+    const std::vector<OriginHalfHourData>& GetOriginHalfHourDataList() const { return mOriginHalfHourData; }
+    // Seconds towards the next heart sample.
+    float GetDetectHeartTimer() const { return mDetectHeartTimer; }
+
+private:
+    // Operations that need the band are refused while it is not connected, so that a read
+    // cannot carry a disconnected band into the connected states.
+    bool AcceptCommand(const char* operation);
+    void StoreOriginData(std::vector<OriginData> records);
+    void StepHeartDetection(float dt);
+
+    STATE mState = STATE::PRE_INIT;
+    std::vector<DeviceInfo> mDevices;
+    std::optional<DeviceInfo> mConnectedDevice;
+    std::vector<OriginData> mOriginData;
+    std::vector<OriginHalfHourData> mOriginHalfHourData;
+    std::vector<SleepData> mSleepData;
+    std::mt19937 mRandom;
+    NorvaneDummyDataCreator mNVDC;
+    bool mIsDetectHeart = false;
+    std::vector<HeartData> mDetectHeartList;
+    float mDetectHeartTimer = 0;
+    std::shared_ptr<FunctionSocailMsgData> mSocialMsgData;
+};
+
+} // namespace nv
