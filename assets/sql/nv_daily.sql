@@ -1,0 +1,31 @@
+-- Template of the band database at schema version 2. The store marks a file copied from it as
+-- current, so it must hold everything the upgrade would add.
+-- DATE_TIME is the row's key: storing a 5-minute record again replaces it.
+CREATE TABLE ORIGIN_DATA (
+    DATE_TIME INTEGER NOT NULL PRIMARY KEY,
+    RATE_VALUE INTEGER,
+    STEP_VALUE INTEGER,
+    SPORT_VALUE INTEGER,
+    HIGH_VALUE INTEGER,
+    LOW_VALUE INTEGER,
+    CAL_VALUE REAL NOT NULL DEFAULT 0,
+    DIS_VALUE REAL NOT NULL DEFAULT 0
+);
+
+-- A day may hold several sleep records; each load stores them again, and the sleep start tells
+-- them apart.
+CREATE TABLE SLEEP_DATA (
+    DATE INTEGER,
+    SLEEP_QUALITY INTEGER,
+    WAKE_COUNT INTEGER,
+    DEEP_SLEEP_TIME INTEGER,
+    LOW_SLEEP_TIME INTEGER,
+    ALL_SLEEP_TIME INTEGER,
+    SLEEP_LINE TEXT,
+    SLEEP_DOWN INTEGER NOT NULL PRIMARY KEY,
+    SLEEP_UP INTEGER
+);
+CREATE INDEX SLEEP_DATA_DATE_INDEX ON SLEEP_DATA (DATE);
+
+CREATE TABLE STRESS_CHECK_HISTORY ( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE, DATE_TIME INTEGER, STRESS_VALUE INTEGER);
+CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` );

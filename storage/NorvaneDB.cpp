@@ -1,0 +1,340 @@
+#include "storage/NorvaneDB.h"
+
+#include "band/NVLog.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+#include "server/util/Util.h"
+#include "storage/SqlText.h"
+#include "storage/savedata/SaveData.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace nv {
+namespace {
+
+constexpr const char* ORIGIN_INSERT = "INSERT OR REPLACE INTO ORIGIN_DATA('DATE_TIME', 'RATE_VALUE', 'STEP_VALUE', "
+                                      "'SPORT_VALUE', 'HIGH_VALUE', 'LOW_VALUE', 'CAL_VALUE', 'DIS_VALUE') VALUES";
+constexpr const char* SLEEP_INSERT = "INSERT OR REPLACE INTO SLEEP_DATA('DATE', 'SLEEP_QUALITY', 'WAKE_COUNT', "
+                                     "'DEEP_SLEEP_TIME', 'LOW_SLEEP_TIME', 'ALL_SLEEP_TIME', 'SLEEP_LINE', "
+                                     "'SLEEP_DOWN', 'SLEEP_UP') VALUES";
+
+int64_t Unix(DateTime dt) { return Util::DateTimeToUnixTime(dt); }
+
+DateTime DateTimeOf(const DataRow& row, std::string_view column)
+{
+    if (auto v = row.AsInt(column))
+        return Util::UnixTimeToDateTime(*v);
+    return DateTime();
+}
+
+int IntOf(const DataRow& row, std::string_view column) { return row.AsInt(column).value_or(0); }
+
+float FloatOf(const DataRow& row, std::string_view column)
+{
+    return static_cast<float>(row.AsDouble(column).value_or(0.0));
+}
+
+bool ParseInt(std::string_view text, int& out)
+{
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+NorvaneDB::NorvaneDB() = default;
+
+NorvaneDB::~NorvaneDB()
+{
+    // jthread asks the generator to stop and joins it; its connection is its own.
+    if (mDummyThread.joinable()) {
+        mDummyThread.request_stop();
+        mDummyThread.join();
+    }
+}
+
+void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
+
+void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
+{
+    mDB = std::make_unique<SqliteDatabase>(DB_NAME);
+    UpgradeDB();
+    mDriver = std::move(driver);
+    mOriginLatest = GetLatestOriginDataDateTime();
+    mState = STATE::IDLE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schema upgrade
+
+bool NorvaneDB::HasColumn(const std::string& table, const std::string& column)
+{
+    auto result = mDB->ExecuteQuery("SELECT name FROM pragma_table_info(?)", { SqlParam(table) });
+    if (!result)
+        return false;
+    for (const auto& row : result->Rows)
+        if (row.AsText("name") == column)
+            return true;
+    return false;
+}
+
+bool NorvaneDB::HasSchemaObject(const std::string& type, const std::string& name)
+{
+    auto result = mDB->ExecuteQuery("SELECT name FROM sqlite_master WHERE type = ? AND name = ?",
+        { SqlParam(type), SqlParam(name) });
+    return result && !result->Rows.empty();
+}
+
+void NorvaneDB::UpgradeDB()
+{
+    if (mDB->IsFirstCopyed())
+        SaveData::SetDBVersion(DB_VERSION);
+    const int version = SaveData::GetDBVersion();
+    if (version >= DB_VERSION)
+        return;
+    if (!mDB->CanExQuery())
+        return; // nothing to upgrade; the version stays for the day a file exists
+    // The stored version lives apart from the file and may be behind it (preferences reset, an
+    // upgrade cut short), so every step adds only what the file lacks.
+    if (version == 0) {
+        NVLog::D("Upgrade DB 0 to 1 Add Column CAL_VALUE, DIS_VALUE");
+        if (!HasColumn("ORIGIN_DATA", "CAL_VALUE"))
+            mDB->ExecuteNonQuery("ALTER TABLE ORIGIN_DATA ADD COLUMN CAL_VALUE REAL NOT NULL DEFAULT 0");
+        if (!HasColumn("ORIGIN_DATA", "DIS_VALUE"))
+            mDB->ExecuteNonQuery("ALTER TABLE ORIGIN_DATA ADD COLUMN DIS_VALUE REAL NOT NULL DEFAULT 0");
+    }
+    NVLog::D("Upgrade DB Add STRESS_CHECK_HISTORY");
+    if (!HasSchemaObject("table", "STRESS_CHECK_HISTORY"))
+        mDB->ExecuteNonQuery("CREATE TABLE STRESS_CHECK_HISTORY ( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT "
+                             "UNIQUE, DATE_TIME INTEGER, STRESS_VALUE INTEGER)");
+    if (!HasSchemaObject("index", "STRESS_CHECK_HISTORY_INDEX"))
+        mDB->ExecuteNonQuery(
+            "CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` )");
+    SaveData::SetDBVersion(DB_VERSION);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string& query)
+{
+    std::vector<OriginData> records;
+    if (!mDB)
+        return records;
+    auto table = mDB->ExecuteQuery(query);
+    if (!table)
+        return records;
+    records.reserve(table->Rows.size());
+    for (const auto& row : table->Rows) {
+        OriginData r;
+        r.mDateTime = DateTimeOf(row, "DATE_TIME");
+        r.mRateValue = IntOf(row, "RATE_VALUE");
+        r.mStepValue = IntOf(row, "STEP_VALUE");
+        r.mSportValue = IntOf(row, "SPORT_VALUE");
+        r.mHighValue = IntOf(row, "HIGH_VALUE");
+        r.mLowValue = IntOf(row, "LOW_VALUE");
+        r.mCalValue = FloatOf(row, "CAL_VALUE");
+        r.mDisValue = FloatOf(row, "DIS_VALUE");
+        records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& query)
+{
+    std::vector<SleepData> records;
+    if (!mDB)
+        return records;
+    auto table = mDB->ExecuteQuery(query);
+    if (!table)
+        return records;
+    records.reserve(table->Rows.size());
+    for (const auto& row : table->Rows) {
+        SleepData r;
+        r.mDate = DateTimeOf(row, "DATE");
+        r.mSleepQuality = IntOf(row, "SLEEP_QUALITY");
+        r.mWakeCount = IntOf(row, "WAKE_COUNT");
+        r.mDeepSleepTime = IntOf(row, "DEEP_SLEEP_TIME");
+        r.mLowSleepTime = IntOf(row, "LOW_SLEEP_TIME");
+        r.mAllSleepTime = IntOf(row, "ALL_SLEEP_TIME");
+        r.mSleepLine = row.AsText("SLEEP_LINE").value_or("");
+        r.mSleepDown = DateTimeOf(row, "SLEEP_DOWN");
+        r.mSleepUp = DateTimeOf(row, "SLEEP_UP");
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+DateTime NorvaneDB::QueryDateTime(const std::string& query, std::string_view column, DateTime fallback)
+{
+    if (!mDB)
+        return fallback;
+    auto table = mDB->ExecuteQuery(query);
+    if (!table || table->Rows.empty())
+        return fallback;
+    auto value = table->Rows.front().AsInt(column);
+    return value ? Util::UnixTimeToDateTime(*value) : fallback;
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::GetOriginData(int year, int month, int day)
+{
+    const DateTime from(year, month, day);
+    return QueryOriginData(Format("SELECT * FROM ORIGIN_DATA WHERE {0} <= DATE_TIME AND DATE_TIME < {1} ORDER BY "
+                                  "DATE_TIME",
+        Unix(from), Unix(from.AddDays(1))));
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::GetOriginData(DateTime fromDateTime, int count)
+{
+    return QueryOriginData(Format(
+        "SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", Unix(fromDateTime), count));
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(int year, int month, int day)
+{
+    const DateTime from(year, month, day);
+    return QuerySleepData(Format("SELECT * FROM SLEEP_DATA WHERE {0} <= DATE AND DATE < {1}  ORDER BY SLEEP_DOWN",
+        Unix(from), Unix(from.AddDays(1))));
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(DateTime fromDateTime, int count)
+{
+    return QuerySleepData(Format(
+        "SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", Unix(fromDateTime), count));
+}
+
+DateTime NorvaneDB::GetLatestOriginDataDateTime()
+{
+    return QueryDateTime("SELECT MAX(DATE_TIME) FROM ORIGIN_DATA", "MAX(DATE_TIME)", DateTime());
+}
+
+DateTime NorvaneDB::GetLatestOriginDataDateTimeAtDay(DateTime dateTime)
+{
+    return QueryDateTime(Format("SELECT MAX(DATE_TIME) FROM ORIGIN_DATA WHERE {0} <= DATE_TIME AND DATE_TIME < {1}",
+                             Unix(dateTime), Unix(dateTime.AddDays(1))),
+        "MAX(DATE_TIME)", DateTime());
+}
+
+void NorvaneDB::AddStressCheckHistoryData(DateTime checkDate, int stressValue)
+{
+    if (!mDB)
+        return;
+    mDB->ExecuteNonQuery(Format(
+        "INSERT INTO STRESS_CHECK_HISTORY('DATE_TIME', 'STRESS_VALUE') VALUES({0}, {1});", Unix(checkDate), stressValue));
+}
+
+std::vector<NorvaneDB::StressCheckHistoryData> NorvaneDB::GetStressCheckHistoryData(int year, int month)
+{
+    std::vector<StressCheckHistoryData> records;
+    if (!mDB)
+        return records;
+    const DateTime from(year, month, 1);
+    auto table = mDB->ExecuteQuery(Format(
+        "SELECT * FROM STRESS_CHECK_HISTORY WHERE {0} <= DATE_TIME AND DATE_TIME < {1}  ORDER BY DATE_TIME",
+        Unix(from), Unix(from.AddMonths(1))));
+    if (!table)
+        return records;
+    for (const auto& row : table->Rows)
+        records.push_back({ DateTimeOf(row, "DATE_TIME"), IntOf(row, "STRESS_VALUE") });
+    return records;
+}
+
+DateTime NorvaneDB::GetOldestStressCheckHistoryDataDateTime()
+{
+    return QueryDateTime("SELECT MIN(DATE_TIME) FROM STRESS_CHECK_HISTORY", "MIN(DATE_TIME)", Clock::Now());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing band records
+
+DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+{
+    int parts[3] = {};
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t dash = i < 2 ? date.find('-', start) : date.size();
+        if (dash == std::string_view::npos || !ParseInt(date.substr(start, dash - start), parts[i]))
+            throw std::invalid_argument(Format("sleep date '{0}' is not year-month-day", std::string(date)));
+        start = dash + 1;
+    }
+    try {
+        return DateTime(parts[0], parts[1], parts[2]);
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(Format("sleep date '{0}' is not a calendar date", std::string(date)));
+    }
+}
+
+void NorvaneDB::StoreToDB(const std::vector<Norvane::OriginData>& originData)
+{
+    if (mDB)
+        StoreOriginDataTo(*mDB, originData);
+}
+
+void NorvaneDB::StoreToDB(const std::vector<Norvane::SleepData>& sleepData)
+{
+    if (mDB)
+        StoreSleepDataTo(*mDB, sleepData);
+}
+
+void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData)
+{
+    if (originData.empty())
+        return;
+    std::string sql = ORIGIN_INSERT;
+    sql.reserve(sql.size() + originData.size() * 64);
+    size_t rows = 0;
+    for (const auto& r : originData) {
+        const auto time = r.mTime.TryToDateTime();
+        if (!time || !SqlText::IsFinite(r.calValue) || !SqlText::IsFinite(r.disValue)) {
+            DebugLog::Warning(Format("NorvaneDB: 5-minute record at {0} skipped: {1}", r.mTime.ToString(),
+                time ? "calorie or distance is not a number" : "time is not a calendar date"));
+            continue;
+        }
+        if (rows++ > 0)
+            sql += ',';
+        sql += Format("({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})", Unix(*time), r.rateValue, r.stepValue,
+            r.sportValue, r.highValue, r.lowValue, SqlText::Real(r.calValue), SqlText::Real(r.disValue));
+    }
+    if (rows > 0)
+        db.ExecuteNonQuery(sql);
+}
+
+void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::SleepData>& sleepData)
+{
+    if (sleepData.empty())
+        return;
+    std::string sql = SLEEP_INSERT;
+    // The sleep line comes from the band: it is bound, never spliced into the statement.
+    std::vector<SqlParam> lines;
+    for (const auto& r : sleepData) {
+        DateTime date;
+        try {
+            date = SleepDateToDateTime(r.Date);
+        } catch (const std::invalid_argument& e) {
+            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", e.what()));
+            continue;
+        }
+        const auto down = r.sleepDown.TryToDateTime();
+        const auto up = r.sleepUp.TryToDateTime();
+        if (!down || !up) {
+            DebugLog::Warning(Format("NorvaneDB: sleep record of {0} skipped: sleep time {1} - {2} is not a "
+                                     "calendar date",
+                r.Date, r.sleepDown.ToString(), r.sleepUp.ToString()));
+            continue;
+        }
+        if (!lines.empty())
+            sql += ',';
+        sql += Format("({0}, {1}, {2}, {3}, {4}, {5}, ?, {6}, {7})", Unix(date), r.sleepQulity, r.wakeCount,
+            r.deepSleepTime, r.lowSleepTime, r.allSleepTime, Unix(*down), Unix(*up));
+        lines.emplace_back(r.sleepLine);
+    }
+    if (!lines.empty())
+        db.ExecuteNonQuery(sql, lines);
+}
+
+} // namespace nv

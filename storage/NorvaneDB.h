@@ -1,0 +1,218 @@
+#pragma once
+
+#include "band/Norvane.h"
+#include "platform/DateTime.h"
+#include "storage/SqliteDatabase.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace nv {
+
+// The band data store: everything the band delivers, plus the stress check results, in
+// "nv_daily.db". Answers the day, range and month queries of the screens and the uploader, turns a
+// day of 5-minute records into the half-hour series the graphs draw, and copies the last five days
+// from the band one step per frame (Update).
+class NorvaneDB {
+public:
+    static constexpr const char* DB_NAME = "nv_daily.db";
+    static constexpr int DB_VERSION = 2;
+    static constexpr int LOAD_DAY_NUM = 5;
+
+    static constexpr int RATE_VALID_LOW = 30;
+    static constexpr int RATE_VALID_HIGH = 200;
+    static constexpr int BP_HIGH_VALID_LOW = 60;
+    static constexpr int BP_HIGH_VALID_HIGH = 300;
+    static constexpr int BP_LOW_VALID_LOW = 20;
+    static constexpr int BP_LOW_VALID_HIGH = 200;
+    static constexpr int SPORT_VALID_HIGH = 65536;
+
+    // Years of 365 days that CreateDummyData writes, ending a year before today.
+    static constexpr int DUMMY_DATA_YEARS = 10;
+
+    enum class STATE { IDLE = 0, LOAD_FROM_BAND = 1 };
+
+    struct OriginData {
+        DateTime mDateTime;
+        int mRateValue = 0;
+        int mStepValue = 0;
+        int mSportValue = 0;
+        int mHighValue = 0;
+        int mLowValue = 0;
+        float mCalValue = 0;
+        float mDisValue = 0;
+
+        std::string ToString() const;
+    };
+
+    struct HalfHourRateData {
+        DateTime mDateTime;
+        int mRateValue = 0;
+        int mSportValue = 0;
+
+        // Activity class of the half hour by its sport amount, 0 (rest) to 4.
+        int GetSportValueType() const;
+        std::string ToString() const;
+    };
+
+    struct HalfHourBpData {
+        DateTime mDateTime;
+        int mHighValue = 0;
+        int mLowValue = 0;
+
+        std::string ToString() const;
+    };
+
+    struct HalfHourSportData {
+        DateTime mDateTime;
+        int mStepValue = 0;
+        int mSportValue = 0;
+        float mCalValue = 0;
+        float mDisValue = 0;
+
+        std::string ToString() const;
+    };
+
+    struct SleepData {
+        DateTime mDate;
+        int mSleepQuality = 0;
+        int mWakeCount = 0;
+        int mDeepSleepTime = 0;
+        int mLowSleepTime = 0;
+        int mAllSleepTime = 0;
+        std::string mSleepLine;
+        DateTime mSleepDown;
+        DateTime mSleepUp;
+
+        std::string ToString() const;
+    };
+
+    struct StressCheckHistoryData {
+        DateTime mDateTime;
+        int mStressValue = 0;
+    };
+
+    NorvaneDB();
+    ~NorvaneDB();
+    NorvaneDB(const NorvaneDB&) = delete;
+    NorvaneDB& operator=(const NorvaneDB&) = delete;
+
+    // Opens the database (creating it from the template on first run), upgrades its schema and
+    // takes the band driver for loading: the given one, or the process's single instance.
+    // An upgrade statement that fails throws SqliteException and leaves the stored version.
+    void Init();
+    void Init(std::shared_ptr<Norvane> driver);
+
+    // Queries. Without a database (template missing) they return empty results and fallbacks.
+    std::vector<OriginData> GetOriginData(int year, int month, int day);
+    // At most `count` records strictly after `fromDateTime`, ascending.
+    std::vector<OriginData> GetOriginData(DateTime fromDateTime, int count);
+    std::vector<SleepData> GetSleepData(int year, int month, int day);
+    // At most `count` records whose day is strictly after `fromDateTime`, by sleep start.
+    std::vector<SleepData> GetSleepData(DateTime fromDateTime, int count);
+
+    // Half-hour series of one day's records, ascending as GetOriginData(year, month, day) gives
+    // them. The rate series stops after the slot that holds the newest stored record.
+    std::vector<HalfHourRateData> GenHalfHourRateData(const std::vector<OriginData>& originData) const;
+    static std::vector<HalfHourBpData> GenHalfHourBpData(const std::vector<OriginData>& originData);
+    static std::vector<HalfHourSportData> GenHalfHourSportData(const std::vector<OriginData>& originData);
+
+    static int GetTotalStep(const std::vector<HalfHourSportData>& sportData);
+    static int GetMaxStep(const std::vector<HalfHourSportData>& sportData);
+    static float GetTotalCal(const std::vector<HalfHourSportData>& sportData);
+    static float GetTotalDis(const std::vector<HalfHourSportData>& sportData);
+
+    void AddStressCheckHistoryData(DateTime checkDate, int stressValue);
+    // Checks from the first of the month (inclusive) to the first of the next (exclusive).
+    std::vector<StressCheckHistoryData> GetStressCheckHistoryData(int year, int month);
+    // The oldest check, or now when there is none.
+    DateTime GetOldestStressCheckHistoryDataDateTime();
+
+    // Write band records in one statement each; nothing for an empty list. A record that cannot
+    // be stored (a time outside the calendar, a sleep date that is not year-month-day, a value
+    // that is not a finite number) is skipped with a warning, and the others are stored.
+    void StoreToDB(const std::vector<Norvane::OriginData>& originData);
+    void StoreToDB(const std::vector<Norvane::SleepData>& sleepData);
+
+    // Newest DATE_TIME, or the zero date-time when the table is empty.
+    DateTime GetLatestOriginDataDateTime();
+    // Newest DATE_TIME within the local day that starts at `dateTime`, or the zero date-time.
+    DateTime GetLatestOriginDataDateTimeAtDay(DateTime dateTime);
+
+    // The band's sleep date text "2019-3-7" as that date at 00:00. Throws std::invalid_argument
+    // for a text that is not three integers joined by "-" naming a calendar date.
+    static DateTime SleepDateToDateTime(std::string_view date);
+
+    // Loading from the band. LoadFromBand starts (or restarts) a load of today and the four days
+    // before; the host calls Update once per frame, after stepping the driver.
+    void LoadFromBand();
+    bool CancelLoadFromBand();
+    bool IsLoadEnd() const { return mState == STATE::IDLE; }
+    bool IsLoadFull() const { return mIsLoadFull; }
+    // The dates loaded since the last call, today first; the call empties the list.
+    std::vector<DateTime> GetUpdateDateTimes();
+    bool CheckStateWaitingCommand();
+    // One step of a running load. An SQL failure ends the load and is rethrown.
+    void Update();
+    STATE GetState() const { return mState; }
+
+    // Development aid: fills the store from a background thread with its own connection, with
+    // generated data for DUMMY_DATA_YEARS years of 365 days ending a year before today. Reads and
+    // writes of the frame thread wait for its statements instead of failing. Does nothing while a
+    // run is going on.
+    void CreateDummyData();
+    void CreateDummyData(int years);
+    bool IsCreatingDummyData() const { return mDummyRunning; }
+    // Days written so far and days the current run writes.
+    int GetDummyDataProgress() const { return mDummyDone; }
+    int GetDummyDataDayCount() const { return mDummyTotal; }
+    // Waits for a run to end; true when it wrote every day.
+    bool WaitDummyData();
+
+    SqliteDatabase* GetDatabase() { return mDB.get(); }
+
+private:
+    enum class DUMMY_RESULT { NONE, DONE, FAILED };
+
+    void UpgradeDB();
+    bool HasColumn(const std::string& table, const std::string& column);
+    bool HasSchemaObject(const std::string& type, const std::string& name);
+    std::vector<OriginData> QueryOriginData(const std::string& query);
+    std::vector<SleepData> QuerySleepData(const std::string& query);
+    DateTime QueryDateTime(const std::string& query, std::string_view column, DateTime fallback);
+
+    static void StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData);
+    static void StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::SleepData>& sleepData);
+    void RunDummyData(std::unique_ptr<SqliteDatabase> db, DateTime base, int years, std::stop_token stop);
+
+    void StepAskOrigin();
+    void StepStoreOrigin();
+    void StepAskSleep();
+    void StepStoreSleep();
+    void StepNextDay();
+
+    std::unique_ptr<SqliteDatabase> mDB;
+    std::shared_ptr<Norvane> mDriver;
+
+    STATE mState = STATE::IDLE;
+    int mStep = 0;
+    int mLoadDayOffset = 0;
+    DateTime mNowDate;
+    DateTime mLoadDate;
+    DateTime mOriginLatest;
+    std::vector<DateTime> mUpdateDateList;
+    bool mIsCancelLoad = false;
+    bool mIsLoadFull = false;
+
+    std::jthread mDummyThread;
+    std::atomic<bool> mDummyRunning { false };
+    std::atomic<int> mDummyDone { 0 };
+    std::atomic<int> mDummyTotal { 0 };
+    std::atomic<DUMMY_RESULT> mDummyResult { DUMMY_RESULT::NONE };
+};
+
+} // namespace nv

@@ -1,0 +1,151 @@
+// Copying the last five days from the band, one step per frame.
+#include "storage/NorvaneDB.h"
+
+#include "band/NVLog.h"
+#include "platform/Clock.h"
+
+namespace nv {
+namespace {
+
+// The day's last slot starts at 23:55; a newest record there means nothing is left to ask for.
+constexpr int LAST_SLOT_MINUTE = 1435;
+
+} // namespace
+
+void NorvaneDB::LoadFromBand()
+{
+    mUpdateDateList.clear();
+    mLoadDayOffset = 0;
+    mState = STATE::LOAD_FROM_BAND;
+    mStep = 0;
+    mIsCancelLoad = false;
+    mIsLoadFull = false;
+    mOriginLatest = GetLatestOriginDataDateTime();
+    mNowDate = Clock::Today();
+    NVLog::D("Latest origin : {0}", mOriginLatest);
+}
+
+bool NorvaneDB::CancelLoadFromBand()
+{
+    if (mState == STATE::IDLE)
+        return false;
+    mIsCancelLoad = true;
+    return true;
+}
+
+std::vector<DateTime> NorvaneDB::GetUpdateDateTimes()
+{
+    std::vector<DateTime> dates;
+    dates.swap(mUpdateDateList);
+    return dates;
+}
+
+bool NorvaneDB::CheckStateWaitingCommand()
+{
+    if (mDriver && mDriver->GetState() == Norvane::STATE::WAITING_COMMAND)
+        return true;
+    NVLog::D("Norvane invalid State! Fail to Load");
+    mState = STATE::IDLE;
+    return false;
+}
+
+void NorvaneDB::Update()
+{
+    if (mState != STATE::LOAD_FROM_BAND)
+        return;
+    try {
+        switch (mStep) {
+        case 0:
+            StepAskOrigin();
+            break;
+        case 1:
+            StepStoreOrigin();
+            break;
+        case 2:
+            StepAskSleep();
+            break;
+        case 3:
+            StepStoreSleep();
+            break;
+        default:
+            StepNextDay();
+            break;
+        }
+    } catch (...) {
+        // Retrying the same statement every frame would only repeat the failure; the next
+        // scheduled load starts afresh.
+        mState = STATE::IDLE;
+        throw;
+    }
+}
+
+void NorvaneDB::StepAskOrigin()
+{
+    if (!CheckStateWaitingCommand())
+        return;
+    mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
+    const DateTime latest = GetLatestOriginDataDateTimeAtDay(mLoadDate);
+    NVLog::D("Day({0}) 's latestDataTime : {1}", mLoadDate, latest);
+    const double minutes = (latest - mLoadDate).TotalMinutes();
+    int position = 1; // nothing stored for the day: from its first slot
+    if (minutes >= 0) {
+        const int whole = static_cast<int>(minutes);
+        if (whole >= LAST_SLOT_MINUTE) {
+            mStep = 2;
+            return;
+        }
+        position = whole / 5 + 2; // the slot after the newest stored one, counted from 1
+    }
+    NVLog::D("Origin load step from : {0}", position);
+    mDriver->ReadOriginDataSingleDay(mLoadDayOffset, position);
+    mStep = 1;
+}
+
+void NorvaneDB::StepStoreOrigin()
+{
+    if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
+        return;
+    if (!CheckStateWaitingCommand())
+        return;
+    StoreToDB(mDriver->GetOriginDataList());
+    mOriginLatest = GetLatestOriginDataDateTime();
+    if (mIsCancelLoad) {
+        mState = STATE::IDLE;
+        return;
+    }
+    mStep = 2;
+}
+
+void NorvaneDB::StepAskSleep()
+{
+    if (!CheckStateWaitingCommand())
+        return;
+    mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
+    mDriver->ReadSleepDataSingleDay(mLoadDayOffset);
+    mStep = 3;
+}
+
+void NorvaneDB::StepStoreSleep()
+{
+    if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
+        return;
+    if (!CheckStateWaitingCommand())
+        return;
+    StoreToDB(mDriver->GetSleepDataList());
+    mStep = 4;
+}
+
+void NorvaneDB::StepNextDay()
+{
+    mUpdateDateList.push_back(mLoadDate);
+    mLoadDayOffset += 1;
+    if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
+        if (mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
+            mIsLoadFull = true;
+        mState = STATE::IDLE;
+        return;
+    }
+    mStep = 0;
+}
+
+} // namespace nv

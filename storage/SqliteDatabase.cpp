@@ -1,0 +1,271 @@
+#include "storage/SqliteDatabase.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace nv {
+namespace {
+
+constexpr const char* QUERY_DISABLED_LOG = "ERROR: Can't execute the query, verify DB origin file";
+constexpr const char* ALREADY_OPEN = "There is already an open connection";
+constexpr const char* COULD_NOT_OPEN = "Could not open database file: ";
+constexpr const char* COULD_NOT_EXECUTE = "Could not execute SQL statement.";
+constexpr const char* COULD_NOT_FINALIZE = "Could not finalize SQL statement.";
+
+std::atomic<SqliteDatabase::MODE> gDefaultMode { SqliteDatabase::MODE::KEEP_OPEN };
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+std::string ErrorMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+StatementPtr Prepare(sqlite3* db, std::string_view query)
+{
+    sqlite3_stmt* raw = nullptr;
+    // Only the first statement of the text runs; the tail is ignored.
+    const int rc = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &raw, nullptr);
+    StatementPtr statement(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(ErrorMessage(db), rc, ErrorMessage(db));
+    if (!statement)
+        throw SqliteException(COULD_NOT_EXECUTE, SQLITE_MISUSE, "the query holds no statement");
+    return statement;
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlParam>& params)
+{
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        const SqlParam& p = params[i];
+        if (auto* n = std::get_if<int64_t>(&p))
+            rc = sqlite3_bind_int64(statement, index, *n);
+        else if (auto* d = std::get_if<double>(&p))
+            rc = sqlite3_bind_double(statement, index, *d);
+        else if (auto* s = std::get_if<std::string>(&p))
+            // The parameters outlive the statement within one call, so no copy is needed.
+            rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+        else
+            rc = sqlite3_bind_null(statement, index);
+        if (rc != SQLITE_OK)
+            throw SqliteException(ErrorMessage(db), rc, ErrorMessage(db));
+    }
+}
+
+void Finalize(sqlite3* db, StatementPtr statement)
+{
+    const int rc = sqlite3_finalize(statement.release());
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_FINALIZE, rc, ErrorMessage(db));
+}
+
+SqlValue ReadValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        // The low 32 bits, as a 32-bit column read gives them.
+        return static_cast<int32_t>(static_cast<uint32_t>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, column));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+        return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    }
+    default:
+        return std::monostate {};
+    }
+}
+
+} // namespace
+
+// Marks the instance busy for one call and provides the connection; in OPEN_PER_CALL mode it also
+// closes the file again, also when the call raised.
+class SqliteDatabase::CallScope {
+public:
+    explicit CallScope(SqliteDatabase& owner)
+        : mOwner(owner)
+    {
+        bool expected = false;
+        if (!mOwner.mInCall.compare_exchange_strong(expected, true))
+            throw SqliteException(ALREADY_OPEN);
+        try {
+            if (!mOwner.mConnection)
+                mOwner.Open();
+        } catch (...) {
+            mOwner.mInCall = false;
+            throw;
+        }
+    }
+    ~CallScope()
+    {
+        if (mOwner.mMode == MODE::OPEN_PER_CALL)
+            mOwner.mConnection.reset();
+        mOwner.mInCall = false;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    sqlite3* Db() const { return mOwner.mConnection.get(); }
+
+private:
+    SqliteDatabase& mOwner;
+};
+
+void SqliteDatabase::ConnectionCloser::operator()(sqlite3* db) const
+{
+    // Statements never outlive a call, so a plain close cannot be refused.
+    sqlite3_close_v2(db);
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& dbName)
+    : SqliteDatabase(dbName, GetDefaultMode())
+{
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& dbName, MODE mode)
+    : mMode(mode)
+{
+    ProvideFile(dbName);
+}
+
+SqliteDatabase::SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE mode)
+    : mPath(std::move(path))
+    , mMode(mode)
+    , mCanExQuery(canExQuery)
+{
+}
+
+SqliteDatabase::~SqliteDatabase() = default;
+
+void SqliteDatabase::SetDefaultMode(MODE mode) { gDefaultMode = mode; }
+SqliteDatabase::MODE SqliteDatabase::GetDefaultMode() { return gDefaultMode; }
+
+void SqliteDatabase::ProvideFile(const std::string& dbName)
+{
+    namespace fs = std::filesystem;
+    mCanExQuery = true;
+    mPath = AppPaths::DataDir() / dbName;
+    const fs::path source = AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName;
+    std::error_code ec;
+    if (fs::exists(mPath, ec))
+        return;
+    if (!fs::is_regular_file(source, ec)) {
+        mCanExQuery = false;
+        DebugLog::Error(Format("ERROR: The template database {0} is missing from the asset folder ({1}); "
+                               "queries on it are disabled",
+            dbName, source.string()));
+        return;
+    }
+    // A log left by an earlier file of the same name would be replayed into the fresh copy.
+    for (const char* suffix : { "-wal", "-shm", "-journal" })
+        fs::remove(fs::path(mPath.string() + suffix), ec);
+    // Copy beside the target and rename, so that a crash never leaves half a database behind.
+    const fs::path partial = mPath.string() + ".partial";
+    fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(partial, mPath, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        mCanExQuery = false;
+        DebugLog::Error(Format("ERROR: Could not copy the template database {0} to {1}: {2}; queries on it are "
+                               "disabled",
+            dbName, mPath.string(), ec.message()));
+        return;
+    }
+    mIsFirstCopyed = true;
+}
+
+void SqliteDatabase::Open()
+{
+    sqlite3* raw = nullptr;
+    // No CREATE flag: a file that vanished must fail here rather than come back empty.
+    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), rc, ErrorMessage(raw));
+    sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
+    // The write-ahead log lets the generator thread write while the frame thread reads; NORMAL
+    // syncs at checkpoints instead of at every commit, which is safe with the log.
+    char* error = nullptr;
+    const int pragmaRc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error);
+    if (pragmaRc != SQLITE_OK) {
+        std::string detail = error ? error : ErrorMessage(raw);
+        sqlite3_free(error);
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), pragmaRc, detail);
+    }
+    mConnection = std::move(db);
+}
+
+void SqliteDatabase::Close()
+{
+    bool expected = false;
+    if (!mInCall.compare_exchange_strong(expected, true))
+        return;
+    mConnection.reset();
+    mInCall = false;
+}
+
+void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params)
+{
+    if (!mCanExQuery) {
+        DebugLog::Error(QUERY_DISABLED_LOG);
+        return;
+    }
+    CallScope call(*this);
+    StatementPtr statement = Prepare(call.Db(), query);
+    Bind(call.Db(), statement.get(), params);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        throw SqliteException(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
+    Finalize(call.Db(), std::move(statement));
+}
+
+std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params)
+{
+    if (!mCanExQuery) {
+        DebugLog::Error(QUERY_DISABLED_LOG);
+        return std::nullopt;
+    }
+    CallScope call(*this);
+    StatementPtr statement = Prepare(call.Db(), query);
+    Bind(call.Db(), statement.get(), params);
+
+    DataTable table;
+    const int columnCount = sqlite3_column_count(statement.get());
+    auto columns = std::make_shared<std::vector<std::string>>();
+    columns->reserve(static_cast<size_t>(columnCount));
+    for (int i = 0; i < columnCount; ++i) {
+        const char* name = sqlite3_column_name(statement.get(), i);
+        columns->emplace_back(name ? name : "");
+    }
+    table.ColumnList = columns;
+    // A step that fails ends the rows; finalize then reports the failure.
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        std::vector<SqlValue> values;
+        values.reserve(static_cast<size_t>(columnCount));
+        for (int i = 0; i < columnCount; ++i)
+            values.push_back(ReadValue(statement.get(), i));
+        table.Rows.emplace_back(columns, std::move(values));
+    }
+    Finalize(call.Db(), std::move(statement));
+    return table;
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::NewConnection() const
+{
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(mPath, mCanExQuery, mMode));
+}
+
+} // namespace nv

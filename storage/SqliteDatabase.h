@@ -1,0 +1,92 @@
+#pragma once
+
+#include "storage/DataTable.h"
+#include "storage/SqliteException.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace nv {
+
+// A value bound to a "?" parameter of a statement: NULL, an integer, a double or a text.
+// Every text that comes from outside goes into SQL this way, never spliced into the text.
+using SqlParam = std::variant<std::monostate, int64_t, double, std::string>;
+
+// The thin layer through which the stores reach SQLite: one database file in the persistent data
+// folder, filled on first run from the template of the same name among the read-only assets
+// ("templates/<name>"), one statement per call, results handed back as a table of rows by column
+// name. It knows nothing about the stores' tables.
+//
+// One call at a time per instance; a call that overlaps another (from a second thread) fails with
+// "There is already an open connection". A second thread takes its own instance (NewConnection),
+// and the two wait for each other through SQLite's busy timeout and write-ahead log.
+class SqliteDatabase {
+public:
+    // KEEP_OPEN opens the file on the first call and keeps the connection for later calls; each
+    // call still runs as its own statement and transaction. OPEN_PER_CALL opens and closes the
+    // file around every call, which costs an open, a log checkpoint and a close per statement.
+    enum class MODE { KEEP_OPEN, OPEN_PER_CALL };
+
+    static constexpr const char* TEMPLATE_FOLDER = "templates";
+    // How long a statement waits for the other connection's write before it fails.
+    static constexpr int BUSY_TIMEOUT_MS = 10000;
+
+    // Resolves the file in the data folder and, when it does not exist yet, copies the template.
+    // A missing template disables queries (logged once).
+    explicit SqliteDatabase(const std::string& dbName);
+    SqliteDatabase(const std::string& dbName, MODE mode);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // True when this instance created the database file from the template.
+    bool IsFirstCopyed() const { return mIsFirstCopyed; }
+    // False when the file could not be provided on first run; calls then do nothing.
+    bool CanExQuery() const { return mCanExQuery; }
+    const std::filesystem::path& GetPath() const { return mPath; }
+    MODE GetMode() const { return mMode; }
+
+    // Runs the first statement of `query` (the rest of the text is ignored) that returns no rows,
+    // with `params` bound to its parameters in order. Throws SqliteException.
+    void ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params = {});
+    // Runs one SELECT and returns all its rows; no table when queries are disabled.
+    // Throws SqliteException.
+    std::optional<DataTable> ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params = {});
+
+    // Another instance on the same file with a connection of its own, for another thread.
+    std::unique_ptr<SqliteDatabase> NewConnection() const;
+    // Drops a kept connection; the next call opens the file again.
+    void Close();
+
+    // The mode of instances made with the one-argument constructor (benchmarks compare both).
+    static void SetDefaultMode(MODE mode);
+    static MODE GetDefaultMode();
+
+private:
+    struct ConnectionCloser {
+        void operator()(sqlite3* db) const;
+    };
+    class CallScope;
+
+    SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE mode);
+    void ProvideFile(const std::string& dbName);
+    void Open();
+
+    std::filesystem::path mPath;
+    MODE mMode;
+    bool mCanExQuery = true;
+    bool mIsFirstCopyed = false;
+    std::unique_ptr<sqlite3, ConnectionCloser> mConnection;
+    std::atomic<bool> mInCall { false };
+};
+
+} // namespace nv
