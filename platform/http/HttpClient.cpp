@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <strings.h>
+
 namespace nv {
 
 struct HttpRequest::Transfer {
@@ -129,8 +131,14 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
         return HttpRequest(std::move(transfer));
     }
 
-    for (const auto& [name, value] : headers)
+    bool hasContentType = false;
+    for (const auto& [name, value] : headers) {
         transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
+    }
+    // libcurl would otherwise label the body as a form.
+    if (!hasContentType)
+        transfer->headers = curl_slist_append(transfer->headers, "Content-Type:");
     // libcurl would otherwise send "Expect: 100-continue" for larger bodies and wait for it.
     transfer->headers = curl_slist_append(transfer->headers, "Expect:");
 
@@ -168,11 +176,13 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
     return HttpRequest(std::move(transfer));
 }
 
-void HttpClient::Update()
+void HttpClient::Update(int waitMs)
 {
     if (mTransfers.empty())
         return;
     auto* multi = static_cast<CURLM*>(mMulti);
+    if (waitMs > 0)
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;

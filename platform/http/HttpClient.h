@@ -83,8 +83,9 @@ public:
     // Starts a PUT of `body`. The body is never logged: it carries passwords and keys.
     HttpRequest Put(const std::string& url, std::string body, const HttpHeaders& headers);
 
-    // Advances every transfer without blocking.
-    void Update();
+    // Advances every transfer. The frame loop passes 0 and never blocks; tools and tests may
+    // wait up to `waitMs` for socket activity first instead of spinning.
+    void Update(int waitMs = 0);
     // Transfers not yet done.
     size_t ActiveCount() const;
 

@@ -1,0 +1,270 @@
+#include "platform/DebugLog.h"
+#include "platform/http/HttpClient.h"
+#include "tests/platform/http/TestTls.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nv {
+namespace {
+
+using test::MakeTestCertificates;
+using test::TempDir;
+using test::TestCertificates;
+
+// A loopback socket that completes TCP handshakes (the kernel does) but never reads or writes.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        mFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(mFd, 8);
+        socklen_t size = sizeof address;
+        getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &size);
+        mPort = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(mFd); }
+    int Port() const { return mPort; }
+
+private:
+    int mFd = -1;
+    int mPort = 0;
+};
+
+// A tiny HTTPS server whose answers the tests choose by path.
+class FixtureServer {
+public:
+    explicit FixtureServer(const TestCertificates& certs) : mServer(certs.certFile.c_str(), certs.keyFile.c_str())
+    {
+        mServer.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Extra") + "|"
+                    + req.body,
+                "text/plain");
+        });
+        mServer.Put(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            if (res.status != 204)
+                res.set_content("{\"errors\":[]}", "application/json");
+        });
+        mServer.Put(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+        });
+        mServer.Put(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider("text/plain", [total](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                const std::string chunk(std::min<size_t>(4096, total - offset), 'y');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        mServer.Put("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mMutex);
+            mReleased.wait(lock, [this] { return mRelease; });
+            res.status = 200;
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+    }
+    ~FixtureServer()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mRelease = true;
+        }
+        mReleased.notify_all();
+        mServer.stop();
+        mThread.join();
+    }
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(mPort) + path; }
+
+private:
+    httplib::SSLServer mServer;
+    std::thread mThread;
+    int mPort = 0;
+    std::mutex mMutex;
+    std::condition_variable mReleased;
+    bool mRelease = false;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sDir = new TempDir();
+        sCerts = MakeTestCertificates(sDir->Path() / "trusted");
+        sOtherCerts = MakeTestCertificates(sDir->Path() / "other");
+        sServer = new FixtureServer(sCerts);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        delete sDir;
+    }
+
+    static HttpSettings Settings(double timeoutSec = 1.0)
+    {
+        HttpSettings settings;
+        settings.timeoutSec = timeoutSec;
+        settings.caFile = sCerts.caFile;
+        return settings;
+    }
+
+    // Steps the client the way the frame loop does, waiting on its sockets instead of spinning.
+    static const HttpResponse& Finish(HttpClient& client, const HttpRequest& request)
+    {
+        for (int i = 0; i < 2000 && !request.IsDone(); ++i)
+            client.Update(10);
+        EXPECT_TRUE(request.IsDone());
+        return request.Response();
+    }
+
+    static HttpResponse Put(const std::string& url, HttpSettings settings = Settings(), std::string body = "{}")
+    {
+        HttpClient client(std::move(settings));
+        HttpRequest request = client.Put(url, std::move(body), { { "Content-Type", "application/json" } });
+        return Finish(client, request);
+    }
+
+    static inline TempDir* sDir = nullptr;
+    static inline TestCertificates sCerts;
+    static inline TestCertificates sOtherCerts;
+    static inline FixtureServer* sServer = nullptr;
+};
+
+TEST_F(HttpClientTest, PutSendsBodyAndHeadersAndReadsTheAnswer)
+{
+    HttpClient client(Settings());
+    HttpRequest request = client.Put(sServer->Url("/echo"), R"({"a":"é"})",
+        { { "Content-Type", "application/json" }, { "X-Extra", "yes" } });
+    EXPECT_FALSE(request.IsDone());
+    EXPECT_EQ(client.ActiveCount(), 1U);
+    const HttpResponse& response = Finish(client, request);
+    EXPECT_EQ(response.kind, HttpResponse::KIND::HTTP);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, R"(application/json|yes|{"a":"é"})");
+    EXPECT_EQ(client.ActiveCount(), 0U);
+}
+
+TEST_F(HttpClientTest, EveryStatusIsAnHttpAnswerNotAFailureBelowHttp)
+{
+    for (int status : { 204, 302, 400, 404, 422, 500, 503 }) {
+        const HttpResponse response = Put(sServer->Url("/status/" + std::to_string(status)));
+        EXPECT_EQ(response.kind, HttpResponse::KIND::HTTP) << status;
+        EXPECT_EQ(response.status, status);
+    }
+}
+
+TEST_F(HttpClientTest, SeveralTransfersRunSideBySide)
+{
+    HttpClient client(Settings());
+    std::vector<HttpRequest> requests;
+    for (int i = 0; i < 5; ++i)
+        requests.push_back(client.Put(sServer->Url("/echo"), std::to_string(i), {}));
+    for (int i = 0; i < 5; ++i) {
+        const HttpResponse& response = Finish(client, requests[static_cast<size_t>(i)]);
+        EXPECT_EQ(response.body, "||" + std::to_string(i));
+    }
+}
+
+TEST_F(HttpClientTest, AnAnswerOverTheCapIsAFailureBelowHttp)
+{
+    HttpSettings settings = Settings();
+    settings.maxBodyBytes = 10000;
+    EXPECT_EQ(Put(sServer->Url("/sized/10000"), settings).kind, HttpResponse::KIND::HTTP);
+    for (const char* path : { "/sized/10001", "/chunked/20000" }) {
+        const HttpResponse response = Put(sServer->Url(path), settings);
+        EXPECT_TRUE(response.IsTransportError()) << path;
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
+TEST_F(HttpClientTest, TheApplicationCapIsEightMebibytes)
+{
+    EXPECT_EQ(HttpSettings().maxBodyBytes, 8U * 1024 * 1024);
+    EXPECT_EQ(HttpSettings().timeoutSec, 10.0);
+    EXPECT_TRUE(Put(sServer->Url("/chunked/8388609"), Settings(5)).IsTransportError());
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersTimesOut)
+{
+    const HttpResponse hung = Put(sServer->Url("/hang"), Settings(0.5));
+    EXPECT_TRUE(hung.IsTransportError());
+    EXPECT_EQ(hung.status, 0);
+
+    SilentListener silent;
+    const HttpResponse mute = Put("https://127.0.0.1:" + std::to_string(silent.Port()) + "/", Settings(0.5));
+    EXPECT_TRUE(mute.IsTransportError());
+}
+
+TEST_F(HttpClientTest, UntrustedOrPlainConnectionsAreFailuresBelowHttp)
+{
+    HttpSettings otherCa = Settings();
+    otherCa.caFile = sOtherCerts.caFile;
+    EXPECT_TRUE(Put(sServer->Url("/echo"), otherCa).IsTransportError());
+
+    // The system's bundle does not know the throwaway authority either.
+    HttpSettings systemCa = Settings();
+    systemCa.caFile.clear();
+    EXPECT_TRUE(Put(sServer->Url("/echo"), systemCa).IsTransportError());
+
+    SilentListener silent;
+    EXPECT_TRUE(Put("http://127.0.0.1:" + std::to_string(silent.Port()) + "/", Settings()).IsTransportError());
+}
+
+TEST_F(HttpClientTest, RefusedConnectionAndBadAddressesAreFailuresBelowHttp)
+{
+    int port = 0;
+    {
+        SilentListener closed;
+        port = closed.Port();
+    }
+    EXPECT_TRUE(Put("https://127.0.0.1:" + std::to_string(port) + "/", Settings()).IsTransportError());
+    EXPECT_TRUE(Put("not a url", Settings()).IsTransportError());
+}
+
+TEST_F(HttpClientTest, DroppingARequestCancelsIt)
+{
+    HttpClient client(Settings(5));
+    {
+        HttpRequest request = client.Put(sServer->Url("/hang"), "{}", {});
+        client.Update();
+        EXPECT_EQ(client.ActiveCount(), 1U);
+    }
+    EXPECT_EQ(client.ActiveCount(), 0U);
+    client.Update();
+}
+
+TEST_F(HttpClientTest, NoLogLineCarriesTheRequestBody)
+{
+    std::vector<std::string> lines;
+    DebugLog::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const std::string body = R"({"password":"hunter2-secret"})";
+    Put(sServer->Url("/hang"), Settings(0.3), body);
+    Put(sServer->Url("/echo"), Settings(), body);
+    HttpSettings otherCa = Settings();
+    otherCa.caFile = sOtherCerts.caFile;
+    Put(sServer->Url("/echo"), otherCa, body);
+    DebugLog::SetSink({});
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace nv

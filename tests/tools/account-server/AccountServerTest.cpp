@@ -1,0 +1,206 @@
+#include "tools/account-server/AccountServer.h"
+
+#include "platform/DeploymentSettings.h"
+#include "platform/http/HttpClient.h"
+#include "server/util/Util.h"
+#include "tests/platform/http/TestTls.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+namespace nv::account {
+namespace {
+
+using test::TempDir;
+
+std::string ReferenceClientKey()
+{
+    std::ifstream in(std::string(NV_SOURCE_DIR) + "/tools/account-server/reference-client-key");
+    std::string key;
+    std::getline(in, key);
+    return key;
+}
+
+// The reference server on an ephemeral loopback port with a throwaway certificate, reached
+// through the application's own HTTP client.
+class AccountServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mCerts = test::MakeTestCertificates(mDir.Path() / "tls");
+        ServerOptions options;
+        options.port = 0;
+        options.dbFile = (mDir.Path() / "accounts.db").string();
+        options.certFile = mCerts.certFile;
+        options.keyFile = mCerts.keyFile;
+        options.service.clientKey = ReferenceClientKey();
+        options.service.pbkdf2Iterations = 1000;
+        options.service.maxUploadBodyBytes = 100000;
+        mServer = std::make_unique<AccountServer>(options);
+        mServer->OnLog = [this](std::string_view line) {
+            std::lock_guard lock(mLogMutex);
+            mLog.emplace_back(line);
+        };
+        mPort = mServer->Start();
+        HttpSettings settings;
+        settings.caFile = mCerts.caFile;
+        settings.timeoutSec = 5;
+        mClient = std::make_unique<HttpClient>(settings);
+    }
+
+    HttpResponse Put(const std::string& path, const std::string& body)
+    {
+        HttpRequest request = mClient->Put("https://127.0.0.1:" + std::to_string(mPort) + path, body,
+            { { "Content-Type", "application/json" } });
+        for (int i = 0; i < 1000 && !request.IsDone(); ++i)
+            mClient->Update(10);
+        EXPECT_TRUE(request.IsDone());
+        return request.Response();
+    }
+
+    TempDir mDir;
+    test::TestCertificates mCerts;
+    std::unique_ptr<AccountServer> mServer;
+    std::unique_ptr<HttpClient> mClient;
+    int mPort = 0;
+    std::mutex mLogMutex;
+    std::vector<std::string> mLog;
+};
+
+TEST_F(AccountServerTest, ShippedCipherTextIsTheReferenceKey)
+{
+    const std::string cipher = DeploymentSettings::Get().clientKeyCipher;
+    EXPECT_EQ(cipher.size(), 64U);
+    EXPECT_EQ(Util::Decrypt(cipher), ReferenceClientKey());
+    EXPECT_EQ(Util::Encrypt(ReferenceClientKey()), cipher);
+}
+
+TEST_F(AccountServerTest, SignUpSignInStatusAndUploadOverHttps)
+{
+    const std::string key = Util::Decrypt(DeploymentSettings::Get().clientKeyCipher);
+    const std::string password = "pass-w0rd";
+    HttpResponse signUp = Put("/norvane/signup",
+        R"({"client_key":")" + key + R"(","mail_addr":"hanako@example.com","password":")" + password
+            + R"(","name":"Hanako","mac_addr":""})");
+    ASSERT_EQ(signUp.kind, HttpResponse::KIND::HTTP) << signUp.error;
+    ASSERT_EQ(signUp.status, 200) << signUp.body;
+    const auto answer = nlohmann::json::parse(signUp.body);
+    const std::string credential = answer["credential"];
+
+    HttpResponse again = Put("/norvane/signup",
+        R"({"client_key":")" + key + R"(","mail_addr":"hanako@example.com","password":"x","name":"","mac_addr":""})");
+    EXPECT_EQ(again.status, 422);
+    EXPECT_EQ(nlohmann::json::parse(again.body)["errors"],
+        nlohmann::json::array({ "PASSWORD_INVALID", "NAME_INVALID", "MAIL_ADDRESS_ALREADY_EXIST" }));
+
+    HttpResponse signIn = Put("/norvane/signin",
+        R"({"client_key":")" + key + R"(","mail_addr":"hanako@example.com","password":")" + password + R"("})");
+    EXPECT_EQ(signIn.status, 200);
+
+    const std::string identity
+        = R"({"client_key":")" + key + R"(","mail_addr":"hanako@example.com","credential":")" + credential + "\"";
+    EXPECT_EQ(Put("/norvane/upload",
+                  identity + R"(,"mac_addr":"","profile":{"name":"Hanako","height":160},"origin_data_set":[)"
+                      + R"({"date_time":600,"step":5}],"sleep_data_set":[]})")
+                  .status,
+        200);
+    HttpResponse status = Put("/norvane/status", identity + "}");
+    EXPECT_EQ(status.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(status.body)["height"], 160);
+    EXPECT_EQ(Put("/norvane/most_recent", identity + "}").body, R"({"origin_date_time":600,"sleep_date_time":0})");
+
+    std::lock_guard lock(mLogMutex);
+    for (const std::string& line : mLog) {
+        EXPECT_EQ(line.find(password), std::string::npos);
+        EXPECT_EQ(line.find(credential), std::string::npos);
+        EXPECT_EQ(line.find(key), std::string::npos);
+    }
+}
+
+TEST_F(AccountServerTest, TransportAnswersOverHttps)
+{
+    EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
+    EXPECT_EQ(Put("/norvane/signin", "{").status, 400);
+    EXPECT_EQ(Put("/norvane/upload", std::string(100001, ' ')).status, 413);
+    EXPECT_EQ(Put("/norvane/signin", std::string(70000, ' ')).status, 413);
+
+    // Other methods, through a client that can send them.
+    httplib::SSLClient other("127.0.0.1", mPort);
+    other.set_ca_cert_path(mCerts.caFile.c_str());
+    other.enable_server_certificate_verification(true);
+    const auto get = other.Get("/norvane/status");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+    EXPECT_EQ(get->get_header_value("Allow"), "PUT");
+    const auto post = other.Post("/norvane/upload", "{}", "application/json");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 405);
+    const auto unknown = other.Get("/index.html");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(AccountServerTest, DataSurvivesARestart)
+{
+    const std::string key = ReferenceClientKey();
+    ASSERT_EQ(Put("/norvane/signup",
+                  R"({"client_key":")" + key
+                      + R"(","mail_addr":"keep@example.com","password":"password1","name":"K","mac_addr":""})")
+                  .status,
+        200);
+    mClient.reset(); // closes its kept-alive connection, so the server stops at once
+    mServer.reset();
+    AccountStore store((mDir.Path() / "accounts.db").string());
+    EXPECT_TRUE(store.FindByMail("keep@example.com"));
+}
+
+TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
+{
+    const auto noEnv = [](const char*) -> std::optional<std::string> { return std::nullopt; };
+    const auto env = [](const char* name) -> std::optional<std::string> {
+        return std::string(name) == CommandLine::CLIENT_KEY_ENV ? std::optional<std::string>("from-env\n")
+                                                                : std::nullopt;
+    };
+    const std::vector<std::string> base = { "--cert", "c.pem", "--key", "k.pem" };
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+
+    CommandLine full = CommandLine::Parse(with({ "--port", "9000", "--db", "x.db", "--client-key", "k1" }), env);
+    ASSERT_TRUE(full.options) << full.error;
+    EXPECT_EQ(full.options->port, 9000);
+    EXPECT_EQ(full.options->dbFile, "x.db");
+    EXPECT_EQ(full.options->host, "127.0.0.1");
+    EXPECT_EQ(full.options->service.clientKey, "k1");
+    EXPECT_EQ(full.options->service.pbkdf2Iterations, 600000);
+
+    EXPECT_EQ(CommandLine::Parse(base, env).options->service.clientKey, "from-env");
+
+    TempDir dir;
+    const std::string keyFile = (dir.Path() / "key").string();
+    std::ofstream(keyFile) << "  from-file \n";
+    EXPECT_EQ(CommandLine::Parse(with({ "--client-key-file", keyFile }), env).options->service.clientKey, "from-file");
+
+    EXPECT_TRUE(CommandLine::Parse({ "--help" }, noEnv).help);
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             base,
+             { "--client-key", "k" },
+             with({ "--client-key", "k", "--port", "70000" }),
+             with({ "--client-key", "k", "--port", "x" }),
+             with({ "--client-key", "k", "--pbkdf2-iterations", "1000" }),
+             with({ "--client-key", "k", "--bogus", "1" }),
+             with({ "--client-key" }),
+             with({ "--client-key-file", (dir.Path() / "missing").string() }),
+         }) {
+        const CommandLine parsed = CommandLine::Parse(args, noEnv);
+        EXPECT_FALSE(parsed.options);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+} // namespace
+} // namespace nv::account

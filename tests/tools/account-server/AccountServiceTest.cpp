@@ -1,0 +1,308 @@
+#include "tools/account-server/AccountService.h"
+
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nv::account {
+namespace {
+
+constexpr const char* KEY = "test-client-key";
+
+nlohmann::ordered_json Parse(const std::string& body) { return nlohmann::ordered_json::parse(body); }
+
+class AccountServiceTest : public ::testing::Test {
+protected:
+    AccountServiceTest() : mService(mStore, Options()) { Clock::SetUnix(1700000000); }
+    ~AccountServiceTest() override { Clock::UseSystem(); }
+
+    static ServiceOptions Options()
+    {
+        ServiceOptions options;
+        options.clientKey = KEY;
+        // Tests lower the hashing cost explicitly; the server's default stays at 600000.
+        options.pbkdf2Iterations = 1000;
+        options.maxAccountBodyBytes = 1024;
+        options.maxUploadBodyBytes = 64 * 1024;
+        return options;
+    }
+
+    Reply Put(std::string_view path, const nlohmann::ordered_json& body)
+    {
+        return mService.Handle("PUT", path, body.dump());
+    }
+
+    static nlohmann::ordered_json SignUpBody(std::string mail = "taro@example.com", std::string password = "password1",
+        std::string name = "Taro", std::string mac = "")
+    {
+        return { { "client_key", KEY }, { "mail_addr", mail }, { "password", password }, { "name", name },
+            { "mac_addr", mac } };
+    }
+
+    // Signs up and returns the credential.
+    std::string SignUp(const std::string& mail = "taro@example.com")
+    {
+        const Reply reply = Put(AccountService::SIGNUP_PATH, SignUpBody(mail));
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return Parse(reply.body)["credential"];
+    }
+
+    static nlohmann::ordered_json Identity(const std::string& credential, const std::string& mail = "taro@example.com")
+    {
+        return { { "client_key", KEY }, { "mail_addr", mail }, { "credential", credential } };
+    }
+
+    static std::vector<std::string> Errors(const Reply& reply)
+    {
+        EXPECT_EQ(reply.status, 422) << reply.body;
+        return Parse(reply.body)["errors"].get<std::vector<std::string>>();
+    }
+
+    AccountStore mStore { ":memory:" };
+    AccountService mService;
+};
+
+TEST_F(AccountServiceTest, SignUpAnswersAFreshCredentialAndStoresOnlyHashes)
+{
+    const Reply reply = Put(AccountService::SIGNUP_PATH, SignUpBody());
+    ASSERT_EQ(reply.status, 200);
+    const auto body = Parse(reply.body);
+    EXPECT_EQ(reply.body.find("\"result\":true"), 1U);
+    const std::string credential = body["credential"];
+    EXPECT_EQ(credential.size(), 64U);
+    EXPECT_TRUE(body["errors"].empty());
+
+    const auto account = mStore.FindByMail("TARO@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->profile.name, "Taro");
+    EXPECT_EQ(account->passwordIterations, 1000);
+    EXPECT_EQ(account->passwordHash.size(), 32U);
+    EXPECT_EQ(std::string(account->passwordHash.begin(), account->passwordHash.end()).find("password1"),
+        std::string::npos);
+    EXPECT_TRUE(mStore.HasCredential(account->id, Secrets::HashToken(credential)));
+}
+
+TEST_F(AccountServiceTest, SignUpValidationVocabulary)
+{
+    struct Case {
+        nlohmann::ordered_json body;
+        std::vector<std::string> errors;
+    };
+    const std::string longMail = std::string(64, 'a') + "@" + std::string(186, 'b') + ".com"; // 255
+    const Case cases[] = {
+        { SignUpBody("no-at-sign"), { "MAIL_ADDRESS_INVALID_FORMAT" } },
+        { SignUpBody(""), { "MAIL_ADDRESS_INVALID_FORMAT" } },
+        { SignUpBody("a b@example.com"), { "MAIL_ADDRESS_INVALID_FORMAT" } },
+        { SignUpBody("a@nodot"), { "MAIL_ADDRESS_INVALID_FORMAT" } },
+        { SignUpBody("a@@example.com"), { "MAIL_ADDRESS_INVALID_FORMAT" } },
+        { SignUpBody(longMail), { "MAIL_ADDRESS_INVALID_LENGTH" } },
+        { SignUpBody("a@example.com", "1234567"), { "PASSWORD_INVALID" } },
+        { SignUpBody("a@example.com", "12345678901234567"), { "PASSWORD_INVALID" } },
+        { SignUpBody("a@example.com", "password1", ""), { "NAME_INVALID" } },
+        { SignUpBody("a@example.com", "password1", std::string(33, 'n')), { "NAME_INVALID_LENGTH" } },
+        { SignUpBody("a@example.com", "password1", "Taro", "AA:BB"), { "MAC_ADDR_BE_NOT_FOUND" } },
+        { SignUpBody("bad", "short", "", "x"),
+            { "MAIL_ADDRESS_INVALID_FORMAT", "PASSWORD_INVALID", "NAME_INVALID", "MAC_ADDR_BE_NOT_FOUND" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Errors(Put(AccountService::SIGNUP_PATH, c.body)), c.errors) << c.body.dump();
+
+    // Limits count characters, not bytes: 32 kana and 16 kana are within them.
+    std::string kana32;
+    for (int i = 0; i < 32; ++i)
+        kana32 += "あ";
+    EXPECT_EQ(Put(AccountService::SIGNUP_PATH, SignUpBody("k@example.com", "ああああああああ", kana32)).status, 200);
+    EXPECT_EQ(Put(AccountService::SIGNUP_PATH,
+                  SignUpBody(std::string(64, 'a') + "@" + std::string(185, 'b') + ".com", "password1", "n",
+                      "00:00:00:00:00:00"))
+                  .status,
+        200);
+    EXPECT_TRUE(mStore.FindByMail("k@example.com") && !mStore.FindByMail("bad"));
+}
+
+TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
+{
+    const std::string credential = SignUp();
+    auto wrong = [](nlohmann::ordered_json body) {
+        body["client_key"] = "other";
+        return body;
+    };
+    for (const auto& [path, body] : std::vector<std::pair<std::string_view, nlohmann::ordered_json>> {
+             { AccountService::SIGNUP_PATH, SignUpBody("new@example.com") },
+             { AccountService::SIGNIN_PATH, SignUpBody() },
+             { AccountService::STATUS_PATH, Identity(credential) },
+             { AccountService::MOST_RECENT_PATH, Identity(credential) },
+             { AccountService::UPLOAD_PATH, Identity(credential) },
+         }) {
+        EXPECT_EQ(Errors(Put(path, wrong(body))), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
+        auto missing = body;
+        missing.erase("client_key");
+        EXPECT_EQ(Errors(Put(path, missing)), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
+    }
+    EXPECT_FALSE(mStore.FindByMail("new@example.com"));
+}
+
+TEST_F(AccountServiceTest, DuplicateAddressIgnoresLetterCase)
+{
+    SignUp("taro@example.com");
+    EXPECT_EQ(Errors(Put(AccountService::SIGNUP_PATH, SignUpBody("Taro@Example.com"))),
+        std::vector<std::string> { "MAIL_ADDRESS_ALREADY_EXIST" });
+}
+
+TEST_F(AccountServiceTest, SignInChecksAddressAndPasswordAndIssuesAnotherCredential)
+{
+    const std::string first = SignUp();
+    nlohmann::ordered_json login = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
+        { "password", "password1" } };
+    const Reply ok = Put(AccountService::SIGNIN_PATH, login);
+    ASSERT_EQ(ok.status, 200);
+    const std::string second = Parse(ok.body)["credential"];
+    EXPECT_NE(second, first);
+    // Both phones stay signed in.
+    EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(first)).status, 200);
+    EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(second)).status, 200);
+
+    login["password"] = "password2";
+    EXPECT_EQ(Errors(Put(AccountService::SIGNIN_PATH, login)), std::vector<std::string> { "PASSWORD_INVALID" });
+    login["mail_addr"] = "nobody@example.com";
+    EXPECT_EQ(Errors(Put(AccountService::SIGNIN_PATH, login)), std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+}
+
+TEST_F(AccountServiceTest, IdentityIsCheckedInOrder)
+{
+    const std::string credential = SignUp();
+    SignUp("jiro@example.com");
+    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(credential, "nobody@example.com"))),
+        std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(std::string(64, '0')))),
+        std::vector<std::string> { "CREDENTIAL_INVALID" });
+    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(""))), std::vector<std::string> { "CREDENTIAL_INVALID" });
+    // A credential is bound to its own account.
+    EXPECT_EQ(Errors(Put(AccountService::MOST_RECENT_PATH, Identity(credential, "jiro@example.com"))),
+        std::vector<std::string> { "CREDENTIAL_INVALID" });
+}
+
+nlohmann::ordered_json Origin(int64_t t, int step)
+{
+    return { { "date_time", t }, { "rate", 70 }, { "step", step }, { "sport", 1 }, { "high", 120 }, { "low", 80 },
+        { "cal", 1.5 }, { "dis", 0.25 } };
+}
+
+nlohmann::ordered_json Sleep(int64_t date, int64_t down, const std::string& line)
+{
+    return { { "date", date }, { "sleep_quality", 3 }, { "wake_count", 1 }, { "deep_sleep_time", 100 },
+        { "low_sleep_time", 200 }, { "all_sleep_time", 300 }, { "sleep_line", line }, { "sleep_down", down },
+        { "sleep_up", down + 18000 } };
+}
+
+TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdatesTheProfile)
+{
+    const std::string credential = SignUp();
+    const auto account = *mStore.FindByMail("taro@example.com");
+    EXPECT_EQ(Parse(Put(AccountService::MOST_RECENT_PATH, Identity(credential)).body).dump(),
+        R"({"origin_date_time":0,"sleep_date_time":0})");
+
+    auto body = Identity(credential);
+    body["mac_addr"] = "aa:bb:cc:dd:ee:ff";
+    body["profile"] = { { "name", "" }, { "is_man", true }, { "birth_day_year", 1990 }, { "birth_day_month", 4 },
+        { "birth_day_day", 1 }, { "height", 172 }, { "weight", 65 }, { "step_aim", 8000 } };
+    body["origin_data_set"] = { Origin(1000, 1), Origin(1300, 2) };
+    body["sleep_data_set"] = { Sleep(86400, 90000, "0123"), Sleep(86400, 95000, "45") };
+    ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
+
+    body["origin_data_set"] = { Origin(1300, 20), Origin(1600, 3) };
+    body["sleep_data_set"] = { Sleep(86400, 90000, "9999") };
+    ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
+
+    const auto origin = mStore.OriginRecords(account.id);
+    ASSERT_EQ(origin.size(), 3U);
+    EXPECT_EQ(origin[1].date_time, 1300);
+    EXPECT_EQ(origin[1].step, 20);
+    EXPECT_FLOAT_EQ(origin[1].cal, 1.5F);
+    const auto sleep = mStore.SleepRecords(account.id);
+    ASSERT_EQ(sleep.size(), 2U);
+    EXPECT_EQ(sleep[0].sleep_line, "9999");
+    EXPECT_EQ(sleep[1].sleep_line, "45");
+
+    EXPECT_EQ(Parse(Put(AccountService::MOST_RECENT_PATH, Identity(credential)).body).dump(),
+        R"({"origin_date_time":1600,"sleep_date_time":86400})");
+    // The profile as last uploaded; an empty name keeps the one from sign-up.
+    EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(credential)).body,
+        R"({"name":"Taro","company":"","department":"","is_man":true,"birth_day_year":1990,)"
+        R"("birth_day_month":4,"birth_day_day":1,"height":172,"weight":65,"step_aim":8000})");
+}
+
+TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
+{
+    const std::string credential = SignUp();
+    const auto account = *mStore.FindByMail("taro@example.com");
+    auto body = Identity(credential);
+    body["origin_data_set"] = { Origin(1000, 1) };
+    body["mac_addr"] = "12345";
+    EXPECT_EQ(Errors(Put(AccountService::UPLOAD_PATH, body)), std::vector<std::string> { "MAC_ADDR_BE_NOT_FOUND" });
+    body["mac_addr"] = "";
+    body["origin_data_set"] = { Origin(1000, 1), { { "date_time", "yesterday" } } };
+    EXPECT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 400);
+    EXPECT_TRUE(mStore.OriginRecords(account.id).empty());
+}
+
+TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
+{
+    const std::string mail = "x'--@example.com";
+    const std::string name = "'); DROP TABLE account;--";
+    const Reply reply = Put(AccountService::SIGNUP_PATH, SignUpBody(mail, "password1", name));
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const std::string credential = Parse(reply.body)["credential"];
+    auto body = Identity(credential, mail);
+    body["sleep_data_set"] = { Sleep(86400, 90000, "1' OR '1'='1") };
+    ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
+
+    const auto account = mStore.FindByMail(mail);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->profile.name, name);
+    EXPECT_EQ(mStore.SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
+    EXPECT_FALSE(mStore.FindByMail("' OR '1'='1"));
+    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity("' OR '1'='1", mail))),
+        std::vector<std::string> { "CREDENTIAL_INVALID" });
+}
+
+TEST_F(AccountServiceTest, TransportLevelAnswers)
+{
+    struct Case {
+        std::string method;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        { "PUT", "/norvane/nothing", "{}", 404 },
+        { "GET", "/", "", 404 },
+        { "GET", "/norvane/signup", "", 405 },
+        { "POST", "/norvane/upload", "{}", 405 },
+        { "PUT", "/norvane/signin", "", 400 },
+        { "PUT", "/norvane/signin", "{\"mail_addr\":", 400 },
+        { "PUT", "/norvane/signin", "[1,2]", 400 },
+        { "PUT", "/norvane/signin", "{\"mail_addr\":5}", 400 },
+        { "PUT", "/norvane/signin", "{\"client_key\":\"" + std::string(2000, 'k') + "\"}", 413 },
+    };
+    for (const Case& c : cases) {
+        const Reply reply = mService.Handle(c.method, c.path, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.method << ' ' << c.path << ' ' << c.body.substr(0, 20);
+        EXPECT_TRUE(nlohmann::json::accept(reply.body));
+    }
+    const Reply notAllowed = mService.Handle("DELETE", "/norvane/status", "");
+    ASSERT_EQ(notAllowed.headers.size(), 1U);
+    EXPECT_EQ(notAllowed.headers[0], (std::pair<std::string, std::string>("Allow", "PUT")));
+    // Uploads have a larger limit than the account requests.
+    EXPECT_EQ(mService.Handle("PUT", "/norvane/upload", "{\"x\":\"" + std::string(2000, 'k') + "\"}").status, 422);
+}
+
+TEST(AccountServiceDefaultsTest, PasswordsAreHashedWithAtLeast600000Iterations)
+{
+    EXPECT_GE(ServiceOptions().pbkdf2Iterations, 600000);
+}
+
+} // namespace
+} // namespace nv::account
