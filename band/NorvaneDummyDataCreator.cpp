@@ -3,24 +3,14 @@
 #include "platform/Format.h"
 
 namespace nv {
-namespace {
-
-std::array<std::string_view, NorvaneDummyDataCreator::DUMMY_ADDRESS_COUNT> MakeAddresses()
+const std::array<std::string, NorvaneDummyDataCreator::DUMMY_ADDRESS_COUNT>& NorvaneDummyDataCreator::DummyAddresses()
 {
-    static std::array<std::string, NorvaneDummyDataCreator::DUMMY_ADDRESS_COUNT> texts;
-    std::array<std::string_view, NorvaneDummyDataCreator::DUMMY_ADDRESS_COUNT> views;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = Format("00:01:02:03:04:{0:00}", i);
-        views[i] = texts[i];
-    }
-    return views;
-}
-
-} // namespace
-
-const std::array<std::string_view, NorvaneDummyDataCreator::DUMMY_ADDRESS_COUNT>& NorvaneDummyDataCreator::DummyAddresses()
-{
-    static const auto addresses = MakeAddresses();
+    static const auto addresses = [] {
+        std::array<std::string, DUMMY_ADDRESS_COUNT> table;
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = Format("00:01:02:03:04:{0:00}", i);
+        return table;
+    }();
     return addresses;
 }
 
@@ -47,7 +37,7 @@ std::vector<band::DeviceInfo> NorvaneDummyDataCreator::CreateDummyDevices()
     std::vector<band::DeviceInfo> devices(static_cast<size_t>(RandomInt(0, MAX_DUMMY_DEVICES)));
     for (auto& device : devices) {
         device.name = DUMMY_DEVICE_NAME;
-        device.address = std::string(addresses[static_cast<size_t>(RandomInt(0, DUMMY_ADDRESS_COUNT - 1))]);
+        device.address = addresses[static_cast<size_t>(RandomInt(0, static_cast<int>(DUMMY_ADDRESS_COUNT) - 1))];
         device.rssi = -RandomInt(0, 49);
     }
     return devices;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace nv {
@@ -17,7 +17,7 @@ class NorvaneDummyDataCreator {
 public:
     // "00:01:02:03:04:00" to "00:01:02:03:04:29": the last group counts in decimal.
     static constexpr size_t DUMMY_ADDRESS_COUNT = 30;
-    static const std::array<std::string_view, DUMMY_ADDRESS_COUNT>& DummyAddresses();
+    static const std::array<std::string, DUMMY_ADDRESS_COUNT>& DummyAddresses();
     static constexpr const char* DUMMY_DEVICE_NAME = "KV-ZR";
     static constexpr int MAX_DUMMY_DEVICES = 14;
     static constexpr int SLOTS_PER_DAY = 288;

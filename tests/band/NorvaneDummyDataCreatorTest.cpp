@@ -23,7 +23,7 @@ TEST(NorvaneDummyDataCreatorTest, DeviceListsStayInRange)
 {
     NorvaneDummyDataCreator creator(1u);
     const auto& addresses = NorvaneDummyDataCreator::DummyAddresses();
-    const std::set<std::string_view> table(addresses.begin(), addresses.end());
+    const std::set<std::string> table(addresses.begin(), addresses.end());
     std::set<size_t> counts;
     for (int i = 0; i < 500; ++i) {
         const auto devices = creator.CreateDummyDevices();
