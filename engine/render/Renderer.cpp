@@ -1,0 +1,217 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/Texture.h"
+#include "platform/DebugLog.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace nv {
+namespace {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void SetDrawColor(SDL_Renderer* renderer, Color c)
+{
+    SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+}
+
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer)
+    : mRenderer(renderer)
+{
+    if (!mRenderer)
+        throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    UpdateOutputSize();
+}
+
+Renderer::~Renderer() { DestroyRenderer(); }
+
+void Renderer::DestroyRenderer()
+{
+    for (auto& [key, upload] : mTextures)
+        SDL_DestroyTexture(upload.texture);
+    mTextures.clear();
+    if (mRenderer)
+        SDL_DestroyRenderer(mRenderer);
+    mRenderer = nullptr;
+}
+
+void Renderer::UpdateOutputSize()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(mRenderer, &w, &h);
+    mOutputWidth = std::max(w, 1);
+    mOutputHeight = std::max(h, 1);
+    mScale = std::min(mOutputWidth / CANVAS_WIDTH, mOutputHeight / CANVAS_HEIGHT);
+    // Whole-pixel offsets keep pixel-aligned geometry (text quads) on the pixel grid.
+    mOffset = { std::floor((mOutputWidth - CANVAS_WIDTH * mScale) / 2), std::floor((mOutputHeight - CANVAS_HEIGHT * mScale) / 2) };
+}
+
+Rect Renderer::CanvasViewport() const { return { mOffset.x, mOffset.y, CANVAS_WIDTH * mScale, CANVAS_HEIGHT * mScale }; }
+
+Vector2 Renderer::CanvasToPixels(Vector2 canvas) const { return mOffset + canvas * mScale; }
+
+Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffset) / mScale; }
+
+void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
+{
+    UpdateOutputSize();
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    mClipSet = false;
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SetDrawColor(mRenderer, letterbox);
+    SDL_RenderClear(mRenderer);
+    const Rect view = CanvasViewport();
+    const SDL_FRect canvasRect { view.x, view.y, view.width, view.height };
+    SetDrawColor(mRenderer, background);
+    SDL_RenderFillRectF(mRenderer, &canvasRect);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+
+    for (const DrawCommand& cmd : list.Commands()) {
+        if (cmd.vertices.empty())
+            continue;
+        const Rect clip = cmd.clip.value_or(Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
+        if (clip.width <= 0 || clip.height <= 0)
+            continue;
+        SetClip(clip);
+        if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
+            continue;
+
+        SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
+        if (cmd.texture && !texture)
+            continue;
+
+        mVertexBuffer.resize(cmd.vertices.size() * sizeof(SDL_Vertex));
+        auto* out = reinterpret_cast<SDL_Vertex*>(mVertexBuffer.data());
+        for (size_t i = 0; i < cmd.vertices.size(); ++i) {
+            const DrawVertex& v = cmd.vertices[i];
+            const Vector2 p = CanvasToPixels(v.position);
+            out[i].position = { p.x, p.y };
+            out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
+            out[i].tex_coord = { v.uv.x, v.uv.y };
+        }
+        const int* indices = cmd.indices.empty() ? nullptr : cmd.indices.data();
+        if (SDL_RenderGeometry(mRenderer, texture, out, static_cast<int>(cmd.vertices.size()), indices,
+                static_cast<int>(cmd.indices.size()))
+            != 0) {
+            DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
+        }
+    }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    mClipSet = false;
+    DropUnusedTextures();
+}
+
+void Renderer::SetClip(const std::optional<Rect>& clip)
+{
+    // Everything is clipped to the canvas, so nothing spills into the letterbox bars.
+    const Rect view = CanvasViewport();
+    Rect px = view;
+    if (clip) {
+        const Vector2 a = CanvasToPixels({ clip->x, clip->y });
+        const Vector2 b = CanvasToPixels({ clip->xMax(), clip->yMax() });
+        px = { a.x, a.y, b.x - a.x, b.y - a.y };
+    }
+    const float x0 = std::round(std::max(px.x, view.x));
+    const float y0 = std::round(std::max(px.y, view.y));
+    const float x1 = std::round(std::min(px.xMax(), view.xMax()));
+    const float y1 = std::round(std::min(px.yMax(), view.yMax()));
+    const Rect next { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
+    if (mClipSet && next == mCurrentClip)
+        return;
+    mCurrentClip = next;
+    mClipSet = true;
+    if (next.width <= 0 || next.height <= 0)
+        return;
+    const SDL_Rect r { static_cast<int>(next.x), static_cast<int>(next.y), static_cast<int>(next.width),
+        static_cast<int>(next.height) };
+    SDL_RenderSetClipRect(mRenderer, &r);
+}
+
+SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture)
+{
+    Upload& upload = mTextures[texture.get()];
+    const bool sameOwner = upload.owner.lock() == texture;
+    if (upload.texture && sameOwner && upload.version == texture->Version())
+        return upload.texture;
+
+    SDL_Surface* surface = texture->Surface();
+    if (upload.texture && sameOwner && upload.width == surface->w && upload.height == surface->h) {
+        // Same size: update in place; the upload keeps its format, so convert the pixels to it.
+        Uint32 format = 0;
+        SDL_QueryTexture(upload.texture, &format, nullptr, nullptr, nullptr);
+        if (format == SDL_PIXELFORMAT_RGBA32) {
+            SDL_UpdateTexture(upload.texture, nullptr, surface->pixels, surface->pitch);
+        } else {
+            std::vector<unsigned char> pixels(static_cast<size_t>(surface->w) * surface->h * 4);
+            SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
+                pixels.data(), surface->w * 4);
+            SDL_UpdateTexture(upload.texture, nullptr, pixels.data(), surface->w * 4);
+        }
+        upload.version = texture->Version();
+        ++mUploads;
+        return upload.texture;
+    }
+
+    if (upload.texture)
+        SDL_DestroyTexture(upload.texture);
+    upload.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+    if (!upload.texture) {
+        DebugLog::Warning(std::string("cannot upload a texture: ") + SDL_GetError());
+        mTextures.erase(texture.get());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(upload.texture, SDL_ScaleModeLinear);
+    upload.owner = texture;
+    upload.version = texture->Version();
+    upload.width = surface->w;
+    upload.height = surface->h;
+    ++mUploads;
+    return upload.texture;
+}
+
+void Renderer::DropUnusedTextures()
+{
+    // An upload lives while its Texture does; textures merely not drawn this frame are kept,
+    // because hidden elements come back.
+    for (auto it = mTextures.begin(); it != mTextures.end();) {
+        if (it->second.owner.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = mTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Present() { SDL_RenderFlush(mRenderer); }
+
+SDL_Surface* Renderer::ReadFrame()
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, mOutputWidth, mOutputHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
+        SDL_FreeSurface(surface);
+        throw std::runtime_error(std::string("cannot read the frame: ") + SDL_GetError());
+    }
+    return surface;
+}
+
+void Renderer::SavePng(const std::filesystem::path& file)
+{
+    SDL_Surface* surface = ReadFrame();
+    const int rc = IMG_SavePNG(surface, file.string().c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0)
+        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+}
+
+} // namespace nv

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/math/Geometry.h"
+#include "engine/render/DrawList.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace nv {
+
+// The reference canvas every layout is written for; the renderer scales it to the output and
+// letterboxes what does not fit the 9:16 shape.
+inline constexpr float CANVAS_WIDTH = 1080;
+inline constexpr float CANVAS_HEIGHT = 1920;
+
+// Draws a DrawList through SDL_RenderGeometry, one call per command. The back ends differ only in
+// where the pixels go (a window, or a surface in memory).
+class Renderer {
+public:
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the output (bars outside the canvas in `letterbox`, the canvas in `background`) and
+    // draws the commands in order.
+    void Draw(const DrawList& list, Color background = Color::White(), Color letterbox = Color::Black());
+    // Shows the frame (a window swaps buffers; offscreen only flushes).
+    virtual void Present();
+
+    int OutputWidth() const { return mOutputWidth; }
+    int OutputHeight() const { return mOutputHeight; }
+    // Output pixels per canvas unit (0.5 for a 540 x 960 output).
+    float PixelsPerUnit() const { return mScale; }
+    // The canvas area inside the output, in pixels.
+    Rect CanvasViewport() const;
+    Vector2 CanvasToPixels(Vector2 canvas) const;
+    Vector2 PixelsToCanvas(Vector2 pixels) const;
+
+    // The last drawn frame as an RGBA32 surface the caller frees.
+    SDL_Surface* ReadFrame();
+    // Writes the last drawn frame. Throws std::runtime_error naming the file on failure.
+    void SavePng(const std::filesystem::path& file);
+
+    SDL_Renderer* Handle() const { return mRenderer; }
+    // Number of textures uploaded to this renderer so far (re-uploads included).
+    unsigned UploadCount() const { return mUploads; }
+
+protected:
+    explicit Renderer(SDL_Renderer* renderer);
+    // Re-reads the output size and recomputes the canvas placement.
+    void UpdateOutputSize();
+    void DestroyRenderer();
+
+private:
+    struct Upload {
+        std::weak_ptr<Texture> owner;
+        SDL_Texture* texture = nullptr;
+        unsigned version = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
+    void DropUnusedTextures();
+    void SetClip(const std::optional<Rect>& clip);
+
+    SDL_Renderer* mRenderer = nullptr;
+    int mOutputWidth = 0;
+    int mOutputHeight = 0;
+    float mScale = 0.5f;
+    Vector2 mOffset;
+    std::unordered_map<const Texture*, Upload> mTextures;
+    std::vector<unsigned char> mVertexBuffer; // SDL_Vertex storage, reused between frames
+    Rect mCurrentClip;
+    bool mClipSet = false;
+    unsigned mUploads = 0;
+};
+
+} // namespace nv

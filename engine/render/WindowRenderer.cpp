@@ -1,0 +1,65 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace nv {
+
+SDL_Window* WindowRenderer::CreateWindow(const Options& options)
+{
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    return window;
+}
+
+SDL_Renderer* WindowRenderer::CreateRenderer(SDL_Window* window, MODE mode)
+{
+    SDL_Renderer* renderer = nullptr;
+    if (mode == MODE::ACCELERATED)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        const std::string reason = SDL_GetError();
+        SDL_DestroyWindow(window);
+        throw std::runtime_error("cannot create a renderer for the window: " + reason);
+    }
+    return renderer;
+}
+
+WindowRenderer::WindowRenderer(const Options& options)
+    : WindowRenderer(CreateWindow(options), options.mode)
+{
+}
+
+WindowRenderer::WindowRenderer(SDL_Window* window, MODE mode)
+    : Renderer(CreateRenderer(window, mode))
+    , mWindow(window)
+{
+    SDL_SetWindowMinimumSize(mWindow, 180, 320);
+}
+
+WindowRenderer::~WindowRenderer()
+{
+    // The renderer must go before its window.
+    DestroyRenderer();
+    SDL_DestroyWindow(mWindow);
+}
+
+void WindowRenderer::Present() { SDL_RenderPresent(Handle()); }
+
+Vector2 WindowRenderer::WindowToCanvas(Vector2 windowPoint) const
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(OutputWidth()) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(OutputHeight()) / wh : 1.0f;
+    return PixelsToCanvas({ windowPoint.x * sx, windowPoint.y * sy });
+}
+
+void WindowRenderer::Minimize() { SDL_MinimizeWindow(mWindow); }
+
+} // namespace nv

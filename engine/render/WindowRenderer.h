@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <string>
+
+struct SDL_Window;
+
+namespace nv {
+
+// A resizable desktop window showing the canvas letterboxed to its 9:16 shape.
+class WindowRenderer : public Renderer {
+public:
+    enum class MODE { ACCELERATED, SOFTWARE };
+
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Norvane Companion";
+        MODE mode = MODE::ACCELERATED; // falls back to software when no accelerated driver exists
+    };
+
+    // Needs SDL_Init(SDL_INIT_VIDEO). Throws std::runtime_error with SDL's reason on failure.
+    explicit WindowRenderer(const Options& options);
+    ~WindowRenderer() override;
+
+    void Present() override;
+    SDL_Window* Window() const { return mWindow; }
+    // Mouse and touch positions come in window coordinates, which differ from output pixels on
+    // high-density displays.
+    Vector2 WindowToCanvas(Vector2 windowPoint) const;
+    void Minimize();
+
+private:
+    static SDL_Window* CreateWindow(const Options& options);
+    static SDL_Renderer* CreateRenderer(SDL_Window* window, MODE mode);
+    WindowRenderer(SDL_Window* window, MODE mode);
+
+    SDL_Window* mWindow = nullptr;
+};
+
+} // namespace nv

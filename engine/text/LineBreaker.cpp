@@ -1,0 +1,144 @@
+#include "engine/text/LineBreaker.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <stdexcept>
+
+namespace nv {
+namespace {
+
+std::string_view TrimEnd(std::string_view s)
+{
+    for (;;) {
+        if (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+            s.remove_suffix(1);
+        } else if (s.size() >= 3 && s.substr(s.size() - 3) == "\xE3\x80\x80") { // U+3000 ideographic space
+            s.remove_suffix(3);
+        } else {
+            return s;
+        }
+    }
+}
+
+} // namespace
+
+const char* LineBreaker::LocaleFor(std::string_view language)
+{
+    struct Entry {
+        const char* language;
+        const char* locale;
+    };
+    static constexpr Entry LOCALES[] = {
+        { "japanese", "ja" }, { "english", "en" }, { "chinesesimplified", "zh_Hans" }, { "chinesetraditional", "zh_Hant" },
+        { "korean", "ko" }, { "french", "fr" }, { "german", "de" }, { "italian", "it" }, { "spanish", "es" },
+        { "russian", "ru" }, { "indonesian", "id" }, { "vietnamese", "vi" }, { "malay", "ms" }, { "thai", "th" },
+    };
+    for (const Entry& e : LOCALES)
+        if (language == e.language)
+            return e.locale;
+    return "en";
+}
+
+LineBreaker::LineBreaker(std::string_view language)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    mLines = ubrk_open(UBRK_LINE, LocaleFor(language), nullptr, 0, &status);
+    if (U_SUCCESS(status))
+        mCharacters = ubrk_open(UBRK_CHARACTER, LocaleFor(language), nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        ubrk_close(mLines);
+        throw std::runtime_error(std::string("cannot open the ICU line breaker: ") + u_errorName(status));
+    }
+}
+
+LineBreaker::~LineBreaker()
+{
+    ubrk_close(mCharacters);
+    ubrk_close(mLines);
+}
+
+std::vector<size_t> LineBreaker::Boundaries(UBreakIterator* iterator, std::string_view text)
+{
+    std::vector<size_t> out;
+    UErrorCode status = U_ZERO_ERROR;
+    // Over UTF-8 text, ICU's native indices are byte offsets.
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    ubrk_setUText(iterator, ut, &status);
+    if (U_SUCCESS(status)) {
+        for (int32_t b = ubrk_first(iterator); b != UBRK_DONE; b = ubrk_next(iterator))
+            out.push_back(static_cast<size_t>(b));
+    }
+    // Leave the iterator on an empty text so it holds no pointer into `text`.
+    UText* empty = utext_openUTF8(nullptr, "", 0, &status);
+    ubrk_setUText(iterator, empty, &status);
+    utext_close(ut);
+    utext_close(empty);
+    if (out.empty() || out.back() != text.size()) {
+        out = { 0, text.size() };
+    }
+    return out;
+}
+
+std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth, const Measure& measure)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', start);
+        std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        if (maxWidth <= 0 || paragraph.empty())
+            lines.emplace_back(paragraph);
+        else
+            BreakParagraph(paragraph, maxWidth, measure, lines);
+        if (nl == std::string_view::npos)
+            break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines)
+{
+    if (measure(TrimEnd(text)) <= maxWidth) {
+        lines.emplace_back(TrimEnd(text));
+        return;
+    }
+    const std::vector<size_t> breaks = Boundaries(mLines, text);
+    size_t start = 0;
+    size_t next = 1; // index into breaks of the first opportunity after `start`
+    while (start < text.size()) {
+        while (next < breaks.size() && breaks[next] <= start)
+            ++next;
+        // The farthest opportunity whose line still fits. Widths grow with the line, so the first
+        // one that does not fit ends the search.
+        size_t best = 0;
+        for (size_t i = next; i < breaks.size(); ++i) {
+            if (measure(TrimEnd(text.substr(start, breaks[i] - start))) > maxWidth)
+                break;
+            best = breaks[i];
+        }
+        if (best == 0) {
+            // Not even the first word fits: cut it between characters, keeping at least one.
+            const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();
+            const std::string_view word = text.substr(start, wordEnd - start);
+            const std::vector<size_t> chars = Boundaries(mCharacters, word);
+            best = start + (chars.size() > 1 ? chars[1] : word.size());
+            for (size_t i = 2; i < chars.size(); ++i) {
+                if (measure(TrimEnd(word.substr(0, chars[i]))) > maxWidth)
+                    break;
+                best = start + chars[i];
+            }
+        }
+        const std::string_view line = TrimEnd(text.substr(start, best - start));
+        lines.emplace_back(line);
+        start = best;
+        // Spaces left at a cut inside a word-splitting path do not start the next line.
+        while (start < text.size() && text[start] == ' ')
+            ++start;
+    }
+}
+
+} // namespace nv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct UBreakIterator;
+
+namespace nv {
+
+// Splits a text into lines that fit a width, at the line-break opportunities of its language:
+// between any two CJK characters (not before closing punctuation or small kana), at spaces in
+// Latin and Cyrillic text, between Thai words by dictionary. A word wider than the line is split
+// between characters. "\n" always starts a new line.
+class LineBreaker {
+public:
+    using Measure = std::function<int(std::string_view)>;
+
+    explicit LineBreaker(std::string_view language);
+    ~LineBreaker();
+    LineBreaker(const LineBreaker&) = delete;
+    LineBreaker& operator=(const LineBreaker&) = delete;
+
+    // maxWidth <= 0 splits at explicit line breaks only. Trailing spaces of a wrapped line are
+    // dropped.
+    std::vector<std::string> Break(std::string_view text, int maxWidth, const Measure& measure);
+
+    // The ICU locale of a language column name ("japanese" -> "ja").
+    static const char* LocaleFor(std::string_view language);
+
+private:
+    void BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines);
+    std::vector<size_t> Boundaries(UBreakIterator* iterator, std::string_view text);
+
+    UBreakIterator* mLines = nullptr;
+    UBreakIterator* mCharacters = nullptr;
+};
+
+} // namespace nv

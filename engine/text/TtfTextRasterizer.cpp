@@ -1,0 +1,417 @@
+#include "engine/text/TtfTextRasterizer.h"
+
+#include "engine/render/Texture.h"
+#include "engine/text/LineBreaker.h"
+#include "platform/DebugLog.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace nv {
+
+// One face with the sizes opened from it so far (one TTF_Font per pixel size).
+struct TtfTextRasterizer::Face {
+    FontFace face;
+    std::vector<std::pair<int, TTF_Font*>> sizes; // most recently used first
+    bool failed = false;
+};
+
+// The primary face of a language and the faces it falls back to, in order.
+struct TtfTextRasterizer::FontSet {
+    std::vector<std::unique_ptr<Face>> faces;
+};
+
+struct TtfTextRasterizer::Run {
+    size_t begin = 0;
+    size_t end = 0;
+    TTF_Font* font = nullptr;
+    char script[5] = "Zyyy";
+    int width = 0;
+};
+
+struct TtfTextRasterizer::Line {
+    std::string text;
+    std::vector<Run> runs;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+namespace {
+
+constexpr int MAX_SIZES_PER_FACE = 12;
+constexpr int MIN_PIXEL_SIZE = 1;
+constexpr int MAX_PIXEL_SIZE = 400;
+
+char32_t DecodeUtf8(std::string_view s, size_t& i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    auto cont = [&](size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+    if (b0 < 0x80) {
+        i += 1;
+        return b0;
+    }
+    if ((b0 & 0xE0) == 0xC0 && cont(1)) {
+        const char32_t c = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        i += 2;
+        return c;
+    }
+    if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+        const char32_t c = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6)
+            | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        i += 3;
+        return c;
+    }
+    if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+        const char32_t c = ((b0 & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12)
+            | ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+        i += 4;
+        return c;
+    }
+    i += 1;
+    return 0xFFFD;
+}
+
+// Characters that belong to the glyph before them and must be shaped in the same face.
+bool JoinsPrevious(char32_t c)
+{
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK || c == 0x200C
+        || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || c == ' ';
+}
+
+// The ISO 15924 script a run is shaped with; the CJK scripts share one so that Japanese text
+// does not split into a run per kana and kanji stretch.
+const char* ScriptOf(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode code = uscript_getScript(static_cast<UChar32>(c), &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    if (code == USCRIPT_COMMON || code == USCRIPT_INHERITED || code == USCRIPT_UNKNOWN)
+        return nullptr;
+    if (code == USCRIPT_HAN || code == USCRIPT_HIRAGANA || code == USCRIPT_KATAKANA || code == USCRIPT_HANGUL
+        || code == USCRIPT_BOPOMOFO)
+        return "Hani";
+    return uscript_getShortName(code);
+}
+
+void HashCombine(size_t& seed, size_t value) { seed ^= value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2); }
+
+} // namespace
+
+size_t TtfTextRasterizer::CacheKeyHash::operator()(const CacheKey& k) const
+{
+    size_t h = std::hash<std::string>()(k.text);
+    HashCombine(h, std::hash<std::string>()(k.language));
+    HashCombine(h, static_cast<size_t>(k.pixelSize));
+    HashCombine(h, static_cast<size_t>(k.wrapWidth));
+    HashCombine(h, static_cast<size_t>(k.align) * 2 + (k.bold ? 1 : 0));
+    return h;
+}
+
+TtfTextRasterizer::TtfTextRasterizer()
+    : TtfTextRasterizer(Limits {})
+{
+}
+
+TtfTextRasterizer::TtfTextRasterizer(Limits limits)
+    : mLimits(limits)
+{
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+TtfTextRasterizer::~TtfTextRasterizer()
+{
+    mCache.clear();
+    mLru.clear();
+    for (auto& [key, set] : mFontSets)
+        for (auto& face : set->faces)
+            for (auto& [size, font] : face->sizes)
+                TTF_CloseFont(font);
+    mFontSets.clear();
+    TTF_Quit();
+}
+
+void TtfTextRasterizer::CheckFonts(std::string_view language)
+{
+    FontCatalog::Find(FontCatalog::PrimaryFamily(language), false);
+}
+
+TtfTextRasterizer::FontSet& TtfTextRasterizer::FontsFor(const std::string& language, bool bold)
+{
+    auto& slot = mFontSets[{ language, bold }];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<FontSet>();
+    const std::string primary = FontCatalog::PrimaryFamily(language);
+    if (auto face = FontCatalog::TryFind(primary, bold)) {
+        slot->faces.push_back(std::make_unique<Face>(Face { *face, {}, false }));
+    } else {
+        DebugLog::Error("the font \"" + primary + "\" for " + language + " text is not installed; install the Debian package "
+            + FontCatalog::PackageFor(primary));
+    }
+    for (const std::string& family : FontCatalog::FallbackFamilies(language))
+        if (auto face = FontCatalog::TryFind(family, bold))
+            slot->faces.push_back(std::make_unique<Face>(Face { *face, {}, false }));
+    return *slot;
+}
+
+TTF_Font* TtfTextRasterizer::FontAt(Face& face, int pixelSize)
+{
+    if (face.failed)
+        return nullptr;
+    for (size_t i = 0; i < face.sizes.size(); ++i) {
+        if (face.sizes[i].first == pixelSize) {
+            if (i != 0)
+                std::rotate(face.sizes.begin(), face.sizes.begin() + static_cast<long>(i), face.sizes.begin() + static_cast<long>(i) + 1);
+            return face.sizes.front().second;
+        }
+    }
+    TTF_Font* font = TTF_OpenFontIndex(face.face.file.c_str(), pixelSize, face.face.index);
+    if (!font) {
+        DebugLog::Error("cannot open the font " + face.face.file + ": " + TTF_GetError());
+        face.failed = true;
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    TTF_SetFontKerning(font, 1);
+    if (face.face.syntheticBold)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    // Cached strings keep their pixels, so a size that falls out of use can be closed. Window
+    // resizing would otherwise open a face at every size it passes through.
+    if (static_cast<int>(face.sizes.size()) >= MAX_SIZES_PER_FACE) {
+        TTF_CloseFont(face.sizes.back().second);
+        face.sizes.pop_back();
+    }
+    face.sizes.insert(face.sizes.begin(), { pixelSize, font });
+    return font;
+}
+
+std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts, int pixelSize, std::string_view text)
+{
+    std::vector<Run> runs;
+    std::vector<TTF_Font*> opened;
+    opened.reserve(fonts.faces.size());
+    for (auto& face : fonts.faces)
+        opened.push_back(FontAt(*face, pixelSize));
+    TTF_Font* primary = nullptr;
+    for (TTF_Font* f : opened)
+        if (f && !primary)
+            primary = f;
+    if (!primary)
+        return runs;
+
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t begin = i;
+        const char32_t c = DecodeUtf8(text, i);
+        TTF_Font* font = nullptr;
+        if (!runs.empty() && JoinsPrevious(c)) {
+            font = runs.back().font;
+        } else {
+            for (TTF_Font* f : opened) {
+                if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) {
+                    font = f;
+                    break;
+                }
+            }
+            if (!font)
+                font = primary;
+        }
+        const char* script = ScriptOf(c);
+        const bool sameScript = !script || runs.empty() || std::string_view(runs.back().script) == "Zyyy"
+            || std::string_view(runs.back().script) == script;
+        if (!runs.empty() && runs.back().font == font && sameScript) {
+            runs.back().end = i;
+            if (script && std::string_view(runs.back().script) == "Zyyy")
+                std::snprintf(runs.back().script, sizeof runs.back().script, "%s", script);
+            continue;
+        }
+        Run run;
+        run.begin = begin;
+        run.end = i;
+        run.font = font;
+        if (script)
+            std::snprintf(run.script, sizeof run.script, "%s", script);
+        runs.push_back(run);
+    }
+    for (Run& run : runs) {
+        const std::string part(text.substr(run.begin, run.end - run.begin));
+        TTF_SetFontScriptName(run.font, run.script);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.font, part.c_str(), &w, &h) == 0)
+            run.width = w;
+    }
+    return runs;
+}
+
+int TtfTextRasterizer::MeasureLine(FontSet& fonts, int pixelSize, std::string_view text)
+{
+    int width = 0;
+    for (const Run& run : SplitRuns(fonts, pixelSize, text))
+        width += run.width;
+    return width;
+}
+
+LineBreaker& TtfTextRasterizer::BreakerFor(const std::string& language)
+{
+    auto& slot = mBreakers[LineBreaker::LocaleFor(language)];
+    if (!slot)
+        slot = std::make_unique<LineBreaker>(language);
+    return *slot;
+}
+
+std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest& request, FontSet& fonts, int pixelSize)
+{
+    std::vector<Line> lines;
+    TTF_Font* primary = nullptr;
+    for (auto& face : fonts.faces)
+        if ((primary = FontAt(*face, pixelSize)))
+            break;
+    if (!primary)
+        return lines;
+
+    const auto measure = [&](std::string_view s) { return MeasureLine(fonts, pixelSize, s); };
+    for (std::string& text : BreakerFor(request.language).Break(request.text, request.wrapWidth, measure)) {
+        Line line;
+        line.runs = SplitRuns(fonts, pixelSize, text);
+        line.text = std::move(text);
+        int ascent = TTF_FontAscent(primary);
+        int descent = -TTF_FontDescent(primary);
+        for (const Run& run : line.runs) {
+            line.width += run.width;
+            ascent = std::max(ascent, TTF_FontAscent(run.font));
+            descent = std::max(descent, -TTF_FontDescent(run.font));
+        }
+        line.ascent = ascent;
+        line.height = std::max(TTF_FontLineSkip(primary), ascent + descent);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::pair<int, int> TtfTextRasterizer::Measure(const TextRequest& request)
+{
+    const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    int width = 0, height = 0;
+    for (const Line& line : Layout(request, FontsFor(request.language, request.bold), pixelSize)) {
+        width = std::max(width, line.width);
+        height += line.height;
+    }
+    return { width, height };
+}
+
+RasterizedText TtfTextRasterizer::Rasterize(const TextRequest& request)
+{
+    CacheKey key { request.language, request.text, request.pixelSize, request.wrapWidth, static_cast<int>(request.align), request.bold };
+    if (auto it = mCache.find(key); it != mCache.end()) {
+        ++mHits;
+        mLru.splice(mLru.begin(), mLru, it->second);
+        return it->second->text;
+    }
+    ++mMisses;
+    RasterizedText text = Render(request);
+    Remember(std::move(key), text);
+    return text;
+}
+
+RasterizedText TtfTextRasterizer::Render(const TextRequest& request)
+{
+    const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    const std::vector<Line> lines = Layout(request, FontsFor(request.language, request.bold), pixelSize);
+    RasterizedText out;
+    for (const Line& line : lines) {
+        out.width = std::max(out.width, line.width);
+        out.height += line.height;
+    }
+    if (out.width <= 0 || out.height <= 0) {
+        out.width = 0;
+        return out;
+    }
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        throw std::runtime_error(std::string("cannot create a text surface: ") + SDL_GetError());
+    // White everywhere with zero coverage: the vertex colour supplies the hue, so edges never
+    // darken when the texture is tinted or scaled.
+    auto* dst = static_cast<unsigned char*>(surface->pixels);
+    for (int y = 0; y < out.height; ++y) {
+        unsigned char* row = dst + y * surface->pitch;
+        for (int x = 0; x < out.width; ++x) {
+            row[x * 4 + 0] = 255;
+            row[x * 4 + 1] = 255;
+            row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = 0;
+        }
+    }
+
+    int top = 0;
+    for (const Line& line : lines) {
+        int x = 0;
+        const int h = static_cast<int>(request.align) % 3;
+        if (h == 1)
+            x = (out.width - line.width) / 2;
+        else if (h == 2)
+            x = out.width - line.width;
+        const int baseline = top + line.ascent;
+        for (const Run& run : line.runs) {
+            const std::string part(line.text.substr(run.begin, run.end - run.begin));
+            TTF_SetFontScriptName(run.font, run.script);
+            SDL_Surface* glyphs = run.width > 0 ? TTF_RenderUTF8_Blended(run.font, part.c_str(), SDL_Color { 255, 255, 255, 255 }) : nullptr;
+            if (glyphs) {
+                const int oy = baseline - TTF_FontAscent(run.font);
+                SDL_LockSurface(glyphs);
+                for (int gy = 0; gy < glyphs->h; ++gy) {
+                    const int ty = oy + gy;
+                    if (ty < 0 || ty >= out.height)
+                        continue;
+                    const auto* src = static_cast<const Uint32*>(glyphs->pixels) + gy * (glyphs->pitch / 4);
+                    unsigned char* row = dst + ty * surface->pitch;
+                    for (int gx = 0; gx < glyphs->w; ++gx) {
+                        const int tx = x + gx;
+                        if (tx < 0 || tx >= out.width)
+                            continue;
+                        const unsigned a = src[gx] >> 24; // ARGB8888
+                        if (a == 0)
+                            continue;
+                        unsigned char& da = row[tx * 4 + 3];
+                        da = static_cast<unsigned char>(a + da * (255 - a) / 255);
+                    }
+                }
+                SDL_UnlockSurface(glyphs);
+                SDL_FreeSurface(glyphs);
+            }
+            x += run.width;
+        }
+        top += line.height;
+    }
+    out.texture = std::make_shared<Texture>(surface);
+    return out;
+}
+
+void TtfTextRasterizer::Remember(CacheKey key, const RasterizedText& text)
+{
+    const size_t bytes = static_cast<size_t>(text.width) * text.height * 4;
+    if (bytes > mLimits.maxBytes || mLimits.maxEntries == 0)
+        return;
+    mLru.push_front(CacheEntry { key, text, bytes });
+    mCache[std::move(key)] = mLru.begin();
+    mCacheBytes += bytes;
+    while (mLru.size() > mLimits.maxEntries || mCacheBytes > mLimits.maxBytes) {
+        CacheEntry& last = mLru.back();
+        mCacheBytes -= last.bytes;
+        mCache.erase(last.key);
+        mLru.pop_back();
+    }
+}
+
+} // namespace nv

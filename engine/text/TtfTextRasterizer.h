@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/render/TextRasterizer.h"
+#include "engine/text/FontCatalog.h"
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace nv {
+
+class LineBreaker;
+
+// Text through SDL2_ttf with the faces FontCatalog picks per language, falling back face by face
+// for characters the language's face lacks. Rendered strings are kept in an LRU cache.
+class TtfTextRasterizer : public TextRasterizer {
+public:
+    struct Limits {
+        size_t maxEntries = 1024;
+        size_t maxBytes = 64u << 20; // pixel bytes of cached textures
+    };
+
+    TtfTextRasterizer();
+    explicit TtfTextRasterizer(Limits limits);
+    ~TtfTextRasterizer() override;
+    TtfTextRasterizer(const TtfTextRasterizer&) = delete;
+    TtfTextRasterizer& operator=(const TtfTextRasterizer&) = delete;
+
+    RasterizedText Rasterize(const TextRequest& request) override;
+
+    // Width and height in pixels that Rasterize would give, without rendering.
+    std::pair<int, int> Measure(const TextRequest& request);
+
+    // Throws FontMissingError naming the Debian package when the language's own face is missing.
+    // The application calls it at start, so a missing font stops it with a clear message rather
+    // than showing blank labels.
+    static void CheckFonts(std::string_view language);
+
+    size_t CacheSize() const { return mCache.size(); }
+    size_t CacheHits() const { return mHits; }
+    size_t CacheMisses() const { return mMisses; }
+
+private:
+    struct Face;
+    struct FontSet;
+    struct Run;
+    struct Line;
+    struct CacheKey {
+        std::string language;
+        std::string text;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        int align = 0;
+        bool bold = false;
+        bool operator==(const CacheKey&) const = default;
+    };
+    struct CacheKeyHash {
+        size_t operator()(const CacheKey& k) const;
+    };
+    struct CacheEntry {
+        CacheKey key;
+        RasterizedText text;
+        size_t bytes = 0;
+    };
+
+    FontSet& FontsFor(const std::string& language, bool bold);
+    TTF_Font* FontAt(Face& face, int pixelSize);
+    std::vector<Run> SplitRuns(FontSet& fonts, int pixelSize, std::string_view text);
+    int MeasureLine(FontSet& fonts, int pixelSize, std::string_view text);
+    std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize);
+    RasterizedText Render(const TextRequest& request);
+    LineBreaker& BreakerFor(const std::string& language);
+    void Remember(CacheKey key, const RasterizedText& text);
+
+    Limits mLimits;
+    std::map<std::pair<std::string, bool>, std::unique_ptr<FontSet>> mFontSets;
+    std::map<std::string, std::unique_ptr<LineBreaker>> mBreakers;
+    std::list<CacheEntry> mLru; // most recent first
+    std::unordered_map<CacheKey, std::list<CacheEntry>::iterator, CacheKeyHash> mCache;
+    size_t mCacheBytes = 0;
+    size_t mHits = 0;
+    size_t mMisses = 0;
+};
+
+} // namespace nv

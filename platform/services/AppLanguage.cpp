@@ -1,0 +1,76 @@
+#include "platform/services/AppLanguage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace nv {
+namespace {
+
+std::optional<std::string> gOverride;
+
+std::string Lower(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+} // namespace
+
+std::string AppLanguage::Code()
+{
+    if (gOverride)
+        return *gOverride;
+    // LANGUAGE is a list for message catalogues; the locale variables name the one language.
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return {};
+}
+
+std::string AppLanguage::Column() { return ColumnFromCode(Code()); }
+
+std::string AppLanguage::ColumnFromCode(std::string_view code)
+{
+    static constexpr const char* COLUMNS[] = { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean",
+        "french", "german", "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" };
+    std::string lower = Lower(code);
+    lower = lower.substr(0, lower.find_first_of(".@"));
+    for (const char* column : COLUMNS)
+        if (lower == column)
+            return column;
+
+    const std::string lang = lower.substr(0, lower.find_first_of("_-"));
+    const std::string region = lang.size() < lower.size() ? lower.substr(lang.size() + 1) : "";
+    if (lang == "zh") {
+        const bool traditional = region.find("hant") != std::string::npos || region.starts_with("tw")
+            || region.starts_with("hk") || region.starts_with("mo");
+        return traditional ? "chinesetraditional" : "chinesesimplified";
+    }
+    struct Entry {
+        const char* code;
+        const char* column;
+    };
+    static constexpr Entry CODES[] = {
+        { "ja", "japanese" }, { "en", "english" }, { "ko", "korean" }, { "fr", "french" }, { "de", "german" },
+        { "it", "italian" }, { "es", "spanish" }, { "ru", "russian" }, { "id", "indonesian" }, { "in", "indonesian" },
+        { "vi", "vietnamese" }, { "ms", "malay" }, { "th", "thai" },
+    };
+    for (const Entry& e : CODES)
+        if (lang == e.code)
+            return e.column;
+    return "english";
+}
+
+void AppLanguage::SetOverride(std::string code)
+{
+    if (code.empty())
+        gOverride.reset();
+    else
+        gOverride = std::move(code);
+}
+
+} // namespace nv

@@ -1,0 +1,102 @@
+#include "platform/services/UrlOpener.h"
+
+#include "platform/DebugLog.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace nv {
+namespace {
+
+constexpr size_t MAX_URL_LENGTH = 8192;
+
+std::vector<pid_t> gChildren;
+
+// xdg-open returns once the browser is launched; its exit is collected on the next call so that
+// finished helpers do not linger as zombies, without blocking the frame thread.
+void ReapChildren()
+{
+    std::erase_if(gChildren, [](pid_t pid) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
+bool PosixSpawn(const std::vector<std::string>& argv)
+{
+    ReapChildren();
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) {
+        DebugLog::Warning(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+        return false;
+    }
+    gChildren.push_back(pid);
+    return true;
+}
+
+UrlOpener::Spawner& CurrentSpawner()
+{
+    static UrlOpener::Spawner spawner = PosixSpawn;
+    return spawner;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+} // namespace
+
+bool UrlOpener::IsOpenable(std::string_view url)
+{
+    if (url.empty() || url.size() > MAX_URL_LENGTH)
+        return false;
+    size_t rest = 0;
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
+    // A host must follow, and no byte may be a space or control character (a browser would
+    // read them as separate arguments or hidden parts of the address).
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
+        return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+}
+
+bool UrlOpener::Open(std::string_view url)
+{
+    if (!IsOpenable(url)) {
+        DebugLog::Warning("refused to open an address that is not http or https");
+        return false;
+    }
+    return CurrentSpawner()({ "xdg-open", std::string(url) });
+}
+
+UrlOpener::Spawner UrlOpener::SetSpawner(Spawner spawner)
+{
+    Spawner previous = std::move(CurrentSpawner());
+    CurrentSpawner() = spawner ? std::move(spawner) : Spawner(PosixSpawn);
+    return previous;
+}
+
+} // namespace nv

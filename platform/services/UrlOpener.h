@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nv {
+
+// Opens a web address in the system browser through xdg-open, started with an argument vector
+// (never through a shell). Only http and https addresses are opened: a file:, javascript: or
+// custom-scheme address from a setting or a server answer would otherwise start arbitrary
+// handlers on the desktop.
+class UrlOpener {
+public:
+    // Starts a program; true when it was started. argv[0] is the program, searched in PATH.
+    using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
+
+    static bool IsOpenable(std::string_view url);
+    // False (and a log line) for a refused address or when the browser could not be started.
+    static bool Open(std::string_view url);
+    // Replaces how the program is started (tests); returns the previous spawner. An empty one
+    // restores posix_spawnp.
+    static Spawner SetSpawner(Spawner spawner);
+};
+
+} // namespace nv

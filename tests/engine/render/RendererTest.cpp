@@ -1,0 +1,165 @@
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace nv {
+namespace {
+
+constexpr Color RED { 1, 0, 0, 1 };
+constexpr Color BLUE { 0, 0, 1, 1 };
+
+// Two triangles covering a canvas rectangle.
+DrawCommand& AddQuad(DrawList& list, Rect r, Color c, std::shared_ptr<Texture> texture = nullptr)
+{
+    DrawCommand& cmd = list.Add(std::move(texture));
+    cmd.vertices = {
+        { { r.x, r.y }, c, { 0, 0 } },
+        { { r.xMax(), r.y }, c, { 1, 0 } },
+        { { r.xMax(), r.yMax() }, c, { 1, 1 } },
+        { { r.x, r.yMax() }, c, { 0, 1 } },
+    };
+    cmd.indices = { 0, 1, 2, 0, 2, 3 };
+    return cmd;
+}
+
+void ExpectColor(Color actual, Color expected, float tolerance = 0.02f)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+std::shared_ptr<Texture> SolidTexture(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+{
+    const unsigned char px[16] = { r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a };
+    return Texture::FromRgba(2, 2, px);
+}
+
+TEST(OffscreenRendererTest, CanvasScalesToOutput)
+{
+    OffscreenRenderer renderer(540, 960);
+    EXPECT_FLOAT_EQ(renderer.PixelsPerUnit(), 0.5f);
+    EXPECT_EQ(renderer.CanvasToPixels({ 1080, 1920 }), (Vector2 { 540, 960 }));
+    EXPECT_EQ(renderer.PixelsToCanvas({ 270, 480 }), (Vector2 { 540, 960 }));
+}
+
+TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 100, 200, 400, 400 }, RED); // pixels 50..250 x 100..300
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 200), RED);
+    ExpectColor(renderer.PixelAt(51, 101), RED);
+    ExpectColor(renderer.PixelAt(248, 298), RED);
+    ExpectColor(renderer.PixelAt(48, 200), Color::White());
+    ExpectColor(renderer.PixelAt(252, 200), Color::White());
+    ExpectColor(renderer.PixelAt(150, 302), Color::White());
+}
+
+TEST(OffscreenRendererTest, ClipRectangleCutsTheCommand)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    list.PushClip({ 200, 200, 200, 200 }); // pixels 100..200
+    AddQuad(list, { 0, 0, 1080, 1920 }, BLUE);
+    list.PopClip();
+    AddQuad(list, { 0, 1800, 100, 100 }, RED); // after the pop: not clipped
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 150), BLUE);
+    ExpectColor(renderer.PixelAt(90, 150), Color::White());
+    ExpectColor(renderer.PixelAt(210, 150), Color::White());
+    ExpectColor(renderer.PixelAt(150, 210), Color::White());
+    ExpectColor(renderer.PixelAt(20, 925), RED);
+}
+
+TEST(OffscreenRendererTest, AlphaBlendsOverWhatIsBelow)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 0, 0, 1080, 1920 }, BLUE.WithAlpha(0.5f));
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(270, 480), { 0.5f, 0.5f, 1, 1 }, 0.03f);
+}
+
+TEST(OffscreenRendererTest, TextureIsTintedByVertexColours)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 100, 100, 400, 400 }, BLUE, SolidTexture(255, 255, 255, 255));
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 150), BLUE);
+}
+
+TEST(OffscreenRendererTest, ChangedTextureIsUploadedAgain)
+{
+    OffscreenRenderer renderer(540, 960);
+    auto texture = SolidTexture(255, 0, 0, 255);
+    DrawList list;
+    AddQuad(list, { 100, 100, 400, 400 }, Color::White(), texture);
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 150), RED);
+    renderer.Draw(list, Color::White());
+    EXPECT_EQ(renderer.UploadCount(), 1u);
+
+    auto* px = static_cast<unsigned char*>(texture->Surface()->pixels);
+    for (int i = 0; i < 4; ++i) {
+        px[i * 4 + 0] = 0;
+        px[i * 4 + 1] = 0;
+        px[i * 4 + 2] = 255;
+    }
+    texture->MarkChanged();
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 150), BLUE);
+    EXPECT_EQ(renderer.UploadCount(), 2u);
+}
+
+TEST(OffscreenRendererTest, WideOutputIsLetterboxed)
+{
+    OffscreenRenderer renderer(600, 960);
+    EXPECT_FLOAT_EQ(renderer.PixelsPerUnit(), 0.5f);
+    EXPECT_EQ(renderer.CanvasViewport(), (Rect { 30, 0, 540, 960 }));
+    DrawList list;
+    AddQuad(list, { -200, 0, 1480, 1920 }, RED); // wider than the canvas
+    renderer.Draw(list, Color::White(), Color::Black());
+    ExpectColor(renderer.PixelAt(10, 480), Color::Black());
+    ExpectColor(renderer.PixelAt(590, 480), Color::Black());
+    ExpectColor(renderer.PixelAt(300, 480), RED);
+    EXPECT_EQ(renderer.PixelsToCanvas({ 30, 0 }), (Vector2 { 0, 0 }));
+}
+
+TEST(OffscreenRendererTest, SavesThePictureAsPng)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 0, 0, 540, 960 }, RED);
+    renderer.Draw(list, Color::White());
+    const auto file = std::filesystem::path(testing::TempDir()) / "nv_renderer_test.png";
+    renderer.SavePng(file);
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 540);
+    EXPECT_EQ(loaded->h, 960);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+}
+
+TEST(OffscreenRendererTest, UnwritablePngNamesTheFile)
+{
+    OffscreenRenderer renderer(54, 96);
+    renderer.Draw(DrawList {});
+    try {
+        renderer.SavePng("/nonexistent-folder/x.png");
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x.png"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace nv
