@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,10 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
         throw std::runtime_error("cannot load the certificate " + mOptions.certFile + " or its key " + mOptions.keyFile);
 
     mHttp->set_payload_max_length(mService->MaxBodyBytes());
+    // Headers and body go out in separate writes; without this every answer waits for a delayed ACK.
+    mHttp->set_tcp_nodelay(true);
+    const auto threads = static_cast<size_t>(std::max(1, mOptions.threads));
+    mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         const Reply reply = mService->Handle(request.method, request.path, request.body);
         response.status = reply.status;

@@ -26,6 +26,8 @@ struct ServerOptions {
     std::string dbFile = "norvane-account-server.db";
     std::string certFile;
     std::string keyFile;
+    // Connections served at once (each kept-alive connection holds one thread while open).
+    int threads = 32;
     ServiceOptions service;
 };
 
