@@ -3,6 +3,8 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 
+#include <atomic>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ namespace nv {
 // the platform debug log at their severity. Off means nothing is formatted or written.
 class NVLog {
 public:
-    static inline bool IsEnabled = false;
+    // Atomic because the development data generators log from their own threads.
+    static inline std::atomic<bool> IsEnabled = false;
 
     static void D(std::string_view message) { Write(LogLevel::DEBUG, message); }
     static void W(std::string_view message) { Write(LogLevel::WARNING, message); }
