@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -153,7 +154,11 @@ bool FromValue(const nlohmann::ordered_json& json, T& out)
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!json.is_number())
             return false;
-        out = json.get<T>();
+        // A value the member cannot hold would turn into infinity and be written back as null.
+        const double v = json.get<double>();
+        if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max())))
+            return false;
+        out = static_cast<T>(v);
         return true;
     } else {
         static_assert(sizeof(T) == 0, "unsupported JSON field type");

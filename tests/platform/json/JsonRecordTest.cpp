@@ -114,6 +114,8 @@ TEST(JsonRecordTest, ValuesOfTheWrongTypeAreNoRecord)
         R"({"height":-2147483649})",
         R"({"stamp":18446744073709551615})",
         R"({"ratio":"0.5"})",
+        R"({"inner":{"cal":1e39}})",
+        R"({"ratio":1e400})",
         R"({"inner":[]})",
         R"({"inner":{"cal":"x"}})",
         R"({"items":{}})",
