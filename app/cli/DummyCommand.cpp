@@ -1,0 +1,85 @@
+// norvane-cli dummy: fills the band store of a data folder with generated development data.
+
+#include "app/cli/CliCommand.h"
+#include "band/NVLog.h"
+#include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+#include "storage/NorvaneDB.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: norvane-cli dummy [--data-dir DIR] [--years N] [--log]
+
+Runs the development data generator of the band store: 288 five-minute records and one sleep
+record a day for N years of 365 days (default 10), ending a year before today, written from a
+background thread. Waits for it with a progress line.
+
+  --data-dir DIR  data folder (default: the application's data folder)
+  --years N       years to generate, 1 to 100
+  --log           echo the debug log to standard error
+
+exit status: 0 done, 1 the generator failed, 2 bad arguments)";
+
+int RunDummy(const nv::cli::Args& argsIn)
+{
+    nv::cli::Args args = argsIn;
+    const std::string dataDir = nv::cli::TakeOption(args, "--data-dir", nv::AppPaths::DataDir().string());
+    const std::string yearsText = nv::cli::TakeOption(args, "--years", std::to_string(nv::NorvaneDB::DUMMY_DATA_YEARS));
+    const bool log = nv::cli::TakeFlag(args, "--log");
+    int years = 0;
+    auto [end, ec] = std::from_chars(yearsText.data(), yearsText.data() + yearsText.size(), years);
+    if (!args.empty() || ec != std::errc() || end != yearsText.data() + yearsText.size() || years < 1 || years > 100) {
+        std::fprintf(stderr, "norvane-cli dummy: bad arguments\n%s\n", USAGE);
+        return 2;
+    }
+    nv::AppPaths::SetDataDir(dataDir);
+    if (log) {
+        nv::DebugLog::SetEcho(true);
+        nv::NVLog::IsEnabled = true;
+    }
+
+    nv::NorvaneDB db;
+    db.Init(nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    db.CreateDummyData(years);
+    const bool tty = isatty(STDOUT_FILENO);
+    const int total = db.GetDummyDataDayCount();
+    int shownPercent = -1;
+    while (db.IsCreatingDummyData()) {
+        const int done = db.GetDummyDataProgress();
+        const int percent = total > 0 ? done * 100 / total : 100;
+        if (tty) {
+            std::printf("\rdummy: %d of %d days (%d%%)", done, total, percent);
+            std::fflush(stdout);
+        } else if (percent / 10 != shownPercent / 10) {
+            std::printf("dummy: %d of %d days (%d%%)\n", done, total, percent);
+            std::fflush(stdout);
+            shownPercent = percent;
+        }
+        // A tool waiting on a thread; polling keeps the progress line simple.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const bool ok = db.WaitDummyData();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int done = db.GetDummyDataProgress();
+    std::printf("%sdummy: %d of %d days written (%d five-minute records, %d sleep records) in %s s\n", tty ? "\r" : "",
+        done, total, done * 288, done, nv::Format("{0:F1}", seconds).c_str());
+    if (!ok) {
+        std::fprintf(stderr, "norvane-cli dummy: the generator stopped early\n");
+        return 1;
+    }
+    return 0;
+}
+
+const nv::cli::Registrar REGISTRAR({ "dummy", "fill the band store with generated development data", USAGE,
+    RunDummy });
+
+} // namespace

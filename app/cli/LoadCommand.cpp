@@ -1,0 +1,122 @@
+// norvane-cli load: one full load from the simulated band into the band store of a data folder.
+
+#include "app/cli/CliCommand.h"
+#include "band/NVLog.h"
+#include "band/NorvaneEditor.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+#include "storage/NorvaneDB.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: norvane-cli load [--data-dir DIR] [--log]
+
+Creates the simulated band, connects to it (scanning again while a scan finds no band), opens
+the band database of the data folder (created from its template on first use) and runs one full
+load of today and the four days before, one step per frame. Prints one line per loaded date:
+
+  DATE  RECORDS five-minute records  STEPS steps  SLEEP sleep records
+
+  --data-dir DIR  data folder (default: the application's data folder)
+  --log           echo the debug log to standard error
+
+exit status: 0 full load, 1 the load failed or ended early, 2 bad arguments)";
+
+constexpr float FRAME_DT = 1.0f / 60;
+constexpr int MAX_SCANS = 100;
+constexpr int MAX_FRAMES = 100000;
+
+// One frame of the host: time moves on, the driver steps, then the store.
+void Frame(nv::Norvane& band, nv::NorvaneDB* db)
+{
+    nv::Clock::Advance(FRAME_DT);
+    band.Update(FRAME_DT);
+    if (db)
+        db->Update();
+}
+
+std::string Connect(nv::Norvane& band)
+{
+    band.Init();
+    for (int scan = 0; scan < MAX_SCANS && band.GetDevices().empty(); ++scan) {
+        band.ScanDevices();
+        while (band.GetState() == nv::Norvane::STATE::SCANNING)
+            Frame(band, nullptr);
+    }
+    const auto devices = band.GetDevices();
+    if (devices.empty())
+        throw std::runtime_error("no band found");
+    band.Connect(devices.front().address);
+    for (int frame = 0; frame < 10 && band.GetState() != nv::Norvane::STATE::WAITING_COMMAND; ++frame)
+        Frame(band, nullptr);
+    if (band.GetState() != nv::Norvane::STATE::WAITING_COMMAND)
+        throw std::runtime_error("could not connect to " + devices.front().address);
+    return devices.front().ToString();
+}
+
+int RunLoad(const nv::cli::Args& argsIn)
+{
+    nv::cli::Args args = argsIn;
+    const std::string dataDir = nv::cli::TakeOption(args, "--data-dir", nv::AppPaths::DataDir().string());
+    const bool log = nv::cli::TakeFlag(args, "--log");
+    if (!args.empty()) {
+        std::fprintf(stderr, "norvane-cli load: unexpected argument '%s'\n%s\n", args.front().c_str(), USAGE);
+        return 2;
+    }
+    nv::AppPaths::SetDataDir(dataDir);
+    if (log) {
+        nv::DebugLog::SetEcho(true);
+        nv::NVLog::IsEnabled = true;
+    }
+    // The host's clock: fixed at the start and advanced frame by frame.
+    nv::Clock::SetUnix(nv::Clock::UnixNow());
+
+    auto band = std::make_shared<nv::NorvaneEditor>();
+    const std::string device = Connect(*band);
+    nv::NorvaneDB db;
+    db.Init(band);
+    std::printf("load: connected to %s; loading into %s\n", device.c_str(),
+        (nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME).string().c_str());
+
+    db.LoadFromBand();
+    std::vector<nv::DateTime> dates;
+    int frames = 0;
+    for (; frames < MAX_FRAMES && !db.IsLoadEnd(); ++frames) {
+        Frame(*band, &db);
+        for (auto date : db.GetUpdateDateTimes())
+            dates.push_back(date);
+    }
+    for (auto date : db.GetUpdateDateTimes())
+        dates.push_back(date);
+
+    for (auto date : dates) {
+        const auto records = db.GetOriginData(date.Year(), date.Month(), date.Day());
+        const int steps = nv::NorvaneDB::GetTotalStep(nv::NorvaneDB::GenHalfHourSportData(records));
+        const auto sleep = db.GetSleepData(date.Year(), date.Month(), date.Day());
+        std::printf("%s\n",
+            nv::Format("{0:yyyy-MM-dd}  {1,3} five-minute records  {2,6} steps  {3} sleep records", date,
+                records.size(), steps, sleep.size())
+                .c_str());
+    }
+    if (!db.IsLoadEnd()) {
+        std::fprintf(stderr, "norvane-cli load: the load did not end within %d frames\n", MAX_FRAMES);
+        return 1;
+    }
+    if (!db.IsLoadFull()) {
+        std::fprintf(stderr, "norvane-cli load: the load ended early after %zu days\n", dates.size());
+        return 1;
+    }
+    std::printf("load: %zu days in %d frames\n", dates.size(), frames);
+    return 0;
+}
+
+const nv::cli::Registrar REGISTRAR({ "load", "load five days from the simulated band into the band store", USAGE,
+    RunLoad });
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "storage/SqliteDatabase.h"
+
+#include "tests/storage/StorageTestSupport.h"
+
+#include <fstream>
+#include <functional>
+
+namespace nv {
+namespace {
+
+using MODE = SqliteDatabase::MODE;
+
+constexpr const char* DB = "access.db";
+constexpr const char* DISABLED_LOG = "ERROR: Can't execute the query, verify DB origin file";
+
+// The access layer on its own template in a private asset folder, in both connection modes.
+class SqliteDatabaseTest : public test::StorageFixture, public ::testing::WithParamInterface<MODE> {
+protected:
+    void SetUp() override
+    {
+        StorageFixture::SetUp();
+        mOldAssets = AppPaths::AssetDir();
+        AppPaths::SetAssetDir(TempDir() / "assets");
+        std::filesystem::create_directories(TempDir() / "assets" / SqliteDatabase::TEMPLATE_FOLDER);
+    }
+    void TearDown() override
+    {
+        AppPaths::SetAssetDir(mOldAssets);
+        StorageFixture::TearDown();
+    }
+
+    void MakeTemplate(const std::string& sql)
+    {
+        RawExec(TempDir() / "assets" / SqliteDatabase::TEMPLATE_FOLDER / DB, sql);
+    }
+    std::unique_ptr<SqliteDatabase> Open() { return std::make_unique<SqliteDatabase>(DB, GetParam()); }
+
+    static void ExpectThrows(const std::function<void()>& call, const std::string& message)
+    {
+        try {
+            call();
+            ADD_FAILURE() << "no SqliteException, expected: " << message;
+        } catch (const SqliteException& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+
+private:
+    std::filesystem::path mOldAssets;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, SqliteDatabaseTest, ::testing::Values(MODE::KEEP_OPEN, MODE::OPEN_PER_CALL),
+    [](const auto& p) { return p.param == MODE::KEEP_OPEN ? "KeepOpen" : "OpenPerCall"; });
+
+TEST_P(SqliteDatabaseTest, FirstRunCopiesTheTemplateAndLaterRunsUseTheFileUnchanged)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (1);");
+    {
+        auto db = Open();
+        EXPECT_TRUE(db->IsFirstCopyed());
+        EXPECT_TRUE(db->CanExQuery());
+        EXPECT_EQ(db->GetPath(), DataDir() / DB);
+        EXPECT_TRUE(std::filesystem::exists(DataDir() / DB));
+        db->ExecuteNonQuery("INSERT INTO T VALUES (2)");
+    }
+    auto again = Open();
+    EXPECT_FALSE(again->IsFirstCopyed());
+    auto table = again->ExecuteQuery("SELECT X FROM T ORDER BY X");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Rows.size(), 2u);
+    EXPECT_EQ(table->Rows[1].AsInt("X"), 2);
+}
+
+TEST_P(SqliteDatabaseTest, MissingTemplateDisablesQueriesWithTheLogLine)
+{
+    auto db = Open();
+    EXPECT_FALSE(db->CanExQuery());
+    EXPECT_FALSE(db->IsFirstCopyed());
+    EXPECT_TRUE(Logged(LogLevel::ERROR, DB)) << "the error names the database";
+    EXPECT_FALSE(db->ExecuteQuery("SELECT 1"));
+    db->ExecuteNonQuery("CREATE TABLE T (X)");
+    EXPECT_EQ(CountLogged(DISABLED_LOG), 2);
+    EXPECT_FALSE(std::filesystem::exists(DataDir() / DB));
+}
+
+TEST_P(SqliteDatabaseTest, ValuesAreTypedByTheirStorageClass)
+{
+    MakeTemplate("CREATE TABLE V (A, B, C, D, E);"
+                 "INSERT INTO V VALUES (42, 1.5, 'text', x'00ff10', NULL);"
+                 "INSERT INTO V VALUES (4294967301, 2147483648, 8589934591, -1, 5.0);");
+    auto db = Open();
+    auto table = db->ExecuteQuery("SELECT * FROM V ORDER BY rowid");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Columns(), (std::vector<std::string> { "A", "B", "C", "D", "E" }));
+    const DataRow& first = table->Rows[0];
+    EXPECT_EQ(std::get<int32_t>(first["A"]), 42);
+    EXPECT_EQ(std::get<double>(first["B"]), 1.5);
+    EXPECT_EQ(std::get<std::string>(first["C"]), "text");
+    EXPECT_EQ(std::get<std::vector<uint8_t>>(first["D"]), (std::vector<uint8_t> { 0x00, 0xff, 0x10 }));
+    EXPECT_TRUE(first.IsAbsent("E"));
+    // Integers beyond 32 bits read back as their low 32 bits.
+    const DataRow& second = table->Rows[1];
+    EXPECT_EQ(second.AsInt("A"), 5);
+    EXPECT_EQ(second.AsInt("B"), INT32_MIN);
+    EXPECT_EQ(second.AsInt("C"), -1);
+    EXPECT_EQ(second.AsInt("D"), -1);
+    EXPECT_TRUE(std::holds_alternative<double>(second["E"]));
+}
+
+TEST_P(SqliteDatabaseTest, AggregatesReadUnderTheirTextAndAbsentValuesStayAbsent)
+{
+    MakeTemplate("CREATE TABLE ORIGIN_DATA (DATE_TIME INTEGER PRIMARY KEY);");
+    auto db = Open();
+    auto table = db->ExecuteQuery("SELECT MAX(DATE_TIME) FROM ORIGIN_DATA");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Rows.size(), 1u);
+    EXPECT_TRUE(table->Rows[0].IsAbsent("MAX(DATE_TIME)"));
+    db->ExecuteNonQuery("INSERT INTO ORIGIN_DATA VALUES (7)");
+    table = db->ExecuteQuery("SELECT MAX(DATE_TIME) FROM ORIGIN_DATA");
+    EXPECT_EQ(table->Rows[0].AsInt("MAX(DATE_TIME)"), 7);
+    EXPECT_TRUE(table->Rows[0].IsAbsent("NO_SUCH_COLUMN"));
+    EXPECT_FALSE(table->Rows[0].AsText("MAX(DATE_TIME)")) << "a typed read of another kind is absent";
+}
+
+TEST_P(SqliteDatabaseTest, FailuresRaiseTheLayersMessagesAndLeaveTheLayerUsable)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER UNIQUE); INSERT INTO T VALUES (1);");
+    auto db = Open();
+    ExpectThrows([&] { db->ExecuteNonQuery("SELECT X FROM T"); }, "Could not execute SQL statement.");
+    ExpectThrows([&] { db->ExecuteNonQuery("INSERT INTO T VALUES (1)"); }, "Could not execute SQL statement.");
+    ExpectThrows([&] { db->ExecuteQuery("SELECT * FROM NOPE"); }, "no such table: NOPE");
+    ExpectThrows([&] { db->ExecuteNonQuery("NOT SQL"); }, "near \"NOT\": syntax error");
+    // No call is left holding the connection.
+    EXPECT_NO_THROW(db->ExecuteNonQuery("INSERT INTO T VALUES (2)"));
+    EXPECT_EQ(db->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 2);
+}
+
+TEST_P(SqliteDatabaseTest, OnlyTheFirstStatementOfTheTextRuns)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER);");
+    auto db = Open();
+    db->ExecuteNonQuery("INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);");
+    EXPECT_EQ(db->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 1);
+}
+
+TEST_P(SqliteDatabaseTest, BoundTextIsStoredAsItIsWhateverItHolds)
+{
+    MakeTemplate("CREATE TABLE T (S TEXT, N INTEGER, R REAL);");
+    auto db = Open();
+    const std::vector<std::string> texts = { "it's", "'); DROP TABLE T; --", "?1 ?2", "", "日本語" };
+    for (const auto& text : texts)
+        db->ExecuteNonQuery("INSERT INTO T VALUES (?, ?, ?)", { SqlParam(text), SqlParam(int64_t(3)), SqlParam(0.5) });
+    auto table = db->ExecuteQuery("SELECT * FROM T WHERE N = ? ORDER BY rowid", { SqlParam(int64_t(3)) });
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Rows.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(table->Rows[i].AsText("S"), texts[i]);
+        EXPECT_EQ(table->Rows[i].AsDouble("R"), 0.5);
+    }
+}
+
+TEST_P(SqliteDatabaseTest, AFileThatCannotBeOpenedRaisesWithItsPath)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER);");
+    auto db = Open();
+    db->ExecuteNonQuery("INSERT INTO T VALUES (1)");
+    db->Close();
+    const std::string expected = "Could not open database file: " + (DataDir() / DB).string();
+
+    std::filesystem::remove(DataDir() / DB);
+    ExpectThrows([&] { db->ExecuteQuery("SELECT * FROM T"); }, expected);
+    EXPECT_FALSE(std::filesystem::exists(DataDir() / DB)) << "a vanished file is not created empty";
+
+    std::ofstream(DataDir() / DB) << "this is not a database, only some text that is long enough to be read";
+    ExpectThrows([&] { db->ExecuteQuery("SELECT * FROM T"); }, expected);
+}
+
+TEST_P(SqliteDatabaseTest, ASecondConnectionSeesTheFirstOnesWrites)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER);");
+    auto db = Open();
+    auto other = db->NewConnection();
+    EXPECT_FALSE(other->IsFirstCopyed());
+    EXPECT_EQ(other->GetPath(), db->GetPath());
+    db->ExecuteNonQuery("INSERT INTO T VALUES (1)");
+    other->ExecuteNonQuery("INSERT INTO T VALUES (2)");
+    EXPECT_EQ(db->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 2);
+    EXPECT_EQ(other->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 2);
+}
+
+} // namespace
+} // namespace nv
