@@ -1,0 +1,266 @@
+#include "charts/GraphGeometry.h"
+
+#include "platform/Format.h"
+#include "ui/localization/ColorSet.h"
+
+#include <algorithm>
+
+namespace nv::GraphGeometry {
+
+namespace {
+
+    constexpr float SPORT_BAR_WIDTH_RATE = 0.0125f; // of the drawer's width
+    constexpr float SPORT_TOP = 0.85f;
+    constexpr float RATE_SCALE_MAX = 200.0f;
+    constexpr float RATE_TOP = 0.9f;
+    constexpr float RANGE_LINE_WIDTH = 6.0f;
+    constexpr float DOT_SIZE = 14.0f;
+    constexpr float AXIS_DOT_SIZE = 10.0f;
+    constexpr float BP_RANGE = 200.0f; // GRAPH_BP_MAX - GRAPH_BP_LOW
+    constexpr Color32 BP_GRID_COLOR { 73, 89, 99, 255 };
+    constexpr float CURSOR_TEXT_OFFSET_X = 60.0f;
+
+    void Begin(CustomMeshBuffer* buffer)
+    {
+        if (buffer)
+            buffer->BeginBufferUpdate();
+    }
+    void End(CustomMeshBuffer* buffer)
+    {
+        if (buffer)
+            buffer->EndBufferUpdate();
+    }
+    void EndWithAxisDots(const Target& t, Color color)
+    {
+        End(t.bar);
+        if (t.circle) {
+            AddAxisDots(*t.circle, t.height, color);
+            t.circle->EndBufferUpdate();
+        }
+    }
+
+} // namespace
+
+float TimeAxisX(const DateTime& time)
+{
+    float minutes = static_cast<float>(time.Hour() * 60 + time.Minute());
+    return minutes / 30.0f * (1.0f / 48.0f) + 1.0f / 96.0f;
+}
+
+void AddAxisDots(CustomMeshBuffer& circle, float height, Color color)
+{
+    // A chart without height collapses onto its origin anyway; keep the dots finite there.
+    float y = height > 0 ? TEXT_OFFSET_Y / height : 0.0f;
+    for (float x : { 0.125f, 0.375f, 0.625f, 0.875f })
+        circle.AddQuad({ x, y }, { AXIS_DOT_SIZE, AXIS_DOT_SIZE }, color);
+}
+
+void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data)
+{
+    Color color = ColorSet::GetColor("GRAPH_STEP");
+    int max = 1;
+    for (const auto& d : data)
+        max = std::max(max, d.mStepValue);
+
+    Begin(t.bar);
+    Begin(t.circle);
+    float barWidth = t.width * SPORT_BAR_WIDTH_RATE;
+    float k = SPORT_TOP / static_cast<float>(max);
+    for (const auto& d : data) {
+        if (d.mStepValue <= 0)
+            continue;
+        float x = TimeAxisX(d.mDateTime);
+        float y = t.animRate * k * static_cast<float>(d.mStepValue) + BOTTOM_MARGIN;
+        if (t.bar)
+            t.bar->AddLine({ x, 0 }, { x, y }, color, barWidth);
+        // The dot rounds the bar's top.
+        if (t.circle)
+            t.circle->AddQuad({ x, y }, { barWidth, barWidth }, color);
+    }
+    EndWithAxisDots(t, color);
+}
+
+void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data)
+{
+    Color color = ColorSet::GetColor("GRAPH_HEART");
+    Color lineColor = color.WithAlpha(0.5f);
+    Begin(t.bar);
+    Begin(t.circle);
+    std::optional<Vector2> previous;
+    float shown = t.animRate * static_cast<float>(data.size());
+    for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
+        const auto& d = data[i];
+        if (d.mRateValue < NorvaneDB::RATE_VALID_LOW || d.mRateValue > NorvaneDB::RATE_VALID_HIGH)
+            continue;
+        Vector2 p { TimeAxisX(d.mDateTime),
+            static_cast<float>(d.mRateValue) / RATE_SCALE_MAX * RATE_TOP + BOTTOM_MARGIN };
+        // A skipped half-hour does not break the line: it joins the valid points around it.
+        if (previous && t.bar)
+            t.bar->AddLine(*previous, p, lineColor, RANGE_LINE_WIDTH);
+        if (t.circle)
+            t.circle->AddQuad(p, { DOT_SIZE, DOT_SIZE }, color);
+        previous = p;
+    }
+    EndWithAxisDots(t, color);
+}
+
+void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail)
+{
+    Color color = ColorSet::GetColor("GRAPH_BP");
+    Color lineColor = color.WithAlpha(0.5f);
+    Begin(t.bar);
+    Begin(t.circle);
+    if (isDetail && t.bar) {
+        for (float y : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+            t.bar->AddLine({ 0, y }, { 1, y }, BP_GRID_COLOR, 1.0f);
+    }
+    float shown = t.animRate * static_cast<float>(data.size());
+    for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
+        const auto& d = data[i];
+        float x = TimeAxisX(d.mDateTime);
+        float yHigh = static_cast<float>(d.mHighValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
+        float yLow = static_cast<float>(d.mLowValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
+        if (t.bar)
+            t.bar->AddLine({ x, yHigh }, { x, yLow }, lineColor, RANGE_LINE_WIDTH);
+        if (t.circle) {
+            t.circle->AddQuad({ x, yHigh }, { DOT_SIZE, DOT_SIZE }, color);
+            t.circle->AddQuad({ x, yLow }, { DOT_SIZE, DOT_SIZE }, color);
+        }
+    }
+    EndWithAxisDots(t, color);
+}
+
+std::string DaySleepStateString(std::span<const NorvaneDB::SleepData> data)
+{
+    std::string states = "2";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        states += data[i].mSleepLine;
+        if (i + 1 < data.size()) {
+            double gapMinutes = (data[i + 1].mSleepDown - data[i].mSleepUp).TotalMinutes();
+            if (gapMinutes >= 5)
+                states.append(static_cast<std::size_t>(gapMinutes / 5), '2');
+        }
+    }
+    states += '2';
+    return states;
+}
+
+void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate)
+{
+    struct Look {
+        const char* label;
+        float height;
+    };
+    auto lookOf = [](char c) -> Look {
+        switch (c) {
+        case '0':
+            return { "GRAPH_SLEEP_L", 0.7f };
+        case '1':
+            return { "GRAPH_SLEEP_D", 0.4f };
+        default:
+            return { "GRAPH_SLEEP_W", 1.0f };
+        }
+    };
+    const std::size_t length = states.size();
+    // Position `length` is an end marker that differs from every character, so the last run is
+    // closed too; -1 stands for it.
+    int current = -1;
+    float runStart = 0;
+    for (std::size_t i = 0; i <= length; ++i) {
+        int c = i < length ? static_cast<unsigned char>(states[i]) : -1;
+        if (c == current)
+            continue;
+        float x = static_cast<float>(i) / static_cast<float>(length);
+        if (i != 0) {
+            Look look = lookOf(static_cast<char>(current));
+            bar.AddRect({ runStart, look.height * animRate }, { x, 0 }, ColorSet::GetColor(look.label));
+        }
+        runStart = x;
+        current = c;
+    }
+}
+
+void DrawSleepGraph(const Target& t, std::span<const NorvaneDB::SleepData> data)
+{
+    if (!t.bar)
+        return;
+    t.bar->BeginBufferUpdate();
+    if (!data.empty())
+        AddSleepRuns(*t.bar, DaySleepStateString(data), t.animRate);
+    t.bar->EndBufferUpdate();
+}
+
+std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Vector2 pointer, float width, float height)
+{
+    if (!(width > 0) || !(height > 0))
+        return std::nullopt;
+    float px = pointer.x / width + 0.5f;
+    if (!(px >= 0 && px <= 1))
+        return std::nullopt;
+    // The whole width, the two added awake ends included, maps onto the sleep's duration.
+    double total = (sleep.mSleepUp - sleep.mSleepDown).TotalMinutes();
+    int steps = static_cast<int>(static_cast<double>(px) * total / 5.0);
+    SleepCursor cursor;
+    cursor.px = px;
+    cursor.time = sleep.mSleepDown.AddMinutes(steps * 5.0);
+    cursor.text = Format("{0:00}:{1:00}", cursor.time.Hour(), cursor.time.Minute());
+    cursor.textPosition = { (px - 0.5f) * width + CURSOR_TEXT_OFFSET_X, height * 0.5f * 0.9f };
+    return cursor;
+}
+
+void DrawSleepSingleGraph(const Target& t, const NorvaneDB::SleepData* sleep, const SleepCursor* cursor)
+{
+    if (!t.bar)
+        return;
+    t.bar->BeginBufferUpdate();
+    if (sleep)
+        AddSleepRuns(*t.bar, "2" + sleep->mSleepLine + "2", t.animRate);
+    if (cursor)
+        t.bar->AddLine({ cursor->px, 0 }, { cursor->px, 1 }, Color::Black(), 2.0f);
+    t.bar->EndBufferUpdate();
+}
+
+std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const NorvaneDB::HalfHourRateData> data)
+{
+    std::array<int, SPORT_CLASS_NUM> counts {};
+    for (const auto& d : data) {
+        int c = d.GetSportValueType();
+        if (c >= 0 && c < SPORT_CLASS_NUM)
+            ++counts[static_cast<std::size_t>(c)];
+    }
+    return counts;
+}
+
+Color32 SportClassColor(int sportClass)
+{
+    static constexpr std::array<Color32, SPORT_CLASS_NUM> COLORS { {
+        { 0, 255, 255, 255 },
+        { 0, 183, 238, 255 },
+        { 0, 104, 183, 255 },
+        { 228, 0, 127, 255 },
+        { 229, 0, 79, 255 },
+    } };
+    return COLORS[static_cast<std::size_t>(std::clamp(sportClass, 0, SPORT_CLASS_NUM - 1))];
+}
+
+void DrawRateSportGraph(const Target& t, const std::array<int, SPORT_CLASS_NUM>& counts)
+{
+    if (!t.bar)
+        return;
+    t.bar->BeginBufferUpdate();
+    int sum = 0;
+    for (int c : counts)
+        sum += c;
+    // With no half-hours at all the shares are undefined; the bar stays empty.
+    if (sum > 0) {
+        float start = 0;
+        for (int i = 0; i < SPORT_CLASS_NUM; ++i) {
+            float share = static_cast<float>(counts[static_cast<std::size_t>(i)]) / static_cast<float>(sum);
+            t.bar->AddRect({ start, 1 }, { start + share, 0 }, SportClassColor(i));
+            start += share;
+        }
+    }
+    t.bar->EndBufferUpdate();
+}
+
+} // namespace nv::GraphGeometry

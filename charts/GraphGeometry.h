@@ -1,0 +1,79 @@
+#pragma once
+
+#include "charts/CustomMeshBuffer.h"
+#include "platform/DateTime.h"
+#include "storage/NorvaneDB.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nv {
+
+// The chart meshes of GraphDrawer, free of the scene so that each chart can be built and checked
+// on plain buffers. Every chart is drawn in the normalised space of the renderers: (0, 0) the
+// lower-left and (1, 1) the upper-right corner of the drawer.
+namespace GraphGeometry {
+
+    inline constexpr float BOTTOM_MARGIN = 0.0f;
+    inline constexpr float TEXT_OFFSET_Y = -40.0f;
+    inline constexpr int GRAPH_BP_MAX = 230;
+    inline constexpr int GRAPH_BP_LOW = 30;
+    inline constexpr int GRAPH_BP_STEP = 50;
+    inline constexpr int SPORT_CLASS_NUM = 5;
+
+    // What a chart is drawn on and how far it has grown. `circle` may be absent (a drawer
+    // without a dot renderer); `bar` is required by every chart.
+    struct Target {
+        CustomMeshBuffer* bar = nullptr;
+        CustomMeshBuffer* circle = nullptr;
+        float animRate = 1; // 0 to 1
+        float width = 0;    // the drawer's size in local units
+        float height = 0;
+    };
+
+    // The centre of a time's half-hour slot among the day's 48, from 1/96 to 95/96.
+    float TimeAxisX(const DateTime& time);
+
+    // Four dots under the chart between the time labels (03:00, 09:00, 15:00, 21:00).
+    void AddAxisDots(CustomMeshBuffer& circle, float height, Color color);
+
+    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data);
+    void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data);
+    // In detail mode, five grid lines at 30, 80, 130, 180 and 230 mmHg under the ranges.
+    void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail);
+
+    // The day's sleeps as one state string: the lines one after the other with one awake
+    // character ('2') per whole five minutes between a sleep's end and the next one's start, and
+    // one more at each end.
+    std::string DaySleepStateString(std::span<const NorvaneDB::SleepData> data);
+    // One rectangle on the bottom edge per run of equal characters: '0' light sleep (0.7 high),
+    // '1' deep sleep (0.4), anything else awake (1.0); heights grow with `animRate`.
+    void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate);
+    void DrawSleepGraph(const Target& t, std::span<const NorvaneDB::SleepData> data);
+
+    // The time under a pointer on the one-sleep chart.
+    struct SleepCursor {
+        float px = 0;       // normalised x of the cursor line
+        DateTime time;      // the sleep's start plus the whole five minutes under the cursor
+        std::string text;   // "HH:mm"
+        Vector2 textPosition; // local position of the read-out
+    };
+    // None when the pointer lies outside the chart's width or the chart has no size.
+    std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Vector2 pointer, float width, float height);
+    // Draws the sleep (if any) and, when `cursor` is given, the cursor line. Ends the update.
+    void DrawSleepSingleGraph(const Target& t, const NorvaneDB::SleepData* sleep, const SleepCursor* cursor);
+
+    // The half-hours by activity class (GetSportValueType).
+    std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const NorvaneDB::HalfHourRateData> data);
+    // One full-height bar divided left to right by the shares of the five classes.
+    void DrawRateSportGraph(const Target& t, const std::array<int, SPORT_CLASS_NUM>& counts);
+
+    // The colour of an activity class, 0 to 4.
+    Color32 SportClassColor(int sportClass);
+
+} // namespace GraphGeometry
+
+} // namespace nv
