@@ -1,0 +1,317 @@
+// The band store against SQLite used directly: a five-day load from the simulated band beside
+// a raw prepared-statement insert of the same rows, and a day query on ten years of generated
+// data beside the same SELECT through the C API. Each store benchmark runs with the connection
+// kept open (argument 0) and opened and closed around every statement (argument 1).
+
+#include "band/NorvaneDummyDataCreator.h"
+#include "band/NorvaneEditor.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "server/util/Util.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nv::NorvaneDB;
+using nv::SqliteDatabase;
+
+constexpr float DT = 1.0f / 60;
+const nv::DateTime NOW(2024, 7, 1, 10, 7, 0);
+
+fs::path Root()
+{
+    static const fs::path root = [] {
+        fs::path p = fs::temp_directory_path() / ("nv-storage-bench-" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        return p;
+    }();
+    return root;
+}
+
+// A fresh, empty data folder (the store copies its template into it on Init).
+void UseFreshDataDir(const std::string& name)
+{
+    const fs::path dir = Root() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(dir);
+}
+
+SqliteDatabase::MODE ModeOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? SqliteDatabase::MODE::KEEP_OPEN : SqliteDatabase::MODE::OPEN_PER_CALL;
+}
+
+void Check(int rc, sqlite3* db, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+sqlite3* OpenRaw(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    // The same journal settings as the access layer, so that the comparison is of the calls.
+    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr), db,
+        "pragma");
+    return db;
+}
+
+std::shared_ptr<nv::NorvaneEditor> ConnectedBand()
+{
+    auto band = std::make_shared<nv::NorvaneEditor>(7);
+    band->Init();
+    while (band->GetDevices().empty()) {
+        band->ScanDevices();
+        band->Update(DT);
+        band->Update(DT);
+    }
+    band->Connect(band->GetDevices().front().address);
+    for (int i = 0; i < 3; ++i)
+        band->Update(DT);
+    return band;
+}
+
+// A full five-day load from the simulated band into an empty store, frames back to back.
+void BM_LoadFromBand_FiveDays(benchmark::State& state)
+{
+    nv::Clock::SetLocal(NOW);
+    SqliteDatabase::SetDefaultMode(ModeOf(state));
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UseFreshDataDir("load");
+        auto band = ConnectedBand();
+        auto db = std::make_unique<NorvaneDB>();
+        db->Init(band);
+        state.ResumeTiming();
+
+        db->LoadFromBand();
+        while (!db->IsLoadEnd()) {
+            band->Update(DT);
+            db->Update();
+        }
+
+        state.PauseTiming();
+        if (!db->IsLoadFull())
+            state.SkipWithError("the load was not full");
+        rows = db->GetOriginData(nv::DateTime(), 100000).size();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["five_minute_rows"] = static_cast<double>(rows);
+    SqliteDatabase::SetDefaultMode(SqliteDatabase::MODE::KEEP_OPEN);
+}
+BENCHMARK(BM_LoadFromBand_FiveDays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same amount of band data, 1440 five-minute rows and five sleep rows, inserted with one
+// prepared statement each in one transaction on one open connection.
+void BM_RawInsert_FiveDays(benchmark::State& state)
+{
+    nv::Clock::SetLocal(NOW);
+    nv::NorvaneDummyDataCreator creator(7);
+    const auto origin = creator.GenOriginDataAll(NOW);
+    std::vector<nv::band::SleepData> sleep;
+    for (int i = 0; i < 5; ++i)
+        sleep.push_back(creator.GenSleepData(NOW.Date().AddDays(-i)));
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        UseFreshDataDir("raw-insert");
+        { SqliteDatabase copy(NorvaneDB::DB_NAME); } // copies the template
+        sqlite3* db = OpenRaw(nv::AppPaths::DataDir() / NorvaneDB::DB_NAME);
+        state.ResumeTiming();
+
+        Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+        sqlite3_stmt* insert = nullptr;
+        Check(sqlite3_prepare_v2(db,
+                  "INSERT OR REPLACE INTO ORIGIN_DATA(DATE_TIME, RATE_VALUE, STEP_VALUE, SPORT_VALUE, HIGH_VALUE, "
+                  "LOW_VALUE, CAL_VALUE, DIS_VALUE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                  -1, &insert, nullptr),
+            db, "prepare");
+        for (const auto& r : origin) {
+            sqlite3_bind_int64(insert, 1, nv::Util::DateTimeToUnixTime(r.mTime.ToDateTime()));
+            sqlite3_bind_int(insert, 2, r.rateValue);
+            sqlite3_bind_int(insert, 3, r.stepValue);
+            sqlite3_bind_int(insert, 4, r.sportValue);
+            sqlite3_bind_int(insert, 5, r.highValue);
+            sqlite3_bind_int(insert, 6, r.lowValue);
+            sqlite3_bind_double(insert, 7, r.calValue);
+            sqlite3_bind_double(insert, 8, r.disValue);
+            Check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Check(sqlite3_prepare_v2(db,
+                  "INSERT OR REPLACE INTO SLEEP_DATA(DATE, SLEEP_QUALITY, WAKE_COUNT, DEEP_SLEEP_TIME, "
+                  "LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  -1, &insert, nullptr),
+            db, "prepare");
+        for (const auto& s : sleep) {
+            sqlite3_bind_int64(insert, 1, nv::Util::DateTimeToUnixTime(NorvaneDB::SleepDateToDateTime(s.Date)));
+            sqlite3_bind_int(insert, 2, s.sleepQulity);
+            sqlite3_bind_int(insert, 3, s.wakeCount);
+            sqlite3_bind_int(insert, 4, s.deepSleepTime);
+            sqlite3_bind_int(insert, 5, s.lowSleepTime);
+            sqlite3_bind_int(insert, 6, s.allSleepTime);
+            sqlite3_bind_text(insert, 7, s.sleepLine.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 8, nv::Util::DateTimeToUnixTime(s.sleepDown.ToDateTime()));
+            sqlite3_bind_int64(insert, 9, nv::Util::DateTimeToUnixTime(s.sleepUp.ToDateTime()));
+            Check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.counters["five_minute_rows"] = static_cast<double>(origin.size());
+}
+BENCHMARK(BM_RawInsert_FiveDays)->Unit(benchmark::kMillisecond);
+
+// Ten years of generated data, made once per run and shared by the two query benchmarks.
+const fs::path& TenYearStore()
+{
+    static const fs::path dir = [] {
+        nv::Clock::SetLocal(NOW);
+        UseFreshDataDir("ten-years");
+        NorvaneDB db;
+        db.Init(nullptr);
+        const auto started = std::chrono::steady_clock::now();
+        db.CreateDummyData();
+        if (!db.WaitDummyData())
+            throw std::runtime_error("the generator failed");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "ten-year store: %d days written in %.1f s (%.0f rows/s)\n", db.GetDummyDataProgress(),
+            seconds, db.GetDummyDataProgress() * 289.0 / seconds);
+        return nv::AppPaths::DataDir();
+    }();
+    return dir;
+}
+
+// A day in the middle of the generated range.
+nv::DateTime QueryDay(int64_t iteration) { return NOW.Date().AddYears(-1).AddDays(-400 - iteration % 2000); }
+
+// One day's records and its three half-hour series, as a detail screen asks for them.
+void BM_DayQuery_TenYears(benchmark::State& state)
+{
+    const fs::path dir = TenYearStore();
+    nv::Clock::SetLocal(NOW);
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(dir);
+    SqliteDatabase::SetDefaultMode(ModeOf(state));
+    NorvaneDB db;
+    db.Init(nullptr);
+    int64_t i = 0;
+    size_t records = 0;
+    for (auto _ : state) {
+        const nv::DateTime day = QueryDay(i++);
+        const auto origin = db.GetOriginData(day.Year(), day.Month(), day.Day());
+        auto rate = db.GenHalfHourRateData(origin);
+        auto bp = NorvaneDB::GenHalfHourBpData(origin);
+        auto sport = NorvaneDB::GenHalfHourSportData(origin);
+        records = origin.size();
+        benchmark::DoNotOptimize(rate.data());
+        benchmark::DoNotOptimize(bp.data());
+        benchmark::DoNotOptimize(sport.data());
+    }
+    state.counters["records"] = static_cast<double>(records);
+    SqliteDatabase::SetDefaultMode(SqliteDatabase::MODE::KEEP_OPEN);
+}
+BENCHMARK(BM_DayQuery_TenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct RawRow {
+    int64_t dateTime;
+    int rate, step, sport, high, low;
+    double cal, dis;
+};
+
+// The same SELECT through the C API on an open connection, rows read into plain structs.
+void BM_RawDayQuery_TenYears(benchmark::State& state)
+{
+    const fs::path dir = TenYearStore();
+    nv::Clock::SetLocal(NOW);
+    sqlite3* db = OpenRaw(dir / NorvaneDB::DB_NAME);
+    int64_t i = 0;
+    size_t records = 0;
+    std::vector<RawRow> rows;
+    for (auto _ : state) {
+        const nv::DateTime day = QueryDay(i++);
+        const std::string sql = "SELECT * FROM ORIGIN_DATA WHERE " + std::to_string(nv::Util::DateTimeToUnixTime(day))
+            + " <= DATE_TIME AND DATE_TIME < " + std::to_string(nv::Util::DateTimeToUnixTime(day.AddDays(1)))
+            + " ORDER BY DATE_TIME";
+        sqlite3_stmt* select = nullptr;
+        Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr), db, "prepare");
+        rows.clear();
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.push_back({ sqlite3_column_int64(select, 0), sqlite3_column_int(select, 1),
+                sqlite3_column_int(select, 2), sqlite3_column_int(select, 3), sqlite3_column_int(select, 4),
+                sqlite3_column_int(select, 5), sqlite3_column_double(select, 6), sqlite3_column_double(select, 7) });
+        sqlite3_finalize(select);
+        records = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_close(db);
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_RawDayQuery_TenYears)->Unit(benchmark::kMicrosecond);
+
+// The generator writing one year (365 days of 288 five-minute rows and one sleep row).
+void BM_CreateDummyData(benchmark::State& state)
+{
+    nv::Clock::SetLocal(NOW);
+    SqliteDatabase::SetDefaultMode(ModeOf(state));
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UseFreshDataDir("dummy");
+        auto db = std::make_unique<NorvaneDB>();
+        db->Init(nullptr);
+        state.ResumeTiming();
+        db->CreateDummyData(1);
+        if (!db->WaitDummyData())
+            state.SkipWithError("the generator failed");
+        rows += 365 * 289;
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+    SqliteDatabase::SetDefaultMode(SqliteDatabase::MODE::KEEP_OPEN);
+}
+BENCHMARK(BM_CreateDummyData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    nv::SaveData::Unload();
+    std::error_code ec;
+    fs::remove_all(Root(), ec);
+    return 0;
+}
