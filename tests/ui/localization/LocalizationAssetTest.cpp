@@ -1,0 +1,188 @@
+// Checks over the shipped localization table itself, read from the asset folder.
+
+#include "platform/AppPaths.h"
+#include "platform/Format.h"
+#include "ui/localization/LocalizationTable.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nv {
+namespace {
+
+// Every key that the code looks up or shows in toasts and dialogs.
+const std::vector<std::string> MESSAGE_KEYS = {
+    "achieve_goal", "adc", "alarm_times", "bad", "birthday", "bmr", "body_composition", "body_weight",
+    "bone_mass", "cal_unit", "cancel", "cancel_measure", "canceling", "carlorie", "close", "complete_erase",
+    "confirm_all_erase", "confirm_logout", "connect", "deep_sleep", "device_not_found", "disconnected",
+    "distance", "distance_unit", "during", "end_measure", "err_http", "err_info_relogin", "err_mail_exist",
+    "err_mail_format", "err_mail_length", "err_network", "err_not_registered", "err_other", "err_unexpected",
+    "failed_read", "failed_write", "falling_asleep_time", "fat_rate", "getting_profile_data", "good", "height",
+    "highest", "input_full_name", "input_mail", "input_pwd", "invalid_bluetooth", "latest", "light_sleep",
+    "logging_in", "login", "login_success", "logout", "lowest", "man", "measure_time", "moisture",
+    "msg_disconnected", "msg_inform_resident", "msg_permission_bluetooth", "msg_permission_call",
+    "msg_permission_call_history", "msg_permission_contact", "msg_permission_noti", "msg_permission_sms",
+    "muscle_rate", "name", "necessary_register", "necessary_register2", "noti_resident", "pause_sync",
+    "perfect", "physical_age", "protein_rate", "pwd_incorrect", "pwd_length_confirm", "registering", "relax",
+    "resident_to_noti", "restart_sync", "second", "sensitivity", "sleep_quality", "sleep_time", "start_measure",
+    "step", "stop", "strength", "subcutaneous_fat", "success_register", "target_num_steps", "target_steps",
+    "time_calculate", "time_detect_end", "time_detect_start", "time_out_measure", "to_rest", "to_target",
+    "usual", "very_good", "visceral_fat", "waiting", "wake_time", "warning_relogin", "weak",
+    "weight_calculating", "weight_measurement_completed", "weight_measuring", "woman",
+};
+
+// The keys that callers format with one argument; no other text may carry a placeholder.
+const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_other", "pwd_length_confirm",
+    "to_target" };
+
+class LocalizationAssetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto folder = AppPaths::AssetDir() / "localization";
+        try {
+            sTable = new LocalizationTable(LocalizationTable::LoadCsv(folder / "strings.csv"));
+        } catch (const std::exception& e) {
+            sLoadError = e.what();
+        }
+        std::ifstream manifest(folder / "layout_keys.txt");
+        for (std::string line; std::getline(manifest, line);)
+            sLayoutKeys.push_back(line);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sTable;
+        sTable = nullptr;
+        sLayoutKeys.clear();
+        sLoadError.clear();
+    }
+
+    static const loc_string* Find(const std::string& key)
+    {
+        for (const auto& row : sTable->Rows())
+            if (row.key == key)
+                return &row;
+        return nullptr;
+    }
+    static std::set<std::string> Placeholders(const std::string& text)
+    {
+        static const std::regex PLACEHOLDER(R"(\{(\d+)[^}]*\})");
+        std::set<std::string> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), PLACEHOLDER); it != std::sregex_iterator();
+             ++it)
+            found.insert((*it)[1]);
+        return found;
+    }
+
+    static inline LocalizationTable* sTable = nullptr;
+    static inline std::vector<std::string> sLayoutKeys;
+    static inline std::string sLoadError;
+};
+
+TEST_F(LocalizationAssetTest, TableParsesStrictly)
+{
+    EXPECT_EQ(sLoadError, "");
+    ASSERT_NE(sTable, nullptr);
+    EXPECT_GT(sTable->Rows().size(), MESSAGE_KEYS.size());
+}
+
+TEST_F(LocalizationAssetTest, KeysAreUniqueAndWellFormed)
+{
+    ASSERT_NE(sTable, nullptr);
+    const std::regex KEY("[a-z][a-z0-9]*(_[a-z0-9]+)*");
+    std::map<std::string, int> seen;
+    for (const auto& row : sTable->Rows()) {
+        EXPECT_TRUE(std::regex_match(row.key, KEY)) << '"' << row.key << '"';
+        EXPECT_EQ(++seen[row.key], 1) << "duplicated key " << row.key;
+    }
+}
+
+TEST_F(LocalizationAssetTest, EveryMessageKeyHasARow)
+{
+    ASSERT_NE(sTable, nullptr);
+    for (const auto& key : MESSAGE_KEYS)
+        EXPECT_NE(Find(key), nullptr) << "missing key " << key;
+}
+
+TEST_F(LocalizationAssetTest, EveryLayoutKeyHasARow)
+{
+    ASSERT_NE(sTable, nullptr);
+    ASSERT_FALSE(sLayoutKeys.empty());
+    std::set<std::string> listed;
+    for (const auto& key : sLayoutKeys) {
+        // One bare key per line: no blank lines, comments or stray spaces for layout authors to copy.
+        EXPECT_TRUE(std::regex_match(key, std::regex("[a-z][a-z0-9_]*"))) << '"' << key << '"';
+        EXPECT_TRUE(listed.insert(key).second) << "listed twice: " << key;
+        EXPECT_NE(Find(key), nullptr) << "missing key " << key;
+    }
+}
+
+TEST_F(LocalizationAssetTest, NoLanguageCellIsBlank)
+{
+    ASSERT_NE(sTable, nullptr);
+    for (const auto& row : sTable->Rows())
+        for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c)
+            EXPECT_NE(row.cells[c].find_first_not_of(" \t\r\n\u00a0"), std::string::npos)
+                << row.key << " has no " << LOCALIZATION_COLUMNS[c] << " text";
+}
+
+TEST_F(LocalizationAssetTest, PlaceholdersAgreeAcrossLanguages)
+{
+    ASSERT_NE(sTable, nullptr);
+    for (const auto& row : sTable->Rows()) {
+        const auto expected = FORMAT_KEYS.contains(row.key) ? std::set<std::string> { "0" } : std::set<std::string> {};
+        for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c)
+            EXPECT_EQ(Placeholders(row.cells[c]), expected) << row.key << " in " << LOCALIZATION_COLUMNS[c];
+    }
+}
+
+TEST_F(LocalizationAssetTest, EveryTextSurvivesTheFormatter)
+{
+    // Callers splice texts into format strings ("{0} " + unit, "{1}\n{0}" + unit), so a stray brace
+    // anywhere would throw at run time.
+    ASSERT_NE(sTable, nullptr);
+    for (const auto& row : sTable->Rows())
+        for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c) {
+            std::string formatted;
+            EXPECT_NO_THROW(formatted = Format(row.cells[c], 8000, "x", "y")) << row.key << " in "
+                                                                               << LOCALIZATION_COLUMNS[c];
+            if (FORMAT_KEYS.contains(row.key)) {
+                EXPECT_NE(formatted.find("8000"), std::string::npos) << row.key << " in " << LOCALIZATION_COLUMNS[c];
+            }
+        }
+}
+
+TEST_F(LocalizationAssetTest, LanguagesReadTheirColumnAndOthersFallBackToEnglish)
+{
+    ASSERT_NE(sTable, nullptr);
+    StringTable::SetRows(std::make_shared<std::vector<loc_string>>(sTable->Rows()));
+    struct Case {
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "ja_JP.UTF-8", "閉じる" },
+        { "en_GB", "Close" },
+        { "de_DE", "Schließen" },
+        { "zh_TW", "關閉" },
+        { "pt_BR", "Close" },
+        { "C", "Tutup" },
+    };
+    for (const auto& c : cases) {
+        StringTable::SetLanguage(SystemLanguageFromCode(c.code));
+        EXPECT_EQ(StringTable::GetString("close"), c.expected) << c.code;
+    }
+    StringTable::Reset();
+}
+
+} // namespace
+} // namespace nv
