@@ -187,6 +187,23 @@ TEST_F(NorvaneDBTest, StoringTheSameRecordTwiceKeepsOneRowWithTheLaterValues)
     EXPECT_EQ(Count("ORIGIN_DATA"), 2);
 }
 
+TEST_F(NorvaneDBTest, TheTemplateKeepsIntegersAsIntegersAndRealsAsReals)
+{
+    mDB.StoreToDB(std::vector { Origin(DAY, 70, 10, 5, 120, 80, 3, 4) });
+    mDB.StoreToDB(std::vector { Sleep("2024-7-1", DAY.AddHours(1), 10, 20, "012") });
+    auto origin = mDB.GetDatabase()->ExecuteQuery(
+        "SELECT typeof(DATE_TIME) || typeof(RATE_VALUE) || typeof(STEP_VALUE) || typeof(SPORT_VALUE) || "
+        "typeof(HIGH_VALUE) || typeof(LOW_VALUE) AS I, typeof(CAL_VALUE) || typeof(DIS_VALUE) AS R FROM ORIGIN_DATA");
+    EXPECT_EQ(origin->Rows[0].AsText("I"), "integerintegerintegerintegerintegerinteger");
+    EXPECT_EQ(origin->Rows[0].AsText("R"), "realreal") << "whole numbers are written without a point";
+    auto sleep = mDB.GetDatabase()->ExecuteQuery(
+        "SELECT typeof(DATE) || typeof(SLEEP_QUALITY) || typeof(WAKE_COUNT) || typeof(DEEP_SLEEP_TIME) || "
+        "typeof(LOW_SLEEP_TIME) || typeof(ALL_SLEEP_TIME) || typeof(SLEEP_DOWN) || typeof(SLEEP_UP) AS I, "
+        "typeof(SLEEP_LINE) AS T FROM SLEEP_DATA");
+    EXPECT_EQ(sleep->Rows[0].AsText("I"), "integerintegerintegerintegerintegerintegerintegerinteger");
+    EXPECT_EQ(sleep->Rows[0].AsText("T"), "text");
+}
+
 TEST_F(NorvaneDBTest, DecimalsAreWrittenWithAPointWhateverTheLocale)
 {
     const char* locales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8" };
