@@ -68,6 +68,7 @@ protected:
         TimeZone::Reload();
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
+        std::filesystem::remove(mDir.parent_path(), ec); // only once it is empty
     }
 
     static void SetZone(const char* zone)
