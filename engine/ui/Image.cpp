@@ -1,0 +1,90 @@
+#include "engine/ui/Image.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+
+namespace nv {
+
+void Image::SetPicture(std::shared_ptr<Texture> picture)
+{
+    mPicture = std::move(picture);
+    SetMeshDirty();
+}
+
+void Image::SetNativeSize()
+{
+    if (!mPicture)
+        return;
+    GetRectTransform().SetSizeWithCurrentAnchors(RectTransform::AXIS::HORIZONTAL, static_cast<float>(mPicture->Width()));
+    GetRectTransform().SetSizeWithCurrentAnchors(RectTransform::AXIS::VERTICAL, static_cast<float>(mPicture->Height()));
+}
+
+void Image::SetCornerRadius(float radius)
+{
+    mCornerRadius = std::max(0.0f, radius);
+    SetMeshDirty();
+}
+
+void Image::SetShape(SHAPE shape)
+{
+    mShape = shape;
+    SetMeshDirty();
+}
+
+void Image::SetFillMethod(FILL_METHOD method)
+{
+    mFillMethod = method;
+    SetMeshDirty();
+}
+
+void Image::SetFillAmount(float amount)
+{
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount != mFillAmount) {
+        mFillAmount = amount;
+        SetMeshDirty();
+    }
+}
+
+void Image::SetFillClockwise(bool clockwise)
+{
+    mFillClockwise = clockwise;
+    SetMeshDirty();
+}
+
+void Image::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
+{
+    Rect r = context.rect;
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    UiMesh full;
+    // A picture brings its own edges; soft edges are for the shapes drawn here.
+    float feather = context.feather;
+    if (mShape == SHAPE::ELLIPSE) {
+        auto outline = UiShapes::EllipseOutline(r, feather * 3);
+        UiShapes::FillConvex(full, outline, Color::White(), feather, r);
+    } else if (mCornerRadius > 0) {
+        auto outline = UiShapes::RoundedRectOutline(r, mCornerRadius, feather * 3);
+        UiShapes::FillConvex(full, outline, Color::White(), feather, r);
+    } else {
+        full.AddQuad(r, Color::White());
+    }
+    switch (mFillMethod) {
+    case FILL_METHOD::NONE:
+        mesh = std::move(full);
+        break;
+    case FILL_METHOD::RADIAL_360:
+        mesh = UiShapes::RadialFill(full, r, mFillAmount, mFillClockwise);
+        break;
+    case FILL_METHOD::HORIZONTAL:
+        mesh = UiShapes::HorizontalFill(full, r, mFillAmount, mFillClockwise);
+        break;
+    case FILL_METHOD::VERTICAL:
+        mesh = UiShapes::VerticalFill(full, r, mFillAmount, mFillClockwise);
+        break;
+    }
+}
+
+} // namespace nv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+
+#include <memory>
+
+namespace nv {
+
+// A rectangle in a colour, optionally showing a picture, with round corners (anti-aliased),
+// an ellipse shape for dots, and fills: radial (clockwise from twelve o'clock by default),
+// horizontal or vertical by a fill amount 0 to 1.
+class Image : public ComponentT<Image, Graphic> {
+public:
+    enum class SHAPE { RECTANGLE, ELLIPSE };
+    enum class FILL_METHOD { NONE, RADIAL_360, HORIZONTAL, VERTICAL };
+
+    std::shared_ptr<Texture> GetPicture() const { return mPicture; }
+    void SetPicture(std::shared_ptr<Texture> picture);
+    // Sets the rectangle's size to the picture's size in pixels (one pixel per canvas unit).
+    void SetNativeSize();
+
+    float GetCornerRadius() const { return mCornerRadius; }
+    void SetCornerRadius(float radius);
+    SHAPE GetShape() const { return mShape; }
+    void SetShape(SHAPE shape);
+
+    FILL_METHOD GetFillMethod() const { return mFillMethod; }
+    void SetFillMethod(FILL_METHOD method);
+    float GetFillAmount() const { return mFillAmount; }
+    void SetFillAmount(float amount);
+    // Radial: clockwise or not; horizontal: from the left or not; vertical: from the bottom or not.
+    bool GetFillClockwise() const { return mFillClockwise; }
+    void SetFillClockwise(bool clockwise);
+
+protected:
+    void PopulateMesh(UiMesh& mesh, const MeshContext& context) const override;
+    std::shared_ptr<Texture> MainTexture() const override { return mPicture; }
+
+private:
+    std::shared_ptr<Texture> mPicture;
+    float mCornerRadius = 0;
+    SHAPE mShape = SHAPE::RECTANGLE;
+    FILL_METHOD mFillMethod = FILL_METHOD::NONE;
+    float mFillAmount = 1;
+    bool mFillClockwise = true;
+};
+
+} // namespace nv
