@@ -14,16 +14,19 @@
 
 namespace nv {
 
-namespace {
-    std::string Demangle(const char* mangled)
-    {
-        int status = 0;
-        char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        std::string out = (status == 0 && name) ? name : mangled;
-        std::free(name);
-        return out;
+std::string ReadableTypeName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    if (name.find('<') == std::string::npos) {
+        auto colons = name.rfind("::");
+        if (colons != std::string::npos)
+            name.erase(0, colons + 2);
     }
-} // namespace
+    return name;
+}
 
 void ThrowComponentNotCopyable(const std::string& type)
 {
@@ -225,10 +228,7 @@ void Component::Destroy()
 
 std::string Component::TypeName() const
 {
-    std::string name = Demangle(typeid(*this).name());
-    if (name.rfind("nv::", 0) == 0)
-        name.erase(0, 4);
-    return name;
+    return ReadableTypeName(typeid(*this));
 }
 
 } // namespace nv

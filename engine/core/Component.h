@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 namespace nv {
 
@@ -173,6 +174,9 @@ private:
 };
 
 [[noreturn]] void ThrowComponentNotCopyable(const std::string& type);
+
+// A class name for messages: demangled, without its namespaces ("TopCtrl", "Text").
+std::string ReadableTypeName(const std::type_info& type);
 
 template <class Derived, class Base>
 void ComponentT<Derived, Base>::ThrowNotCopyable(const std::string& type)
