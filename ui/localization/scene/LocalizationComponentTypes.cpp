@@ -1,0 +1,20 @@
+#include "ui/localization/scene/LocalizationComponentTypes.h"
+
+#include "engine/layout/ComponentTypes.h"
+#include "ui/localization/scene/StringManager.h"
+#include "ui/localization/scene/UIStaticTextLocalizer.h"
+
+namespace nv {
+
+void RegisterLocalizationComponentTypes()
+{
+    ComponentTypes::Register<StringManager>("StringManager")
+        .Property("string_asset", [](StringManager& m, const LayoutValue& v) {
+            v.AsAssetPath(); // refuses absolute paths and paths that climb out of the asset folder
+            m.string_asset = v.AsString();
+        });
+    ComponentTypes::Register<UIStaticTextLocalizer>("UIStaticTextLocalizer")
+        .Field("string_key", &UIStaticTextLocalizer::string_key);
+}
+
+} // namespace nv

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace nv {
+
+// Registers StringManager ("string_asset") and UIStaticTextLocalizer ("string_key") with the
+// layout loader. Called by the executables at start-up; calling it again is harmless.
+void RegisterLocalizationComponentTypes();
+
+} // namespace nv
