@@ -77,7 +77,7 @@ namespace {
 
 } // namespace
 
-CustomMesh CustomMeshBuffer::BuildMesh(bool textured) const
+CustomMesh CustomMeshBuffer::BuildCustomMesh(bool textured) const
 {
     CustomMesh mesh;
     mesh.vertices.reserve(mQuadList.size() * 4 + mRectList.size() * 4 + mTriangleList.size() * 3 + mLineList.size() * 4);

@@ -76,7 +76,7 @@ public:
     // Quads, then rectangles, then triangles, then segments, each list in the order added, so
     // later kinds lie on top. With `textured` every primitive spans the picture; without it all
     // texture coordinates are (0, 0).
-    CustomMesh BuildMesh(bool textured) const;
+    CustomMesh BuildCustomMesh(bool textured) const;
 
     // A normalised point in local space.
     Vector2 Place(Vector2 p) const { return { p.x * mWidth + mCenterOffset.x, p.y * mHeight + mCenterOffset.y }; }

@@ -44,7 +44,7 @@ TEST(CustomMeshBufferTest, QuadKeepsItsLocalSizeAndWindsTwoTriangles)
     CustomMeshBuffer b = Scaled();
     b.BeginBufferUpdate();
     b.AddQuad({ 0.5f, 0.5f }, { 10, 10 }, RED);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 4u);
     ExpectVertex(m.vertices[0], -5, -5, 0, 0, "A");
     ExpectVertex(m.vertices[1], 5, -5, 1, 0, "B.x, A.y");
@@ -59,7 +59,7 @@ TEST(CustomMeshBufferTest, RectCoversTheScaledArea)
 {
     CustomMeshBuffer b = Scaled();
     b.AddRect({ 0, 0 }, { 1, 1 }, BLUE);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 4u);
     ExpectVertex(m.vertices[0], -100, -50, 0, 0, "L");
     ExpectVertex(m.vertices[1], 100, -50, 1, 0, "R.x, L.y");
@@ -73,7 +73,7 @@ TEST(CustomMeshBufferTest, TriangleKeepsCornerOrder)
 {
     CustomMeshBuffer b = Scaled();
     b.AddTriangle({ 0, 0 }, { 1, 0 }, { 0.5f, 1 }, RED);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 3u);
     ExpectVertex(m.vertices[0], -100, -50, 0, 0, "p0");
     ExpectVertex(m.vertices[1], 100, -50, 1, 0, "p1");
@@ -103,7 +103,7 @@ TEST(CustomMeshBufferTest, LineOffsetsAcrossTheSegment)
         CustomMeshBuffer b;
         b.SetPositionAndSize({ 0, 0 }, 1, 1);
         b.AddLine(c.st, c.ed, RED, c.width);
-        CustomMesh m = b.BuildMesh(true);
+        CustomMesh m = b.BuildCustomMesh(true);
         ASSERT_EQ(m.vertices.size(), 4u);
         const Vector2 o = c.offset;
         ExpectVertex(m.vertices[0], c.st.x + o.x, c.st.y + o.y, 1, 0, "S + o");
@@ -119,7 +119,7 @@ TEST(CustomMeshBufferTest, LineWidthIsNotScaled)
     // From (0, 0) to (0, 1) normalised on the 200 x 100 element: x = -100 +- 2.
     CustomMeshBuffer b = Scaled();
     b.AddLine({ 0, 0 }, { 0, 1 }, RED, 4);
-    CustomMesh m = b.BuildMesh(false);
+    CustomMesh m = b.BuildCustomMesh(false);
     ASSERT_EQ(m.vertices.size(), 4u);
     ExpectVertex(m.vertices[0], -98, -50, 0, 0, "S + o");
     ExpectVertex(m.vertices[1], -102, -50, 0, 0, "S - o");
@@ -132,7 +132,7 @@ TEST(CustomMeshBufferTest, ZeroLengthLineAddsNothingAndKeepsNumbering)
     CustomMeshBuffer b = Scaled();
     b.AddLine({ 0.3f, 0.3f }, { 0.3f, 0.3f }, RED, 4);
     b.AddLine({ 0, 0 }, { 1, 0 }, BLUE, 4);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.vertices[0].color, BLUE);
     EXPECT_EQ(m.indices, (std::vector<int> { 0, 2, 1, 1, 2, 3 }));
@@ -144,7 +144,7 @@ TEST(CustomMeshBufferTest, EndsThatMeetAfterPlacementAreSkipped)
     CustomMeshBuffer b;
     b.SetPositionAndSize({ 0, 0 }, 100, 0);
     b.AddLine({ 0.5f, 0 }, { 0.5f, 1 }, RED, 4);
-    EXPECT_TRUE(b.BuildMesh(true).vertices.empty());
+    EXPECT_TRUE(b.BuildCustomMesh(true).vertices.empty());
 }
 
 TEST(CustomMeshBufferTest, KindsAreEmittedQuadsRectsTrianglesLines)
@@ -158,7 +158,7 @@ TEST(CustomMeshBufferTest, KindsAreEmittedQuadsRectsTrianglesLines)
     b.AddQuad({ 0.2f, 0.2f }, { 4, 4 }, RED);
     b.AddTriangle({ 0, 0 }, { 0, 1 }, { 1, 1 }, RED);
     b.AddQuad({ 0.3f, 0.3f }, { 4, 4 }, RED);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 26u);
     ASSERT_EQ(m.indices.size(), 36u);
     // Quads in their own order.
@@ -179,7 +179,7 @@ TEST(CustomMeshBufferTest, WithoutPictureEveryTextureCoordinateIsZero)
     b.AddRect({ 0, 0 }, { 1, 1 }, RED);
     b.AddTriangle({ 0, 0 }, { 1, 0 }, { 1, 1 }, RED);
     b.AddLine({ 0, 0 }, { 1, 1 }, RED, 2);
-    for (const auto& v : b.BuildMesh(false).vertices)
+    for (const auto& v : b.BuildCustomMesh(false).vertices)
         EXPECT_EQ(v.uv, (Vector2 { 0, 0 }));
 }
 
@@ -190,7 +190,7 @@ TEST(CustomMeshBufferTest, BeforeSizingEverythingCollapsesOntoTheOrigin)
     b.AddTriangle({ 0, 0 }, { 1, 0 }, { 1, 1 }, RED);
     b.AddLine({ 0, 0 }, { 1, 1 }, RED, 4); // both ends at the origin: skipped
     b.AddQuad({ 0.7f, 0.2f }, { 10, 6 }, RED);
-    CustomMesh m = b.BuildMesh(true);
+    CustomMesh m = b.BuildCustomMesh(true);
     ASSERT_EQ(m.vertices.size(), 4u + 4u + 3u);
     // The quad keeps its own size around the origin.
     ExpectVertex(m.vertices[0], -5, -3, 0, 0, "quad A");
@@ -206,9 +206,9 @@ TEST(CustomMeshBufferTest, ListsPersistUntilTheNextBegin)
     b.AddQuad({ 0.5f, 0.5f }, { 10, 10 }, RED);
     b.AddLine({ 0, 0 }, { 1, 0 }, RED, 2);
     b.EndBufferUpdate();
-    CustomMesh first = b.BuildMesh(true);
+    CustomMesh first = b.BuildCustomMesh(true);
     b.EndBufferUpdate(); // nothing changed: the same mesh again
-    CustomMesh again = b.BuildMesh(true);
+    CustomMesh again = b.BuildCustomMesh(true);
     EXPECT_EQ(again.indices, first.indices);
     ASSERT_EQ(again.vertices.size(), first.vertices.size());
     for (std::size_t i = 0; i < first.vertices.size(); ++i)
@@ -217,7 +217,7 @@ TEST(CustomMeshBufferTest, ListsPersistUntilTheNextBegin)
 
     b.BeginBufferUpdate();
     b.EndBufferUpdate();
-    CustomMesh empty = b.BuildMesh(true);
+    CustomMesh empty = b.BuildCustomMesh(true);
     EXPECT_TRUE(empty.vertices.empty());
     EXPECT_TRUE(empty.indices.empty());
 }

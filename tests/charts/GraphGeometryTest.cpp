@@ -330,7 +330,7 @@ TEST(GraphGeometryTest, RateSportBarOfNoHalfHoursIsEmpty)
     DrawRateSportGraph(c.target, CountSportClasses({}));
     EXPECT_TRUE(c.bar.RectList().empty());
     EXPECT_EQ(c.bar.UpdateCount(), 1u);
-    EXPECT_TRUE(c.bar.BuildMesh(false).vertices.empty());
+    EXPECT_TRUE(c.bar.BuildCustomMesh(false).vertices.empty());
 }
 
 TEST(GraphGeometryTest, ChartsWithoutDotRendererStillDrawTheirLines)

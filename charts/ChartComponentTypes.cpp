@@ -1,0 +1,78 @@
+#include "charts/ChartComponentTypes.h"
+
+#include "charts/GraphDrawer.h"
+#include "charts/GridLinesController.h"
+#include "charts/RingGraphDrawer.h"
+#include "charts/UICustomRender.h"
+#include "engine/core/GameObject.h"
+#include "engine/layout/ComponentTypes.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace nv {
+
+namespace {
+
+    // "@soft_circle" names the generated dot picture; anything else is an image below the assets.
+    constexpr const char* SOFT_CIRCLE = "@soft_circle";
+
+    template <class T> ComponentTypes::Builder<T> WithGraphic(ComponentTypes::Builder<T> builder)
+    {
+        if (ComponentTypes::Find("Graphic"))
+            builder.Extends("Graphic");
+        return builder;
+    }
+
+    // A reference to a component on another object of the layout, given by path.
+    template <class Owner, class Target>
+    void SetReference(Owner& owner, Target* Owner::*member, const LayoutValue& value, const char* property)
+    {
+        std::string path = value.AsString();
+        value.AsObject([&owner, member, path, property](GameObject& object) {
+            Target* target = nullptr;
+            if constexpr (std::is_same_v<Target, GameObject>)
+                target = &object;
+            else if constexpr (std::is_same_v<Target, RectTransform>)
+                target = &object.GetRectTransform();
+            else
+                target = object.GetComponent<Target>();
+            if (!target)
+                throw std::runtime_error(std::string(property) + ": " + path + " has no matching component");
+            owner.*member = target;
+        });
+    }
+
+} // namespace
+
+void RegisterChartComponentTypes()
+{
+    WithGraphic(ComponentTypes::Register<UICustomRender>("UICustomRender"))
+        .Property("SourceImage", [](UICustomRender& r, const LayoutValue& v) {
+            if (v.AsString() == SOFT_CIRCLE)
+                r.SourceImage = UICustomRender::SoftCircleTexture();
+            else
+                r.SourceImage = Texture::Load(v.AsAssetPath());
+        });
+
+    WithGraphic(ComponentTypes::Register<GraphDrawer>("GraphDrawer"))
+        .Property("BarRender", [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::BarRender, v, "BarRender"); })
+        .Property("CircleRender",
+            [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::CircleRender, v, "CircleRender"); })
+        .Property("TimeBaseText",
+            [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::TimeBaseText, v, "TimeBaseText"); });
+
+    WithGraphic(ComponentTypes::Register<RingGraphDrawer>("RingGraphDrawer"))
+        .Property("Render", [](RingGraphDrawer& g, const LayoutValue& v) { SetReference(g, &RingGraphDrawer::Render, v, "Render"); });
+
+    ComponentTypes::Register<GridLinesController>("GridLinesController")
+        .Property("graphRect",
+            [](GridLinesController& g, const LayoutValue& v) { SetReference(g, &GridLinesController::graphRect, v, "graphRect"); })
+        .Property("GridLineTemplate", [](GridLinesController& g, const LayoutValue& v) {
+            SetReference(g, &GridLinesController::GridLineTemplate, v, "GridLineTemplate");
+        });
+}
+
+} // namespace nv

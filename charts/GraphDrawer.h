@@ -1,0 +1,130 @@
+#pragma once
+
+#include "charts/GraphGeometry.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+#include "storage/NorvaneDB.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nv {
+
+class Text;
+class UICustomRender;
+
+// One day of band data as a small chart: step bars, a heart-rate line, blood-pressure ranges, a
+// hypnogram of the day or of one sleep, or one bar of activity shares. Lines and rectangles go on
+// BarRender, dots on CircleRender. A new data set grows into view over ANIM_SEC; on a one-sleep
+// chart in detail mode, pressing and dragging shows the time under the pointer.
+//
+// The drawer's own surface is drawn in its colour (a layout usually makes it transparent); it
+// exists to catch the pointer.
+class GraphDrawer : public ComponentT<GraphDrawer, Graphic>,
+                    public IPointerDownHandler,
+                    public IPointerUpHandler,
+                    public IPointerClickHandler,
+                    public IInitializePotentialDragHandler,
+                    public IBeginDragHandler,
+                    public IDragHandler,
+                    public IEndDragHandler {
+public:
+    enum class GRAPH_TYPE : std::int32_t {
+        NONE = 0,
+        SPORT = 1,
+        RATE = 2,
+        BP = 3,
+        SLEEP = 4,
+        SLEEP_SINGLE = 5,
+        RATE_SPORT_COUNT = 6,
+    };
+
+    static constexpr float ANIM_SEC = 0.5f;
+    static constexpr int TIME_TEXT_NUM = 5;
+    static constexpr float BOTTOM_MARGIN = GraphGeometry::BOTTOM_MARGIN;
+    static constexpr float TEXT_OFFSET_Y = GraphGeometry::TEXT_OFFSET_Y;
+    static constexpr int GRAPH_BP_MAX = GraphGeometry::GRAPH_BP_MAX;
+    static constexpr int GRAPH_BP_LOW = GraphGeometry::GRAPH_BP_LOW;
+    static constexpr int GRAPH_BP_STEP = GraphGeometry::GRAPH_BP_STEP;
+
+    // Configured children; found by these names among the descendants when a layout does not set
+    // them. BarRender is needed by every chart; the other two are optional.
+    UICustomRender* BarRender = nullptr;
+    UICustomRender* CircleRender = nullptr;
+    Text* TimeBaseText = nullptr;
+
+    void SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> sportData);
+    void SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData);
+    void SetHalfHourBp(std::vector<NorvaneDB::HalfHourBpData> bpData, bool isDetail);
+    void SetSleepData(std::vector<NorvaneDB::SleepData> sleepData);
+    void SetSleepDataSingle(std::optional<NorvaneDB::SleepData> sleepData, bool isDetail);
+    void SetRateSportCount(std::vector<NorvaneDB::HalfHourRateData> rateData);
+
+    GRAPH_TYPE GetGraphType() const { return mGraphType; }
+    float GetAnimRate() const { return mAnimRate; }
+    bool IsDetail() const { return mIsDetail; }
+    bool IsMouseDown() const { return mIsMouseDown; }
+    Vector2 GetMousePoint() const { return mMousePoint; }
+    float GetWidth() const { return mWidth; }
+    const std::vector<Text*>& GetTimeTexts() const { return mTimeTexts; }
+    const std::vector<Text*>& GetYTexts() const { return mYTexts; }
+    Text* GetCursorText() const { return mCursorText; }
+
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void RemapReferences(const CloneMap& map) override;
+
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+    void OnPointerClick(PointerEvent& event) override;
+    void OnInitializePotentialDrag(PointerEvent& event) override;
+    void OnBeginDrag(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
+    void OnEndDrag(PointerEvent& event) override;
+
+    // Redraws the current chart at the current growth.
+    void UpdateGraph();
+    // Sizes the renderers to the drawer and places the labels under and beside the chart.
+    void SyncChildSize();
+    void DisalbeTimeTexts();
+
+protected:
+    void PopulateMesh(UiMesh& mesh, const MeshContext& context) const override;
+
+private:
+    GraphGeometry::Target MakeTarget() const;
+    void StartGraph(GRAPH_TYPE type);
+    void DrawBPGraph();
+    void DrawSleepSingleGraph();
+    Text* CopyLabel(const std::string& name);
+    // The one-sleep chart keeps the drag for its cursor; every other chart hands it to the
+    // enclosing scroll view, as if it had no drag handling of its own.
+    bool KeepsDrag() const { return mGraphType == GRAPH_TYPE::SLEEP_SINGLE; }
+    void RefreshMousePoint(Vector2 world);
+
+    std::vector<NorvaneDB::HalfHourSportData> mSportData;
+    std::vector<NorvaneDB::HalfHourRateData> mRateData;
+    std::vector<NorvaneDB::HalfHourBpData> mBpData;
+    bool mHasBpData = false;
+    std::vector<NorvaneDB::SleepData> mSleepData;
+    std::optional<NorvaneDB::SleepData> mSleepDataSingle;
+
+    std::vector<Text*> mTimeTexts;
+    std::vector<Text*> mYTexts;
+    Text* mCursorText = nullptr;
+
+    float mWidth = 0;
+    Vector2 mSeenSize { -1, -1 };
+    bool mIsDetail = false;
+    bool mIsMouseDown = false;
+    Vector2 mMousePoint;
+    GRAPH_TYPE mGraphType = GRAPH_TYPE::NONE;
+    float mAnimRate = 1;
+    bool mDragPassedOn = false; // the current press became a drag of the enclosing scroll view
+    bool mDragged = false;      // the current press moved beyond a tap
+};
+
+} // namespace nv

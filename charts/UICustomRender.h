@@ -1,0 +1,37 @@
+#pragma once
+
+#include "charts/CustomMeshBuffer.h"
+#include "engine/ui/MeshElement.h"
+
+#include <memory>
+
+namespace nv {
+
+class Texture;
+
+// The drawing surface of the graph builders: a mesh element whose mesh is made from the flat
+// primitives of CustomMeshBuffer. A builder clears it, adds primitives in its normalised space and
+// ends the update; the mesh is rebuilt when the element is next drawn.
+class UICustomRender : public ComponentT<UICustomRender, MeshElement>, public CustomMeshBuffer {
+public:
+    // Decoration only: the pointer goes to the element beneath or the drawer around it.
+    UICustomRender() { mRaycastTarget = false; }
+
+    // When set, the element is drawn with this picture and every primitive spans it (a dot
+    // renderer uses SoftCircleTexture() so that each quad becomes a round dot); when absent, with
+    // no picture and texture coordinates (0, 0).
+    std::shared_ptr<Texture> SourceImage;
+
+    // The mesh the next drawing will show, in the element's local space.
+    CustomMesh GetCustomMesh() const { return BuildCustomMesh(SourceImage != nullptr); }
+
+    // A white disc with a soft edge, shared by every dot renderer.
+    static std::shared_ptr<Texture> SoftCircleTexture();
+
+protected:
+    void OnPopulateMesh(UiMesh& mesh) const override;
+    std::shared_ptr<Texture> GetTexture() const override { return SourceImage; }
+    void OnBufferUpdated() override { SetVerticesDirty(); }
+};
+
+} // namespace nv
