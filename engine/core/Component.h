@@ -59,6 +59,8 @@ public:
     bool IsActiveAndEnabled() const;
 
     template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     // Scene references by name (see engine/core/Bind.h for the rules and the error messages):
     // Bind looks among this object's descendants, BindInScene anywhere in the scene; TryBind
@@ -88,6 +90,9 @@ public:
     virtual void LateUpdate(float dt) { (void)dt; }
     virtual void OnDisable() { }
     virtual void OnDestroy() { }
+    // The application went to the background (true) or came back (false); see
+    // FrameLoop::SendApplicationPause.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
     // Drawing hooks, called by the drawing walk (engine/core/DrawTraversal.h) for enabled
     // components of active objects, in tree order:

@@ -96,6 +96,18 @@ void FrameLoop::Step(float dt)
     mScenes.RunPendingLoad();
 }
 
+void FrameLoop::SendApplicationPause(bool paused)
+{
+    if (paused == mPaused)
+        return;
+    mPaused = paused;
+    std::vector<Component*> list;
+    Collect(list);
+    for (Component* c : list)
+        if (c->mEnabled && c->mOwner->ActiveInHierarchy() && !c->mDestroyPending)
+            Guarded("OnApplicationPause", *c, [&] { c->OnApplicationPause(paused); });
+}
+
 void FrameLoop::QueueDestroy(GameObject& object)
 {
     mDestroyQueue.push_back(&object);

@@ -35,8 +35,14 @@ public:
     SceneManager& Scenes() { return mScenes; }
     const SceneManager& Scenes() const { return mScenes; }
 
+    // Throws only what a deferred scene load throws (a broken layout); the scene is then empty.
     void Step(float dt);
     bool InStep() const { return mInStep; }
+
+    // Tells every enabled component of an active object that the application went to the
+    // background or came back (the window was minimised or restored). Between frames.
+    void SendApplicationPause(bool paused);
+    bool IsPaused() const { return mPaused; }
 
     // Frames stepped so far; during the n-th Step it is n.
     std::uint64_t FrameCount() const { return mFrameCount; }
@@ -71,6 +77,7 @@ private:
     float mTimeScale = 1;
     int mTargetFrameRate = 60;
     bool mInStep = false;
+    bool mPaused = false;
     std::vector<GameObject*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;
     std::vector<Component*> mStepList; // reused between frames

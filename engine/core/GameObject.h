@@ -69,6 +69,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponents() const;
+    // This object or the nearest ancestor with a T (inactive ones included).
+    template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
 
     // Finding by path, among this object's descendants: segments separated by "/"; the first
@@ -250,9 +252,30 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const
 }
 
 template <class T>
+T* GameObject::GetComponentInParent() const
+{
+    for (const GameObject* o = this; o; o = o->mParent)
+        if (T* t = o->GetComponent<T>())
+            return t;
+    return nullptr;
+}
+
+template <class T>
 T* Component::GetComponent() const
 {
     return mOwner->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const
+{
+    return mOwner->GetComponentInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* Component::GetComponentInParent() const
+{
+    return mOwner->GetComponentInParent<T>();
 }
 
 } // namespace nv

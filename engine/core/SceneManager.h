@@ -53,7 +53,9 @@ public:
     const Scene& PersistentScene() const { return *mPersistent; }
     void DontDestroyOnLoad(GameObject& object);
 
-    // Searches the loaded scene, then the persistent objects.
+    // Searches the loaded scene, then the persistent objects (paths as GameObject::FindAny). A
+    // scripted driver clicks, drags and types into FindActive's object, and checks states and
+    // texts on FindAny's, so that "expect-inactive" can see a hidden object.
     GameObject* FindAny(std::string_view path) const;
     GameObject* FindActive(std::string_view path) const;
 

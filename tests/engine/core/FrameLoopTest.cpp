@@ -184,5 +184,28 @@ namespace {
         EXPECT_NE(loop.Scenes().FindAny("G"), nullptr);
     }
 
+    TEST(FrameLoopTest, ApplicationPauseReachesEnabledActiveComponentsOncePerChange)
+    {
+        struct Pausable : ComponentT<Pausable> {
+            std::vector<bool> calls;
+            void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+        };
+        LoopFixture f;
+        Pausable* shown = nullptr;
+        Pausable* hidden = nullptr;
+        f.Load([&](GameObject& root) {
+            shown = &root.AddChild("Shown").AddComponent<Pausable>();
+            auto& h = root.AddChild("Hidden");
+            h.SetActive(false);
+            hidden = &h.AddComponent<Pausable>();
+        });
+        f.loop.SendApplicationPause(true);
+        f.loop.SendApplicationPause(true);
+        f.loop.SendApplicationPause(false);
+        EXPECT_EQ(shown->calls, (std::vector<bool> { true, false }));
+        EXPECT_TRUE(hidden->calls.empty());
+        EXPECT_EQ(shown->Owner().GetComponentInParent<Pausable>(), shown);
+    }
+
 } // namespace
 } // namespace nv::test
