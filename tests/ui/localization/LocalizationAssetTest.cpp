@@ -6,8 +6,11 @@
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -123,6 +126,36 @@ TEST_F(LocalizationAssetTest, EveryLayoutKeyHasARow)
         EXPECT_TRUE(std::regex_match(key, std::regex("[a-z][a-z0-9_]*"))) << '"' << key << '"';
         EXPECT_TRUE(listed.insert(key).second) << "listed twice: " << key;
         EXPECT_NE(Find(key), nullptr) << "missing key " << key;
+    }
+}
+
+TEST_F(LocalizationAssetTest, EveryKeyALayoutUsesHasARow)
+{
+    ASSERT_NE(sTable, nullptr);
+    const auto folder = AppPaths::AssetDir() / "layouts";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "no layouts yet";
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                            const std::string& file) {
+        if (j.is_object()) {
+            if (j.value("type", "") == "UIStaticTextLocalizer") {
+                const std::string key = j.value("string_key", "");
+                EXPECT_NE(Find(key), nullptr) << file << " uses the missing key \"" << key << '"';
+            }
+            for (const auto& [name, child] : j.items())
+                walk(child, file);
+        } else if (j.is_array()) {
+            for (const auto& child : j)
+                walk(child, file);
+        }
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        if (!json.is_discarded())
+            walk(json, entry.path().filename().string());
     }
 }
 
