@@ -48,4 +48,13 @@ std::optional<std::string> DataRow::AsText(std::string_view column) const
     return std::nullopt;
 }
 
+size_t DataTable::IndexOf(std::string_view column) const
+{
+    const auto& names = *ColumnList;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == column)
+            return i;
+    return names.size();
+}
+
 } // namespace nv

@@ -47,6 +47,9 @@ struct DataTable {
     std::vector<DataRow> Rows;
 
     const std::vector<std::string>& Columns() const { return *ColumnList; }
+    // Position of a column, for reading many rows by At(); Columns().size() when absent (At
+    // then gives absent values).
+    size_t IndexOf(std::string_view column) const;
 };
 
 } // namespace nv

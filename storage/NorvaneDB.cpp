@@ -22,18 +22,42 @@ constexpr const char* SLEEP_INSERT = "INSERT OR REPLACE INTO SLEEP_DATA('DATE', 
 
 int64_t Unix(DateTime dt) { return Util::DateTimeToUnixTime(dt); }
 
-DateTime DateTimeOf(const DataRow& row, std::string_view column)
+// Columns are looked up by name once per result; the rows are then read by position.
+struct Column {
+    size_t index;
+    Column(const DataTable& table, std::string_view name)
+        : index(table.IndexOf(name))
+    {
+    }
+};
+
+DateTime DateTimeOf(const DataRow& row, Column column)
 {
-    if (auto v = row.AsInt(column))
+    if (auto* v = std::get_if<int32_t>(&row.At(column.index)))
         return Util::UnixTimeToDateTime(*v);
     return DateTime();
 }
 
-int IntOf(const DataRow& row, std::string_view column) { return row.AsInt(column).value_or(0); }
-
-float FloatOf(const DataRow& row, std::string_view column)
+int IntOf(const DataRow& row, Column column)
 {
-    return static_cast<float>(row.AsDouble(column).value_or(0.0));
+    auto* v = std::get_if<int32_t>(&row.At(column.index));
+    return v ? *v : 0;
+}
+
+float FloatOf(const DataRow& row, Column column)
+{
+    const SqlValue& value = row.At(column.index);
+    if (auto* d = std::get_if<double>(&value))
+        return static_cast<float>(*d);
+    if (auto* i = std::get_if<int32_t>(&value))
+        return static_cast<float>(*i);
+    return 0;
+}
+
+std::string TextOf(const DataRow& row, Column column)
+{
+    auto* v = std::get_if<std::string>(&row.At(column.index));
+    return v ? *v : std::string();
 }
 
 bool ParseInt(std::string_view text, int& out)
@@ -130,16 +154,19 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string&
     if (!table)
         return records;
     records.reserve(table->Rows.size());
+    const Column dateTime(*table, "DATE_TIME"), rate(*table, "RATE_VALUE"), step(*table, "STEP_VALUE"),
+        sport(*table, "SPORT_VALUE"), high(*table, "HIGH_VALUE"), low(*table, "LOW_VALUE"),
+        cal(*table, "CAL_VALUE"), dis(*table, "DIS_VALUE");
     for (const auto& row : table->Rows) {
         OriginData r;
-        r.mDateTime = DateTimeOf(row, "DATE_TIME");
-        r.mRateValue = IntOf(row, "RATE_VALUE");
-        r.mStepValue = IntOf(row, "STEP_VALUE");
-        r.mSportValue = IntOf(row, "SPORT_VALUE");
-        r.mHighValue = IntOf(row, "HIGH_VALUE");
-        r.mLowValue = IntOf(row, "LOW_VALUE");
-        r.mCalValue = FloatOf(row, "CAL_VALUE");
-        r.mDisValue = FloatOf(row, "DIS_VALUE");
+        r.mDateTime = DateTimeOf(row, dateTime);
+        r.mRateValue = IntOf(row, rate);
+        r.mStepValue = IntOf(row, step);
+        r.mSportValue = IntOf(row, sport);
+        r.mHighValue = IntOf(row, high);
+        r.mLowValue = IntOf(row, low);
+        r.mCalValue = FloatOf(row, cal);
+        r.mDisValue = FloatOf(row, dis);
         records.push_back(r);
     }
     return records;
@@ -154,17 +181,20 @@ std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& q
     if (!table)
         return records;
     records.reserve(table->Rows.size());
+    const Column date(*table, "DATE"), quality(*table, "SLEEP_QUALITY"), wake(*table, "WAKE_COUNT"),
+        deep(*table, "DEEP_SLEEP_TIME"), light(*table, "LOW_SLEEP_TIME"), all(*table, "ALL_SLEEP_TIME"),
+        line(*table, "SLEEP_LINE"), down(*table, "SLEEP_DOWN"), up(*table, "SLEEP_UP");
     for (const auto& row : table->Rows) {
         SleepData r;
-        r.mDate = DateTimeOf(row, "DATE");
-        r.mSleepQuality = IntOf(row, "SLEEP_QUALITY");
-        r.mWakeCount = IntOf(row, "WAKE_COUNT");
-        r.mDeepSleepTime = IntOf(row, "DEEP_SLEEP_TIME");
-        r.mLowSleepTime = IntOf(row, "LOW_SLEEP_TIME");
-        r.mAllSleepTime = IntOf(row, "ALL_SLEEP_TIME");
-        r.mSleepLine = row.AsText("SLEEP_LINE").value_or("");
-        r.mSleepDown = DateTimeOf(row, "SLEEP_DOWN");
-        r.mSleepUp = DateTimeOf(row, "SLEEP_UP");
+        r.mDate = DateTimeOf(row, date);
+        r.mSleepQuality = IntOf(row, quality);
+        r.mWakeCount = IntOf(row, wake);
+        r.mDeepSleepTime = IntOf(row, deep);
+        r.mLowSleepTime = IntOf(row, light);
+        r.mAllSleepTime = IntOf(row, all);
+        r.mSleepLine = TextOf(row, line);
+        r.mSleepDown = DateTimeOf(row, down);
+        r.mSleepUp = DateTimeOf(row, up);
         records.push_back(std::move(r));
     }
     return records;
@@ -239,8 +269,9 @@ std::vector<NorvaneDB::StressCheckHistoryData> NorvaneDB::GetStressCheckHistoryD
         Unix(from), Unix(from.AddMonths(1))));
     if (!table)
         return records;
+    const Column dateTime(*table, "DATE_TIME"), value(*table, "STRESS_VALUE");
     for (const auto& row : table->Rows)
-        records.push_back({ DateTimeOf(row, "DATE_TIME"), IntOf(row, "STRESS_VALUE") });
+        records.push_back({ DateTimeOf(row, dateTime), IntOf(row, value) });
     return records;
 }
 
@@ -295,10 +326,18 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
                 time ? "calorie or distance is not a number" : "time is not a calendar date"));
             continue;
         }
-        if (rows++ > 0)
-            sql += ',';
-        sql += Format("({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})", Unix(*time), r.rateValue, r.stepValue,
-            r.sportValue, r.highValue, r.lowValue, SqlText::Real(r.calValue), SqlText::Real(r.disValue));
+        // "({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})", appended directly: this runs for every record.
+        sql += rows++ > 0 ? ",(" : "(";
+        SqlText::AppendInt(sql, Unix(*time));
+        for (int value : { r.rateValue, r.stepValue, r.sportValue, r.highValue, r.lowValue }) {
+            sql += ", ";
+            SqlText::AppendInt(sql, value);
+        }
+        sql += ", ";
+        SqlText::AppendReal(sql, r.calValue);
+        sql += ", ";
+        SqlText::AppendReal(sql, r.disValue);
+        sql += ')';
     }
     if (rows > 0)
         db.ExecuteNonQuery(sql);

@@ -80,10 +80,10 @@ void BodyFatScaleDB::StoreTo(SqliteDatabase& db, const std::vector<WeightDataSet
         if (rows++ > 0)
             sql += ',';
         sql += '(';
-        sql += std::to_string(Util::DateTimeToUnixTime(*time));
+        SqlText::AppendInt(sql, Util::DateTimeToUnixTime(*time));
         for (float v : values) {
             sql += ", ";
-            sql += SqlText::Real(v);
+            SqlText::AppendReal(sql, v);
         }
         sql += ')';
     }
