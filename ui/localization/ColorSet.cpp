@@ -72,6 +72,9 @@ std::optional<ColorSet::ColorDef> ColorSet::FindColorDef(std::string_view object
     if (objectName.find("_NVC_") == std::string_view::npos)
         return std::nullopt;
     const size_t at = objectName.rfind(LABEL_PREFIX);
+    // "Panel_NVC_NVC" ends in the prefix itself: there is no character after it to skip.
+    if (at + LABEL_PREFIX.size() >= objectName.size())
+        return std::nullopt;
     const std::string_view label = objectName.substr(at + LABEL_PREFIX.size() + 1);
     for (const auto& def : COLOR_DEFS)
         if (def.Label == label)

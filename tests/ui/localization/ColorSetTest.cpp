@@ -20,6 +20,8 @@ TEST(ColorSetTest, FindsDefinitionsByObjectName)
     EXPECT_EQ(ColorSet::FindColorDef("Panel_NVC_TOP_BG0")->Label, "TOP_BG0");
     EXPECT_FALSE(ColorSet::FindColorDef("Icon_NVC_RING_BG_X"));
     EXPECT_FALSE(ColorSet::FindColorDef("IconNVC_RING_BG"));
+    EXPECT_FALSE(ColorSet::FindColorDef("Panel_NVC_NVC"));
+    EXPECT_FALSE(ColorSet::FindColorDef("Panel_NVC_"));
 }
 
 TEST(ColorSetTest, EditionsPickTheirColour)
