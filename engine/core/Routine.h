@@ -24,7 +24,9 @@ namespace nv {
 // escaping a routine is logged with the object's path and ends only that routine.
 //
 // Beware of references: a routine outlives the call that made it, so take parameters by value or
-// point only at things that live as long as the component.
+// point only at things that live as long as the component. A lambda's captures live in the lambda
+// object, not in the routine: write routines as member functions (`Routine Upload();`, started with
+// `StartRoutine(Upload())`) or as captureless lambdas taking what they need as parameters.
 class Routine {
 public:
     struct promise_type;

@@ -257,6 +257,33 @@ namespace {
         }
     }
 
+    TEST_F(LayoutLoaderTest, LayoutsLoadedBySceneBuilderWakeTogetherWhenTheSceneIsComplete)
+    {
+        // The controller's file comes first and binds a text from the second file.
+        std::string ctrl = Write("ctrl.json", R"({ "root": { "name": "Main", "components": [ { "type": "TestCtrl" } ] } })");
+        std::string page = Write("page.json", R"({ "root": { "name": "TopCtrl", "children": [
+            { "name": "StepText", "components": [ { "type": "TestLabel" } ] } ] } })");
+        loop.Scenes().Register("MainScene", [&](GameObject& root) {
+            LayoutLoader::Load(ctrl, root);
+            LayoutLoader::Load(page, root);
+        });
+        loop.Scenes().LoadSceneNow("MainScene");
+        auto* main = loop.Scenes().FindAny("Main")->GetComponent<TestCtrl>();
+        ASSERT_NE(main->StepText, nullptr);
+        EXPECT_EQ(main->StepText, loop.Scenes().FindAny("TopCtrl/StepText")->GetComponent<TestLabel>());
+        EXPECT_EQ(main->StepText->awakes, 1);
+
+        // A scene whose layout is broken reports it, with the file, when it is loaded.
+        std::string broken = Write("broken.json", R"({ "root": { "name": "X", "components": [ { "type": "TestCtrl" } ] } })");
+        loop.Scenes().Register("Broken", [&](GameObject& root) { LayoutLoader::Load(broken, root); });
+        try {
+            loop.Scenes().LoadSceneNow("Broken");
+            FAIL();
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("broken.json: X: no element \"StepText\""), std::string::npos) << e.what();
+        }
+    }
+
     TEST_F(LayoutLoaderTest, AssetPathsStayInsideTheAssetFolder)
     {
         nlohmann::ordered_json inside = "images/icon.png", outside = "../secret", absolute = "/etc/passwd";
