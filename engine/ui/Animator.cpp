@@ -231,11 +231,18 @@ void Animator::Update(float dt)
                 mTime += s->length;
         }
     } else if (!mEnded && mTime >= s->length) {
+        // A pose (a clip of no length) holds its keys; only a clip that played reports its end.
         mTime = s->length;
         mEnded = true;
-        endedNow = true;
+        endedNow = s->length > 0;
     }
     Apply();
+    // A pose with a follower passes straight on.
+    if (mEnded && s->length <= 0 && !s->next.empty() && mController->FindState(s->next)) {
+        Enter(s->next);
+        Apply();
+        return;
+    }
     if (endedNow) {
         std::string name = s->name;
         std::string next = s->next;

@@ -74,6 +74,7 @@ void ScrollRect::SetVerticalScrollbar(Scrollbar* bar)
         mVerticalScrollbar->mLinked = nullptr;
     mVerticalScrollbar = bar;
     Link(bar);
+    mHasPrev = false; // the next frame sizes the new bar
 }
 
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar)
@@ -82,6 +83,7 @@ void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar)
         mHorizontalScrollbar->mLinked = nullptr;
     mHorizontalScrollbar = bar;
     Link(bar);
+    mHasPrev = false;
 }
 
 void ScrollRect::Awake()

@@ -1,0 +1,165 @@
+#include "UiTestScene.h"
+
+#include "engine/core/DrawTraversal.h"
+#include "engine/render/DrawContext.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/MeshElement.h"
+#include "engine/ui/Polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace nv {
+namespace {
+
+    float Area(const DrawCommand& cmd)
+    {
+        float area = 0;
+        for (size_t t = 0; t + 2 < cmd.indices.size(); t += 3) {
+            Vector2 a = cmd.vertices[cmd.indices[t]].position, b = cmd.vertices[cmd.indices[t + 1]].position,
+                    c = cmd.vertices[cmd.indices[t + 2]].position;
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+        return area;
+    }
+
+    class ShapeTest : public ::testing::Test {
+    protected:
+        // Draws the scene at one pixel per unit and returns the commands.
+        const std::vector<DrawCommand>& DrawScene()
+        {
+            list.Clear();
+            DrawContext context { list };
+            context.pixelsPerUnit = 1;
+            DrawTree(scene.Root(), context);
+            return list.Commands();
+        }
+        test::UiTestScene scene;
+        DrawList list;
+    };
+
+    // The image covers x 100..300 and y 100..300 in the world: in drawing space x 100..300 and
+    // y 1620..1820, with its centre at (200, 1720).
+    TEST_F(ShapeTest, RadialFillGrowsClockwiseFromTwelve)
+    {
+        GameObject& o = scene.Add("Wedge", 100, 100, 200, 200);
+        auto& image = o.AddComponent<Image>();
+        image.SetFillMethod(Image::FILL_METHOD::RADIAL_360);
+
+        struct Case {
+            float amount;
+            float area;
+        };
+        for (Case c : { Case { 0.25f, 10000 }, Case { 0.125f, 5000 }, Case { 0.5f, 20000 }, Case { 0.75f, 30000 }, Case { 1, 40000 } }) {
+            image.SetFillAmount(c.amount);
+            const auto& cmds = DrawScene();
+            ASSERT_EQ(cmds.size(), 1u) << c.amount;
+            EXPECT_NEAR(Area(cmds[0]), c.area, 1) << c.amount;
+        }
+
+        // A quarter is the top-right quarter: right of the centre and above it (smaller y when
+        // drawn).
+        image.SetFillAmount(0.25f);
+        const auto& cmd = DrawScene()[0];
+        for (const DrawVertex& v : cmd.vertices) {
+            EXPECT_GE(v.position.x, 200 - 1e-3f);
+            EXPECT_LE(v.position.y, 1720 + 1e-3f);
+        }
+        // An eighth ends at the top-right corner: the triangle centre, top middle, corner.
+        image.SetFillAmount(0.125f);
+        const auto& eighth = DrawScene()[0];
+        bool corner = false;
+        for (const DrawVertex& v : eighth.vertices)
+            corner = corner || (std::abs(v.position.x - 300) < 1e-3f && std::abs(v.position.y - 1620) < 1e-3f);
+        EXPECT_TRUE(corner);
+
+        image.SetFillAmount(0);
+        EXPECT_TRUE(DrawScene().empty());
+    }
+
+    TEST_F(ShapeTest, HorizontalFillAndPictureCoordinates)
+    {
+        GameObject& o = scene.Add("Bar", 100, 100, 400, 50);
+        auto& image = o.AddComponent<Image>();
+        image.SetFillMethod(Image::FILL_METHOD::HORIZONTAL);
+        image.SetFillAmount(0.25f);
+        const auto& cmd = DrawScene()[0];
+        EXPECT_NEAR(Area(cmd), 100 * 50, 0.5);
+        for (const DrawVertex& v : cmd.vertices) {
+            EXPECT_LE(v.position.x, 200 + 1e-3f);
+            // The picture is cut, not squeezed: u follows x.
+            EXPECT_NEAR(v.uv.x, (v.position.x - 100) / 400, 1e-4);
+        }
+    }
+
+    TEST_F(ShapeTest, RoundCornersHaveSoftEdgesWithinOnePixel)
+    {
+        GameObject& o = scene.Add("Card", 100, 100, 400, 200);
+        auto& image = o.AddComponent<Image>();
+        image.SetCornerRadius(36);
+        const auto& cmd = DrawScene()[0];
+        bool soft = false, solid = false;
+        for (const DrawVertex& v : cmd.vertices) {
+            EXPECT_GE(v.position.x, 100 - 0.5f - 1e-3f);
+            EXPECT_LE(v.position.x, 500 + 0.5f + 1e-3f);
+            soft = soft || v.color.a == 0;
+            solid = solid || v.color.a == 1;
+            // Nothing solid reaches into the cut-off corner.
+            if (v.color.a > 0 && v.position.x < 110) {
+                EXPECT_GT(v.position.y, 1620 + 5);
+            }
+        }
+        EXPECT_TRUE(soft);
+        EXPECT_TRUE(solid);
+        // Close to the full area less the four corners.
+        float expected = 400 * 200 - (4 - 3.14159265f) * 36 * 36;
+        EXPECT_NEAR(Area(cmd), expected, 400 * 2 + 200 * 2);
+    }
+
+    TEST_F(ShapeTest, DotIsAnEllipseOfTheRect)
+    {
+        GameObject& o = scene.Add("Dot", 100, 100, 40, 40);
+        o.AddComponent<Image>().SetShape(Image::SHAPE::ELLIPSE);
+        const auto& cmd = DrawScene()[0];
+        EXPECT_NEAR(Area(cmd), 3.14159265f * 20 * 20, 2 * 3.14159f * 20 * 0.6f);
+    }
+
+    TEST_F(ShapeTest, PolylineIsAsThickAsAsked)
+    {
+        GameObject& o = scene.Add("Line", 100, 100, 200, 200);
+        auto& line = o.AddComponent<Polyline>();
+        line.SetThickness(4);
+        line.SetPoints({ { -100, 0 }, { 100, 0 } }); // through the centre, local to the pivot (lower-left)
+        const auto& cmd = DrawScene()[0];
+        for (const DrawVertex& v : cmd.vertices) {
+            EXPECT_NEAR(std::abs(v.position.y - 1820), v.color.a == 0 ? 2.5f : 1.5f, 1e-3) << v.position.y;
+            EXPECT_GE(v.position.x, 0 - 1e-3f);
+            EXPECT_LE(v.position.x, 200 + 1e-3f);
+        }
+        // A corner: a mitre keeps the outer edge continuous, no gap.
+        line.SetPoints({ { 0, 0 }, { 100, 0 }, { 100, 100 } });
+        EXPECT_NEAR(Area(DrawScene()[0]), 5 * 200, 5 * 6); // the body and the two soft edges
+    }
+
+    TEST_F(ShapeTest, MeshElementDrawsItsListsInLocalSpace)
+    {
+        GameObject& o = scene.Add("Mesh", 100, 100, 200, 100);
+        o.GetRectTransform().SetPivot({ 0.5f, 0.5f }); // the pivot stays at (100, 100): the rectangle is centred there
+        auto& mesh = o.AddComponent<MeshElement>();
+        Color red { 1, 0, 0, 1 };
+        mesh.SetMesh({ { { -100, -50 }, red, {} }, { { 100, -50 }, red, {} }, { { 100, 50 }, red, {} } }, { 0, 2, 1, 0, 1, 7 });
+        const auto& cmd = DrawScene()[0];
+        ASSERT_EQ(cmd.indices.size(), 3u); // the triangle with an index past the list is dropped
+        EXPECT_EQ(cmd.vertices[0].position, (Vector2 { 0, 1870 }));
+        EXPECT_EQ(cmd.vertices[2].position, (Vector2 { 200, 1770 }));
+        EXPECT_EQ(cmd.vertices[0].color, red);
+
+        mesh.SetColor({ 1, 1, 1, 0.5f }); // the element's colour tints the vertices
+        EXPECT_FLOAT_EQ(DrawScene()[0].vertices[0].color.a, 0.5f);
+        mesh.SetMesh({}, {});
+        EXPECT_TRUE(DrawScene().empty());
+    }
+
+} // namespace
+} // namespace nv

@@ -1,0 +1,69 @@
+#include "engine/ui/Style.h"
+#include "platform/AppPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+
+namespace nv {
+namespace {
+
+    Color Hex(const std::string& s)
+    {
+        unsigned v = std::stoul(s.substr(1), nullptr, 16);
+        if (s.size() == 9)
+            return { ((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f };
+        return Color::FromRgb(v);
+    }
+
+    void ExpectColor(const nlohmann::json& j, const char* key, Color c)
+    {
+        Color f = Hex(j.at(key).get<std::string>());
+        EXPECT_NEAR(f.r, c.r, 1e-3) << key;
+        EXPECT_NEAR(f.g, c.g, 1e-3) << key;
+        EXPECT_NEAR(f.b, c.b, 1e-3) << key;
+        EXPECT_NEAR(f.a, c.a, 1e-3) << key;
+    }
+
+    // The style file that layout writers read says what the code does.
+    TEST(StyleTest, FileMatchesTheHeader)
+    {
+        std::ifstream in(AppPaths::AssetDir() / "style" / "style.json");
+        ASSERT_TRUE(in) << AppPaths::AssetDir();
+        auto j = nlohmann::json::parse(in);
+        const auto& font = j.at("font");
+        EXPECT_EQ(font.at("caption"), Style::FONT_CAPTION);
+        EXPECT_EQ(font.at("body"), Style::FONT_BODY);
+        EXPECT_EQ(font.at("label"), Style::FONT_LABEL);
+        EXPECT_EQ(font.at("title"), Style::FONT_TITLE);
+        EXPECT_EQ(font.at("headline"), Style::FONT_HEADLINE);
+        EXPECT_EQ(font.at("display"), Style::FONT_DISPLAY);
+        const auto& space = j.at("space");
+        EXPECT_EQ(space.at("xs"), Style::SPACE_XS);
+        EXPECT_EQ(space.at("s"), Style::SPACE_S);
+        EXPECT_EQ(space.at("m"), Style::SPACE_M);
+        EXPECT_EQ(space.at("l"), Style::SPACE_L);
+        EXPECT_EQ(space.at("xl"), Style::SPACE_XL);
+        EXPECT_EQ(j.at("radius").at("small"), Style::RADIUS_SMALL);
+        EXPECT_EQ(j.at("radius").at("card"), Style::RADIUS_CARD);
+        const auto& control = j.at("control");
+        EXPECT_EQ(control.at("height"), Style::CONTROL_HEIGHT);
+        EXPECT_EQ(control.at("switchWidth"), Style::SWITCH_WIDTH);
+        EXPECT_EQ(control.at("switchHeight"), Style::SWITCH_HEIGHT);
+        EXPECT_EQ(control.at("sliderKnob"), Style::SLIDER_KNOB);
+        const auto& color = j.at("color");
+        ExpectColor(color, "accent", Style::ACCENT);
+        ExpectColor(color, "background", Style::BACKGROUND);
+        ExpectColor(color, "surface", Style::SURFACE);
+        ExpectColor(color, "field", Style::FIELD);
+        ExpectColor(color, "text", Style::TEXT);
+        ExpectColor(color, "textSecondary", Style::TEXT_SECONDARY);
+        ExpectColor(color, "track", Style::TRACK);
+        ExpectColor(color, "danger", Style::DANGER);
+        ExpectColor(color, "dim", Style::DIM);
+    }
+
+} // namespace
+} // namespace nv

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/core/Canvas.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/InputDispatcher.h"
+
+#include <string>
+
+namespace nv::test {
+
+// A loaded, empty scene with a dispatcher, and helpers to place objects and press on them.
+class UiTestScene {
+public:
+    UiTestScene()
+    {
+        loop.Scenes().Register("ui-test", [](GameObject&) { });
+        loop.Scenes().LoadSceneNow("ui-test");
+    }
+
+    GameObject& Root() { return loop.Scenes().ActiveScene().Root(); }
+
+    // An object whose lower-left corner is (x, y) within its parent's rectangle, w x h units.
+    GameObject& Add(GameObject& parent, std::string name, float x, float y, float w, float h)
+    {
+        GameObject& o = parent.AddChild(std::move(name));
+        RectTransform& rt = o.GetRectTransform();
+        rt.SetAnchors({ 0, 0 }, { 0, 0 });
+        rt.SetPivot({ 0, 0 });
+        rt.SetAnchoredPosition({ x, y });
+        rt.SetSizeDelta({ w, h });
+        return o;
+    }
+    GameObject& Add(std::string name, float x, float y, float w, float h) { return Add(Root(), std::move(name), x, y, w, h); }
+
+    // One frame: input first, then the step, as the application's host runs them.
+    void Frame(float dt = 1.0f / 60)
+    {
+        input.Process(loop.Scenes());
+        loop.Step(dt);
+    }
+
+    // World position to the drawing space the host feeds in.
+    static Vector2 Draw(Vector2 world) { return Canvas::WorldToDraw(world); }
+
+    void Press(Vector2 world) { input.PointerDown(Draw(world)); }
+    void Move(Vector2 world) { input.PointerMove(Draw(world)); }
+    void Release(Vector2 world) { input.PointerUp(Draw(world)); }
+    void Click(Vector2 world)
+    {
+        Press(world);
+        Release(world);
+        Frame();
+    }
+    void Click(const GameObject& o)
+    {
+        input.PointerDown(InputDispatcher::DrawCenterOf(o));
+        input.PointerUp(InputDispatcher::DrawCenterOf(o));
+        Frame();
+    }
+    // A drag over several frames, as a finger moves.
+    void Drag(Vector2 from, Vector2 by, int steps = 6, float dt = 1.0f / 60)
+    {
+        Press(from);
+        Frame(dt);
+        for (int i = 1; i <= steps; ++i) {
+            Move(from + by * (static_cast<float>(i) / steps));
+            Frame(dt);
+        }
+        Release(from + by);
+        Frame(dt);
+    }
+
+    FrameLoop loop;
+    InputDispatcher input;
+};
+
+} // namespace nv::test
