@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -167,6 +168,10 @@ int AccountServer::Start()
 {
     Bind();
     mThread = std::thread([this] { mHttp->listen_after_bind(); });
+    // A stop() before the listening loop has begun would be lost and the loop would never end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!mHttp->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     return mPort;
 }
 

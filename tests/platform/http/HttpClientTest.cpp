@@ -80,6 +80,9 @@ public:
         });
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
+        // stop() before the listening loop begins would be lost.
+        while (!mServer.is_running())
+            std::this_thread::yield();
     }
     ~FixtureServer()
     {
