@@ -1,0 +1,50 @@
+#include "ui/frame/FrameScenes.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/layout/ComponentTypes.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/ui/UiComponentTypes.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/PlaceholderPageCtrl.h"
+#include "ui/frame/RectSizeSync.h"
+#include "ui/frame/ScreenStack.h"
+#include "ui/frame/Splash.h"
+#include "ui/localization/scene/LocalizationComponentTypes.h"
+#include "ui/widgets/WidgetComponentTypes.h"
+
+namespace nv {
+
+void RegisterFrameComponentTypes()
+{
+    ComponentTypes::Register<Main>("Main").Field("DebugDiableObjects", &Main::DebugDiableObjects);
+    ComponentTypes::Register<ScreenStack>("ScreenStack");
+    ComponentTypes::Register<RectSizeSync>("RectSizeSync")
+        .Property("ToastPanel", [](RectSizeSync& r, const LayoutValue& v) {
+            v.AsObject([&r](GameObject& o) { r.ToastPanel = &o; });
+        })
+        .Property("IPhoneStatusBarBack", [](RectSizeSync& r, const LayoutValue& v) {
+            v.AsObject([&r](GameObject& o) { r.IPhoneStatusBarBack = &o; });
+        });
+    ComponentTypes::Register<HideMeOnPlay>("HideMeOnPlay");
+    ComponentTypes::Register<Splash>("Splash");
+    ComponentTypes::Register<PlaceholderPageCtrl>("PlaceholderPageCtrl");
+}
+
+namespace {
+    void RegisterAllTypes()
+    {
+        RegisterUiComponentTypes();
+        RegisterLocalizationComponentTypes();
+        RegisterWidgetComponentTypes();
+        RegisterFrameComponentTypes();
+    }
+} // namespace
+
+void RegisterFrameScenes(SceneManager& scenes)
+{
+    RegisterAllTypes();
+    scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/splash.json", root); });
+    scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/main_scene.json", root); });
+}
+
+} // namespace nv

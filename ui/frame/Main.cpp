@@ -1,0 +1,123 @@
+#include "ui/frame/Main.h"
+
+#include "engine/core/GameObject.h"
+#include "platform/DebugLog.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "ui/frame/PlaceholderPageCtrl.h"
+#include "ui/frame/ScreenCtrl.h"
+#include "ui/frame/ScreenStack.h"
+#include "ui/frame/UtilScreen.h"
+
+#include <exception>
+
+namespace nv {
+
+Main::Main()
+    : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
+{
+}
+
+// A copy starts its own life: it binds its own references and opens its own store.
+Main::Main(const Main& other)
+    : ComponentT<Main>(other)
+    , DebugDiableObjects(other.DebugDiableObjects)
+    , mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
+{
+}
+
+Main::~Main() = default;
+
+NorvaneDB* Main::GetNorvaneDB() const
+{
+    // FIXME: NorvaneCtrl.GetNorvaneDB() once the band connection controller is in the scene.
+    return nullptr;
+}
+
+void Main::Awake()
+{
+    for (const std::string& path : DebugDiableObjects)
+        BindInScene<GameObject>(path)->SetActive(false);
+
+    // FIXME: bind NorvaneCtrl, TopCtrl and SettingCtrl, and the message, time, day, value,
+    // text-edit and weight dialogs and the toast as each comes into the scene, and hide the
+    // message, time, day, value and weight dialogs and the toast here (not the text-edit dialog).
+
+    mScreenStack = GetComponent<ScreenStack>();
+    if (!mScreenStack)
+        throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": Main needs a ScreenStack on its object");
+    // FIXME: the top screen becomes the root of the stack once it exists; until then a plain page.
+    mRootScreen = BindInScene<PlaceholderPageCtrl>("PlaceholderPageCtrl");
+    mScreenStack->AddScreen(mRootScreen);
+}
+
+void Main::Start()
+{
+    // FIXME: NorvaneCtrl.Init() comes first once the band connection controller exists.
+    try {
+        mBodyFatScaleDB->Init();
+    } catch (const std::exception& e) {
+        // The screens still open; the weight views find no data.
+        DebugLog::Error(std::string("Main: the weight store could not be opened: ") + e.what());
+    }
+    // FIXME: TopCtrl.DisableAll() and TopCtrl.Open() once the top screen exists; it decides the
+    // first page. The placeholder simply comes to the front.
+    if (mRootScreen)
+        mRootScreen->OpenScreen(true);
+}
+
+void Main::Update(float dt)
+{
+    (void)dt;
+    Util::UpdateDialogWaitFrame();
+}
+
+void Main::Open(ScreenCtrl* sc)
+{
+    if (mScreenStack)
+        mScreenStack->Open(sc);
+}
+
+void Main::OpenNoAnim(ScreenCtrl* sc)
+{
+    if (mScreenStack)
+        mScreenStack->OpenNoAnim(sc);
+}
+
+void Main::OpenNext(ScreenCtrl* sc)
+{
+    if (mScreenStack)
+        mScreenStack->OpenNext(sc);
+}
+
+void Main::CloseCurrentScreen()
+{
+    if (mScreenStack)
+        mScreenStack->Close();
+}
+
+void Main::AddScreen(ScreenCtrl* sc)
+{
+    if (mScreenStack)
+        mScreenStack->AddScreen(sc);
+}
+
+void Main::UpdateInfo(std::span<const DateTime> updateTimes)
+{
+    // FIXME: to TopCtrl.UpdateInfo once the top screen exists.
+    (void)updateTimes;
+}
+
+void Main::UpdateDeviceInfo()
+{
+    // FIXME: to SettingCtrl.UpdateDeviceInfo() once the settings menu exists.
+}
+
+void Main::RemapReferences(const CloneMap& map)
+{
+    // Bound again by Awake; nothing of the original must leak into the copy.
+    (void)map;
+    mScreenStack = nullptr;
+    mRootScreen = nullptr;
+}
+
+} // namespace nv

@@ -1,0 +1,51 @@
+#include "ui/frame/Splash.h"
+
+#include "engine/core/SceneManager.h"
+#include "platform/services/AppServices.h"
+
+namespace nv {
+
+Splash::Splash(const Splash& other)
+    : ComponentT<Splash>(other)
+{
+}
+
+void Splash::Awake()
+{
+    AppServices::SetTargetFrameRate(FRAME_RATE);
+    AppServices::SetStatusBarVisible(true);
+    mPermissionChecker = std::make_unique<DesktopPermissionChecker>();
+}
+
+void Splash::Start()
+{
+    mWaitTimer = 0;
+    mState = STATE::PERMISSION_CHECK;
+}
+
+void Splash::Update(float dt)
+{
+    mPermissionChecker->Update();
+    switch (mState) {
+    case STATE::PERMISSION_CHECK:
+        mPermissionChecker->StartCheck({ DesktopPermissionChecker::KIND::COARSE_LOCATION });
+        mState = STATE::WAIT_PERMISSIN_CHECK;
+        break;
+    case STATE::WAIT_PERMISSIN_CHECK:
+        if (mPermissionChecker->IsEnd()) {
+            mWaitTimer = 0;
+            mState = STATE::WAIT;
+        }
+        break;
+    case STATE::WAIT:
+        mWaitTimer += dt;
+        // One request is enough: the load happens at the end of this frame.
+        if (mWaitTimer >= WAIT_SEC && !mLoadRequested) {
+            mLoadRequested = true;
+            Scenes().LoadScene(MAIN_SCENE);
+        }
+        break;
+    }
+}
+
+} // namespace nv

@@ -1,0 +1,12 @@
+#include "ui/widgets/ScrollAndClick.h"
+
+namespace nv {
+
+void ScrollAndClick::OnPointerClick(PointerEvent& event)
+{
+    (void)event;
+    if (OnClickFunc)
+        OnClickFunc();
+}
+
+} // namespace nv
