@@ -1,0 +1,180 @@
+#include "server/net/DataUploader.h"
+
+#include "band/Norvane.h"
+#include "platform/DebugLog.h"
+#include "platform/crypto/Cipher.h"
+#include "server/util/Util.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace nv {
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+DataUploader::AllDataSet DataUploader::BuildAllDataSet(const NetworkMng::CredentialInfo& identity,
+    const std::string& macAddr, const SaveData::Profile& profile, const std::vector<NorvaneDB::OriginData>& origin,
+    const std::vector<NorvaneDB::SleepData>& sleep)
+{
+    AllDataSet data;
+    data.client_key = identity.client_key;
+    data.mail_addr = identity.mail_addr;
+    data.credential = identity.credential;
+    data.mac_addr = macAddr;
+    data.profile = { profile.name, profile.isMan, profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay,
+        profile.height, profile.weight, profile.stepAim };
+    data.origin_data_set.reserve(origin.size());
+    for (const NorvaneDB::OriginData& r : origin) {
+        data.origin_data_set.push_back({ Util::DateTimeToUnixTime(r.mDateTime), r.mRateValue, r.mStepValue,
+            r.mSportValue, r.mHighValue, r.mLowValue, r.mCalValue, r.mDisValue });
+    }
+    data.sleep_data_set.reserve(sleep.size());
+    for (const NorvaneDB::SleepData& r : sleep) {
+        data.sleep_data_set.push_back({ Util::DateTimeToUnixTime(r.mDate), r.mSleepQuality, r.mWakeCount,
+            r.mDeepSleepTime, r.mLowSleepTime, r.mAllSleepTime, r.mSleepLine, Util::DateTimeToUnixTime(r.mSleepDown),
+            Util::DateTimeToUnixTime(r.mSleepUp) });
+    }
+    return data;
+}
+
+void DataUploader::StartUpload()
+{
+    if (mState != STATE::IDLE) {
+        DebugLog::Log("Error: Already uploading!");
+        return;
+    }
+    const std::shared_ptr<SaveData::Profile> profile = SaveData::GetProfile();
+    if (profile->mailAddr.empty()) {
+        DebugLog::Log("No user account. Do not uploading.");
+        return;
+    }
+    std::string clientKey;
+    try {
+        clientKey = NetworkMng::GetClientKey();
+    } catch (const CipherError&) {
+        // Nothing could be sent with an unreadable key; the next hour tries again.
+        DebugLog::Error("The configured client key cannot be decrypted");
+        mResult = NetworkMng::RESULT::ERROR_UNEXPECTED;
+        return;
+    }
+    mProfile = profile;
+    // The profile is taken as it is now; an edit during the upload goes with the next one.
+    mProfileAtStart = *profile;
+    const std::shared_ptr<Norvane> driver = Norvane::GetInstance();
+    const std::string macAddr = driver ? Lower(driver->GetMacAddr()) : std::string();
+    mMacAddr = Util::IsMacAddrValid(macAddr) ? macAddr : std::string();
+    mCredentialInfo = { clientKey, profile->mailAddr, profile->credential };
+    mState = STATE::UPLOADING;
+    if (StartRoutine(UploadSequence()) == 0)
+        mState = STATE::IDLE;
+}
+
+void DataUploader::ClearResults()
+{
+    mResult = NetworkMng::RESULT::NONE;
+    mServerError = 0;
+    mResponseCode = 0;
+}
+
+void DataUploader::EvaluateFailure(const HttpResponse& response)
+{
+    mResult = NetworkMng::EvaluateFailure(response, mServerError);
+    if (mResult == NetworkMng::RESULT::ERROR_SERVER
+        && (mServerError
+               & (NetworkMng::MAIL_ADDRESS_INVALID | NetworkMng::PASSWORD_INVALID | NetworkMng::CREDENTIAL_INVALID))
+            != 0) {
+        if (ShowToast)
+            ShowToast(RELOGIN_MESSAGE_KEY);
+        else
+            DebugLog::Warning(RELOGIN_MESSAGE_KEY);
+    }
+}
+
+Routine DataUploader::UploadSequence()
+{
+    mState = STATE::UPLOADING;
+    mRetRecentDate.reset();
+    co_await MostRecentRequest();
+    if (mResult != NetworkMng::RESULT::SUCCESS || !mRetRecentDate) {
+        DebugLog::Log("Recent data load error end");
+        mState = STATE::IDLE;
+        co_return;
+    }
+    if (!NorvaneDBRef) {
+        DebugLog::Error("DataUploader has no band data store");
+        mState = STATE::IDLE;
+        co_return;
+    }
+    DateTime originFrom = Util::UnixTimeToDateTime(mRetRecentDate->origin_date_time);
+    DateTime sleepFrom = Util::UnixTimeToDateTime(mRetRecentDate->sleep_date_time);
+    while (true) {
+        std::vector<NorvaneDB::OriginData> origin = NorvaneDBRef->GetOriginData(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
+        std::vector<NorvaneDB::SleepData> sleep = NorvaneDBRef->GetSleepData(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
+        if (origin.empty() && sleep.empty()) {
+            DebugLog::Log("Origin and sleep no data. end.");
+            break;
+        }
+        const bool originFull = origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
+        const bool sleepFull = sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
+        if (!origin.empty())
+            originFrom = origin.back().mDateTime;
+        if (!sleep.empty())
+            sleepFrom = sleep.back().mDate;
+        co_await UploadRequest(std::move(origin), std::move(sleep));
+        if (mResult != NetworkMng::RESULT::SUCCESS) {
+            DebugLog::Log("Data upload error end");
+            break;
+        }
+        if (!originFull && !sleepFull)
+            break;
+    }
+    mState = STATE::IDLE;
+}
+
+Routine DataUploader::MostRecentRequest()
+{
+    ClearResults();
+    const std::string body = Json::Write(mCredentialInfo);
+    DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+    const HttpRequest request = NetworkMng::Send(GET_MOST_RECENT_URL, body);
+    // A request answers in a later frame at the earliest, however fast the server is.
+    co_await NextFrame {};
+    co_await WaitUntil { [&request] { return NetworkMng::Poll(request); } };
+    const HttpResponse& response = request.Response();
+    mResponseCode = response.status;
+    if (response.kind == HttpResponse::KIND::HTTP && response.status == 200) {
+        DebugLog::Log(NetworkMng::ForLog(response.body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+        mRetRecentDate = Json::Read<RetRecentDate>(response.body);
+        mResult = NetworkMng::RESULT::SUCCESS;
+    } else {
+        EvaluateFailure(response);
+    }
+}
+
+Routine DataUploader::UploadRequest(std::vector<NorvaneDB::OriginData> origin, std::vector<NorvaneDB::SleepData> sleep)
+{
+    ClearResults();
+    const std::string body = Json::Write(BuildAllDataSet(mCredentialInfo, mMacAddr, mProfileAtStart, origin, sleep));
+    DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+    const HttpRequest request = NetworkMng::Send(DATA_UPLOAD_URL, body);
+    // A request answers in a later frame at the earliest, however fast the server is.
+    co_await NextFrame {};
+    co_await WaitUntil { [&request] { return NetworkMng::Poll(request); } };
+    const HttpResponse& response = request.Response();
+    mResponseCode = response.status;
+    if (response.kind == HttpResponse::KIND::HTTP && response.status == 200) {
+        DebugLog::Log("Data Send Complete!");
+        mResult = NetworkMng::RESULT::SUCCESS;
+    } else {
+        EvaluateFailure(response);
+    }
+}
+
+} // namespace nv

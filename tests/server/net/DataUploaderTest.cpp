@@ -1,0 +1,230 @@
+#include "tests/server/net/NetTestFixture.h"
+
+#include "server/util/Util.h"
+#include "storage/NorvaneDB.h"
+
+namespace nv {
+namespace {
+
+using RESULT = NetworkMng::RESULT;
+
+// 2023-11-14 22:13:20 UTC, the fixture's clock; stored data lies in the days before.
+constexpr int64_t FIRST_SLOT = 1699000200;
+constexpr int64_t FIRST_DAY = 1690848000; // 2023-08-01 00:00 UTC
+
+class DataUploaderTest : public test::NetFixture {
+protected:
+    void SetUp() override
+    {
+        NetFixture::SetUp();
+        mDB.Init(nullptr);
+        mUploader->NorvaneDBRef = &mDB;
+        mUploader->ShowToast = [this](const std::string& key) { mToasts.push_back(key); };
+    }
+
+    void AddOrigin(int64_t from, int count)
+    {
+        mDB.GetDatabase()->ExecuteNonQuery(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?2) "
+            "INSERT INTO ORIGIN_DATA (DATE_TIME, RATE_VALUE, STEP_VALUE, SPORT_VALUE, HIGH_VALUE, LOW_VALUE, "
+            "CAL_VALUE, DIS_VALUE) SELECT ?1 + i * 300, 70, i, 1, 120, 80, 1.5, 0.25 FROM n",
+            { SqlParam(from), SqlParam(static_cast<int64_t>(count)) });
+    }
+    void AddSleep(int64_t fromDay, int count)
+    {
+        mDB.GetDatabase()->ExecuteNonQuery(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?2) "
+            "INSERT INTO SLEEP_DATA (DATE, SLEEP_QUALITY, WAKE_COUNT, DEEP_SLEEP_TIME, LOW_SLEEP_TIME, "
+            "ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) "
+            "SELECT ?1 + i * 86400, 3, 1, 60, 120, 180, '0120', ?1 + i * 86400 - 7200, ?1 + i * 86400 + 18000 FROM n",
+            { SqlParam(fromDay), SqlParam(static_cast<int64_t>(count)) });
+    }
+
+    void Upload()
+    {
+        mUploader->StartUpload();
+        EXPECT_EQ(mUploader->GetState(), DataUploader::STATE::UPLOADING);
+        StepUntil([this] { return mUploader->IsUploadingEnd(); });
+    }
+
+    // The sizes of the record arrays of each upload body the uploader logged.
+    std::vector<std::pair<size_t, size_t>> LoggedBatches()
+    {
+        std::vector<std::pair<size_t, size_t>> batches;
+        for (const std::string& line : Log()) {
+            if (!line.starts_with("{\"mail_addr\"") || line.find("origin_data_set") == std::string::npos)
+                continue;
+            const auto json = nlohmann::json::parse(line);
+            batches.emplace_back(json["origin_data_set"].size(), json["sleep_data_set"].size());
+        }
+        return batches;
+    }
+    std::string LastLine()
+    {
+        const auto log = Log();
+        return log.empty() ? "" : log.back();
+    }
+    int64_t AccountId() { return mServer->Store().FindByMail("taro@example.com")->id; }
+
+    NorvaneDB mDB;
+    std::vector<std::string> mToasts;
+};
+
+using Batches = std::vector<std::pair<size_t, size_t>>;
+
+TEST_F(DataUploaderTest, ExactlyOneFullWeekOfFiveMinuteRecords)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 2016);
+    Upload();
+    EXPECT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(LoggedBatches(), (Batches { { 2016, 0 } }));
+    EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 1);
+    EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 2016U);
+
+    // Now the server holds everything: one question, no upload.
+    mLog.clear();
+    Upload();
+    EXPECT_TRUE(LoggedBatches().empty());
+    EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 2);
+    EXPECT_EQ(ServerCount("PUT /norvane/upload 200"), 1);
+}
+
+TEST_F(DataUploaderTest, OneRecordOverAFullBatchGoesInASecondRequest)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 2017);
+    AddSleep(FIRST_DAY, 3);
+    Upload();
+    EXPECT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(LoggedBatches(), (Batches { { 2016, 3 }, { 1, 0 } }));
+    EXPECT_EQ(ServerCount("PUT /norvane/upload 200"), 2);
+    EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 2017U);
+    const auto sleep = mServer->Store().SleepRecords(AccountId());
+    ASSERT_EQ(sleep.size(), 3U);
+    EXPECT_EQ(sleep[0].date, FIRST_DAY);
+    EXPECT_EQ(sleep[0].sleep_line, "0120");
+    EXPECT_EQ(sleep[0].sleep_down, FIRST_DAY - 7200);
+    // The profile went with the data.
+    EXPECT_EQ(mServer->Store().FindByMail("taro@example.com")->profile.height, SaveData::GetProfile()->height);
+}
+
+TEST_F(DataUploaderTest, AFullMonthOfSleepRecordsAsksAgain)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 10);
+    AddSleep(FIRST_DAY, 31);
+    Upload();
+    EXPECT_EQ(LoggedBatches(), (Batches { { 10, 31 } }));
+    EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
+    EXPECT_EQ(mServer->Store().SleepRecords(AccountId()).size(), 31U);
+}
+
+TEST_F(DataUploaderTest, StartIsRefusedWithoutAnAccountOrWhileUploading)
+{
+    mUploader->StartUpload();
+    EXPECT_EQ(mUploader->GetState(), DataUploader::STATE::IDLE);
+    EXPECT_EQ(LastLine(), "No user account. Do not uploading.");
+
+    SignUp();
+    AddOrigin(FIRST_SLOT, 5);
+    mUploader->StartUpload();
+    mUploader->StartUpload();
+    EXPECT_EQ(LastLine(), "Error: Already uploading!");
+    StepUntil([this] { return mUploader->IsUploadingEnd(); });
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 1);
+}
+
+TEST_F(DataUploaderTest, ScriptedFailures)
+{
+    SaveData::GetProfile()->mailAddr = "taro@example.com";
+    SaveData::GetProfile()->credential = "c";
+    AddOrigin(FIRST_SLOT, 5);
+    UseServer(mScripted->BaseUrl(), sCerts.caFile, 0.5);
+
+    mScripted->Answer("/norvane/most_recent", 200, "");
+    Upload();
+    EXPECT_EQ(LastLine(), "Recent data load error end");
+
+    mScripted->Answer("/norvane/most_recent", 200, "{}");
+    mScripted->Hang("/norvane/upload");
+    Upload();
+    EXPECT_EQ(mUploader->GetResult(), RESULT::ERROR_NETWORK);
+    EXPECT_EQ(LastLine(), "Data upload error end");
+
+    struct Case {
+        const char* errors;
+        bool toast;
+    };
+    const Case cases[] = {
+        { R"(["CREDENTIAL_INVALID"])", true },
+        { R"(["PASSWORD_INVALID"])", true },
+        { R"(["MAIL_ADDRESS_INVALID"])", true },
+        { R"(["NAME_INVALID"])", false },
+        { R"(["CLIENT_KEY_INVALID","MAC_ADDR_BE_NOT_FOUND"])", false },
+    };
+    for (const Case& c : cases) {
+        mToasts.clear();
+        mScripted->Answer("/norvane/upload", 422, std::string(R"({"errors":)") + c.errors + "}");
+        Upload();
+        EXPECT_EQ(mUploader->GetResult(), RESULT::ERROR_SERVER);
+        EXPECT_EQ(mToasts, c.toast ? std::vector<std::string> { "warning_relogin" } : std::vector<std::string> {})
+            << c.errors;
+    }
+    // A refused identity on the first question shows it too.
+    mToasts.clear();
+    mScripted->Answer("/norvane/most_recent", 422, R"({"errors":["CREDENTIAL_INVALID"]})");
+    Upload();
+    EXPECT_EQ(mToasts, std::vector<std::string> { "warning_relogin" });
+}
+
+TEST_F(DataUploaderTest, TheRealServerRefusesAStaleCredential)
+{
+    SignUp();
+    SaveData::GetProfile()->credential = std::string(64, '0');
+    AddOrigin(FIRST_SLOT, 5);
+    Upload();
+    EXPECT_EQ(mUploader->GetResult(), RESULT::ERROR_SERVER);
+    EXPECT_EQ(mUploader->GetServerError(), NetworkMng::CREDENTIAL_INVALID);
+    EXPECT_EQ(mToasts, std::vector<std::string> { "warning_relogin" });
+}
+
+TEST_F(DataUploaderTest, BodyConversionAndAddress)
+{
+    SaveData::Profile profile;
+    profile.name = "N";
+    profile.height = 180;
+    NorvaneDB::OriginData origin;
+    origin.mDateTime = Util::UnixTimeToDateTime(FIRST_SLOT);
+    origin.mStepValue = 12;
+    origin.mCalValue = 1.5F;
+    NorvaneDB::SleepData sleep;
+    sleep.mDate = Util::UnixTimeToDateTime(FIRST_DAY);
+    sleep.mSleepDown = Util::UnixTimeToDateTime(FIRST_DAY - 60);
+    sleep.mSleepUp = Util::UnixTimeToDateTime(FIRST_DAY + 60);
+    sleep.mSleepLine = "01";
+    const auto data = DataUploader::BuildAllDataSet({ "k", "m", "c" }, "", profile, { origin }, { sleep });
+    EXPECT_EQ(Json::Write(data),
+        R"({"client_key":"k","mail_addr":"m","credential":"c","mac_addr":"","profile":{"name":"N","is_man":true,)"
+        R"("birth_day_year":1950,"birth_day_month":1,"birth_day_day":1,"height":180,"weight":70,"step_aim":10000},)"
+        R"("origin_data_set":[{"date_time":1699000200,"rate":0,"step":12,"sport":0,"high":0,"low":0,"cal":1.5,)"
+        R"("dis":0.0}],"sleep_data_set":[{"date":1690848000,"sleep_quality":0,"wake_count":0,"deep_sleep_time":0,)"
+        R"("low_sleep_time":0,"all_sleep_time":0,"sleep_line":"01","sleep_down":1690847940,"sleep_up":1690848060}]})");
+
+    // Without a band whose address has 17 characters, the address goes as "".
+    SignUp();
+    AddOrigin(FIRST_SLOT, 1);
+    Upload();
+    const auto batches = Log();
+    const auto body = std::find_if(batches.begin(), batches.end(),
+        [](const std::string& line) { return line.find("origin_data_set") != std::string::npos; });
+    ASSERT_NE(body, batches.end());
+    EXPECT_NE(body->find(R"("mac_addr":"")"), std::string::npos);
+    EXPECT_EQ(body->find("client_key"), std::string::npos);
+    EXPECT_EQ(body->find("credential"), std::string::npos);
+}
+
+} // namespace
+} // namespace nv

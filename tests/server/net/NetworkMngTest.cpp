@@ -1,0 +1,185 @@
+#include "tests/server/net/NetTestFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace nv {
+namespace {
+
+using RESULT = NetworkMng::RESULT;
+
+class NetworkMngTest : public test::NetFixture { };
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(NetworkMngTest, SignUpSignInAndStatusAgainstTheReferenceServer)
+{
+    mNetwork->Register("taro@example.com", "password1", "Taro", "AA:BB:CC:DD:EE:FF");
+    EXPECT_EQ(mNetwork->GetState(), NetworkMng::STATE::REGISTER);
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::NONE);
+    WaitNetwork();
+    ASSERT_EQ(mNetwork->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(mNetwork->GetResponseCode(), 200);
+    auto profile = SaveData::GetProfile();
+    EXPECT_EQ(profile->mailAddr, "taro@example.com");
+    EXPECT_EQ(profile->name, "Taro");
+    const std::string firstCredential = profile->credential;
+    EXPECT_EQ(firstCredential.size(), 64U);
+    // Stored, but only encrypted.
+    const std::string stored = ReadFile(mData.Path() / SaveData::PREFERENCES_FILE);
+    EXPECT_NE(stored.find("taro@example.com"), std::string::npos);
+    EXPECT_EQ(stored.find(firstCredential), std::string::npos);
+
+    profile->name = "changed locally";
+    mNetwork->Login("taro@example.com", "password1");
+    WaitNetwork();
+    ASSERT_EQ(mNetwork->GetResult(), RESULT::SUCCESS);
+    EXPECT_NE(profile->credential, firstCredential);
+    EXPECT_EQ(profile->name, "changed locally");
+
+    ASSERT_TRUE(mNetwork->StartLoadProfile());
+    WaitNetwork();
+    ASSERT_EQ(mNetwork->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(mNetwork->GetProfileInfo().name, "Taro");
+    SaveData::Profile copy;
+    copy.mailAddr = "keep";
+    mNetwork->GetProfileInfo().ToSaveDataProfile(copy);
+    EXPECT_EQ(copy.name, "Taro");
+    EXPECT_EQ(copy.mailAddr, "keep");
+}
+
+TEST_F(NetworkMngTest, RefusalsOfTheReferenceServerBecomeFlags)
+{
+    SignUp();
+    mNetwork->Register("taro@example.com", "x", "", "");
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_SERVER);
+    EXPECT_EQ(mNetwork->GetResponseCode(), 422);
+    EXPECT_EQ(mNetwork->GetServerError(),
+        NetworkMng::PASSWORD_INVALID | NetworkMng::NAME_INVALID | NetworkMng::MAIL_ADDRESS_ALREADY_EXIST);
+
+    const std::string credential = SaveData::GetProfile()->credential;
+    mNetwork->Login("taro@example.com", "wrong-password");
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetServerError(), NetworkMng::PASSWORD_INVALID);
+    EXPECT_EQ(SaveData::GetProfile()->credential, credential);
+}
+
+TEST_F(NetworkMngTest, ScriptedAnswers)
+{
+    UseServer(mScripted->BaseUrl(), sCerts.caFile);
+    struct Case {
+        int status;
+        std::string body;
+        RESULT result;
+        int flags;
+    };
+    const Case cases[] = {
+        { 422, R"({"result":false,"errors":["MAIL_ADDRESS_ALREADY_EXIST","NAME_INVALID"]})", RESULT::ERROR_SERVER, 160 },
+        { 422, R"({"errors":["CREDENTIAL_INVALID"]})", RESULT::ERROR_SERVER, 512 },
+        { 422, R"({"errors":["SOMETHING_NEW"]})", RESULT::ERROR_SERVER, 0 },
+        { 422, "not json", RESULT::ERROR_SERVER, 0 },
+        { 500, "oops", RESULT::ERROR_HTTP, 0 },
+        { 204, "", RESULT::ERROR_HTTP, 0 },
+        { 302, "", RESULT::ERROR_HTTP, 0 },
+        { 200, "", RESULT::ERROR_UNEXPECTED, 0 },
+        { 200, "not json", RESULT::ERROR_UNEXPECTED, 0 },
+        { 200, "[]", RESULT::ERROR_UNEXPECTED, 0 },
+        { 200, R"({"credential":5})", RESULT::ERROR_UNEXPECTED, 0 },
+        { 200, R"({"result":true})", RESULT::ERROR_UNEXPECTED, 0 },
+        { 200, R"({"result":true,"credential":"abc","errors":[]})", RESULT::SUCCESS, 0 },
+    };
+    for (const Case& c : cases) {
+        SaveData::GetProfile()->mailAddr = "before@example.com";
+        SaveData::GetProfile()->credential = "before";
+        mScripted->Answer("/norvane/signin", c.status, c.body);
+        mNetwork->Login("taro@example.com", "password1");
+        WaitNetwork();
+        EXPECT_EQ(mNetwork->GetResult(), c.result) << c.status << ' ' << c.body;
+        EXPECT_EQ(mNetwork->GetResponseCode(), c.status);
+        EXPECT_EQ(mNetwork->GetServerError(), c.flags) << c.body;
+        const bool stored = c.result == RESULT::SUCCESS;
+        EXPECT_EQ(SaveData::GetProfile()->credential, stored ? "abc" : "before") << c.body;
+        EXPECT_EQ(SaveData::GetProfile()->mailAddr, stored ? "taro@example.com" : "before@example.com");
+    }
+    const auto log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Unknown error : SOMETHING_NEW"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Http error: 500"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Under 400 http error: 204"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "No credential in result!"), log.end());
+
+    mScripted->Answer("/norvane/status", 200, R"({"name":"N","height":"tall"})");
+    ASSERT_TRUE(mNetwork->StartLoadProfile());
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_UNEXPECTED);
+}
+
+TEST_F(NetworkMngTest, NoAnswerOrAnUntrustedServerIsANetworkError)
+{
+    UseServer(mScripted->BaseUrl(), sCerts.caFile, 0.5);
+    mScripted->Hang("/norvane/signup");
+    mNetwork->Register("taro@example.com", "password1", "Taro", "");
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_NETWORK);
+    EXPECT_EQ(mNetwork->GetResponseCode(), 0);
+
+    UseServer(RealUrl(), sOtherCerts.caFile);
+    mNetwork->Register("taro@example.com", "password1", "Taro", "");
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_NETWORK);
+    EXPECT_EQ(ServerCount("PUT /norvane/signup 200"), 0);
+    const auto log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Netowork error"), log.end());
+}
+
+TEST_F(NetworkMngTest, StartLoadProfileIsRefusedWhileARequestRuns)
+{
+    UseServer(mScripted->BaseUrl(), sCerts.caFile, 0.5);
+    mScripted->Hang("/norvane/signin");
+    mNetwork->Login("taro@example.com", "password1");
+    EXPECT_FALSE(mNetwork->StartLoadProfile());
+    EXPECT_EQ(mNetwork->GetState(), NetworkMng::STATE::LOGIN);
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::NONE);
+    WaitNetwork();
+}
+
+TEST_F(NetworkMngTest, ErrorTexts)
+{
+    EXPECT_EQ(NetworkMng::ConvertToServerErrorString(160), "MAIL_ADDRESS_ALREADY_EXIST, NAME_INVALID");
+    EXPECT_EQ(NetworkMng::ConvertToServerErrorString(512), "CREDENTIAL_INVALID");
+    EXPECT_EQ(NetworkMng::ConvertToServerErrorString(0), "");
+    EXPECT_EQ(NetworkMng::ConvertToServerError({}), 0);
+    EXPECT_EQ(NetworkMng::ConvertToServerError({ "credential_invalid", "CLIENT_KEY_INVALID" }), 1);
+    for (size_t i = 0; i < NetworkMng::SERVER_ERROR_STRINGS.size(); ++i)
+        EXPECT_EQ(NetworkMng::ConvertToServerError({ NetworkMng::SERVER_ERROR_STRINGS[i] }), 1 << i);
+}
+
+TEST_F(NetworkMngTest, NoLogLineCarriesAPasswordCredentialOrClientKey)
+{
+    const std::string password = "Pa55-w0rd!";
+    SignUp("hanako@example.com", password);
+    const std::string first = SaveData::GetProfile()->credential;
+    mNetwork->Login("hanako@example.com", password);
+    WaitNetwork();
+    ASSERT_TRUE(mNetwork->StartLoadProfile());
+    WaitNetwork();
+    const std::string second = SaveData::GetProfile()->credential;
+    const std::string key = NetworkMng::GetClientKey();
+    const auto log = Log();
+    EXPECT_GT(log.size(), 5U);
+    for (const std::string& line : log) {
+        for (const std::string& secret : { password, first, second, key })
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    EXPECT_EQ(NetworkMng::ForLog(R"({"client_key":"k","mail_addr":"m","password":"p"})"), R"({"mail_addr":"m"})");
+    EXPECT_EQ(NetworkMng::ForLog("oops secret-value here", { "secret-value" }), "oops *** here");
+}
+
+} // namespace
+} // namespace nv
