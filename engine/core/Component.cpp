@@ -214,7 +214,9 @@ void Component::ReportRoutineException(const char* what)
 
 void Component::Destroy()
 {
-    if (mDestroyPending || mDestroyed)
+    // A component of an object that is going anyway goes with it; queueing it separately would
+    // leave a pointer to freed memory behind.
+    if (mDestroyPending || mDestroyed || !mOwner || mOwner->IsPendingDestroy())
         return;
     mDestroyPending = true;
     Scene* scene = GetScene();

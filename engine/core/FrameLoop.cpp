@@ -35,7 +35,11 @@ namespace {
 
 FrameLoop::FrameLoop() : mScenes(*this) { }
 
-FrameLoop::~FrameLoop() = default;
+FrameLoop::~FrameLoop()
+{
+    // OnDestroy of what is left runs while the rest of the loop still exists.
+    mScenes.UnloadAll();
+}
 
 void FrameLoop::LogException(const char* phase, const Component& component, const char* what)
 {
@@ -155,6 +159,8 @@ void FrameLoop::RunDestructions()
         for (GameObject* o : tops)
             o->DestroyNow();
         for (GameObject* o : tops) {
+            if (!o->Parent())
+                continue;
             std::unique_ptr<GameObject> owned;
             o->DetachFromParent(owned);
         }

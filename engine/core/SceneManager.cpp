@@ -27,6 +27,11 @@ SceneManager::SceneManager(FrameLoop& loop)
 
 SceneManager::~SceneManager()
 {
+    UnloadAll();
+}
+
+void SceneManager::UnloadAll()
+{
     // OnDestroy for everything still alive, as at the end of the application.
     mActive->DestroyAll();
     mPersistent->DestroyAll();

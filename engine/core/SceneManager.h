@@ -63,6 +63,7 @@ private:
     friend class FrameLoop;
     void RunPendingLoad();
     void DoLoad(const std::string& name);
+    void UnloadAll();
 
     FrameLoop& mLoop;
     std::map<std::string, Builder, std::less<>> mBuilders;

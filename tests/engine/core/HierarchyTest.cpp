@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace nv::test {
 namespace {
 
@@ -191,6 +193,47 @@ namespace {
         Root().FindAny("A")->Destroy();
         loop.Step(0.1f);
         EXPECT_EQ(Root().ChildCount(), 0u);
+    }
+
+    TEST(HierarchyTeardownTest, DestroyingFromOnDestroyWhileScenesUnloadIsSafe)
+    {
+        // Each OnDestroy destroys others of its dying scene and a persistent object: nothing may be
+        // queued that is freed before the queue runs (AddressSanitizer catches it).
+        struct Wrecker : ComponentT<Wrecker> {
+            std::vector<GameObject*> objects;
+            std::vector<Component*> components;
+            void OnDestroy() override
+            {
+                for (auto* o : objects)
+                    o->Destroy();
+                for (auto* c : components)
+                    c->Destroy();
+            }
+        };
+        Journal journal;
+        auto loop = std::make_unique<FrameLoop>();
+        loop->Scenes().Register("A", [&](GameObject& root) {
+            auto& keeper = root.AddChild("Keeper");
+            auto& a = root.AddChild("A");
+            auto& b = root.AddChild("B");
+            auto& probe = b.AddComponent<Probe>(&journal, "b");
+            auto& w = a.AddComponent<Wrecker>();
+            w.objects = { &b, &keeper };
+            w.components = { &probe };
+            auto& w2 = keeper.AddComponent<Wrecker>();
+            w2.objects = { &keeper.AddChild("Inner") };
+        });
+        loop->Scenes().Register("Next", [](GameObject& root) { root.AddChild("N"); });
+        loop->Scenes().LoadSceneNow("A");
+        loop->Scenes().FindAny("Keeper")->DontDestroyOnLoad();
+        loop->Scenes().LoadScene("Next");
+        loop->Step(0.1f);
+        EXPECT_NE(loop->Scenes().FindAny("N"), nullptr);
+        EXPECT_EQ(loop->Scenes().FindAny("Keeper"), nullptr) << "destroyed by the old scene's OnDestroy";
+        loop->Step(0.1f);
+        EXPECT_EQ(loop->Scenes().PersistentScene().Root().ChildCount(), 0u);
+        loop.reset(); // teardown with OnDestroy of what is left
+        EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "b.OnDestroy"), 1);
     }
 
     TEST_F(HierarchyTest, DestroyingAComponentKeepsItsObject)
