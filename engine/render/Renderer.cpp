@@ -13,6 +13,9 @@
 namespace nv {
 namespace {
 
+// Twice the area, in square output pixels, below which a triangle covers nothing.
+constexpr float MIN_TRIANGLE_CROSS = 1e-3f;
+
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void SetDrawColor(SDL_Renderer* renderer, Color c)
@@ -72,6 +75,7 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
     SetDrawColor(mRenderer, background);
     SDL_RenderFillRectF(mRenderer, &canvasRect);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    mDrawBlend = SDL_BLENDMODE_BLEND;
 
     for (const DrawCommand& cmd : list.Commands()) {
         if (cmd.vertices.empty())
@@ -96,16 +100,74 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
             out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
             out[i].tex_coord = { v.uv.x, v.uv.y };
         }
-        const int* indices = cmd.indices.empty() ? nullptr : cmd.indices.data();
-        if (SDL_RenderGeometry(mRenderer, texture, out, static_cast<int>(cmd.vertices.size()), indices,
-                static_cast<int>(cmd.indices.size()))
-            != 0) {
-            DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
+        // Triangles without area are dropped: SDL's software renderer takes a triangle followed by a
+        // degenerate one sharing its vertices for an empty rectangle and draws neither (a radial
+        // fill lost whole wedges that way). Out-of-range indices would make SDL reject the command.
+        const size_t vertexCount = cmd.vertices.size();
+        const size_t indexCount = cmd.indices.empty() ? vertexCount - vertexCount % 3 : cmd.indices.size() - cmd.indices.size() % 3;
+        mIndexBuffer.clear();
+        bool badIndex = false;
+        for (size_t i = 0; i < indexCount; i += 3) {
+            const int a = cmd.indices.empty() ? static_cast<int>(i) : cmd.indices[i];
+            const int b = cmd.indices.empty() ? static_cast<int>(i + 1) : cmd.indices[i + 1];
+            const int c = cmd.indices.empty() ? static_cast<int>(i + 2) : cmd.indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({ a, b, c })) >= vertexCount) {
+                badIndex = true;
+                continue;
+            }
+            const SDL_FPoint& pa = out[a].position;
+            const SDL_FPoint& pb = out[b].position;
+            const SDL_FPoint& pc = out[c].position;
+            const float cross = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+            if (std::abs(cross) < MIN_TRIANGLE_CROSS)
+                continue;
+            mIndexBuffer.insert(mIndexBuffer.end(), { a, b, c });
         }
+        if (badIndex && !mWarnedBadIndex) {
+            DebugLog::Warning("a draw command has indices outside its vertices; those triangles are skipped");
+            mWarnedBadIndex = true;
+        }
+        if (mIndexBuffer.empty())
+            continue;
+        if (texture) {
+            Submit(texture, out, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
+            continue;
+        }
+        // Untextured triangles whose corners are all opaque are drawn without blending, which
+        // gives the same pixels at a fraction of the cost in the software renderer (the inside of
+        // every card and button). Runs keep their order, so overlaps come out as drawn.
+        size_t runStart = 0;
+        bool runOpaque = false;
+        for (size_t i = 0; i < mIndexBuffer.size(); i += 3) {
+            const bool opaque = out[mIndexBuffer[i]].color.a == 255 && out[mIndexBuffer[i + 1]].color.a == 255
+                && out[mIndexBuffer[i + 2]].color.a == 255;
+            if (i == 0) {
+                runOpaque = opaque;
+            } else if (opaque != runOpaque) {
+                Submit(nullptr, out, vertexCount, runStart, i, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                runStart = i;
+                runOpaque = opaque;
+            }
+        }
+        Submit(nullptr, out, vertexCount, runStart, mIndexBuffer.size(), runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     mClipSet = false;
     DropUnusedTextures();
+}
+
+void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
+    int blend)
+{
+    if (texture == nullptr && blend != mDrawBlend) {
+        SDL_SetRenderDrawBlendMode(mRenderer, static_cast<SDL_BlendMode>(blend));
+        mDrawBlend = blend;
+    }
+    if (SDL_RenderGeometry(mRenderer, texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
+            static_cast<int>(endIndex - firstIndex))
+        != 0) {
+        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
+    }
 }
 
 void Renderer::SetClip(const std::optional<Rect>& clip)

@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace nv {
 
@@ -71,6 +72,8 @@ private:
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
     void DropUnusedTextures();
     void SetClip(const std::optional<Rect>& clip);
+    void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
+        int blend);
 
     SDL_Renderer* mRenderer = nullptr;
     int mOutputWidth = 0;
@@ -79,6 +82,9 @@ private:
     Vector2 mOffset;
     std::unordered_map<const Texture*, Upload> mTextures;
     std::vector<unsigned char> mVertexBuffer; // SDL_Vertex storage, reused between frames
+    std::vector<int> mIndexBuffer;
+    bool mWarnedBadIndex = false;
+    int mDrawBlend = -1; // SDL_BlendMode of untextured geometry
     Rect mCurrentClip;
     bool mClipSet = false;
     unsigned mUploads = 0;

@@ -60,6 +60,14 @@ Vector2 WindowRenderer::WindowToCanvas(Vector2 windowPoint) const
     return PixelsToCanvas({ windowPoint.x * sx, windowPoint.y * sy });
 }
 
+Vector2 WindowRenderer::CanvasToWindow(Vector2 canvas) const
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    const Vector2 px = CanvasToPixels(canvas);
+    return { OutputWidth() > 0 ? px.x * ww / OutputWidth() : px.x, OutputHeight() > 0 ? px.y * wh / OutputHeight() : px.y };
+}
+
 void WindowRenderer::Minimize() { SDL_MinimizeWindow(mWindow); }
 
 } // namespace nv

@@ -29,6 +29,7 @@ public:
     // Mouse and touch positions come in window coordinates, which differ from output pixels on
     // high-density displays.
     Vector2 WindowToCanvas(Vector2 windowPoint) const;
+    Vector2 CanvasToWindow(Vector2 canvas) const;
     void Minimize();
 
 private:

@@ -78,6 +78,28 @@ TEST(OffscreenRendererTest, ClipRectangleCutsTheCommand)
     ExpectColor(renderer.PixelAt(20, 925), RED);
 }
 
+TEST(OffscreenRendererTest, TriangleBeforeADegenerateOneIsStillDrawn)
+{
+    // A fan whose last triangle has collapsed to the centre, as clipped fills produce.
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    DrawCommand& cmd = list.Add();
+    cmd.vertices = { { { 540, 960 }, RED, {} }, { { 140, 960 }, RED, {} }, { { 140, 560 }, RED, {} }, { { 540, 960 }, RED, {} } };
+    cmd.indices = { 0, 1, 2, 0, 2, 3 };
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(200, 450), RED);
+}
+
+TEST(OffscreenRendererTest, IndicesOutsideTheVerticesSkipOnlyThoseTriangles)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    DrawCommand& cmd = AddQuad(list, { 100, 200, 400, 400 }, RED);
+    cmd.indices.insert(cmd.indices.end(), { 0, 1, 9 });
+    renderer.Draw(list, Color::White());
+    ExpectColor(renderer.PixelAt(150, 200), RED);
+}
+
 TEST(OffscreenRendererTest, AlphaBlendsOverWhatIsBelow)
 {
     OffscreenRenderer renderer(540, 960);

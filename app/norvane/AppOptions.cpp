@@ -1,0 +1,143 @@
+#include "app/norvane/AppOptions.h"
+
+#include <charconv>
+
+namespace nv {
+namespace {
+
+bool ParseInt(const std::string& s, long& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseSize(const std::string& s, int& w, int& h)
+{
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    long lw = 0, lh = 0;
+    if (!ParseInt(s.substr(0, x), lw) || !ParseInt(s.substr(x + 1), lh))
+        return false;
+    if (lw < 90 || lh < 160 || lw > 8192 || lh > 8192)
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+} // namespace
+
+std::string AppOptions::Usage()
+{
+    return "usage: norvane [options]\n"
+           "  --size WxH         window or picture size in pixels (default 540x960)\n"
+           "  --data-dir DIR     persistent data folder (default $XDG_DATA_HOME/norvane)\n"
+           "  --assets DIR       asset folder (default: the build's assets)\n"
+           "  --lang LANG        language: a locale (ja_JP) or a column name (japanese)\n"
+           "  --server URL       account server base address\n"
+           "  --ca-file FILE     CA bundle that signs the account server's certificate\n"
+           "  --headless         no window: frames of 1/60 s drawn offscreen, as fast as possible\n"
+           "  --frames N         stop after N frames (headless default: 60)\n"
+           "  --screenshot FILE  write the last frame as PNG\n"
+           "  --scene NAME       start this scene instead of the application\n"
+           "  --script FILE      drive the application with a script\n"
+           "  --log              echo the debug log to standard error\n"
+           "  --version          print the version\n"
+           "  --help             print this help\n";
+}
+
+AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
+{
+    Result r;
+    AppOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        // --flag=value as well as --flag value
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const auto next = [&](std::string& out) {
+            if (hasInlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                r.error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        const auto flagOnly = [&] {
+            if (hasInlineValue)
+                r.error = arg + " takes no value";
+            return !hasInlineValue;
+        };
+
+        std::string v;
+        if (arg == "--size") {
+            if (!next(v))
+                return r;
+            if (!ParseSize(v, o.width, o.height)) {
+                r.error = "--size wants WIDTHxHEIGHT between 90x160 and 8192x8192, not \"" + v + "\"";
+                return r;
+            }
+        } else if (arg == "--data-dir") {
+            if (!next(o.dataDir))
+                return r;
+        } else if (arg == "--assets") {
+            if (!next(o.assetDir))
+                return r;
+        } else if (arg == "--lang") {
+            if (!next(o.lang))
+                return r;
+        } else if (arg == "--server") {
+            if (!next(o.server))
+                return r;
+        } else if (arg == "--ca-file") {
+            if (!next(o.caFile))
+                return r;
+        } else if (arg == "--headless") {
+            if (!flagOnly())
+                return r;
+            o.headless = true;
+        } else if (arg == "--frames") {
+            if (!next(v))
+                return r;
+            long n = 0;
+            if (!ParseInt(v, n) || n < 1) {
+                r.error = "--frames wants a whole number of 1 or more, not \"" + v + "\"";
+                return r;
+            }
+            o.frames = n;
+        } else if (arg == "--screenshot") {
+            if (!next(o.screenshot))
+                return r;
+        } else if (arg == "--scene") {
+            if (!next(o.scene))
+                return r;
+        } else if (arg == "--script") {
+            if (!next(o.script))
+                return r;
+        } else if (arg == "--log") {
+            if (!flagOnly())
+                return r;
+            o.log = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else {
+            r.error = "unknown option \"" + args[i] + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+} // namespace nv

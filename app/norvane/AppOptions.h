@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nv {
+
+// The command line of the norvane executable.
+struct AppOptions {
+    int width = 540;
+    int height = 960;
+    std::string dataDir;
+    std::string assetDir;
+    std::string lang;
+    std::string server;
+    std::string caFile;
+    bool headless = false;
+    std::optional<long> frames; // stop after this many frames
+    std::string screenshot;     // written after the last frame
+    bool log = false;
+    bool help = false;
+    bool version = false;
+    std::string scene;
+    std::string script;
+
+    // Frames a headless run without --frames or --script makes.
+    static constexpr long DEFAULT_HEADLESS_FRAMES = 60;
+
+    struct Result;
+    static Result Parse(const std::vector<std::string>& args);
+    static std::string Usage();
+};
+
+struct AppOptions::Result {
+    AppOptions options;
+    std::string error; // empty when the command line was read
+};
+
+} // namespace nv

@@ -1,0 +1,329 @@
+#include "app/norvane/Application.h"
+
+#include "devtools/gallery/Gallery.h"
+#include "engine/core/DrawTraversal.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/WindowRenderer.h"
+#include "engine/text/TtfTextRasterizer.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/ui/Style.h"
+#include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/services/AppLanguage.h"
+#include "platform/services/AppServices.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+
+namespace nv {
+namespace {
+
+constexpr float HEADLESS_DT = 1.0f / 60.0f;
+// A stall (a debugger, a dragged window) must not turn into one huge step.
+constexpr float MAX_DT = 0.25f;
+constexpr Color LETTERBOX = Color::FromRgb(0x202124);
+
+// The application's own scenes are started by this name once they exist; until then the
+// development gallery stands in.
+constexpr const char* STARTUP_SCENE = "Startup";
+
+} // namespace
+
+Application::Application(AppOptions options)
+    : mOptions(std::move(options))
+{
+}
+
+Application::~Application()
+{
+    // Scenes go first: their components may still hold textures of the renderer's frame.
+    mDriver.reset();
+    mLoop.reset();
+    mInput.reset();
+    mRenderer.reset();
+    mText.reset();
+    if (mSdlStarted)
+        SDL_Quit();
+}
+
+SceneManager& Application::Scenes() { return mLoop->Scenes(); }
+
+void Application::ApplySettings()
+{
+    DebugLog::SetEcho(mOptions.log);
+    if (!mOptions.assetDir.empty())
+        AppPaths::SetAssetDir(mOptions.assetDir);
+    if (!mOptions.dataDir.empty())
+        AppPaths::SetDataDir(mOptions.dataDir);
+    AppLanguage::SetOverride(mOptions.lang);
+    mLanguage = AppLanguage::Column();
+    if (!mOptions.server.empty() || !mOptions.caFile.empty()) {
+        DeploymentSettings settings = DeploymentSettings::Get();
+        if (!mOptions.server.empty())
+            settings.serverBaseUrl = mOptions.server;
+        if (!mOptions.caFile.empty())
+            settings.caFile = mOptions.caFile;
+        DeploymentSettings::Override(settings);
+    }
+}
+
+void Application::OpenOutput()
+{
+    // A missing font is reported now, naming the package, instead of as blank labels later. The
+    // screens are Japanese-first, so the Japanese face is needed whatever the language.
+    TtfTextRasterizer::CheckFonts(mLanguage);
+    TtfTextRasterizer::CheckFonts("japanese");
+    mText = std::make_unique<TtfTextRasterizer>();
+
+    if (mOptions.headless) {
+        mRenderer = std::make_unique<OffscreenRenderer>(mOptions.width, mOptions.height);
+        return;
+    }
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot start the display (use --headless without one): ") + SDL_GetError());
+    mSdlStarted = true;
+    WindowRenderer::Options window;
+    window.width = mOptions.width;
+    window.height = mOptions.height;
+    auto renderer = std::make_unique<WindowRenderer>(window);
+    mWindow = renderer.get();
+    mRenderer = std::move(renderer);
+    // SDL turns text input on for every new window; it follows the focused field instead.
+    SDL_StopTextInput();
+}
+
+void Application::StartScene()
+{
+    SceneManager& scenes = mLoop->Scenes();
+    RegisterGalleryScene(scenes);
+    std::string name = mOptions.scene;
+    if (name.empty())
+        name = scenes.IsRegistered(STARTUP_SCENE) ? STARTUP_SCENE : GALLERY_SCENE;
+    if (!scenes.IsRegistered(name)) {
+        std::string known;
+        for (const std::string& n : scenes.RegisteredNames())
+            known += (known.empty() ? "" : ", ") + n;
+        throw std::invalid_argument("unknown scene \"" + name + "\"; the scenes are: " + known);
+    }
+    scenes.LoadSceneNow(name);
+}
+
+void Application::Start()
+{
+    ApplySettings();
+    if (!mOptions.script.empty())
+        mDriver = std::make_unique<ScriptDriver>(Script::Load(mOptions.script), *this);
+    OpenOutput();
+    mInput = std::make_unique<InputDispatcher>();
+    mLoop = std::make_unique<FrameLoop>();
+    mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    StartScene();
+    if (mDriver) {
+        mDriver->OnNote = [](const std::string& note) { DebugLog::Warning(note); };
+    }
+    mLastCounter = SDL_GetPerformanceCounter();
+}
+
+int Application::Run()
+{
+    try {
+        Start();
+    } catch (const ScriptParseError& e) {
+        std::cerr << "norvane: " << e.what() << "\n";
+        return 1;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "norvane: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "norvane: " << e.what() << "\n";
+        return 1;
+    }
+
+    std::optional<long> limit = mOptions.frames;
+    if (!limit && mOptions.headless && !mDriver)
+        limit = AppOptions::DEFAULT_HEADLESS_FRAMES;
+
+    int status = 0;
+    try {
+        while (!mQuit && (!limit || mFrames < *limit)) {
+            mFrameStartCounter = SDL_GetPerformanceCounter();
+            const float dt = mOptions.headless ? HEADLESS_DT : RealDeltaTime();
+            Frame(dt);
+            if (mDriver && mDriver->GetState() != ScriptDriver::STATE::RUNNING)
+                break;
+            if (!mOptions.headless)
+                WaitForNextFrame();
+        }
+        if (mDriver && mDriver->GetState() == ScriptDriver::STATE::FAILED) {
+            std::cerr << "norvane: " << mDriver->Failure() << "\n";
+            status = 1;
+        }
+        if (!mOptions.screenshot.empty())
+            SaveScreenshot(mOptions.screenshot);
+    } catch (const std::exception& e) {
+        std::cerr << "norvane: " << e.what() << "\n";
+        status = 1;
+    }
+    return status;
+}
+
+void Application::Frame(float dt)
+{
+    if (mWindow)
+        PumpEvents();
+    if (mDriver && mDriver->BeforeFrame() != ScriptDriver::STATE::RUNNING)
+        return; // the script ended: this frame is not stepped
+    mInput->Process(mLoop->Scenes());
+    mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    mLoop->Step(dt);
+    mFrameTime += dt;
+    ++mFrames;
+    if (mInput->TakeSendToBackgroundRequest()) {
+        if (mWindow)
+            mWindow->Minimize();
+        else
+            DebugLog::Log("sent to the background");
+    }
+    if (mWindow)
+        UpdateTextInput();
+    DrawFrame();
+    mRenderer->Present();
+}
+
+void Application::DrawFrame()
+{
+    mDrawList.Clear();
+    DrawContext context { mDrawList, mText.get(), mRenderer->PixelsPerUnit(), mLanguage };
+    DrawScenes(mLoop->Scenes(), context);
+    mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
+}
+
+void Application::SaveScreenshot(const std::filesystem::path& file)
+{
+    DrawFrame();
+    mRenderer->SavePng(file);
+}
+
+float Application::RealDeltaTime()
+{
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - mLastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    mLastCounter = now;
+    return std::clamp(static_cast<float>(seconds), 0.0f, MAX_DT);
+}
+
+void Application::WaitForNextFrame()
+{
+    const double period = 1.0 / std::max(1, AppServices::TargetFrameRate());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - mFrameStartCounter)
+        / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = period - spent;
+    if (left > 0.001)
+        SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+void Application::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+}
+
+void Application::HandleEvent(const SDL_Event& event)
+{
+    const auto canvasAt = [this](int x, int y) {
+        return mWindow->WindowToCanvas({ static_cast<float>(x), static_cast<float>(y) });
+    };
+    switch (event.type) {
+    case SDL_QUIT:
+        mQuit = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            mInput->PointerDown(canvasAt(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            mInput->PointerUp(canvasAt(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        mInput->PointerMove(canvasAt(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        mInput->Scroll(canvasAt(x, y), { event.wheel.preciseX, event.wheel.preciseY });
+        break;
+    }
+    case SDL_KEYDOWN: {
+        using KEY = InputDispatcher::KEY;
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
+            mInput->KeyDown(KEY::ESCAPE);
+        else if (key == SDLK_BACKSPACE)
+            mInput->KeyDown(KEY::BACKSPACE);
+        else if (key == SDLK_DELETE)
+            mInput->KeyDown(KEY::DELETE);
+        else if (key == SDLK_LEFT)
+            mInput->KeyDown(KEY::LEFT);
+        else if (key == SDLK_RIGHT)
+            mInput->KeyDown(KEY::RIGHT);
+        else if (key == SDLK_HOME)
+            mInput->KeyDown(KEY::HOME);
+        else if (key == SDLK_END)
+            mInput->KeyDown(KEY::END);
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            mInput->KeyDown(KEY::ENTER);
+        else if (key == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) && mTextInputOn && SDL_HasClipboardText()) {
+            char* text = SDL_GetClipboardText();
+            mInput->TextInput(text);
+            SDL_free(text);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        mInput->TextInput(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        mInput->TextComposition(event.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        mInput->TextComposition(event.editExt.text ? event.editExt.text : "");
+        SDL_free(event.editExt.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void Application::UpdateTextInput()
+{
+    const bool wanted = mInput->WantsTextInput();
+    if (wanted != mTextInputOn) {
+        mTextInputOn = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    if (wanted) {
+        // The IME's candidate window sits below the caret, in window coordinates.
+        const Rect r = mInput->TextInputRect();
+        const Vector2 a = mWindow->CanvasToWindow({ r.x, r.y });
+        const Vector2 b = mWindow->CanvasToWindow({ r.xMax(), r.yMax() });
+        SDL_Rect rect { static_cast<int>(a.x), static_cast<int>(a.y), std::max(1, static_cast<int>(b.x - a.x)),
+            std::max(1, static_cast<int>(b.y - a.y)) };
+        SDL_SetTextInputRect(&rect);
+    }
+}
+
+} // namespace nv

@@ -1,0 +1,60 @@
+#include "app/norvane/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace nv {
+namespace {
+
+TEST(AppOptionsTest, ReadsEveryFlag)
+{
+    const auto r = AppOptions::Parse({ "--size", "720x1280", "--data-dir", "/tmp/d", "--lang", "thai", "--server",
+        "https://127.0.0.1:9443", "--ca-file=/tmp/ca.pem", "--headless", "--frames", "5", "--screenshot", "s.png", "--log",
+        "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
+    ASSERT_EQ(r.error, "");
+    const AppOptions& o = r.options;
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.lang, "thai");
+    EXPECT_EQ(o.server, "https://127.0.0.1:9443");
+    EXPECT_EQ(o.caFile, "/tmp/ca.pem");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.scene, "Gallery");
+    EXPECT_EQ(o.script, "demo.txt");
+    EXPECT_EQ(o.assetDir, "/tmp/a");
+}
+
+TEST(AppOptionsTest, DefaultsToAPhoneSizedWindow)
+{
+    const auto r = AppOptions::Parse({});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 540);
+    EXPECT_EQ(r.options.height, 960);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames);
+}
+
+TEST(AppOptionsTest, BadCommandLinesSayWhy)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        { { "--size", "big" }, "--size wants" },
+        { { "--size", "10x10" }, "--size wants" },
+        { { "--frames", "0" }, "--frames wants" },
+        { { "--frames", "x" }, "--frames wants" },
+        { { "--frames" }, "--frames needs a value" },
+        { { "--headless=yes" }, "takes no value" },
+        { { "--fullscreen" }, "unknown option \"--fullscreen\"" },
+    };
+    for (const auto& [args, message] : cases) {
+        const auto r = AppOptions::Parse(args);
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(AppOptions::Parse({ "--help" }).options.help);
+    EXPECT_TRUE(AppOptions::Parse({ "--version" }).options.version);
+}
+
+} // namespace
+} // namespace nv

@@ -1,0 +1,171 @@
+// Runs the norvane executable as a user would: headless with a screenshot, with scripts, and in
+// a window under Xvfb when it is installed.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output; // standard output and error
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class NorvaneProcessTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(testing::TempDir()) / ("nv-norvane-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Norvane(const std::string& args, const std::string& prefix = "")
+    {
+        const fs::path log = dir / "output.txt";
+        const std::string command = prefix + Quote(NV_NORVANE_EXE) + " --data-dir " + Quote((dir / "data").string()) + " " + args
+            + " > " + Quote(log.string()) + " 2>&1";
+        Outcome o;
+        const int rc = std::system(command.c_str());
+        o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        std::ifstream in(log);
+        std::stringstream s;
+        s << in.rdbuf();
+        o.output = s.str();
+        return o;
+    }
+
+    fs::path Script(const std::string& text)
+    {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    fs::path dir;
+};
+
+// Distinct colours in a sample of the picture: a blank or single-colour frame has one or two.
+int DistinctColours(SDL_Surface* s)
+{
+    std::vector<uint32_t> seen;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    for (int y = 0; y < rgba->h; y += 3)
+        for (int x = 0; x < rgba->w; x += 3) {
+            uint32_t p;
+            std::memcpy(&p, static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4, 4);
+            if (std::find(seen.begin(), seen.end(), p) == seen.end() && seen.size() < 1000)
+                seen.push_back(p);
+        }
+    SDL_FreeSurface(rgba);
+    return static_cast<int>(seen.size());
+}
+
+TEST_F(NorvaneProcessTest, HeadlessRunWritesAPhoneSizedScreenshot)
+{
+    const fs::path shot = dir / "out.png";
+    const Outcome o = Norvane("--headless --frames 60 --screenshot " + Quote(shot.string()));
+    ASSERT_EQ(o.status, 0) << o.output;
+    SDL_Surface* picture = IMG_Load(shot.string().c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
+    // Text, rings and cards give many shades; an empty frame would not.
+    EXPECT_GT(DistinctColours(picture), 50);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(NorvaneProcessTest, ScriptDrivesTheGallery)
+{
+    const fs::path shot = dir / "dialog.png";
+    const fs::path script = Script("# open and cancel the dialog, save twice\n"
+                                   "frames 2\n"
+                                   "click SaveButton\n"
+                                   "click SaveButton\n"
+                                   "expect-text StatusText 保存しました（2回目）\n"
+                                   "expect-inactive ConfirmDialog\n"
+                                   "click OpenDialogButton\n"
+                                   "expect-active ConfirmDialog\n"
+                                   "click SaveButton\n" // covered by the dialog
+                                   "expect-text StatusText 保存しました（2回目）\n"
+                                   "screenshot "
+        + shot.string()
+        + "\n"
+          "back\n"
+          "expect-inactive ConfirmDialog\n"
+          "expect-text DialogResultText ログアウトを取り消しました\n"
+          "quit\n");
+    const Outcome o = Norvane("--headless --script " + Quote(script.string()));
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(NorvaneProcessTest, FailingScriptExitsWithOneAndNamesTheLine)
+{
+    const fs::path script = Script("frames 1\nexpect-text StatusText 違う\n");
+    const Outcome o = Norvane("--headless --script " + Quote(script.string()));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find(script.string() + ":2: expect-text StatusText 違う: the text is"), std::string::npos) << o.output;
+
+    const Outcome unknown = Norvane("--headless --script " + Quote(Script("click NoSuchButton\n").string()));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find(":1: click NoSuchButton: no object matches"), std::string::npos) << unknown.output;
+
+    const Outcome bad = Norvane("--headless --script " + Quote(Script("frames 1\nclik SaveButton\n").string()));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find(":2: cannot parse \"clik SaveButton\""), std::string::npos) << bad.output;
+}
+
+TEST_F(NorvaneProcessTest, CommandLineErrorsAndInformation)
+{
+    EXPECT_EQ(Norvane("--frames nine").status, 2);
+    const Outcome scene = Norvane("--headless --scene Nowhere");
+    EXPECT_EQ(scene.status, 2);
+    EXPECT_NE(scene.output.find("unknown scene \"Nowhere\""), std::string::npos) << scene.output;
+    EXPECT_NE(scene.output.find("Gallery"), std::string::npos);
+    const Outcome version = Norvane("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("norvane ", 0), 0u) << version.output;
+    EXPECT_NE(Norvane("--help").output.find("--screenshot FILE"), std::string::npos);
+}
+
+TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path shot = dir / "window.png";
+    const Outcome o = Norvane("--frames 20 --screenshot " + Quote(shot.string()), "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    ASSERT_EQ(o.status, 0) << o.output;
+    SDL_Surface* picture = IMG_Load(shot.string().c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
+    EXPECT_GT(DistinctColours(picture), 50);
+    SDL_FreeSurface(picture);
+}
+
+} // namespace

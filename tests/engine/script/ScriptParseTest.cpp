@@ -1,0 +1,110 @@
+#include "engine/script/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace nv {
+namespace {
+
+using KIND = ScriptCommand::KIND;
+
+TEST(ScriptParseTest, ReadsEveryCommand)
+{
+    const Script s = Script::Parse("# a demo\n"
+                                   "wait 1.5\n"
+                                   "frames 3   # trailing note\n"
+                                   "\n"
+                                   "click Canvas/OKButton\n"
+                                   "drag ScrollView -20 300.5\n"
+                                   "type NameField  Taro Yamada # not a comment\n"
+                                   "back\r\n"
+                                   "screenshot out/shot 1.png\n"
+                                   "expect-text StepText 12,345 歩\n"
+                                   "expect-text EmptyLabel\n"
+                                   "expect-active \"wedge 0\"\n"
+                                   "  expect-inactive Dialog\n"
+                                   "quit\n",
+        "demo.txt");
+    ASSERT_EQ(s.commands.size(), 12u);
+    const auto& c = s.commands;
+    EXPECT_EQ(c[0].kind, KIND::WAIT);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[1].kind, KIND::FRAMES);
+    EXPECT_EQ(c[1].frames, 3);
+    EXPECT_EQ(c[2].kind, KIND::CLICK);
+    EXPECT_EQ(c[2].path, "Canvas/OKButton");
+    EXPECT_EQ(c[2].line, 5);
+    EXPECT_EQ(c[3].kind, KIND::DRAG);
+    EXPECT_EQ(c[3].delta, (Vector2 { -20, 300.5f }));
+    EXPECT_EQ(c[4].kind, KIND::TYPE);
+    EXPECT_EQ(c[4].path, "NameField");
+    EXPECT_EQ(c[4].text, " Taro Yamada # not a comment"); // after exactly one space
+    EXPECT_EQ(c[5].kind, KIND::BACK);
+    EXPECT_EQ(c[6].kind, KIND::SCREENSHOT);
+    EXPECT_EQ(c[6].text, "out/shot 1.png");
+    EXPECT_EQ(c[7].kind, KIND::EXPECT_TEXT);
+    EXPECT_EQ(c[7].path, "StepText");
+    EXPECT_EQ(c[7].text, "12,345 歩");
+    EXPECT_EQ(c[8].text, "");
+    EXPECT_EQ(c[9].kind, KIND::EXPECT_ACTIVE);
+    EXPECT_EQ(c[9].path, "wedge 0");
+    EXPECT_EQ(c[10].kind, KIND::EXPECT_INACTIVE);
+    EXPECT_EQ(c[11].kind, KIND::QUIT);
+    EXPECT_EQ(s.Where(c[2]), "demo.txt:5: click Canvas/OKButton");
+}
+
+TEST(ScriptParseTest, BadLinesNameTheFileAndLine)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // part of the message
+    };
+    const Case cases[] = {
+        { "jump Foo", "demo.txt:1: cannot parse \"jump Foo\": unknown command \"jump\"" },
+        { "wait", "missing SECONDS" },
+        { "wait soon", "SECONDS must be a number" },
+        { "wait -1", "must not be negative" },
+        { "frames 2.5", "whole number" },
+        { "frames -3", "whole number" },
+        { "click", "missing PATH" },
+        { "click A B", "unexpected \"B\"" },
+        { "drag A 10", "missing DY" },
+        { "drag A 10 x", "DY must be a number" },
+        { "back now", "unexpected" },
+        { "screenshot", "missing FILE" },
+        { "expect-active \"A B", "unterminated" },
+        { "quit 0", "unexpected" },
+    };
+    for (const Case& c : cases) {
+        try {
+            Script::Parse(std::string("frames 1\n\n# fine\n") + c.text, "demo.txt");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ScriptParseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("demo.txt:4: "), std::string::npos) << message;
+            const std::string expected = std::string(c.expected).starts_with("demo.txt:1: ")
+                ? std::string(c.expected).substr(12)
+                : c.expected;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(ScriptParseTest, MissingFileIsAnError)
+{
+    const auto file = std::filesystem::path(testing::TempDir()) / "nv-no-such-script.txt";
+    std::filesystem::remove(file);
+    EXPECT_THROW(Script::Load(file), ScriptParseError);
+
+    std::ofstream(file) << "frames 2\nclick X\n";
+    const Script s = Script::Load(file);
+    EXPECT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.file, file.string());
+    std::filesystem::remove(file);
+}
+
+} // namespace
+} // namespace nv
