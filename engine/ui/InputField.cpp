@@ -213,6 +213,14 @@ std::string InputField::DisplayText() const
 
 Rect InputField::CaretDrawRect() const { return mCaretDraw; }
 
+Rect InputField::InnerDrawRect(Rect inner) const
+{
+    const RectTransform& rt = GetRectTransform();
+    Vector2 a = Canvas::WorldToDraw(rt.LocalToWorld({ inner.x, inner.y }));
+    Vector2 b = Canvas::WorldToDraw(rt.LocalToWorld({ inner.xMax(), inner.yMax() }));
+    return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
+}
+
 float InputField::MeasurePrefix(TextRasterizer& text, const std::string& display, size_t codePoints, int pixelSize,
     const std::string& language) const
 {
@@ -241,7 +249,10 @@ void InputField::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
 
 void InputField::Draw(DrawContext& context, const DrawState& state) const
 {
-    const_cast<InputField*>(this)->SetMeshDirty(); // the border follows the focus
+    if (mDrawnFocused != mFocused) {
+        const_cast<InputField*>(this)->SetMeshDirty(); // the border follows the focus
+        mDrawnFocused = mFocused;
+    }
     DrawBaseMesh(context, state);
     Affine2D toDraw;
     float feather = 1;
@@ -291,9 +302,7 @@ void InputField::Draw(DrawContext& context, const DrawState& state) const
                 textHeight = size.y;
                 float x = inner.x - (placeholder ? 0 : mScrollX);
                 float y = r.center().y - size.y / 2;
-                context.list.PushClip(Canvas::WorldToDraw(
-                    Rect { GetRectTransform().LocalToWorld({ inner.x, inner.y }).x, GetRectTransform().LocalToWorld({ inner.x, inner.y }).y,
-                        inner.width * GetRectTransform().LossyScale().x, inner.height * GetRectTransform().LossyScale().y }));
+                context.list.PushClip(InnerDrawRect(inner));
                 UiMesh quad;
                 quad.AddQuad({ x, y, size.x, size.y }, Color::White());
                 Color c = placeholder ? placeholderColor : textColor;

@@ -73,6 +73,7 @@ protected:
 private:
     std::string Filter(std::string_view text) const;
     void Changed();
+    Rect InnerDrawRect(Rect inner) const;
     float MeasurePrefix(TextRasterizer& text, const std::string& display, size_t codePoints, int pixelSize,
         const std::string& language) const;
 
@@ -85,6 +86,7 @@ private:
     bool mFocused = false;
     // Kept from the last drawing, to place the caret under a tap and the IME window.
     mutable float mScrollX = 0;
+    mutable bool mDrawnFocused = false;
     mutable Rect mCaretDraw;
     mutable TextRasterizer* mLastRasterizer = nullptr;
     mutable float mLastPixelsPerUnit = 0;

@@ -5,6 +5,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -130,6 +131,35 @@ namespace {
         ASSERT_EQ(cmds.size(), 1u);
         ASSERT_TRUE(cmds[0].clip.has_value());
         EXPECT_EQ(*cmds[0].clip, (Rect { 100, 1320, 500, 500 }));
+    }
+
+    TEST_F(DrawTest, FocusedPasswordFieldDrawsDotsAndACaret)
+    {
+        GameObject& o = scene.Add("PasswordInput", 100, 100, 600, 132);
+        auto& field = o.AddComponent<InputField>();
+        field.SetContentType(InputField::CONTENT_TYPE::PASSWORD);
+        field.SetPlaceholder("input_pwd");
+        scene.Frame();
+        DrawScene(0.5f);
+        EXPECT_EQ(text.requests.back().text, "input_pwd"); // empty: the placeholder
+
+        field.SetText("abc");
+        field.Focus();
+        text.requests.clear();
+        const auto& cmds = DrawScene(0.5f);
+        bool dots = false;
+        for (const TextRequest& r : text.requests)
+            dots = dots || r.text == "•••";
+        EXPECT_TRUE(dots);
+        for (const TextRequest& r : text.requests)
+            EXPECT_EQ(r.text.find("abc"), std::string::npos); // the secret itself is never rasterised
+        // Background, text, caret: the caret is the last, untextured, in the focus colour.
+        ASSERT_GE(cmds.size(), 3u);
+        EXPECT_EQ(cmds.back().texture, nullptr);
+        EXPECT_NEAR(cmds.back().vertices[0].color.b, Style::ACCENT.b, 1e-4);
+        Rect caret = scene.input.TextInputRect();
+        EXPECT_GT(caret.height, 0);
+        EXPECT_GE(caret.x, 100 + field.padding);
     }
 
 } // namespace
