@@ -3,6 +3,7 @@
 #include "charts/GraphDrawer.h"
 #include "charts/GridLinesController.h"
 #include "charts/RingGraphDrawer.h"
+#include "charts/RingOverlay.h"
 #include "charts/UICustomRender.h"
 #include "engine/core/GameObject.h"
 #include "engine/layout/ComponentTypes.h"
@@ -66,6 +67,10 @@ void RegisterChartComponentTypes()
 
     WithGraphic(ComponentTypes::Register<RingGraphDrawer>("RingGraphDrawer"))
         .Property("Render", [](RingGraphDrawer& g, const LayoutValue& v) { SetReference(g, &RingGraphDrawer::Render, v, "Render"); });
+
+    WithGraphic(ComponentTypes::Register<RingOverlay>("RingOverlay"))
+        .Field("innerRadius", &RingOverlay::innerRadius)
+        .Field("outerRadius", &RingOverlay::outerRadius);
 
     ComponentTypes::Register<GridLinesController>("GridLinesController")
         .Property("graphRect",

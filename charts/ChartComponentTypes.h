@@ -2,8 +2,8 @@
 
 namespace nv {
 
-// Makes "UICustomRender", "GraphDrawer", "RingGraphDrawer" and "GridLinesController" known to
-// layout files. Call once at start-up, after the UI toolkit's own registration (their properties
+// Makes "UICustomRender", "GraphDrawer", "RingGraphDrawer", "RingOverlay" and
+// "GridLinesController" known to layout files. Call once at start-up, after the UI toolkit's own registration (their properties
 // extend "Graphic" when it is registered). Calling it again is harmless.
 void RegisterChartComponentTypes();
 

@@ -1,5 +1,6 @@
 #include "charts/CustomMeshBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nv {
@@ -77,7 +78,7 @@ namespace {
 
 } // namespace
 
-CustomMesh CustomMeshBuffer::BuildCustomMesh(bool textured) const
+CustomMesh CustomMeshBuffer::BuildCustomMesh(bool textured, float minLineWidth) const
 {
     CustomMesh mesh;
     mesh.vertices.reserve(mQuadList.size() * 4 + mRectList.size() * 4 + mTriangleList.size() * 3 + mLineList.size() * 4);
@@ -106,7 +107,7 @@ CustomMesh CustomMeshBuffer::BuildCustomMesh(bool textured) const
         Vector2 d = e - s;
         if (d.x == 0 && d.y == 0)
             continue;
-        Vector2 o = LineOffset(d, l.mWidth);
+        Vector2 o = LineOffset(d, std::max(l.mWidth, minLineWidth));
         Vector2 p0 = s + o, p1 = s - o, p2 = e + o, p3 = e - o;
         mesh.vertices.push_back({ { p0.x, p0.y, 0 }, l.mColor, uv(1, 0) });
         mesh.vertices.push_back({ { p1.x, p1.y, 0 }, l.mColor, uv(0, 0) });

@@ -75,8 +75,9 @@ public:
 
     // Quads, then rectangles, then triangles, then segments, each list in the order added, so
     // later kinds lie on top. With `textured` every primitive spans the picture; without it all
-    // texture coordinates are (0, 0).
-    CustomMesh BuildCustomMesh(bool textured) const;
+    // texture coordinates are (0, 0). Segments thinner than `minLineWidth` are drawn that wide
+    // (the element passes one output pixel, so that hairlines do not drop out on small screens).
+    CustomMesh BuildCustomMesh(bool textured, float minLineWidth = 0) const;
 
     // A normalised point in local space.
     Vector2 Place(Vector2 p) const { return { p.x * mWidth + mCenterOffset.x, p.y * mHeight + mCenterOffset.y }; }

@@ -8,10 +8,19 @@
 
 namespace nv {
 
+void UICustomRender::Draw(DrawContext& context, const DrawState& state) const
+{
+    Affine2D localToDraw;
+    // The base rebuilds the mesh itself when the output scale changes much.
+    if (!Placement(context, localToDraw, mPixel))
+        return;
+    DrawBaseMesh(context, state);
+}
+
 void UICustomRender::OnPopulateMesh(UiMesh& mesh) const
 {
     mesh.Clear();
-    CustomMesh built = GetCustomMesh();
+    CustomMesh built = BuildCustomMesh(SourceImage != nullptr, mPixel);
     mesh.vertices.reserve(built.vertices.size());
     for (const CustomVertex& v : built.vertices) {
         // The toolkit samples pictures from their top-left corner; ours count from the lower-left.

@@ -28,10 +28,15 @@ public:
     // A white disc with a soft edge, shared by every dot renderer.
     static std::shared_ptr<Texture> SoftCircleTexture();
 
+    void Draw(DrawContext& context, const DrawState& state) const override;
+
 protected:
     void OnPopulateMesh(UiMesh& mesh) const override;
     std::shared_ptr<Texture> GetTexture() const override { return SourceImage; }
     void OnBufferUpdated() override { SetVerticesDirty(); }
+
+private:
+    mutable float mPixel = 0; // one output pixel in local units, as last drawn
 };
 
 } // namespace nv

@@ -228,3 +228,16 @@ TEST(CustomMeshBufferTest, FloatColoursBecomeEightBitChannels)
     EXPECT_EQ(Color32::FromColor({ 2, -1, 1, 1 }), (Color32 { 255, 0, 255, 255 }));
     EXPECT_EQ(Color32::FromColor(Color::FromRgb(0x6953FF)), (Color32 { 0x69, 0x53, 0xFF, 255 }));
 }
+
+TEST(CustomMeshBufferTest, HairlinesCanBeWidenedToAMinimum)
+{
+    CustomMeshBuffer b;
+    b.SetPositionAndSize({ 0, 0 }, 1, 1);
+    b.AddLine({ 0, 0 }, { 10, 0 }, RED, 1);
+    b.AddLine({ 0, 5 }, { 10, 5 }, RED, 6);
+    CustomMesh m = b.BuildCustomMesh(false, 2);
+    ASSERT_EQ(m.vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(m.vertices[0].position.y, 1);  // 1 widened to 2
+    EXPECT_FLOAT_EQ(m.vertices[4].position.y, 8);  // 6 stays 6
+    EXPECT_FLOAT_EQ(b.BuildCustomMesh(false).vertices[0].position.y, 0.5f);
+}
