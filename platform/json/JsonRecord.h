@@ -56,7 +56,10 @@ template <JsonRecordType R>
 nlohmann::ordered_json RecordToValue(const R& record)
 {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    std::apply([&](const auto&... field) { ((object[field.key] = ToValue(record.*(field.member))), ...); },
+    // Keys are declared once and distinct, so they are appended without a lookup each.
+    auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(std::tuple_size_v<decltype(R::JsonFields())>);
+    std::apply([&](const auto&... field) { (members.emplace_back(field.key, ToValue(record.*(field.member))), ...); },
         R::JsonFields());
     return object;
 }
