@@ -33,6 +33,12 @@ void Image::SetShape(SHAPE shape)
     SetMeshDirty();
 }
 
+void Image::SetRingThickness(float thickness)
+{
+    mRingThickness = std::max(0.0f, thickness);
+    SetMeshDirty();
+}
+
 void Image::SetFillMethod(FILL_METHOD method)
 {
     mFillMethod = method;
@@ -62,7 +68,13 @@ void Image::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
     UiMesh full;
     // A picture brings its own edges; soft edges are for the shapes drawn here.
     float feather = context.feather;
-    if (mShape == SHAPE::ELLIPSE) {
+    if (mShape == SHAPE::RING) {
+        float radius = std::min(r.width, r.height) / 2;
+        UiShapes::Ring(full, r.center(), radius, mRingThickness, Color::White(), feather, feather * 3);
+        // The picture, if any, spans the rectangle.
+        for (UiVertex& v : full.vertices)
+            v.uv = { (v.position.x - r.x) / r.width, (r.yMax() - v.position.y) / r.height };
+    } else if (mShape == SHAPE::ELLIPSE) {
         auto outline = UiShapes::EllipseOutline(r, feather * 3);
         UiShapes::FillConvex(full, outline, Color::White(), feather, r);
     } else if (mCornerRadius > 0) {

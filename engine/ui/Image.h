@@ -7,11 +7,12 @@
 namespace nv {
 
 // A rectangle in a colour, optionally showing a picture, with round corners (anti-aliased),
-// an ellipse shape for dots, and fills: radial (clockwise from twelve o'clock by default),
-// horizontal or vertical by a fill amount 0 to 1.
+// an ellipse shape for dots, a ring (a circular band centred in the rectangle), and fills: radial
+// (clockwise from twelve o'clock by default), horizontal or vertical by a fill amount 0 to 1. A
+// radially filled ring is a progress ring.
 class Image : public ComponentT<Image, Graphic> {
 public:
-    enum class SHAPE { RECTANGLE, ELLIPSE };
+    enum class SHAPE { RECTANGLE, ELLIPSE, RING };
     enum class FILL_METHOD { NONE, RADIAL_360, HORIZONTAL, VERTICAL };
 
     std::shared_ptr<Texture> GetPicture() const { return mPicture; }
@@ -23,6 +24,9 @@ public:
     void SetCornerRadius(float radius);
     SHAPE GetShape() const { return mShape; }
     void SetShape(SHAPE shape);
+    // Width of the band of a RING, in units.
+    float GetRingThickness() const { return mRingThickness; }
+    void SetRingThickness(float thickness);
 
     FILL_METHOD GetFillMethod() const { return mFillMethod; }
     void SetFillMethod(FILL_METHOD method);
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<Texture> mPicture;
     float mCornerRadius = 0;
     SHAPE mShape = SHAPE::RECTANGLE;
+    float mRingThickness = 24;
     FILL_METHOD mFillMethod = FILL_METHOD::NONE;
     float mFillAmount = 1;
     bool mFillClockwise = true;

@@ -94,8 +94,9 @@ void RegisterUiComponentTypes()
         })
         .Property("cornerRadius", [](Image& i, const LayoutValue& v) { i.SetCornerRadius(v.AsFloat()); })
         .Property("shape", [](Image& i, const LayoutValue& v) {
-            i.SetShape(v.AsEnum<Image::SHAPE>({ { "RECTANGLE", Image::SHAPE::RECTANGLE }, { "ELLIPSE", Image::SHAPE::ELLIPSE } }));
+            i.SetShape(v.AsEnum<Image::SHAPE>({ { "RECTANGLE", Image::SHAPE::RECTANGLE }, { "ELLIPSE", Image::SHAPE::ELLIPSE }, { "RING", Image::SHAPE::RING } }));
         })
+        .Property("ringThickness", [](Image& i, const LayoutValue& v) { i.SetRingThickness(v.AsFloat()); })
         .Property("fillMethod", [](Image& i, const LayoutValue& v) {
             i.SetFillMethod(v.AsEnum<Image::FILL_METHOD>({ { "NONE", Image::FILL_METHOD::NONE },
                 { "RADIAL_360", Image::FILL_METHOD::RADIAL_360 }, { "HORIZONTAL", Image::FILL_METHOD::HORIZONTAL },

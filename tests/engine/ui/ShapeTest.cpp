@@ -125,6 +125,26 @@ namespace {
         EXPECT_NEAR(Area(cmd), 3.14159265f * 20 * 20, 2 * 3.14159f * 20 * 0.6f);
     }
 
+    TEST_F(ShapeTest, ProgressRingIsABandFilledClockwise)
+    {
+        GameObject& o = scene.Add("Ring", 100, 100, 200, 200);
+        auto& image = o.AddComponent<Image>();
+        image.SetShape(Image::SHAPE::RING);
+        image.SetRingThickness(20);
+        const float pi = 3.14159265f;
+        // The band with its half-pixel soft edges on both sides.
+        float band = pi * (100.5f * 100.5f - 79.5f * 79.5f);
+        EXPECT_NEAR(Area(DrawScene()[0]), band, band * 0.02f);
+        for (const DrawVertex& v : DrawScene()[0].vertices) {
+            float d = std::hypot(v.position.x - 200, v.position.y - 1720);
+            EXPECT_GE(d, 80 - 0.5f - 1e-2f);
+            EXPECT_LE(d, 100 + 0.5f + 1e-2f);
+        }
+        image.SetFillMethod(Image::FILL_METHOD::RADIAL_360);
+        image.SetFillAmount(0.25f);
+        EXPECT_NEAR(Area(DrawScene()[0]), band / 4, band * 0.01f);
+    }
+
     TEST_F(ShapeTest, PolylineIsAsThickAsAsked)
     {
         GameObject& o = scene.Add("Line", 100, 100, 200, 200);
