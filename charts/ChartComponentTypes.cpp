@@ -77,7 +77,8 @@ void RegisterChartComponentTypes()
             [](GridLinesController& g, const LayoutValue& v) { SetReference(g, &GridLinesController::graphRect, v, "graphRect"); })
         .Property("GridLineTemplate", [](GridLinesController& g, const LayoutValue& v) {
             SetReference(g, &GridLinesController::GridLineTemplate, v, "GridLineTemplate");
-        });
+        })
+        .Field("GridLineTemplateName", &GridLinesController::GridLineTemplateName);
 }
 
 } // namespace nv

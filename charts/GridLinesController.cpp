@@ -1,6 +1,7 @@
 #include "charts/GridLinesController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/ui/Polyline.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
@@ -11,7 +12,7 @@ void GridLinesController::Awake()
 {
     if (!graphRect)
         graphRect = BindInScene<RectTransform>("graphRect");
-    if (!GridLineTemplate)
+    if (!GridLineTemplate && GridLineTemplateName.empty())
         GridLineTemplate = BindInScene<GameObject>("GridLineTemplate");
 }
 
@@ -53,9 +54,22 @@ void GridLinesController::ResetUiLineRenderer()
     lineList.clear();
 }
 
+GameObject& GridLinesController::MakeLineObject(const std::string& name)
+{
+    if (GridLineTemplate)
+        return Instantiate(*GridLineTemplate, Owner(), name);
+    std::string file = Owner().LayoutSource();
+    std::string templ = GridLineTemplateName;
+    if (auto hash = templ.find('#'); hash != std::string::npos) {
+        file = templ.substr(0, hash);
+        templ = templ.substr(hash + 1);
+    }
+    return LayoutLoader::Instantiate(file, templ, Owner(), name);
+}
+
 GridLinesController::AGridLine GridLinesController::GetALine(Vector2 p1, Vector2 p2, const std::string& label)
 {
-    GameObject& object = Instantiate(*GridLineTemplate, Owner(), Format("grid {0}", lineIndex++));
+    GameObject& object = MakeLineObject(Format("grid {0}", lineIndex++));
     // The template usually waits hidden in the layout; its copies are shown.
     object.SetActive(true);
     RectTransform& rt = object.GetRectTransform();

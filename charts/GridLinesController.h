@@ -21,9 +21,12 @@ public:
         Polyline* theLineRenderer = nullptr;
     };
 
-    // Configured; found by these names in the scene when a layout does not set them.
+    // Configured; found by these names in the scene when a layout does not set them. Instead of
+    // an object, the template may be a layout template: "Name" of the layout file the controller
+    // was built from, or "layouts/other.json#Name".
     RectTransform* graphRect = nullptr;
     GameObject* GridLineTemplate = nullptr;
+    std::string GridLineTemplateName;
 
     float graphWidth = 0;
     float graphHeight = 0;
@@ -45,6 +48,9 @@ public:
     void DrawGlidLines(int bpmMin, int bpmMax);
     void ResetUiLineRenderer();
     AGridLine GetALine(Vector2 p1, Vector2 p2, const std::string& label = {});
+
+private:
+    GameObject& MakeLineObject(const std::string& name);
 };
 
 } // namespace nv
