@@ -180,4 +180,28 @@ void LayoutValue::AsObject(std::function<void(GameObject&)> onResolved) const
     mBuild->fixups.push_back({ mObject, path, mBuild->currentWhere, std::move(onResolved) });
 }
 
+void LayoutValue::AsObjects(std::function<void(const std::vector<GameObject*>&)> onResolved) const
+{
+    std::vector<std::string> paths = AsStringList();
+    if (!mBuild || !mObject)
+        Fail("an object reference cannot be resolved here");
+    if (paths.empty()) {
+        onResolved({});
+        return;
+    }
+    // Each path is one fixup; the last one to resolve hands over the whole list.
+    struct Pending {
+        std::vector<GameObject*> objects;
+        std::size_t left;
+        std::function<void(const std::vector<GameObject*>&)> done;
+    };
+    auto pending = std::make_shared<Pending>(Pending { std::vector<GameObject*>(paths.size()), paths.size(), std::move(onResolved) });
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        mBuild->fixups.push_back({ mObject, paths[i], mBuild->currentWhere, [pending, i](GameObject& o) {
+                                      pending->objects[i] = &o;
+                                      if (--pending->left == 0)
+                                          pending->done(pending->objects);
+                                  } });
+}
+
 } // namespace nv

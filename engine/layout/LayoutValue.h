@@ -53,6 +53,8 @@ public:
     // the whole layout has been built; `onResolved` then receives the object. A path that matches
     // nothing is a load error.
     void AsObject(std::function<void(GameObject&)> onResolved) const;
+    // A list of such references (["Panel", "DebugText"]); `onResolved` receives them all, in order.
+    void AsObjects(std::function<void(const std::vector<GameObject*>&)> onResolved) const;
 
     [[noreturn]] void Fail(std::string_view message) const;
 

@@ -23,6 +23,7 @@ namespace {
         KIND kind = KIND::PLAIN;
         GameObject* target = nullptr;
         std::vector<std::string> items;
+        std::vector<GameObject*> hides;
         int awakes = 0;
         void Awake() override { ++awakes; }
     };
@@ -47,7 +48,10 @@ namespace {
                 [](TestLabel& l, const LayoutValue& v) {
                     l.kind = v.AsEnum<KIND>({ { "plain", KIND::PLAIN }, { "bold", KIND::BOLD } });
                 })
-            .Property("target", [](TestLabel& l, const LayoutValue& v) { v.AsObject([&l](GameObject& o) { l.target = &o; }); });
+            .Property("target", [](TestLabel& l, const LayoutValue& v) { v.AsObject([&l](GameObject& o) { l.target = &o; }); })
+            .Property("hides", [](TestLabel& l, const LayoutValue& v) {
+                v.AsObjects([&l](const std::vector<GameObject*>& list) { l.hides = list; });
+            });
         ComponentTypes::Register<TestCtrl>("TestCtrl").Field("need", &TestCtrl::need);
     }
 
@@ -99,7 +103,8 @@ namespace {
               { "name": "StepText",
                 "rect": { "anchors": "top", "pivot": [0.5, 1], "position": [0, -40], "size": [600, 120], "rotation": 5 },
                 "components": [ { "type": "TestLabel", "text": "歩数", "size": 84, "color": "#019CDF", "kind": "bold",
-                                  "tag": "base field", "items": ["a", "b"], "target": "Hidden", "enabled": false } ] }
+                                  "tag": "base field", "items": ["a", "b"], "target": "Hidden", "enabled": false,
+                                  "hides": ["Hidden", "."] } ] }
             ] } })");
         GameObject& canvas = LayoutLoader::Load(file, Root());
         EXPECT_EQ(canvas.Path(), "Canvas");
@@ -123,6 +128,7 @@ namespace {
         EXPECT_EQ(label->tag, "base field");
         EXPECT_EQ(label->items, (std::vector<std::string> { "a", "b" }));
         EXPECT_EQ(label->target, canvas.Find("Hidden"));
+        EXPECT_EQ(label->hides, (std::vector<GameObject*> { canvas.Find("Hidden"), text }));
         EXPECT_FALSE(label->Enabled());
         EXPECT_EQ(label->awakes, 1);
         EXPECT_FALSE(canvas.Find("Hidden")->ActiveSelf());
