@@ -76,17 +76,17 @@ TEST_F(StringManagerTest, FirstManagerRegistersItselfAndOutlivesSceneLoads)
     EXPECT_EQ(StringManager::GetString("close"), "閉じる");
 }
 
-TEST_F(StringManagerTest, InstanceFallsBackToALiveManagerWhenNoneIsRegistered)
+TEST_F(StringManagerTest, AManagerArrivingAfterTheRegisteredOneIsGoneTakesOver)
 {
     mLoop.Scenes().LoadSceneNow("Splash");
     StringManager* first = StringManager::Instance();
     ASSERT_NE(first, nullptr);
-    // A manager added in code after the registered one is gone stands in for it.
     first->Owner().Destroy();
     mLoop.Step(1.0f / 60);
     EXPECT_EQ(StringManager::Instance(), nullptr);
     auto& spare = mLoop.Scenes().ActiveScene().Root().AddChild("Spare").AddComponent<StringManager>();
     EXPECT_EQ(StringManager::Instance(), &spare);
+    EXPECT_EQ(&spare.Owner(), mLoop.Scenes().PersistentScene().FindAny("Spare"));
     EXPECT_EQ(StringManager::GetString("close"), "閉じる");
 }
 
