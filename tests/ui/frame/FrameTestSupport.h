@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/engine/ui/UiTestScene.h"
+#include "ui/frame/ScreenCtrl.h"
+#include "ui/frame/UtilScreen.h"
+
+#include <string>
+#include <vector>
+
+namespace nv::test {
+
+// A page that writes every hook it receives to a shared log ("B.OpenScreen(true)").
+class RecordingPage : public ComponentT<RecordingPage, ScreenCtrl> {
+public:
+    std::vector<std::string>* log = nullptr;
+
+    void OpenScreen(bool isFirst) override
+    {
+        Add(std::string("OpenScreen(") + (isFirst ? "true" : "false") + ")");
+        ScreenCtrl::OpenScreen(isFirst);
+    }
+    void OpenScreen() override { Add("OpenScreen()"); }
+    void CloseScreen(bool isLast) override
+    {
+        Add(std::string("CloseScreen(") + (isLast ? "true" : "false") + ")");
+        ScreenCtrl::CloseScreen(isLast);
+    }
+    void CloseScreen() override { Add("CloseScreen()"); }
+    void OnOpenAnimEnd() override { Add("OnOpenAnimEnd"); }
+
+private:
+    void Add(const std::string& hook)
+    {
+        if (log)
+            log->push_back(Name() + "." + hook);
+    }
+};
+
+// Puts the process-wide dialog flag back to "no dialog" and points Util at the test's dispatcher.
+inline void ResetUtil(InputDispatcher* input)
+{
+    Util::SetInputDispatcher(input);
+    Util::SetDialogOpen(false);
+    for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
+        Util::UpdateDialogWaitFrame();
+}
+
+} // namespace nv::test

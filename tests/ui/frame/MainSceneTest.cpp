@@ -1,0 +1,143 @@
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/ui/Text.h"
+#include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
+#include "platform/services/AppServices.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "ui/frame/FrameScenes.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/PlaceholderPageCtrl.h"
+#include "ui/frame/ScreenStack.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nv {
+namespace {
+
+// The application's own scenes from their layouts: start-up, then the main scene with the
+// placeholder root page, in a fresh data folder.
+class MainSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mDir = std::filesystem::temp_directory_path() / ("nv-frame-" + std::to_string(::getpid())) / info->name();
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        AppPaths::SetDataDir(mDir);
+        mOldSink = DebugLog::SetSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::ERROR)
+                errors.emplace_back(line);
+        });
+        test::ResetUtil(&input);
+        RegisterFrameScenes(loop.Scenes());
+    }
+    void TearDown() override
+    {
+        Util::SetInputDispatcher(nullptr);
+        DebugLog::SetSink(mOldSink);
+        std::error_code ec;
+        std::filesystem::remove_all(mDir, ec);
+        std::filesystem::remove(mDir.parent_path(), ec); // only once it is empty
+    }
+
+    void Frame(float dt = 1.0f / 60)
+    {
+        input.Process(loop.Scenes());
+        loop.Step(dt);
+    }
+    void StartToMainScene()
+    {
+        loop.Scenes().LoadSceneNow(STARTUP_SCENE_NAME);
+        for (int i = 0; i < 30 && loop.Scenes().ActiveScene().Name() != MAIN_SCENE_NAME; ++i)
+            Frame();
+        ASSERT_EQ(loop.Scenes().ActiveScene().Name(), MAIN_SCENE_NAME);
+        Frame(); // Main's first frame
+    }
+    void PressBack()
+    {
+        input.KeyDown(InputDispatcher::KEY::ESCAPE);
+        Frame();
+    }
+    GameObject* Find(const char* path) { return loop.Scenes().FindAny(path); }
+
+    FrameLoop loop;
+    InputDispatcher input;
+    std::vector<std::string> errors;
+
+private:
+    std::filesystem::path mDir;
+    DebugLog::Sink mOldSink;
+};
+
+TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithThePlaceholderAsRootPage)
+{
+    StartToMainScene();
+    Main* main = Find("Main")->GetComponent<Main>();
+    ASSERT_NE(main, nullptr);
+    GameObject* page = Find("PlaceholderPageCtrl");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ActiveInHierarchy());
+    EXPECT_EQ(main->GetRootScreen(), page->GetComponent<PlaceholderPageCtrl>());
+    EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
+    EXPECT_EQ(page->GetRectTransform().Size(), (Vector2 { 1080, 1920 }));
+    EXPECT_FALSE(Find("IPhoneStatusBarBack")->ActiveSelf());
+    const std::string version = Find("PlaceholderPageCtrl/Card_NVC_TOP_BG0/VersionText")->GetComponent<Text>()->GetText();
+    EXPECT_NE(version.find(AppServices::Version()), std::string::npos) << version;
+    EXPECT_NE(main->GetBodyFatScaleDB(), nullptr);
+    // Parts that are not in the scene yet are absent, not faked.
+    EXPECT_EQ(main->GetTopCtrl(), nullptr);
+    EXPECT_EQ(main->GetMessageDialogCtrl(), nullptr);
+    EXPECT_EQ(main->GetNorvaneDB(), nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(std::filesystem::exists(AppPaths::DataDir() / "body_fat_scale.db"));
+}
+
+TEST_F(MainSceneTest, BackKeyOnTheRootPageSendsTheApplicationToTheBackground)
+{
+    StartToMainScene();
+    PressBack();
+    EXPECT_TRUE(input.TakeSendToBackgroundRequest());
+    Frame();
+    EXPECT_FALSE(input.TakeSendToBackgroundRequest());
+}
+
+TEST_F(MainSceneTest, BackKeyIsIgnoredWhileADialogIsOpenAndRightAfterItClosed)
+{
+    StartToMainScene();
+    Util::SetDialogOpen(true);
+    for (int i = 0; i < 5; ++i) {
+        PressBack();
+        EXPECT_FALSE(input.TakeSendToBackgroundRequest()) << "frame " << i << " with the dialog open";
+    }
+
+    // The dialog's close ends between frames; the order in which Main and the page step within
+    // a frame is not fixed, so the first two frames after it are the ones always covered.
+    Util::SetDialogOpen(false);
+    PressBack();
+    EXPECT_FALSE(input.TakeSendToBackgroundRequest());
+    PressBack();
+    EXPECT_FALSE(input.TakeSendToBackgroundRequest());
+    Frame();
+    PressBack();
+    EXPECT_TRUE(input.TakeSendToBackgroundRequest());
+}
+
+TEST_F(MainSceneTest, TheMainSceneAloneStartsToo)
+{
+    loop.Scenes().LoadSceneNow(MAIN_SCENE_NAME);
+    Frame();
+    EXPECT_TRUE(Find("PlaceholderPageCtrl")->ActiveInHierarchy());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+} // namespace
+} // namespace nv
