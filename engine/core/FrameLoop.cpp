@@ -65,6 +65,8 @@ void FrameLoop::Step(float dt)
     Guard guard { mInStep };
 
     ++mFrameCount;
+    if (!(dt >= 0))
+        dt = 0; // a clock that went backwards (or NaN) must not run time backwards
     mUnscaledDeltaTime = dt;
     mDeltaTime = dt * mTimeScale;
     mTime += mDeltaTime;

@@ -62,6 +62,30 @@ namespace {
         EXPECT_EQ(journal.lines.size(), 1u);
     }
 
+    TEST_F(HierarchyTest, OnEnableThatHidesItsOwnObjectStillPairsTheCalls)
+    {
+        struct HideOnEnable : ComponentT<HideOnEnable> {
+            Journal* journal = nullptr;
+            void OnEnable() override
+            {
+                journal->Add("hide.OnEnable");
+                Owner().SetActive(false);
+            }
+            void OnDisable() override { journal->Add("hide.OnDisable"); }
+        };
+        GameObject* a = nullptr;
+        Load([&](GameObject& root) {
+            a = &root.AddChild("A");
+            a->SetActive(false);
+            a->AddComponent<HideOnEnable>().journal = &journal;
+            AddProbe(*a, "a");
+        });
+        journal.Clear();
+        a->SetActive(true);
+        EXPECT_FALSE(a->ActiveInHierarchy());
+        EXPECT_EQ(journal.lines, (Lines { "hide.OnEnable", "hide.OnDisable" })) << "the probe never saw an enable";
+    }
+
     TEST_F(HierarchyTest, DisablingAComponentAlternatesWithDeactivation)
     {
         Probe* p = nullptr;
