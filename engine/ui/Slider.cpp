@@ -100,7 +100,12 @@ void Slider::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
     Rect knob { knobX - d / 2, cy - d / 2, d, d };
     Rect shadow { knob.x, knob.y - d * 0.04f, d, d };
     auto shadowOutline = UiShapes::EllipseOutline(shadow, context.feather * 3);
-    UiShapes::FillConvex(mesh, shadowOutline, Color { 0, 0, 0, 0.2f }, context.feather * 2, shadow);
+    UiShapes::FillConvex(mesh, shadowOutline, Color { 0, 0, 0, 0.16f }, context.feather * 3, shadow);
+    // A hairline rim keeps a white knob visible on a white page.
+    float rim = context.feather;
+    Rect rimRect { knob.x - rim, knob.y - rim, d + rim * 2, d + rim * 2 };
+    auto rimOutline = UiShapes::EllipseOutline(rimRect, context.feather * 3);
+    UiShapes::FillConvex(mesh, rimOutline, Color { 0, 0, 0, 0.14f }, context.feather, rimRect);
     auto outline = UiShapes::EllipseOutline(knob, context.feather * 3);
     UiShapes::FillConvex(mesh, outline, knobColor, context.feather, knob);
 }

@@ -411,12 +411,15 @@ namespace UiShapes {
         float sx = clockwise ? 1.0f : -1.0f;
         // The side of the ray at angle a (clockwise from up) that holds angles a .. a + pi.
         auto after = [&](float a) { return Vector2 { sx * std::cos(a), -std::sin(a) }; };
+        // The cuts at twelve and six o'clock use exact normals: both halves must meet on the very
+        // same line, or the renderer leaves a hairline between them.
+        const Vector2 right { sx, 0 }, left { -sx, 0 };
         if (end <= PI) {
-            UiMesh first = ClipNormalised(full, r, after(0));
+            UiMesh first = ClipNormalised(full, r, right);
             return ClipNormalised(first, r, after(end) * -1);
         }
-        UiMesh out = ClipNormalised(full, r, after(0));
-        UiMesh rest = ClipNormalised(full, r, after(PI));
+        UiMesh out = ClipNormalised(full, r, right);
+        UiMesh rest = ClipNormalised(full, r, left);
         out.Append(ClipNormalised(rest, r, after(end) * -1));
         return out;
     }
