@@ -111,6 +111,9 @@ void GraphDrawer::Update(float dt)
     }
 }
 
+// A press whose release this drawer will not see (it was hidden meanwhile) is over.
+void GraphDrawer::OnDisable() { mIsMouseDown = false; }
+
 void GraphDrawer::RefreshMousePoint(Vector2 world) { mMousePoint = GetRectTransform().WorldToLocal(world); }
 
 void GraphDrawer::OnPointerDown(PointerEvent& event)

@@ -75,6 +75,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    void OnDisable() override;
     void RemapReferences(const CloneMap& map) override;
 
     void OnPointerDown(PointerEvent& event) override;
