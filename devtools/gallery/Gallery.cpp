@@ -33,7 +33,9 @@ constexpr float CARD_TITLE_HEIGHT = 72;
 constexpr float CONTENT_WIDTH = 1080 - 2 * PAGE_MARGIN;
 constexpr float HALF_WIDTH = (CONTENT_WIDTH - CARD_GAP) / 2;
 constexpr Color PAGE_BACKGROUND = Color::FromRgb(0xF3F7FC);
-constexpr Color CARD_SHADOW = { 0.10f, 0.16f, 0.22f, 0.07f };
+// The cards' shadow, already blended over the page colour: an opaque fill costs a fraction of a
+// translucent one in the software renderer, and the page behind it is one colour anyway.
+constexpr Color CARD_SHADOW = Color::FromRgb(0xE4E9EF);
 
 GameObject& Place(GameObject& parent, std::string name, Rect r)
 {
@@ -200,8 +202,8 @@ float BuildRingAndChart(GameObject& page, float y)
     Image& hole = AddBox(Place(left, "StepRingHole", { ring.x + inset, ring.y + inset, size - 2 * inset, size - 2 * inset }),
         Style::BACKGROUND, 0);
     hole.SetShape(Image::SHAPE::ELLIPSE);
-    AddText(left, "StepRingText", { ring.x, ring.y + 52, size, 80 }, "0", Style::FONT_TITLE, Style::TEXT, TextAlign::MIDDLE_CENTER, true);
-    AddText(left, "StepRingUnit", { ring.x, ring.y + 128, size, 50 }, "/ 10,000 歩", Style::FONT_CAPTION, Style::TEXT_SECONDARY,
+    AddText(left, "StepRingText", { ring.x, ring.y + 58, size, 80 }, "0", Style::FONT_TITLE, Style::TEXT, TextAlign::MIDDLE_CENTER, true);
+    AddText(left, "StepRingUnit", { ring.x, ring.y + 132, size, 44 }, "歩", Style::FONT_CAPTION, Style::TEXT_SECONDARY,
         TextAlign::MIDDLE_CENTER);
 
     GameObject& right = AddCard(page, "ChartCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "心拍数");
@@ -283,7 +285,7 @@ float BuildListAndDialogCard(GameObject& page, float y)
 
     GameObject& right = AddCard(page, "DialogCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "ダイアログ");
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
-    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, "確認ダイアログを開きます。戻るキーで閉じます。",
+    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, "確認ダイアログを開きます。\n戻るキーで閉じます。",
         Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::UPPER_LEFT);
     AddButton(right, "OpenDialogButton", { CARD_PADDING, CARD_TITLE_HEIGHT + 104, w, Style::CONTROL_HEIGHT }, "開く", BUTTON_KIND::PRIMARY);
     AddText(right, "DialogResultText", { CARD_PADDING, CARD_TITLE_HEIGHT + 244, w, 56 }, "", Style::FONT_BODY, Style::TEXT);

@@ -15,6 +15,9 @@ public:
     Color PixelAt(int x, int y);
     SDL_Surface* Surface() const { return mSurface; }
 
+protected:
+    bool RetainsFrame() const override { return true; }
+
 private:
     static SDL_Surface* CreateSurface(int width, int height);
     explicit OffscreenRenderer(SDL_Surface* surface);

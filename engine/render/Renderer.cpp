@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace nv {
@@ -17,6 +18,13 @@ namespace {
 constexpr float MIN_TRIANGLE_CROSS = 1e-3f;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+constexpr float DAMAGE_MARGIN = 2;
+
+SDL_Rect ToSdlRect(nv::Rect r)
+{
+    return { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height) };
+}
 
 void SetDrawColor(SDL_Renderer* renderer, Color c)
 {
@@ -30,6 +38,11 @@ Renderer::Renderer(SDL_Renderer* renderer)
 {
     if (!mRenderer)
         throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    // SDL's software renderer truncates vertex positions to whole pixels; half a pixel turns that
+    // into rounding, so shapes do not lean right and down and edges keep their symmetry.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        mSnapBias = 0.5f;
     UpdateOutputSize();
 }
 
@@ -65,12 +78,31 @@ Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffse
 void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
 {
     UpdateOutputSize();
+    // An output that keeps its pixels between frames only needs the part that changed.
+    std::optional<Rect> damage;
+    if (RetainsFrame() && mLastValid && mLastWidth == mOutputWidth && mLastHeight == mOutputHeight
+        && mLastBackground == background && mLastLetterbox == letterbox) {
+        damage = Damage(list);
+        if (damage && (damage->width <= 0 || damage->height <= 0)) {
+            ++mSkippedFrames;
+            return;
+        }
+    }
+    damage ? ++mPartialFrames : ++mFullFrames;
+    mDamage = damage;
+
     SDL_RenderSetClipRect(mRenderer, nullptr);
     mClipSet = false;
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
     SetDrawColor(mRenderer, letterbox);
-    SDL_RenderClear(mRenderer);
     const Rect view = CanvasViewport();
+    if (damage) {
+        const SDL_Rect r = ToSdlRect(*damage);
+        SDL_RenderSetClipRect(mRenderer, &r);
+        SDL_RenderFillRect(mRenderer, &r);
+    } else {
+        SDL_RenderClear(mRenderer);
+    }
     const SDL_FRect canvasRect { view.x, view.y, view.width, view.height };
     SetDrawColor(mRenderer, background);
     SDL_RenderFillRectF(mRenderer, &canvasRect);
@@ -82,6 +114,8 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
             continue;
         const Rect clip = cmd.clip.value_or(Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
         if (clip.width <= 0 || clip.height <= 0)
+            continue;
+        if (damage && !Overlaps(PixelBounds(cmd), *damage))
             continue;
         SetClip(clip);
         if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
@@ -96,7 +130,7 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
         for (size_t i = 0; i < cmd.vertices.size(); ++i) {
             const DrawVertex& v = cmd.vertices[i];
             const Vector2 p = CanvasToPixels(v.position);
-            out[i].position = { p.x, p.y };
+            out[i].position = { p.x + mSnapBias, p.y + mSnapBias };
             out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
             out[i].tex_coord = { v.uv.x, v.uv.y };
         }
@@ -153,7 +187,99 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     mClipSet = false;
+    mDamage.reset();
+    Remember(list, background, letterbox);
     DropUnusedTextures();
+}
+
+Rect Renderer::PixelBounds(const DrawCommand& cmd) const
+{
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const DrawVertex& v : cmd.vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    if (cmd.clip) {
+        x0 = std::max(x0, cmd.clip->x);
+        y0 = std::max(y0, cmd.clip->y);
+        x1 = std::min(x1, cmd.clip->xMax());
+        y1 = std::min(y1, cmd.clip->yMax());
+    }
+    if (x1 < x0 || y1 < y0)
+        return {};
+    const Vector2 a = CanvasToPixels({ x0, y0 });
+    const Vector2 b = CanvasToPixels({ x1, y1 });
+    // The software rasteriser snaps vertices to whole pixels, so a shape may reach one pixel past
+    // its exact bounds.
+    const float ax = std::max(0.0f, std::floor(a.x) - DAMAGE_MARGIN);
+    const float ay = std::max(0.0f, std::floor(a.y) - DAMAGE_MARGIN);
+    const float bx = std::min(static_cast<float>(mOutputWidth), std::ceil(b.x) + DAMAGE_MARGIN);
+    const float by = std::min(static_cast<float>(mOutputHeight), std::ceil(b.y) + DAMAGE_MARGIN);
+    return { ax, ay, std::max(0.0f, bx - ax), std::max(0.0f, by - ay) };
+}
+
+bool Renderer::Overlaps(Rect a, Rect b)
+{
+    return a.width > 0 && a.height > 0 && a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+bool Renderer::SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now)
+{
+    return before.texture == now.texture && (!now.texture || now.texture->Version() == beforeVersion) && before.clip == now.clip
+        && before.vertices.size() == now.vertices.size() && before.indices == now.indices
+        && std::memcmp(before.vertices.data(), now.vertices.data(), now.vertices.size() * sizeof(DrawVertex)) == 0;
+}
+
+std::optional<Rect> Renderer::Damage(const DrawList& list) const
+{
+    const auto& now = list.Commands();
+    if (now.size() != mLast.size())
+        return std::nullopt;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const auto add = [&](Rect r) {
+        if (r.width <= 0 || r.height <= 0)
+            return;
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.xMax());
+        y1 = std::max(y1, r.yMax());
+    };
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (!SameCommand(mLast[i], mLastVersions[i], now[i])) {
+            add(PixelBounds(mLast[i]));
+            add(PixelBounds(now[i]));
+        }
+    }
+    if (x1 < x0)
+        return Rect {}; // nothing changed
+    const Rect damage { x0, y0, x1 - x0, y1 - y0 };
+    // Past about half the output a partial redraw saves little and culls nothing.
+    if (damage.width * damage.height > 0.5f * mOutputWidth * mOutputHeight)
+        return std::nullopt;
+    return damage;
+}
+
+void Renderer::Remember(const DrawList& list, Color background, Color letterbox)
+{
+    if (!RetainsFrame())
+        return;
+    mLast = list.Commands();
+    mLastVersions.resize(mLast.size());
+    for (size_t i = 0; i < mLast.size(); ++i)
+        mLastVersions[i] = mLast[i].texture ? mLast[i].texture->Version() : 0;
+    mLastWidth = mOutputWidth;
+    mLastHeight = mOutputHeight;
+    mLastBackground = background;
+    mLastLetterbox = letterbox;
+    mLastValid = true;
+}
+
+void Renderer::Invalidate()
+{
+    mLastValid = false;
+    mLast.clear();
 }
 
 void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
@@ -180,10 +306,16 @@ void Renderer::SetClip(const std::optional<Rect>& clip)
         const Vector2 b = CanvasToPixels({ clip->xMax(), clip->yMax() });
         px = { a.x, a.y, b.x - a.x, b.y - a.y };
     }
-    const float x0 = std::round(std::max(px.x, view.x));
-    const float y0 = std::round(std::max(px.y, view.y));
-    const float x1 = std::round(std::min(px.xMax(), view.xMax()));
-    const float y1 = std::round(std::min(px.yMax(), view.yMax()));
+    Rect limit = view;
+    if (mDamage) {
+        const float lx0 = std::max(view.x, mDamage->x), ly0 = std::max(view.y, mDamage->y);
+        const float lx1 = std::min(view.xMax(), mDamage->xMax()), ly1 = std::min(view.yMax(), mDamage->yMax());
+        limit = { lx0, ly0, std::max(0.0f, lx1 - lx0), std::max(0.0f, ly1 - ly0) };
+    }
+    const float x0 = std::round(std::max(px.x, limit.x));
+    const float y0 = std::round(std::max(px.y, limit.y));
+    const float x1 = std::round(std::min(px.xMax(), limit.xMax()));
+    const float y1 = std::round(std::min(px.yMax(), limit.yMax()));
     const Rect next { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
     if (mClipSet && next == mCurrentClip)
         return;

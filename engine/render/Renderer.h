@@ -54,10 +54,21 @@ public:
     // Number of textures uploaded to this renderer so far (re-uploads included).
     unsigned UploadCount() const { return mUploads; }
 
+    // Frames drawn whole, drawn only where they changed, and left as they were (an output that
+    // keeps its pixels redraws only the bounds of the commands that changed since the last frame).
+    unsigned FullFrames() const { return mFullFrames; }
+    unsigned PartialFrames() const { return mPartialFrames; }
+    unsigned SkippedFrames() const { return mSkippedFrames; }
+    // The next frame is drawn whole.
+    void Invalidate();
+
 protected:
     explicit Renderer(SDL_Renderer* renderer);
     // Re-reads the output size and recomputes the canvas placement.
     void UpdateOutputSize();
+    // Whether the output still holds the last frame when the next one is drawn (a surface in
+    // memory does; a window's swapped buffers do not).
+    virtual bool RetainsFrame() const { return false; }
     void DestroyRenderer();
 
 private:
@@ -71,6 +82,12 @@ private:
 
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
     void DropUnusedTextures();
+    Rect PixelBounds(const DrawCommand& cmd) const;
+    static bool Overlaps(Rect a, Rect b);
+    static bool SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now);
+    // Output pixels to redraw: an empty rectangle when nothing changed, none for everything.
+    std::optional<Rect> Damage(const DrawList& list) const;
+    void Remember(const DrawList& list, Color background, Color letterbox);
     void SetClip(const std::optional<Rect>& clip);
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
         int blend);
@@ -85,9 +102,22 @@ private:
     std::vector<int> mIndexBuffer;
     bool mWarnedBadIndex = false;
     int mDrawBlend = -1; // SDL_BlendMode of untextured geometry
+    float mSnapBias = 0;
     Rect mCurrentClip;
     bool mClipSet = false;
     unsigned mUploads = 0;
+
+    std::vector<DrawCommand> mLast; // the last frame drawn, for finding what changed
+    std::vector<unsigned> mLastVersions;
+    int mLastWidth = 0;
+    int mLastHeight = 0;
+    Color mLastBackground;
+    Color mLastLetterbox;
+    bool mLastValid = false;
+    std::optional<Rect> mDamage; // while drawing part of a frame, in pixels
+    unsigned mFullFrames = 0;
+    unsigned mPartialFrames = 0;
+    unsigned mSkippedFrames = 0;
 };
 
 } // namespace nv

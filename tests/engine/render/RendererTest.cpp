@@ -155,6 +155,59 @@ TEST(OffscreenRendererTest, WideOutputIsLetterboxed)
     EXPECT_EQ(renderer.PixelsToCanvas({ 30, 0 }), (Vector2 { 0, 0 }));
 }
 
+TEST(OffscreenRendererTest, UnchangedFrameIsNotDrawnAgain)
+{
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 100, 200, 400, 400 }, RED);
+    renderer.Draw(list, Color::White());
+    renderer.Draw(list, Color::White());
+    EXPECT_EQ(renderer.FullFrames(), 1u);
+    EXPECT_EQ(renderer.SkippedFrames(), 1u);
+    ExpectColor(renderer.PixelAt(150, 200), RED);
+
+    // A different background is a different frame.
+    renderer.Draw(list, Color::Black());
+    EXPECT_EQ(renderer.FullFrames(), 2u);
+    ExpectColor(renderer.PixelAt(10, 10), Color::Black());
+}
+
+TEST(OffscreenRendererTest, OnlyTheChangedPartIsRedrawn)
+{
+    OffscreenRenderer renderer(540, 960);
+    auto texture = SolidTexture(255, 0, 0, 255);
+    DrawList list;
+    AddQuad(list, { 100, 200, 400, 400 }, RED);
+    AddQuad(list, { 600, 1200, 200, 200 }, Color::White(), texture);
+    AddQuad(list, { 0, 0, 1080, 100 }, BLUE.WithAlpha(0.5f)); // a translucent bar over everything
+    renderer.Draw(list, Color::White());
+
+    DrawList moved;
+    AddQuad(moved, { 120, 200, 400, 400 }, BLUE);
+    AddQuad(moved, { 600, 1200, 200, 200 }, Color::White(), texture);
+    AddQuad(moved, { 0, 0, 1080, 100 }, BLUE.WithAlpha(0.5f));
+    renderer.Draw(moved, Color::White());
+    EXPECT_EQ(renderer.PartialFrames(), 1u);
+    ExpectColor(renderer.PixelAt(55, 200), Color::White()); // uncovered by the move
+    ExpectColor(renderer.PixelAt(150, 200), BLUE);
+    ExpectColor(renderer.PixelAt(350, 650), RED);            // untouched texture
+    ExpectColor(renderer.PixelAt(150, 20), { 0.5f, 0.5f, 1, 1 }, 0.03f); // blended once, not twice
+
+    // New pixels in a texture count as a change, and so does a command more or less.
+    auto* px = static_cast<unsigned char*>(texture->Surface()->pixels);
+    for (int i = 0; i < 4; ++i) {
+        px[i * 4 + 0] = 0;
+        px[i * 4 + 2] = 255;
+    }
+    texture->MarkChanged();
+    renderer.Draw(moved, Color::White());
+    EXPECT_EQ(renderer.PartialFrames(), 2u);
+    ExpectColor(renderer.PixelAt(350, 650), BLUE);
+    renderer.Draw(DrawList {}, Color::White());
+    ExpectColor(renderer.PixelAt(150, 200), Color::White());
+    ExpectColor(renderer.PixelAt(350, 650), Color::White());
+}
+
 TEST(OffscreenRendererTest, SavesThePictureAsPng)
 {
     OffscreenRenderer renderer(540, 960);
