@@ -14,6 +14,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
+#include "ui/frame/FrameScenes.h"
 
 #include <SDL.h>
 
@@ -29,9 +30,8 @@ constexpr float HEADLESS_DT = 1.0f / 60.0f;
 constexpr float MAX_DT = 0.25f;
 constexpr Color LETTERBOX = Color::FromRgb(0x202124);
 
-// The application's own scenes are started by this name once they exist; until then the
-// development gallery stands in.
-constexpr const char* STARTUP_SCENE = "Startup";
+// The application's start-up scene; the development gallery stands in when it is not registered.
+constexpr const char* STARTUP_SCENE = STARTUP_SCENE_NAME;
 
 } // namespace
 
@@ -105,6 +105,7 @@ void Application::StartScene()
 {
     SceneManager& scenes = mLoop->Scenes();
     RegisterGalleryScene(scenes);
+    RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())
         name = scenes.IsRegistered(STARTUP_SCENE) ? STARTUP_SCENE : GALLERY_SCENE;
