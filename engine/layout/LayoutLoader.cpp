@@ -15,8 +15,9 @@ namespace nv {
 namespace {
     using Json = nlohmann::ordered_json;
 
-    // Templates may use templates and include files; a chain this deep is a cycle.
-    constexpr int MAX_DEPTH = 32;
+    // Objects nest, templates use templates and files include files; a chain this deep is a
+    // cycle (or a file made to exhaust the stack).
+    constexpr int MAX_DEPTH = 100;
 
     struct CacheEntry {
         std::filesystem::file_time_type time;
@@ -160,7 +161,7 @@ namespace {
             const std::string& defaultName, int depth)
         {
             if (depth > MAX_DEPTH)
-                Fail(file, parentPath, "templates or includes nest too deeply (a cycle?)");
+                Fail(file, parentPath, "objects, templates or includes nest too deeply (a cycle?)");
             if (!j.is_object())
                 Fail(file, parentPath, "expected an object, found " + j.dump());
             for (const auto& [key, value] : j.items()) {
@@ -207,7 +208,7 @@ namespace {
                 if (!list.is_array())
                     Fail(file, path, "\"children\" must be a list");
                 for (const auto& c : list)
-                    object->AttachChild(BuildObject(c, file, path, "", depth));
+                    object->AttachChild(BuildObject(c, file, path, "", depth + 1));
             }
             return object;
         }

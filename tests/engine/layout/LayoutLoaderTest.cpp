@@ -211,6 +211,16 @@ namespace {
                 R"({ "templates": { "A": { "template": "A" } }, "root": { "name": "C", "children": [ { "template": "A" } ] } })",
                 { "nest too deeply" } },
             { "no root", R"({ "templates": {} })", { "bad.json: missing \"root\"" } },
+            { "absurd nesting", [] {
+                 std::string j = R"({ "root": )";
+                 for (int i = 0; i < 500; ++i)
+                     j += R"({ "name": "N", "children": [ )";
+                 j += R"({ "name": "Leaf" })";
+                 for (int i = 0; i < 500; ++i)
+                     j += " ] }";
+                 return j + " }";
+             }(),
+                { "nest too deeply" } },
             { "missing reference bound in Awake",
                 R"({ "root": { "name": "Canvas", "children": [ { "name": "Ctrl", "components": [ { "type": "TestCtrl" } ] } ] } })",
                 { "bad.json: Canvas/Ctrl: no element \"StepText\" for a TestLabel" } },
