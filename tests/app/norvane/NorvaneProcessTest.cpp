@@ -119,7 +119,7 @@ TEST_F(NorvaneProcessTest, ScriptDrivesTheGallery)
           "expect-inactive ConfirmDialog\n"
           "expect-text DialogResultText ログアウトを取り消しました\n"
           "quit\n");
-    const Outcome o = Norvane("--headless --script " + Quote(script.string()));
+    const Outcome o = Norvane("--headless --scene Gallery --script " + Quote(script.string()));
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(fs::exists(shot));
 }
@@ -127,15 +127,15 @@ TEST_F(NorvaneProcessTest, ScriptDrivesTheGallery)
 TEST_F(NorvaneProcessTest, FailingScriptExitsWithOneAndNamesTheLine)
 {
     const fs::path script = Script("frames 1\nexpect-text StatusText 違う\n");
-    const Outcome o = Norvane("--headless --script " + Quote(script.string()));
+    const Outcome o = Norvane("--headless --scene Gallery --script " + Quote(script.string()));
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.output.find(script.string() + ":2: expect-text StatusText 違う: the text is"), std::string::npos) << o.output;
 
-    const Outcome unknown = Norvane("--headless --script " + Quote(Script("click NoSuchButton\n").string()));
+    const Outcome unknown = Norvane("--headless --scene Gallery --script " + Quote(Script("click NoSuchButton\n").string()));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find(":1: click NoSuchButton: no object matches"), std::string::npos) << unknown.output;
 
-    const Outcome bad = Norvane("--headless --script " + Quote(Script("frames 1\nclik SaveButton\n").string()));
+    const Outcome bad = Norvane("--headless --scene Gallery --script " + Quote(Script("frames 1\nclik SaveButton\n").string()));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find(":2: cannot parse \"clik SaveButton\""), std::string::npos) << bad.output;
 }
