@@ -56,10 +56,11 @@ struct FixedParts {
 
 FixedParts ToFixed(double value, int decimals)
 {
+    // to_chars, unlike printf, never looks at LC_NUMERIC.
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     FixedParts parts;
-    std::string text(buf);
+    std::string text(buf, result.ptr);
     if (!text.empty() && text[0] == '-') {
         parts.negative = true;
         text.erase(0, 1);

@@ -10,8 +10,11 @@ SystemLanguage SystemLanguageFromCode(std::string_view code)
     std::string lower(code);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     lower = lower.substr(0, lower.find_first_of(".@"));
-    if (lower.empty() || lower == "c" || lower == "posix" || lower == "unknown")
+    if (lower.empty() || lower == "unknown")
         return SystemLanguage::Unknown;
+    // The C locale is the untranslated one, whose messages are English.
+    if (lower == "c" || lower == "posix")
+        return SystemLanguage::English;
 
     struct Name {
         const char* column;

@@ -27,7 +27,7 @@ enum class SystemLanguage {
 };
 
 // Reads a locale-style code ("ja_JP.UTF-8", "zh-Hant", "pt_BR") or a column name ("japanese").
-// An empty code, "C" and "POSIX" are Unknown; a language without a column is Other.
+// An empty code is Unknown, "C" and "POSIX" are English; a language without a column is Other.
 SystemLanguage SystemLanguageFromCode(std::string_view code);
 
 } // namespace nv

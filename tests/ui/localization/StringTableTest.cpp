@@ -91,7 +91,8 @@ TEST(SystemLanguageTest, LocaleCodesMapToLanguages)
         { "zh", SystemLanguage::Chinese },
         { "ms_MY", SystemLanguage::Malay },
         { "pt_BR", SystemLanguage::Other },
-        { "C", SystemLanguage::Unknown },
+        { "C", SystemLanguage::English },
+        { "POSIX", SystemLanguage::English },
         { "", SystemLanguage::Unknown },
         { "thai", SystemLanguage::Thai },
     };
