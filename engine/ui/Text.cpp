@@ -41,9 +41,10 @@ TextRequest Text::MakeRequest(const DrawContext& context, float scale) const
     req.language = context.language;
     req.pixelSize = std::max(1, static_cast<int>(std::lround(mFontSize * context.pixelsPerUnit * scale)));
     float width = GetRectTransform().GetRect().width;
-    req.wrapWidth = mHorizontalOverflow == HORIZONTAL_OVERFLOW::WRAP
-        ? std::max(1, static_cast<int>(std::floor(width * context.pixelsPerUnit * scale + 0.01f)))
-        : 0;
+    // A rectangle without width (a label pinned to a point) does not wrap: it would break after
+    // every character.
+    int wrap = static_cast<int>(std::floor(width * context.pixelsPerUnit * scale + 0.01f));
+    req.wrapWidth = mHorizontalOverflow == HORIZONTAL_OVERFLOW::WRAP && wrap > 0 ? wrap : 0;
     req.align = mAlignment;
     req.bold = mBold;
     return req;

@@ -115,6 +115,11 @@ namespace {
         EXPECT_FLOAT_EQ(right, 500);
         EXPECT_FLOAT_EQ(bottom, 1820);
 
+        label.SetHorizontalOverflow(Text::HORIZONTAL_OVERFLOW::WRAP);
+        o.GetRectTransform().SetSizeDelta({ 0, 200 });
+        DrawScene(0.5f);
+        EXPECT_EQ(text.requests.back().wrapWidth, 0); // no width: no wrapping after every character
+
         label.SetText("");
         EXPECT_TRUE(DrawScene().empty());
         EXPECT_EQ(label.GetRenderedSize(), (Vector2 {}));
