@@ -208,7 +208,8 @@ TEST_F(LocalizationAssetTest, LanguagesReadTheirColumnAndOthersFallBackToEnglish
         { "de_DE", "Schließen" },
         { "zh_TW", "關閉" },
         { "pt_BR", "Close" },
-        { "C", "Tutup" },
+        { "C", "Close" },
+        { "", "Tutup" },
     };
     for (const auto& c : cases) {
         StringTable::SetLanguage(SystemLanguageFromCode(c.code));
