@@ -5,7 +5,7 @@
 #include "app/norvane/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/core/GameObject.h"
 
@@ -96,6 +96,25 @@ void BM_FrameGallery(benchmark::State& state)
     times.Report(state);
 }
 BENCHMARK(BM_FrameGallery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The gallery drawn whole every frame, as a page sliding in would need it: the cost of the
+// software renderer without the partial redraw.
+void BM_FrameGalleryFull(benchmark::State& state)
+{
+    nv::Application app(HeadlessGallery());
+    app.Start();
+    for (int i = 0; i < 120; ++i)
+        app.Frame(1.0f / 60.0f);
+    FrameTimes times;
+    for (auto _ : state) {
+        Timed(times, [&] {
+            app.GetRenderer().Invalidate();
+            app.Frame(1.0f / 60.0f);
+        });
+    }
+    times.Report(state);
+}
+BENCHMARK(BM_FrameGalleryFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A frame in which nothing changes: after the ring has settled, every mesh and text comes from
 // the caches and only the drawing remains.

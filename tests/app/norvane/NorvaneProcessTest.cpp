@@ -88,7 +88,7 @@ int DistinctColours(SDL_Surface* s)
 TEST_F(NorvaneProcessTest, HeadlessRunWritesAPhoneSizedScreenshot)
 {
     const fs::path shot = dir / "out.png";
-    const Outcome o = Norvane("--headless --frames 60 --screenshot " + Quote(shot.string()));
+    const Outcome o = Norvane("--headless --scene Gallery --frames 60 --screenshot " + Quote(shot.string()));
     ASSERT_EQ(o.status, 0) << o.output;
     SDL_Surface* picture = IMG_Load(shot.string().c_str());
     ASSERT_NE(picture, nullptr) << IMG_GetError();
@@ -96,6 +96,18 @@ TEST_F(NorvaneProcessTest, HeadlessRunWritesAPhoneSizedScreenshot)
     EXPECT_EQ(picture->h, 960);
     // Text, rings and cards give many shades; an empty frame would not.
     EXPECT_GT(DistinctColours(picture), 50);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(NorvaneProcessTest, StartsTheApplicationByDefault)
+{
+    const fs::path shot = dir / "start.png";
+    const Outcome o = Norvane("--headless --frames 30 --screenshot " + Quote(shot.string()));
+    ASSERT_EQ(o.status, 0) << o.output;
+    SDL_Surface* picture = IMG_Load(shot.string().c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
     SDL_FreeSurface(picture);
 }
 
@@ -158,7 +170,7 @@ TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path shot = dir / "window.png";
-    const Outcome o = Norvane("--frames 20 --screenshot " + Quote(shot.string()), "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    const Outcome o = Norvane("--scene Gallery --frames 20 --screenshot " + Quote(shot.string()), "xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(o.status, 0) << o.output;
     SDL_Surface* picture = IMG_Load(shot.string().c_str());
     ASSERT_NE(picture, nullptr);
