@@ -321,3 +321,24 @@ TEST(UICustomRenderTest, ElementMeshFollowsThePrimitives)
     render->EndBufferUpdate();
     EXPECT_TRUE(render->BuildMesh().vertices.empty());
 }
+
+TEST_F(GraphDrawerTest, CopyOfADrawerUsesItsOwnChildren)
+{
+    GameObject& copy = Instantiate(drawer->Owner(), *drawer->Owner().Parent(), "RateGraphDrawer");
+    GraphDrawer* other = copy.GetComponent<GraphDrawer>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->BarRender, copy.FindChild("BarRender")->GetComponent<UICustomRender>());
+    EXPECT_EQ(other->CircleRender, copy.FindChild("CircleRender")->GetComponent<UICustomRender>());
+    ASSERT_EQ(other->GetTimeTexts().size(), 5u);
+    for (Text* t : other->GetTimeTexts())
+        EXPECT_EQ(t->Owner().Parent(), &copy);
+    // The copied labels are reused, not made again.
+    std::size_t labels = 0;
+    for (const auto& child : copy.Children())
+        labels += child->Name().rfind("TimeText_", 0) == 0;
+    EXPECT_EQ(labels, 4u);
+
+    other->SetHalfHourRate({ { DateTime(2024, 5, 10, 1, 0), 70, 0 } });
+    EXPECT_EQ(drawer->GetGraphType(), GraphDrawer::GRAPH_TYPE::NONE);
+    EXPECT_TRUE(Bar().QuadList().empty());
+}
