@@ -118,8 +118,6 @@ public:
     NorvaneDB* NorvaneDBRef = nullptr;
     std::function<void(const std::string& messageKey)> ShowToast;
 
-    void Start() override { mState = STATE::IDLE; }
-
     void StartUpload();
     bool IsUploadingEnd() const { return mState == STATE::IDLE; }
 
@@ -140,6 +138,8 @@ private:
     void ClearResults();
     void EvaluateFailure(const HttpResponse& response);
 
+    // IDLE from construction on: resetting it in Start() would cut short an upload begun in the
+    // object's first frame.
     STATE mState = STATE::IDLE;
     std::string mMacAddr;
     std::shared_ptr<SaveData::Profile> mProfile;
