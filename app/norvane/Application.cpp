@@ -1,6 +1,7 @@
 #include "app/norvane/Application.h"
 
 #include "devtools/gallery/Gallery.h"
+#include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/render/DrawContext.h"
@@ -105,6 +106,7 @@ void Application::StartScene()
 {
     SceneManager& scenes = mLoop->Scenes();
     RegisterGalleryScene(scenes);
+    RegisterWidgetDemoScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())
