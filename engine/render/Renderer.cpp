@@ -41,8 +41,10 @@ Renderer::Renderer(SDL_Renderer* renderer)
     // SDL's software renderer truncates vertex positions to whole pixels; half a pixel turns that
     // into rounding, so shapes do not lean right and down and edges keep their symmetry.
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        mSoftware = true;
         mSnapBias = 0.5f;
+    }
     UpdateOutputSize();
 }
 
@@ -289,9 +291,22 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
         SDL_SetRenderDrawBlendMode(mRenderer, static_cast<SDL_BlendMode>(blend));
         mDrawBlend = blend;
     }
-    if (SDL_RenderGeometry(mRenderer, texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
-            static_cast<int>(endIndex - firstIndex))
-        != 0) {
+    int rc = 0;
+    if (texture == nullptr && mSoftware) {
+        // Given indices, SDL's software renderer turns pairs of triangles that form a rectangle
+        // into a rectangle fill that runs at less than half the speed of its triangle filler.
+        // Plain triangles avoid that path (textured quads keep it: there it is the faster one).
+        mExpanded.resize((endIndex - firstIndex) * sizeof(SDL_Vertex));
+        auto* expanded = reinterpret_cast<SDL_Vertex*>(mExpanded.data());
+        for (size_t i = firstIndex; i < endIndex; ++i)
+            expanded[i - firstIndex] = vertices[mIndexBuffer[i]];
+        rc = SDL_RenderGeometry(mRenderer, nullptr, expanded, static_cast<int>(endIndex - firstIndex), nullptr, 0);
+    } else {
+        rc = SDL_RenderGeometry(mRenderer, texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
+            static_cast<int>(endIndex - firstIndex));
+    }
+    (void)vertexCount;
+    if (rc != 0) {
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
     }
 }

@@ -103,6 +103,8 @@ private:
     bool mWarnedBadIndex = false;
     int mDrawBlend = -1; // SDL_BlendMode of untextured geometry
     float mSnapBias = 0;
+    bool mSoftware = false;
+    std::vector<unsigned char> mExpanded; // SDL_Vertex storage for de-indexed triangles
     Rect mCurrentClip;
     bool mClipSet = false;
     unsigned mUploads = 0;
