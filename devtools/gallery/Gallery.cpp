@@ -285,7 +285,7 @@ float BuildListAndDialogCard(GameObject& page, float y)
 
     GameObject& right = AddCard(page, "DialogCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "ダイアログ");
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
-    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, "確認ダイアログを開きます。\n戻るキーで閉じます。",
+    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, "確認ダイアログの例です。\n戻るキーで閉じます。",
         Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::UPPER_LEFT);
     AddButton(right, "OpenDialogButton", { CARD_PADDING, CARD_TITLE_HEIGHT + 104, w, Style::CONTROL_HEIGHT }, "開く", BUTTON_KIND::PRIMARY);
     AddText(right, "DialogResultText", { CARD_PADDING, CARD_TITLE_HEIGHT + 244, w, 56 }, "", Style::FONT_BODY, Style::TEXT);
