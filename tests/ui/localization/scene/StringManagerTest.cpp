@@ -101,7 +101,7 @@ TEST_F(StringManagerTest, LanguageComesFromThePlatformAtCreation)
         { "zh_CN", "关闭" },
         { "th_TH", "ปิด" },
         { "pt_BR", "Close" }, // no column: English
-        { "C", "Tutup" },     // the platform cannot tell: Malay
+        { "C", "Close" },     // the untranslated locale reads English
     };
     for (const auto& c : cases) {
         AppLanguage::SetOverride(c.code);
