@@ -9,6 +9,7 @@
 #include "platform/services/AppLanguage.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,7 +18,7 @@ namespace {
 
 TEST(ApplicationTest, FlagsReachTheServicesAndSettings)
 {
-    const auto data = std::filesystem::path(testing::TempDir()) / "nv-app-data";
+    const auto data = std::filesystem::path(testing::TempDir()) / ("nv-app-data-" + std::to_string(getpid()));
     AppOptions options;
     options.headless = true;
     options.scene = "Gallery";

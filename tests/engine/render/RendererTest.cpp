@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -214,7 +215,7 @@ TEST(OffscreenRendererTest, SavesThePictureAsPng)
     DrawList list;
     AddQuad(list, { 0, 0, 540, 960 }, RED);
     renderer.Draw(list, Color::White());
-    const auto file = std::filesystem::path(testing::TempDir()) / "nv_renderer_test.png";
+    const auto file = std::filesystem::path(testing::TempDir()) / ("nv_renderer_test_" + std::to_string(getpid()) + ".png");
     renderer.SavePng(file);
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr);

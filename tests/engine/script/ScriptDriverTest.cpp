@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -198,7 +199,7 @@ TEST_F(ScriptDriverTest, BackReachesTheScreensForOneFrame)
 
 TEST_F(ScriptDriverTest, QuitEndsTheRunAndScreenshotsAreTaken)
 {
-    const auto file = std::filesystem::path(testing::TempDir()) / "nv-script-shot.png";
+    const auto file = std::filesystem::path(testing::TempDir()) / ("nv-script-shot-" + std::to_string(getpid()) + ".png");
     EXPECT_EQ(Run("screenshot " + file.string() + "\nquit\nexpect-text Label never\n"), ScriptDriver::STATE::PASSED);
     EXPECT_EQ(screenshots, 1);
     EXPECT_TRUE(std::filesystem::exists(file));

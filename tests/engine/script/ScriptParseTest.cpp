@@ -1,6 +1,7 @@
 #include "engine/script/Script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,7 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine)
 
 TEST(ScriptParseTest, MissingFileIsAnError)
 {
-    const auto file = std::filesystem::path(testing::TempDir()) / "nv-no-such-script.txt";
+    const auto file = std::filesystem::path(testing::TempDir()) / ("nv-no-such-script-" + std::to_string(getpid()) + ".txt");
     std::filesystem::remove(file);
     EXPECT_THROW(Script::Load(file), ScriptParseError);
 
