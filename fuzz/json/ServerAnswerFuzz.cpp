@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the JSON record readers: the answers of the account server and the
 // bodies the reference server reads. A reader must return a record or none, never crash, and
-// a record it returns must write and read back to the same text.
+// a record it returns must write and read back to the same text, the same as a dump of its value.
 #include "platform/json/JsonRecord.h"
 #include "tools/account-server/AccountRecords.h"
 
@@ -17,6 +17,9 @@ void Check(std::string_view text)
     if (!record)
         return;
     const std::string written = nv::Json::Write(*record);
+    // The streaming writer and a dump of the value must agree.
+    if (written != nv::Json::ToValue(*record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        std::abort();
     const auto again = nv::Json::Read<R>(written);
     if (!again || nv::Json::Write(*again) != written)
         std::abort();

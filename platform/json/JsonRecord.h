@@ -168,6 +168,66 @@ bool FromValue(const nlohmann::ordered_json& json, T& out)
     }
 }
 
+// Streaming writer: the same text as dumping ToValue(), without building the value first.
+void AppendString(std::string& out, std::string_view text);
+void AppendInteger(std::string& out, int64_t value);
+void AppendUnsigned(std::string& out, uint64_t value);
+void AppendFloat(std::string& out, double value);
+
+template <class T>
+void WriteValue(std::string& out, const T& value);
+
+template <JsonRecordType R>
+void WriteRecord(std::string& out, const R& record)
+{
+    out += '{';
+    bool first = true;
+    std::apply(
+        [&](const auto&... field) {
+            (([&] {
+                if (!first)
+                    out += ',';
+                first = false;
+                AppendString(out, field.key);
+                out += ':';
+                WriteValue(out, record.*(field.member));
+            }()),
+                ...);
+        },
+        R::JsonFields());
+    out += '}';
+}
+
+template <class T>
+void WriteValue(std::string& out, const T& value)
+{
+    if constexpr (JsonRecordType<T>) {
+        WriteRecord(out, value);
+    } else if constexpr (IsVector<T>::value) {
+        out += '[';
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            WriteValue(out, value[i]);
+        }
+        out += ']';
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        AppendString(out, value ? std::string_view(*value) : std::string_view());
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        AppendString(out, value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        AppendInteger(out, static_cast<int64_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        AppendUnsigned(out, static_cast<uint64_t>(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        AppendFloat(out, static_cast<double>(value));
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported JSON field type");
+    }
+}
+
 } // namespace json_detail
 
 class Json {
@@ -178,11 +238,15 @@ public:
         return json_detail::RecordToValue(record);
     }
 
-    // Compact text, keys in declared order.
+    // Compact text, keys in declared order; the same text as ToValue(record).dump() (invalid
+    // UTF-8 replaced by U+FFFD).
     template <JsonRecordType R>
     static std::string Write(const R& record)
     {
-        return ToValue(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        std::string out;
+        out.reserve(256);
+        json_detail::WriteRecord(out, record);
+        return out;
     }
 
     // The record in `json`, or none when it is not an object or a field has the wrong type.

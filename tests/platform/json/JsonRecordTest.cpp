@@ -52,6 +52,21 @@ TEST(JsonRecordTest, WritesCompactInDeclaredOrderWithAbsentTextAsEmpty)
         R"("errors":["A","B"]})");
 }
 
+TEST(JsonRecordTest, WrittenTextEqualsADumpOfTheValue)
+{
+    Outer o;
+    o.name = std::string("ctl \x01\x1f \b\f\n\r\t \\ / \"q\" é 日本 😀 bad \xff\xc3 end");
+    o.company = std::string("\xed\xa0\x80 \xc0\xaf \xf4\x90\x80\x80");
+    o.stamp = INT64_MIN;
+    o.height = INT32_MAX;
+    for (double d : { 0.0, -0.0, 0.1, 1.0 / 3, 1e30, 1e-7, 123456789.0, -2.5e-300, 5e-324 }) {
+        o.ratio = d;
+        o.items = { { 1, static_cast<float>(d) }, { -1, 0.1F } };
+        EXPECT_EQ(Json::Write(o), Json::ToValue(o).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+            << d;
+    }
+}
+
 TEST(JsonRecordTest, RoundTripKeepsEveryField)
 {
     Outer o;
