@@ -316,8 +316,15 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
 {
     if (originData.empty())
         return;
+    // Every value of a usual batch is bound: the statement's text then depends only on the row
+    // count, so a day's batch (288 rows) is prepared once per connection rather than parsed
+    // anew. A batch beyond the parameter budget writes its numbers into the text instead.
+    const bool bind = originData.size() <= MAX_BOUND_ORIGIN_ROWS;
     std::string sql = ORIGIN_INSERT;
-    sql.reserve(sql.size() + originData.size() * 64);
+    sql.reserve(sql.size() + originData.size() * (bind ? 26 : 64));
+    std::vector<SqlParam> params;
+    if (bind)
+        params.reserve(originData.size() * 8);
     size_t rows = 0;
     for (const auto& r : originData) {
         const auto time = r.mTime.TryToDateTime();
@@ -326,8 +333,18 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
                 time ? "calorie or distance is not a number" : "time is not a calendar date"));
             continue;
         }
+        sql += rows++ > 0 ? "," : "";
+        if (bind) {
+            sql += "(?, ?, ?, ?, ?, ?, ?, ?)";
+            params.emplace_back(Unix(*time));
+            for (int value : { r.rateValue, r.stepValue, r.sportValue, r.highValue, r.lowValue })
+                params.emplace_back(int64_t(value));
+            params.emplace_back(r.calValue);
+            params.emplace_back(r.disValue);
+            continue;
+        }
         // "({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})", appended directly: this runs for every record.
-        sql += rows++ > 0 ? ",(" : "(";
+        sql += '(';
         SqlText::AppendInt(sql, Unix(*time));
         for (int value : { r.rateValue, r.stepValue, r.sportValue, r.highValue, r.lowValue }) {
             sql += ", ";
@@ -340,7 +357,7 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
         sql += ')';
     }
     if (rows > 0)
-        db.ExecuteNonQuery(sql);
+        db.ExecuteNonQuery(sql, params);
 }
 
 void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::SleepData>& sleepData)

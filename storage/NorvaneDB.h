@@ -31,6 +31,10 @@ public:
     static constexpr int BP_LOW_VALID_HIGH = 200;
     static constexpr int SPORT_VALID_HIGH = 65536;
 
+    // Largest 5-minute batch whose values are bound rather than written into the statement
+    // (eight parameters a row, well inside SQLite's parameter limit).
+    static constexpr size_t MAX_BOUND_ORIGIN_ROWS = 2048;
+
     // Years of 365 days that CreateDummyData writes, ending a year before today.
     static constexpr int DUMMY_DATA_YEARS = 10;
 

@@ -19,24 +19,20 @@ constexpr const char* COULD_NOT_FINALIZE = "Could not finalize SQL statement.";
 
 std::atomic<SqliteDatabase::MODE> gDefaultMode { SqliteDatabase::MODE::KEEP_OPEN };
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 std::string ErrorMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-StatementPtr Prepare(sqlite3* db, std::string_view query)
+sqlite3_stmt* Prepare(sqlite3* db, std::string_view query)
 {
     sqlite3_stmt* raw = nullptr;
     // Only the first statement of the text runs; the tail is ignored.
     const int rc = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &raw, nullptr);
-    StatementPtr statement(raw);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
         throw SqliteException(ErrorMessage(db), rc, ErrorMessage(db));
-    if (!statement)
+    }
+    if (!raw)
         throw SqliteException(COULD_NOT_EXECUTE, SQLITE_MISUSE, "the query holds no statement");
-    return statement;
+    return raw;
 }
 
 void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlParam>& params)
@@ -57,13 +53,6 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlParam>& par
         if (rc != SQLITE_OK)
             throw SqliteException(ErrorMessage(db), rc, ErrorMessage(db));
     }
-}
-
-void Finalize(sqlite3* db, StatementPtr statement)
-{
-    const int rc = sqlite3_finalize(statement.release());
-    if (rc != SQLITE_OK)
-        throw SqliteException(COULD_NOT_FINALIZE, rc, ErrorMessage(db));
 }
 
 SqlValue ReadValue(sqlite3_stmt* statement, int column)
@@ -110,8 +99,10 @@ public:
     }
     ~CallScope()
     {
-        if (mOwner.mMode == MODE::OPEN_PER_CALL)
+        if (mOwner.mMode == MODE::OPEN_PER_CALL) {
+            mOwner.mStatementCache.clear();
             mOwner.mConnection.reset();
+        }
         mOwner.mInCall = false;
     }
     CallScope(const CallScope&) = delete;
@@ -125,8 +116,41 @@ private:
 
 void SqliteDatabase::ConnectionCloser::operator()(sqlite3* db) const
 {
-    // Statements never outlive a call, so a plain close cannot be refused.
+    // Kept statements are finalized first, so a plain close cannot be refused.
     sqlite3_close_v2(db);
+}
+
+void SqliteDatabase::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+SqliteDatabase::StatementPtr SqliteDatabase::Acquire(sqlite3* db, std::string_view query, bool reuse)
+{
+    if (reuse) {
+        for (auto it = mStatementCache.begin(); it != mStatementCache.end(); ++it) {
+            if (it->query == query) {
+                StatementPtr statement = std::move(it->statement);
+                mStatementCache.erase(it);
+                return statement;
+            }
+        }
+    }
+    return StatementPtr(Prepare(db, query));
+}
+
+void SqliteDatabase::Release(sqlite3* db, std::string_view query, StatementPtr statement, bool reuse, bool check)
+{
+    if (reuse) {
+        // A reset statement holds no read snapshot, so keeping it never blocks the other
+        // connection's checkpoints; its bound texts are dropped with the bindings.
+        sqlite3_reset(statement.get());
+        sqlite3_clear_bindings(statement.get());
+        if (mStatementCache.size() >= STATEMENT_CACHE_SIZE)
+            mStatementCache.pop_back();
+        mStatementCache.insert(mStatementCache.begin(), { std::string(query), std::move(statement) });
+        return;
+    }
+    const int rc = sqlite3_finalize(statement.release());
+    if (check && rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_FINALIZE, rc, ErrorMessage(db));
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& dbName)
@@ -213,6 +237,7 @@ void SqliteDatabase::Close()
     bool expected = false;
     if (!mInCall.compare_exchange_strong(expected, true))
         return;
+    mStatementCache.clear();
     mConnection.reset();
     mInCall = false;
 }
@@ -224,12 +249,22 @@ void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<S
         return;
     }
     CallScope call(*this);
-    StatementPtr statement = Prepare(call.Db(), query);
-    Bind(call.Db(), statement.get(), params);
-    const int rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_DONE)
-        throw SqliteException(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
-    Finalize(call.Db(), std::move(statement));
+    const bool reuse = mMode == MODE::KEEP_OPEN && !params.empty();
+    StatementPtr statement = Acquire(call.Db(), query, reuse);
+    int rc = SQLITE_OK;
+    try {
+        Bind(call.Db(), statement.get(), params);
+        rc = sqlite3_step(statement.get());
+    } catch (...) {
+        Release(call.Db(), query, std::move(statement), reuse, false);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        SqliteException error(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
+        Release(call.Db(), query, std::move(statement), reuse, false);
+        throw error;
+    }
+    Release(call.Db(), query, std::move(statement), reuse, true);
 }
 
 std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params)
@@ -239,8 +274,14 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
         return std::nullopt;
     }
     CallScope call(*this);
-    StatementPtr statement = Prepare(call.Db(), query);
-    Bind(call.Db(), statement.get(), params);
+    const bool reuse = mMode == MODE::KEEP_OPEN && !params.empty();
+    StatementPtr statement = Acquire(call.Db(), query, reuse);
+    try {
+        Bind(call.Db(), statement.get(), params);
+    } catch (...) {
+        Release(call.Db(), query, std::move(statement), reuse, false);
+        throw;
+    }
 
     DataTable table;
     const int columnCount = sqlite3_column_count(statement.get());
@@ -252,14 +293,20 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
     }
     table.ColumnList = columns;
     // A step that fails ends the rows; finalize then reports the failure.
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         std::vector<SqlValue> values;
         values.reserve(static_cast<size_t>(columnCount));
         for (int i = 0; i < columnCount; ++i)
             values.push_back(ReadValue(statement.get(), i));
         table.Rows.emplace_back(columns, std::move(values));
     }
-    Finalize(call.Db(), std::move(statement));
+    if (reuse && rc != SQLITE_DONE) {
+        SqliteException error(COULD_NOT_FINALIZE, rc, ErrorMessage(call.Db()));
+        Release(call.Db(), query, std::move(statement), reuse, false);
+        throw error;
+    }
+    Release(call.Db(), query, std::move(statement), reuse, true);
     return table;
 }
 

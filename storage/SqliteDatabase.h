@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace nv {
 
@@ -29,6 +30,9 @@ using SqlParam = std::variant<std::monostate, int64_t, double, std::string>;
 // One call at a time per instance; a call that overlaps another (from a second thread) fails with
 // "There is already an open connection". A second thread takes its own instance (NewConnection),
 // and the two wait for each other through SQLite's busy timeout and write-ahead log.
+//
+// With the connection kept open, statements that take parameters are kept prepared for the next
+// call with the same text (a few of them), since their text repeats where spliced values do not.
 class SqliteDatabase {
 public:
     // KEEP_OPEN opens the file on the first call and keeps the connection for later calls; each
@@ -75,17 +79,33 @@ private:
     struct ConnectionCloser {
         void operator()(sqlite3* db) const;
     };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    struct CachedStatement {
+        std::string query;
+        StatementPtr statement;
+    };
+    static constexpr size_t STATEMENT_CACHE_SIZE = 8;
     class CallScope;
 
     SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE mode);
     void ProvideFile(const std::string& dbName);
     void Open();
+    // A prepared statement for `query`: a kept one when `reuse`, else a fresh one.
+    StatementPtr Acquire(sqlite3* db, std::string_view query, bool reuse);
+    // Hands a statement back: kept for the next call when `reuse`, else finalized (which may
+    // raise when `check`).
+    void Release(sqlite3* db, std::string_view query, StatementPtr statement, bool reuse, bool check);
 
     std::filesystem::path mPath;
     MODE mMode;
     bool mCanExQuery = true;
     bool mIsFirstCopyed = false;
     std::unique_ptr<sqlite3, ConnectionCloser> mConnection;
+    // Declared after the connection: destroyed, and so finalized, before it closes.
+    std::vector<CachedStatement> mStatementCache;
     std::atomic<bool> mInCall { false };
 };
 

@@ -75,6 +75,36 @@ sqlite3* OpenRaw(const fs::path& file)
     return db;
 }
 
+// Empties the band tables of a store file and folds its log back, so that the next iteration
+// starts from an empty store without creating and deleting files (which on some file systems
+// costs more than the work measured).
+void EmptyStore(const fs::path& file)
+{
+    sqlite3* db = OpenRaw(file);
+    Check(sqlite3_exec(db, "DELETE FROM ORIGIN_DATA; DELETE FROM SLEEP_DATA; PRAGMA wal_checkpoint(TRUNCATE);",
+              nullptr, nullptr, nullptr),
+        db, "empty");
+    sqlite3_close(db);
+}
+
+// The data folder of one benchmark, with an empty store in it.
+fs::path EmptyStoreIn(const std::string& name)
+{
+    const fs::path dir = Root() / name;
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(dir);
+    if (!fs::exists(dir / NorvaneDB::DB_NAME)) {
+        UseFreshDataDir(name);
+        NorvaneDB db;
+        db.Init(nullptr); // copies the template and records its version
+    }
+    EmptyStore(dir / NorvaneDB::DB_NAME);
+    // Let the writes of the emptying reach the disk first: a measured write that touches a page
+    // still being written back would wait for it.
+    ::sync();
+    return dir;
+}
+
 std::shared_ptr<nv::NorvaneEditor> ConnectedBand()
 {
     auto band = std::make_shared<nv::NorvaneEditor>(7);
@@ -90,15 +120,17 @@ std::shared_ptr<nv::NorvaneEditor> ConnectedBand()
     return band;
 }
 
-// A full five-day load from the simulated band into an empty store, frames back to back.
+// A full five-day load from the simulated band into an empty store, frames back to back. The
+// band's records are made inside the measured frames, as a load makes them.
 void BM_LoadFromBand_FiveDays(benchmark::State& state)
 {
     nv::Clock::SetLocal(NOW);
     SqliteDatabase::SetDefaultMode(ModeOf(state));
     int64_t rows = 0;
+    const std::string name = "load-" + std::to_string(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        UseFreshDataDir("load");
+        EmptyStoreIn(name);
         auto band = ConnectedBand();
         auto db = std::make_unique<NorvaneDB>();
         db->Init(band);
@@ -113,7 +145,8 @@ void BM_LoadFromBand_FiveDays(benchmark::State& state)
         state.PauseTiming();
         if (!db->IsLoadFull())
             state.SkipWithError("the load was not full");
-        rows = db->GetOriginData(nv::DateTime(), 100000).size();
+        if (rows == 0)
+            rows = static_cast<int64_t>(db->GetOriginData(nv::DateTime(), 100000).size());
         db.reset();
         state.ResumeTiming();
     }
@@ -135,9 +168,7 @@ void BM_RawInsert_FiveDays(benchmark::State& state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        UseFreshDataDir("raw-insert");
-        { SqliteDatabase copy(NorvaneDB::DB_NAME); } // copies the template
-        sqlite3* db = OpenRaw(nv::AppPaths::DataDir() / NorvaneDB::DB_NAME);
+        sqlite3* db = OpenRaw(EmptyStoreIn("raw-insert") / NorvaneDB::DB_NAME);
         state.ResumeTiming();
 
         Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");

@@ -204,6 +204,26 @@ TEST_F(NorvaneDBTest, TheTemplateKeepsIntegersAsIntegersAndRealsAsReals)
     EXPECT_EQ(sleep->Rows[0].AsText("T"), "text");
 }
 
+TEST_F(NorvaneDBTest, BatchesOfEverySizeAreStoredWhole)
+{
+    // Day-sized batches bind their values; a batch beyond the parameter budget writes them
+    // into the statement. Both store every record.
+    for (size_t count : { size_t(1), size_t(287), size_t(288), NorvaneDB::MAX_BOUND_ORIGIN_ROWS,
+             NorvaneDB::MAX_BOUND_ORIGIN_ROWS + 1 }) {
+        std::vector<Norvane::OriginData> records;
+        for (size_t i = 0; i < count; ++i)
+            records.push_back(Origin(DAY.AddMinutes(5.0 * static_cast<double>(i)), 70, static_cast<int>(i), 0, 0, 0,
+                0.5 * static_cast<double>(i), 1));
+        mDB.GetDatabase()->ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+        mDB.StoreToDB(records);
+        EXPECT_EQ(Count("ORIGIN_DATA"), static_cast<int64_t>(count));
+        const auto last = mDB.GetOriginData(records.back().mTime.ToDateTime().AddSeconds(-1), 1);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(last[0].mStepValue, static_cast<int>(count - 1));
+        EXPECT_FLOAT_EQ(last[0].mCalValue, 0.5f * static_cast<float>(count - 1));
+    }
+}
+
 TEST_F(NorvaneDBTest, DecimalsAreWrittenWithAPointWhateverTheLocale)
 {
     const char* locales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8" };

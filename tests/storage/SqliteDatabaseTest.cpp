@@ -159,6 +159,32 @@ TEST_P(SqliteDatabaseTest, BoundTextIsStoredAsItIsWhateverItHolds)
     }
 }
 
+TEST_P(SqliteDatabaseTest, AStatementWithParametersRunsAgainWithNewValuesAlsoAfterAFailure)
+{
+    MakeTemplate("CREATE TABLE T (X INTEGER UNIQUE, S TEXT);");
+    auto db = Open();
+    const std::string insert = "INSERT INTO T VALUES (?, ?)";
+    const std::string select = "SELECT S FROM T WHERE X = ?";
+    db->ExecuteNonQuery(insert, { SqlParam(int64_t(1)), SqlParam(std::string("one")) });
+    ExpectThrows([&] { db->ExecuteNonQuery(insert, { SqlParam(int64_t(1)), SqlParam(std::string("again")) }); },
+        "Could not execute SQL statement.");
+    db->ExecuteNonQuery(insert, { SqlParam(int64_t(2)), SqlParam(std::string("two")) });
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(db->ExecuteQuery(select, { SqlParam(int64_t(1)) })->Rows.at(0).AsText("S"), "one");
+        EXPECT_EQ(db->ExecuteQuery(select, { SqlParam(int64_t(2)) })->Rows.at(0).AsText("S"), "two");
+        EXPECT_TRUE(db->ExecuteQuery(select, { SqlParam(int64_t(3)) })->Rows.empty());
+    }
+    // A kept statement neither blocks another connection's writes nor outlives a close.
+    auto other = db->NewConnection();
+    other->ExecuteNonQuery("INSERT INTO T VALUES (3, 'three')");
+    EXPECT_EQ(db->ExecuteQuery(select, { SqlParam(int64_t(3)) })->Rows.at(0).AsText("S"), "three");
+    db->Close();
+    db->ExecuteNonQuery("ALTER TABLE T ADD COLUMN N INTEGER");
+    EXPECT_EQ(db->ExecuteQuery(select, { SqlParam(int64_t(2)) })->Rows.at(0).AsText("S"), "two");
+    ExpectThrows([&] { db->ExecuteNonQuery(insert, { SqlParam(int64_t(4)), SqlParam(std::string("x")) }); },
+        "table T has 3 columns but 2 values were supplied");
+}
+
 TEST_P(SqliteDatabaseTest, AFileThatCannotBeOpenedRaisesWithItsPath)
 {
     MakeTemplate("CREATE TABLE T (X INTEGER);");
