@@ -250,6 +250,12 @@ void Application::HandleEvent(const SDL_Event& event)
     case SDL_QUIT:
         mQuit = true;
         break;
+    case SDL_WINDOWEVENT:
+        // The window system may have drawn over or replaced what the window showed.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED
+            || event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+            mRenderer->Invalidate();
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)
             mInput->PointerDown(canvasAt(event.button.x, event.button.y));

@@ -256,8 +256,10 @@ float BuildListAndDialogCard(GameObject& page, float y)
     const float h = 1920 - PAGE_MARGIN / 2 - y;
     GameObject& left = AddCard(page, "HistoryCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, "ストレス履歴");
     const float vw = HALF_WIDTH - 2 * CARD_PADDING;
-    const float vh = h - CARD_TITLE_HEIGHT - CARD_PADDING;
-    GameObject& view = Place(left, "HistoryScroll", { CARD_PADDING, CARD_TITLE_HEIGHT, vw, vh });
+    // A small gap under the title, so rows scrolled up under the edge do not seem to touch it.
+    const float viewTop = CARD_TITLE_HEIGHT + Style::SPACE_XS;
+    const float vh = h - viewTop - CARD_PADDING;
+    GameObject& view = Place(left, "HistoryScroll", { CARD_PADDING, viewTop, vw, vh });
     ScrollRect& scroll = view.AddComponent<ScrollRect>();
     view.AddComponent<RectMask>();
     GameObject& content = view.AddChild("Content");
@@ -278,7 +280,7 @@ float BuildListAndDialogCard(GameObject& page, float y)
         AddText(row, "Score", { vw / 2, 0, vw / 2 - Style::SPACE_M, ROW_HEIGHT }, Format("{0}", score), Style::FONT_BODY, tone,
             TextAlign::MIDDLE_RIGHT, true);
     }
-    GameObject& bar = Place(left, "HistoryScrollbar", { HALF_WIDTH - CARD_PADDING / 2 - 6, CARD_TITLE_HEIGHT + 8, Style::SCROLLBAR_WIDTH, vh - 16 });
+    GameObject& bar = Place(left, "HistoryScrollbar", { HALF_WIDTH - CARD_PADDING / 2 - 6, viewTop + 8, Style::SCROLLBAR_WIDTH, vh - 16 });
     Scrollbar& scrollbar = bar.AddComponent<Scrollbar>();
     scroll.SetContent(&crt);
     scroll.SetVerticalScrollbar(&scrollbar);

@@ -69,6 +69,8 @@ protected:
     // Whether the output still holds the last frame when the next one is drawn (a surface in
     // memory does; a window's swapped buffers do not).
     virtual bool RetainsFrame() const { return false; }
+    // SDL's software renderer (no GPU): slow fills, vertices snapped to whole pixels.
+    bool IsSoftware() const { return mSoftware; }
     void DestroyRenderer();
 
 private:

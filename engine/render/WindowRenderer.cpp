@@ -1,5 +1,7 @@
 #include "engine/render/WindowRenderer.h"
 
+#include "platform/DebugLog.h"
+
 #include <SDL.h>
 
 #include <stdexcept>
@@ -40,6 +42,9 @@ WindowRenderer::WindowRenderer(SDL_Window* window, MODE mode)
     , mWindow(window)
 {
     SDL_SetWindowMinimumSize(mWindow, 180, 320);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(Handle(), &info) == 0)
+        DebugLog::Log(std::string("window renderer: ") + info.name);
 }
 
 WindowRenderer::~WindowRenderer()

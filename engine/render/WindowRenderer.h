@@ -32,6 +32,11 @@ public:
     Vector2 CanvasToWindow(Vector2 canvas) const;
     void Minimize();
 
+protected:
+    // The software renderer draws into the window's surface, which keeps its pixels between
+    // presents; a GPU back buffer does not.
+    bool RetainsFrame() const override { return IsSoftware(); }
+
 private:
     static SDL_Window* CreateWindow(const Options& options);
     static SDL_Renderer* CreateRenderer(SDL_Window* window, MODE mode);
