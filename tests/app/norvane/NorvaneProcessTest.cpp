@@ -166,6 +166,19 @@ TEST_F(NorvaneProcessTest, CommandLineErrorsAndInformation)
     EXPECT_NE(Norvane("--help").output.find("--screenshot FILE"), std::string::npos);
 }
 
+TEST_F(NorvaneProcessTest, MissingFontStopsWithThePackageToInstall)
+{
+    // A fontconfig that knows no fonts stands for a machine without the Noto packages.
+    const fs::path conf = dir / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
+                        << (dir / "fc-cache").string() << "</cachedir></fontconfig>\n";
+    const Outcome o = Norvane("--headless --frames 1 --lang ja_JP.UTF-8", "FONTCONFIG_FILE=" + Quote(conf.string()) + " ");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("the font \"Noto Sans CJK JP\" is not installed; install the Debian package fonts-noto-cjk"),
+        std::string::npos)
+        << o.output;
+}
+
 TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
