@@ -1,0 +1,19 @@
+#include "connection/ctrl/ConnectionComponentTypes.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/layout/ComponentTypes.h"
+#include "server/net/DataUploader.h"
+
+namespace nv {
+
+void RegisterConnectionComponentTypes()
+{
+    ComponentTypes::Register<NorvaneCtrl>("NorvaneCtrl")
+        .Property("DataUploader", [](NorvaneCtrl& c, const LayoutValue& v) {
+            v.AsObject([&c](GameObject& o) { c.DataUploaderRef = o.GetComponent<DataUploader>(); });
+        })
+        .Property("NorvaneStateText",
+            [](NorvaneCtrl& c, const LayoutValue& v) { v.AsObject([&c](GameObject& o) { c.NorvaneStateText = &o; }); });
+}
+
+} // namespace nv

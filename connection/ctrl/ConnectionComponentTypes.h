@@ -1,0 +1,9 @@
+#pragma once
+
+namespace nv {
+
+// Registers NorvaneCtrl with the layout loader. Called by the executables at start-up; calling it
+// again is harmless.
+void RegisterConnectionComponentTypes();
+
+} // namespace nv
