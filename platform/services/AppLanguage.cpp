@@ -28,7 +28,8 @@ std::string AppLanguage::Code()
         if (value && *value)
             return value;
     }
-    return {};
+    // With no locale variable set, a process runs in the POSIX "C" locale.
+    return "C";
 }
 
 std::string AppLanguage::Column() { return ColumnFromCode(Code()); }

@@ -9,7 +9,7 @@ namespace nv {
 // LC_MESSAGES, LANG, in the order the C library gives them precedence).
 class AppLanguage {
 public:
-    // The locale code or column name as given ("ja_JP.UTF-8", "thai"); empty when nothing is set.
+    // The locale code or column name as given ("ja_JP.UTF-8", "thai"); "C" when nothing is set.
     static std::string Code();
     // The localization column of Code(): one of the fourteen column names; english when the
     // language is unknown or has no column.

@@ -57,7 +57,7 @@ TEST(AppLanguageTest, FlagWinsOverTheEnvironment)
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
-    EXPECT_EQ(AppLanguage::Code(), "");
+    EXPECT_EQ(AppLanguage::Code(), "C");
     EXPECT_EQ(AppLanguage::Column(), "english");
 }
 
