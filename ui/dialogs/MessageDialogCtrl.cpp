@@ -1,0 +1,116 @@
+#include "ui/dialogs/MessageDialogCtrl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Style.h"
+#include "engine/ui/Text.h"
+#include "ui/dialogs/DialogAnim.h"
+#include "ui/dialogs/DialogSupport.h"
+
+#include <cmath>
+
+namespace nv {
+
+void MessageDialogCtrl::Awake()
+{
+    mAnim = DialogSupport::BindAnim(*this);
+    MessageText = Bind<Text>("MessageText");
+    OKButton = TryBind<Button>("OKButton");
+    CancelButton = TryBind<Button>("CancelButton");
+    if (OKButton)
+        OKButton->OnClick = [this] { PushOKButton(); };
+    if (CancelButton)
+        CancelButton->OnClick = [this] { PushCancelButton(); };
+
+    // Without buttons the box loses its button row, so a progress message does not float above
+    // an empty band.
+    mBox = mAnim->Dialog;
+    mFullHeight = mBox->SizeDelta().y;
+    const Button* any = OKButton ? OKButton : CancelButton;
+    mButtonBand = any ? any->GetRectTransform().SizeDelta().y + Style::SPACE_L : 0;
+
+    if (OKButton) {
+        const RectTransform& ok = OKButton->GetRectTransform();
+        mOKPos = mOKAlonePos = ok.AnchoredPosition();
+        mOKSize = mOKAloneSize = ok.SizeDelta();
+        if (CancelButton) {
+            // Both sit on the same anchors; alone, OK spans from Cancel's outer edge to its own.
+            const RectTransform& cancel = CancelButton->GetRectTransform();
+            mOKAlonePos.x = (mOKPos.x + cancel.AnchoredPosition().x) / 2;
+            mOKAloneSize.x = std::fabs(mOKPos.x - cancel.AnchoredPosition().x) + mOKSize.x;
+        }
+    }
+}
+
+void MessageDialogCtrl::Show(const std::string& message)
+{
+    Open(message, true, true);
+}
+
+void MessageDialogCtrl::ShowOKOnly(const std::string& message)
+{
+    Open(message, true, false);
+}
+
+void MessageDialogCtrl::ShowMessageOnly(const std::string& message)
+{
+    Open(message, false, false);
+}
+
+void MessageDialogCtrl::Open(const std::string& message, bool ok, bool cancel)
+{
+    MessageText->SetText(message);
+    mResult = RESULT::NONE;
+    if (OKButton)
+        OKButton->Owner().SetActive(ok);
+    if (CancelButton)
+        CancelButton->Owner().SetActive(cancel);
+    if (OKButton) {
+        RectTransform& rect = OKButton->GetRectTransform();
+        const bool alone = ok && !(cancel && CancelButton);
+        rect.SetAnchoredPosition(alone ? mOKAlonePos : mOKPos);
+        rect.SetSizeDelta(alone ? mOKAloneSize : mOKSize);
+    }
+    const bool anyButton = (ok && OKButton) || (cancel && CancelButton);
+    Vector2 size = mBox->SizeDelta();
+    size.y = anyButton ? mFullHeight : mFullHeight - mButtonBand;
+    mBox->SetSizeDelta(size);
+    mAnim->StartOpen();
+}
+
+void MessageDialogCtrl::ChangeMessage(const std::string& message)
+{
+    MessageText->SetText(message);
+}
+
+void MessageDialogCtrl::Hide()
+{
+    mAnim->StartClose();
+}
+
+bool MessageDialogCtrl::IsAnimEnd() const
+{
+    return mAnim->IsEnd();
+}
+
+void MessageDialogCtrl::PushOKButton()
+{
+    mResult = RESULT::OK;
+    Hide();
+}
+
+void MessageDialogCtrl::PushCancelButton()
+{
+    mResult = RESULT::CANCEL;
+    Hide();
+}
+
+void MessageDialogCtrl::Update(float dt)
+{
+    (void)dt;
+    if (DialogSupport::BackKeyCancels(*mAnim))
+        PushCancelButton();
+}
+
+} // namespace nv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Geometry.h"
+
+#include <string>
+
+namespace nv {
+
+class Button;
+class DialogAnim;
+class RectTransform;
+class Text;
+
+// A message with OK and Cancel, OK only, or no button (a progress message the caller closes with
+// Hide()). The caller polls GetResult() until it is no longer NONE.
+//
+// Layout: root "MessageDialogCtrl" with a DialogAnim, "MessageText", and the optional
+// "OKButton" and "CancelButton" in the box "Dialog".
+class MessageDialogCtrl : public ComponentT<MessageDialogCtrl> {
+public:
+    enum class RESULT { NONE = 0, OK = 1, CANCEL = 2 };
+
+    Text* MessageText = nullptr;
+    Button* OKButton = nullptr;
+    Button* CancelButton = nullptr;
+
+    void Show(const std::string& message);
+    void ShowOKOnly(const std::string& message);
+    void ShowMessageOnly(const std::string& message);
+    // Replaces the text of the open dialog; nothing else changes.
+    void ChangeMessage(const std::string& message);
+    // Slides out; the result is left as it is.
+    void Hide();
+    RESULT GetResult() const { return mResult; }
+    bool IsAnimEnd() const;
+
+    void PushOKButton();
+    void PushCancelButton();
+
+    void Awake() override;
+    void Update(float dt) override;
+
+private:
+    void Open(const std::string& message, bool ok, bool cancel);
+
+    RESULT mResult = RESULT::NONE;
+    DialogAnim* mAnim = nullptr;
+    RectTransform* mBox = nullptr;
+    // The box's height with its button row, and the part of it the button row takes.
+    float mFullHeight = 0;
+    float mButtonBand = 0;
+    // The OK button's place beside Cancel, and across the whole row when it stands alone.
+    Vector2 mOKPos;
+    Vector2 mOKSize;
+    Vector2 mOKAlonePos;
+    Vector2 mOKAloneSize;
+};
+
+} // namespace nv

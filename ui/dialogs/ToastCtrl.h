@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <deque>
+#include <string>
+
+namespace nv {
+
+class Image;
+class Text;
+
+// Short messages near the bottom of the screen, one after another in the order they came: each
+// fades in for ALPHA_TIME, stays DISP_TIME and fades out for ALPHA_TIME. It takes no input, and
+// hides itself when the queue runs empty.
+//
+// Layout: root "ToastCtrl" whose own image is the panel, with "MessageText" among its children.
+class ToastCtrl : public ComponentT<ToastCtrl> {
+public:
+    enum class STATE { IDLE = 0, APPEAR = 1, DISP = 2, DISAPPEAR = 3 };
+
+    static constexpr float ALPHA_TIME = 0.5f;
+    static constexpr float DISP_TIME = 1.0f;
+
+    Image* Panel = nullptr;
+    Text* MessageText = nullptr;
+
+    void ShowToast(const std::string& message);
+
+    STATE GetState() const { return mState; }
+    std::size_t QueuedCount() const { return mMessages.size(); }
+
+    void Awake() override;
+    void Update(float dt) override;
+
+private:
+    void SetAlpha(float alpha);
+
+    std::deque<std::string> mMessages;
+    STATE mState = STATE::IDLE;
+    float mPanelBaseAlpha = 1;
+    float mTimer = 0;
+};
+
+} // namespace nv
