@@ -1,0 +1,132 @@
+#include "connection/select/DeviceSelectCtrl.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/UtilScreen.h"
+#include "ui/top/BandButtonPanel.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace nv {
+
+void DeviceSelectCtrl::Awake()
+{
+    Main = BindInScene<nv::Main>("Main");
+    BaseBandButtonPanel = Bind<GameObject>("BaseBandButtonPanel");
+    ContentRect = Bind<RectTransform>("ContentRect");
+    ScanText = Bind<Text>("ScanText");
+    if (auto* back = TryBind<Button>("BackButton"))
+        back->OnClick = [this] { PushBack(); };
+    BaseBandButtonPanel->SetActive(false);
+}
+
+void DeviceSelectCtrl::RemapReferences(const CloneMap& map)
+{
+    (void)map;
+    // A copy lists its own rows; everything else is bound again by Awake.
+    mBandButtons.clear();
+    mDeviceInfo.clear();
+    NorvaneCtrl = nullptr;
+}
+
+nv::NorvaneCtrl* DeviceSelectCtrl::Ctrl()
+{
+    if (!NorvaneCtrl && Main)
+        NorvaneCtrl = Main->GetNorvaneCtrl();
+    return NorvaneCtrl;
+}
+
+void DeviceSelectCtrl::OpenScreen()
+{
+    if (nv::NorvaneCtrl* ctrl = Ctrl())
+        ctrl->SetAutoConnect(false);
+    mDeviceInfo.clear();
+    DestroyRows();
+    mState = STATE::WAIT_PRE_CONNECT;
+}
+
+void DeviceSelectCtrl::PushDeviceButton(BandButtonPanel* panel)
+{
+    if (!panel)
+        return;
+    if (nv::NorvaneCtrl* ctrl = Ctrl())
+        ctrl->SetConnectRequestDeviceInfo(panel->GetDeviceInfo());
+    PushBack();
+}
+
+void DeviceSelectCtrl::PushBack()
+{
+    if (Main)
+        Main->CloseCurrentScreen();
+}
+
+void DeviceSelectCtrl::Update(float dt)
+{
+    if (Util::IsPushAndroidBackButton())
+        PushBack(); // the scan below still runs in this frame
+
+    if (!mNV)
+        mNV = Norvane::GetInstance();
+    switch (mState) {
+    case STATE::WAIT_PRE_CONNECT:
+        mTimer -= dt;
+        if (mTimer <= 0 && mNV && mNV->GetState() == Norvane::STATE::PRE_CONNECT) {
+            mNV->ScanDevices();
+            mState = STATE::WAIT_SCAN;
+        }
+        break;
+    case STATE::WAIT_SCAN: {
+        if (mNV && mNV->GetState() == Norvane::STATE::SCANNING)
+            break;
+        const std::vector<Norvane::DeviceInfo> found = mNV ? mNV->GetDevices() : std::vector<Norvane::DeviceInfo> {};
+        for (const Norvane::DeviceInfo& device : found) {
+            const bool known = std::any_of(mDeviceInfo.begin(), mDeviceInfo.end(),
+                [&device](const Norvane::DeviceInfo& d) { return d.address == device.address; });
+            if (!known)
+                mDeviceInfo.push_back(device);
+        }
+        RebuildRows();
+        mTimer = SCAN_INTERVAL_SEC;
+        mState = STATE::WAIT_PRE_CONNECT;
+        break;
+    }
+    }
+}
+
+void DeviceSelectCtrl::DestroyRows()
+{
+    for (BandButtonPanel* row : mBandButtons)
+        row->Owner().Destroy();
+    mBandButtons.clear();
+}
+
+void DeviceSelectCtrl::RebuildRows()
+{
+    DestroyRows();
+    GameObject* parent = BaseBandButtonPanel->Parent();
+    const RectTransform& base = BaseBandButtonPanel->GetRectTransform();
+    const float rowHeight = base.Size().y;
+    const Vector3 origin = base.LocalPosition();
+    for (size_t i = 0; i < mDeviceInfo.size(); ++i) {
+        GameObject& row = Instantiate(*BaseBandButtonPanel, *parent, "BaseBandButtonPanel_" + std::to_string(i));
+        auto* panel = row.GetComponent<BandButtonPanel>();
+        if (!panel)
+            throw std::runtime_error(BaseBandButtonPanel->LayoutSource() + ": " + BaseBandButtonPanel->Path()
+                + ": the row template has no BandButtonPanel");
+        panel->SetDeviceInfo(mDeviceInfo[i]);
+        if (auto* button = row.GetComponent<Button>())
+            button->OnClick = [this, panel] { PushDeviceButton(panel); };
+        row.GetRectTransform().SetLocalPosition(Vector3 { origin.x, origin.y - static_cast<float>(i) * rowHeight, origin.z });
+        row.SetActive(true);
+        mBandButtons.push_back(panel);
+    }
+    ContentRect->SetSizeWithCurrentAnchors(
+        RectTransform::AXIS::VERTICAL, rowHeight * static_cast<float>(mDeviceInfo.size()) + CONTENT_BOTTOM_ROOM);
+}
+
+} // namespace nv

@@ -1,0 +1,445 @@
+#include "ui/top/TopCtrl.h"
+
+#include "band/NorvaneCmdReadStep.h"
+#include "charts/GraphDrawer.h"
+#include "charts/RingGraphDrawer.h"
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/UtilScreen.h"
+#include "ui/localization/StringTable.h"
+#include "ui/top/DayDetailScreen.h"
+#include "ui/top/TopDaySelect.h"
+
+#include <algorithm>
+
+namespace nv {
+namespace {
+
+    bool Contains(std::span<const DateTime> dates, DateTime d) { return std::find(dates.begin(), dates.end(), d) != dates.end(); }
+
+    // "12345 歩" style texts and the time of an entry: "最新 12:30".
+    std::string LatestText(DateTime at)
+    {
+        return Format("{2} {0:00}:{1:00}", at.Hour(), at.Minute(), StringTable::GetString("latest"));
+    }
+
+} // namespace
+
+TopCtrl::FirstRunPlan TopCtrl::PlanFirstRun(bool p, bool s, const std::function<bool()>& r, const std::function<bool()>& e)
+{
+    using PAGE = FIRST_RUN_PAGE;
+    FirstRunPlan plan;
+    if (p && s) {
+        if (e()) {
+            plan.opened = PAGE::ACCOUNT_REGISTER;
+            plan.accountMode = ACCOUNT_MODE::EVERY_DAY;
+        }
+    } else if (p) {
+        if (r()) {
+            plan.added = { PAGE::INITIAL_SETTING };
+            plan.opened = PAGE::ACCOUNT_REGISTER;
+            plan.accountMode = ACCOUNT_MODE::INITIAL;
+        } else {
+            plan.opened = PAGE::INITIAL_SETTING;
+        }
+    } else if (s) {
+        if (e()) {
+            plan.added = { PAGE::ACCOUNT_REGISTER };
+            plan.accountMode = ACCOUNT_MODE::EVERY_DAY;
+        }
+        plan.opened = PAGE::PRIVACY_POLICY;
+    } else {
+        plan.added = { PAGE::INITIAL_SETTING };
+        if (r()) {
+            plan.added.push_back(PAGE::ACCOUNT_REGISTER);
+            plan.accountMode = ACCOUNT_MODE::INITIAL;
+        }
+        plan.opened = PAGE::PRIVACY_POLICY;
+    }
+    return plan;
+}
+
+void TopCtrl::Awake()
+{
+    const auto page = [this](const char* name) -> ScreenCtrl* {
+        GameObject* o = detail::FindInSceneOf(Owner(), name);
+        return o ? o->GetComponent<ScreenCtrl>() : nullptr;
+    };
+    Main = BindInScene<nv::Main>("Main");
+    SettingCtrl = page("SettingCtrl");
+    SportDetailCtrl = page("SportDetailCtrl");
+    WeightDetailCtrl = page("WeightDetailCtrl");
+    RateDetailCtrl = page("RateDetailCtrl");
+    BpDetailCtrl = page("BpDetailCtrl");
+    SleepDetailCtrl = page("SleepDetailCtrl");
+    DeviceSelectCtrl = page("DeviceSelectCtrl");
+    PrivacyPolicyCtrl = page("PrivacyPolicyCtrl");
+    InitialSettingCtrl = page("InitialSettingCtrl");
+    InfoTextCtrl = page("InfoTextCtrl");
+    AccountRegisterCtrl = page("AccountRegisterCtrl");
+    LoginCtrl = page("LoginCtrl");
+    HeartBeatMeasurementCtrl = page("HeartBeatMeasurementCtrl");
+    MovieGuideCtrl = page("MovieGuideCtrl");
+
+    DeviceInfoText = Bind<Text>("DeviceInfoText");
+    DeviceConnectButton = Bind<Button>("DeviceConnectButton");
+    DeviceConnectButtonText = Bind<Text>("DeviceConnectButtonText");
+    TopDaySelect = Bind<nv::TopDaySelect>("TopDaySelect");
+    StepText = Bind<Text>("StepText");
+    RingGraphDrawer = Bind<nv::RingGraphDrawer>("RingGraphDrawer");
+    MaxStepText = Bind<Text>("MaxStepText");
+    StepGraphDrawer = Bind<GraphDrawer>("StepGraphDrawer");
+    WeightKgText = Bind<Text>("WeightKgText");
+    HRLatestText = Bind<Text>("HRLatestText");
+    HRLatestBpmText = Bind<Text>("HRLatestBpmText");
+    RateGraphDrawer = Bind<GraphDrawer>("RateGraphDrawer");
+    BPLatestText = Bind<Text>("BPLatestText");
+    BPLatestmmhgText = Bind<Text>("BPLatestmmhgText");
+    BPGraphDrawer = Bind<GraphDrawer>("BPGraphDrawer");
+    SleepTimeText = Bind<Text>("SleepTimeText");
+    SleepGraphDrawer = Bind<GraphDrawer>("SleepGraphDrawer");
+    ShindanButtonGo = Bind<GameObject>("ShindanButtonGo");
+
+    DeviceConnectButton->OnClick = [this] { PushConnect(); };
+    Bind<Button>("QuesButton")->OnClick = [this] { PushQues(); };
+    Bind<Button>("SettingButton")->OnClick = [this] { PushSetting(); };
+    Bind<Button>("SportButton")->OnClick = [this] { PushSport(); };
+    Bind<Button>("WeightButton")->OnClick = [this] { PushWeight(); };
+    Bind<Button>("RateButton")->OnClick = [this] { PushRate(); };
+    Bind<Button>("BpButton")->OnClick = [this] { PushBp(); };
+    Bind<Button>("SleepButton")->OnClick = [this] { PushSleep(); };
+    Bind<Button>("StressCheckButton")->OnClick = [this] { PushStressCheck(); };
+
+    mNorvaneDB = Main->GetNorvaneDB();
+    mNowDate = Clock::Now();
+    DisableAll();
+}
+
+void TopCtrl::RemapReferences(const CloneMap& map)
+{
+    (void)map;
+    mNorvaneDB = nullptr; // everything is bound again by Awake on the copy
+}
+
+NorvaneDB* TopCtrl::GetNorvaneDB()
+{
+    // Main may bind its controller after this page was created.
+    if (!mNorvaneDB && Main)
+        mNorvaneDB = Main->GetNorvaneDB();
+    return mNorvaneDB;
+}
+
+void TopCtrl::Start() { UpdateTop(GetSelectedDate(), false); }
+
+ScreenCtrl* TopCtrl::PageOf(FIRST_RUN_PAGE page) const
+{
+    switch (page) {
+    case FIRST_RUN_PAGE::PRIVACY_POLICY:
+        return PrivacyPolicyCtrl;
+    case FIRST_RUN_PAGE::INITIAL_SETTING:
+        return InitialSettingCtrl;
+    case FIRST_RUN_PAGE::ACCOUNT_REGISTER:
+        return AccountRegisterCtrl;
+    case FIRST_RUN_PAGE::NONE:
+        break;
+    }
+    return nullptr;
+}
+
+void TopCtrl::Open()
+{
+    // FIXME: the privacy policy, initial setting and account registration pages come with the
+    // account pages task, which also sets the registration page's mode (SetMode with
+    // plan.accountMode). Until a page is in the scene its step counts as done, and the daily
+    // reminder is not asked for (asking uses it up).
+    const bool p = !PrivacyPolicyCtrl || SaveData::IsPrivacyPolicyEnd();
+    const bool s = !InitialSettingCtrl || SaveData::IsInitialSetupEnd();
+    const bool hasAccountPage = AccountRegisterCtrl != nullptr;
+    const FirstRunPlan plan = PlanFirstRun(
+        p, s, [hasAccountPage] { return hasAccountPage && SaveData::IsNeedRegisterAccount(); },
+        [hasAccountPage] { return hasAccountPage && SaveData::IsNeedEveryDayRegisterAccount(); });
+
+    for (FIRST_RUN_PAGE added : plan.added)
+        if (ScreenCtrl* sc = PageOf(added); sc && Main)
+            Main->AddScreen(sc);
+    ScreenCtrl* first = PageOf(plan.opened);
+    if (!first || !Main) {
+        OpenScreen();
+        return;
+    }
+    // The summary stays active beneath the first-run pages and is found as it was when they close.
+    mNowDate = Clock::Today();
+    Owner().SetActive(true);
+    Main->OpenNoAnim(first);
+}
+
+void TopCtrl::OpenScreen()
+{
+    DebugLog::Log("TopCtrl:InitialSetupEnd");
+    const DateTime today = Clock::Today();
+    if (!mIsInit) {
+        mNowDate = today;
+        mStepUpdateTimer = STEP_UPDATE_SEC - 0.01f; // the first live read starts one moment later
+        Owner().SetActive(true);
+        mIsInit = true;
+    } else if (today != mNowDate.Date()) {
+        mNowDate = today;
+        mNowTotalStep = 0;
+        UpdateTop(GetSelectedDate(), false);
+    }
+    ShindanButtonGo->SetActive(SaveData::IsStressCheck());
+}
+
+void TopCtrl::DisableAll()
+{
+    for (ScreenCtrl* page : { SportDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl, DeviceSelectCtrl,
+             InitialSettingCtrl, PrivacyPolicyCtrl, InfoTextCtrl, HeartBeatMeasurementCtrl, SettingCtrl })
+        if (page)
+            page->Owner().SetActive(false);
+}
+
+DateTime TopCtrl::GetSelectedDate() const
+{
+    const int selected = TopDaySelect ? TopDaySelect->GetSelectedDay() : 0;
+    const int back = selected == 0 ? 0 : selected == 1 ? 1 : 2;
+    return mNowDate.Date().AddDays(-back);
+}
+
+void TopCtrl::UpdateInfo(std::span<const DateTime> updateInfo)
+{
+    const DateTime d = GetSelectedDate();
+    if (Contains(updateInfo, d))
+        UpdateTop(d, false);
+    else if (Contains(updateInfo, d.AddDays(-1)))
+        UpdateTop(d, true);
+
+    for (ScreenCtrl* page : { SportDetailCtrl, WeightDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl })
+        if (page && page->Owner().ActiveInHierarchy())
+            if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
+                detail->UpdateInfo(updateInfo);
+}
+
+void TopCtrl::ShowStep(int total, bool animate)
+{
+    StepText->SetText(Format("{0}", total));
+    const int aim = SaveData::GetProfile()->stepAim;
+    // A goal of 0 would divide by zero; the ring then shows "reached" as soon as there is a step.
+    const float value = aim > 0 ? static_cast<float>(total) / static_cast<float>(aim) : (total > 0 ? 1.0f : 0.0f);
+    if (animate)
+        RingGraphDrawer->SetValue(value);
+    else
+        RingGraphDrawer->SetValueNoAnim(value);
+}
+
+void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
+{
+    NorvaneDB* db = GetNorvaneDB();
+    const int year = dateTime.Year(), month = dateTime.Month(), day = dateTime.Day();
+    if (!isSleepOnly) {
+        std::vector<NorvaneDB::OriginData> origin;
+        std::vector<NorvaneDB::HalfHourRateData> rate;
+        if (db) {
+            origin = db->GetOriginData(year, month, day);
+            rate = db->GenHalfHourRateData(origin);
+        }
+        std::vector<NorvaneDB::HalfHourBpData> bp = NorvaneDB::GenHalfHourBpData(origin);
+        std::vector<NorvaneDB::HalfHourSportData> sport = NorvaneDB::GenHalfHourSportData(origin);
+        const int maxStep = NorvaneDB::GetMaxStep(sport);
+        const int storedTotal = NorvaneDB::GetTotalStep(sport);
+
+        RateGraphDrawer->SetHalfHourRate(rate);
+        BPGraphDrawer->SetHalfHourBp(bp, false);
+
+        const int total = dateTime.Date() == mNowDate.Date() && mNowTotalStep != 0 ? mNowTotalStep : storedTotal;
+        ShowStep(total, true);
+        MaxStepText->SetText(Format("{0} ", maxStep) + StringTable::GetString("step"));
+        StepGraphDrawer->SetHalfHourSport(std::move(sport));
+
+        if (!rate.empty()) {
+            const auto& last = rate.back();
+            HRLatestText->SetText(LatestText(last.mDateTime));
+            HRLatestBpmText->SetText(Format("{0} bpm", last.mRateValue));
+        } else {
+            HRLatestText->SetText("");
+            HRLatestBpmText->SetText("");
+        }
+        if (!bp.empty()) {
+            const auto& last = bp.back();
+            BPLatestText->SetText(LatestText(last.mDateTime));
+            BPLatestmmhgText->SetText(Format("{0}/{1} mmHg", last.mHighValue, last.mLowValue));
+        } else {
+            BPLatestText->SetText("");
+            BPLatestmmhgText->SetText("");
+        }
+
+        std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
+        if (BodyFatScaleDB* scale = Main ? Main->GetBodyFatScaleDB() : nullptr)
+            weights = scale->GetWeightDataFromDB(year, month, day, 28);
+        // FIXME: WeightGraphDrawer.Set4WeekWeight(weights) once the weight graph drawer exists.
+        // The stored value is taken as tenths of a kilogram here, as the weight page's owner
+        // has yet to settle; the weight page shows it unscaled.
+        WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum * 0.1f));
+    }
+
+    const DateTime night = dateTime.AddDays(-1);
+    std::vector<NorvaneDB::SleepData> sleep;
+    if (db)
+        sleep = db->GetSleepData(night.Year(), night.Month(), night.Day());
+    if (!sleep.empty()) {
+        const DateTime down = sleep.front().mSleepDown, up = sleep.back().mSleepUp;
+        SleepTimeText->SetText(Format("{0:00}:{1:00}-{2:00}:{3:00}", down.Hour(), down.Minute(), up.Hour(), up.Minute()));
+    } else {
+        SleepTimeText->SetText("");
+    }
+    SleepGraphDrawer->SetSleepData(std::move(sleep));
+}
+
+void TopCtrl::ReadStepCB(int step, Norvane::ERROR error)
+{
+    if (error == Norvane::ERROR::NONE) {
+        mNowTotalStep = step;
+        if (TopDaySelect->GetSelectedDay() == 0) {
+            StepText->SetText(Format("{0}", step));
+            const int aim = SaveData::GetProfile()->stepAim;
+            RingGraphDrawer->SetValueNoAnim(aim > 0 ? static_cast<float>(step) / static_cast<float>(aim) : (step > 0 ? 1.0f : 0.0f));
+        }
+    }
+    mStepUpdateTimer = 0;
+}
+
+void TopCtrl::Update(float dt)
+{
+    if (Util::IsPushAndroidBackButton() && !Util::IsDialogOpen()) {
+        Util::AndroidAppExit();
+        return;
+    }
+    UpdateHeader();
+    UpdateLiveStep(dt);
+}
+
+void TopCtrl::UpdateHeader()
+{
+    std::shared_ptr<Norvane> nv = Norvane::GetInstance();
+    const Norvane::STATE bandState = nv ? nv->GetState() : Norvane::STATE::PRE_INIT;
+    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    if (Norvane::IsConnectedState(bandState)) {
+        DeviceConnectButton->Owner().SetActive(false);
+        std::string name;
+        if (ctrl)
+            if (const auto& info = ctrl->GetConncetedDeviceInfo())
+                name = info->name;
+        DeviceInfoText->SetText(Format("{0}：{1}", name, nv->GetMacAddr()));
+    } else if (bandState < Norvane::STATE::WAITING_COMMAND) {
+        DeviceInfoText->SetText("");
+    }
+    if (!ctrl)
+        return;
+
+    using S = NorvaneCtrl::STATE;
+    const auto show = [this](bool interactable, const char* key) {
+        DeviceConnectButton->Owner().SetActive(true);
+        DeviceConnectButton->SetInteractable(interactable);
+        DeviceConnectButtonText->SetText(StringTable::GetString(key));
+    };
+    switch (ctrl->GetState()) {
+    case S::INIT:
+    case S::WAIT_LOCK:
+    case S::PRE_CONNECT:
+        show(true, "connect");
+        break;
+    case S::CONNECTING:
+        show(true, "cancel");
+        break;
+    case S::CANCEL_CONNECTING:
+        show(false, "canceling");
+        break;
+    case S::START_READ_STATUS:
+    case S::READ_STATUS:
+    case S::WRITE_DEFAULT_VALUE:
+    case S::LOADING:
+    case S::UPDATED:
+    case S::UPLOADING:
+    case S::TEMPORALY_DISCONNECT:
+        DeviceConnectButton->Owner().SetActive(false);
+        break;
+    }
+}
+
+void TopCtrl::UpdateLiveStep(float dt)
+{
+    std::shared_ptr<Norvane> nv = Norvane::GetInstance();
+    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    if (!nv || !ctrl || nv->GetState() != Norvane::STATE::WAITING_COMMAND || TopDaySelect->GetSelectedDay() != 0)
+        return;
+    if (mStepUpdateTimer >= STEP_UPDATE_SEC)
+        return; // a read is on its way
+    mStepUpdateTimer += dt;
+    if (mStepUpdateTimer < STEP_UPDATE_SEC)
+        return;
+    ctrl->EnequeueCmd(std::make_unique<NorvaneCmdReadStep>([this](int step, Norvane::ERROR error) { ReadStepCB(step, error); }),
+        mCallbackGuard.GetToken());
+}
+
+void TopCtrl::OpenDetail(ScreenCtrl* page, DateTime date)
+{
+    // FIXME: the detail pages come with their own tasks; until a page is in the scene its
+    // button does nothing.
+    if (!page || !Main)
+        return;
+    Main->Open(page);
+    // Set whether or not the stack took the open, as the stack drops requests during a slide.
+    if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
+        detail->SetCurrentDate(date);
+}
+
+void TopCtrl::PushConnect()
+{
+    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    const NorvaneCtrl::STATE state = ctrl ? ctrl->GetState() : NorvaneCtrl::STATE::INIT;
+    if (state == NorvaneCtrl::STATE::CONNECTING) {
+        ctrl->CancelConnect();
+        return;
+    }
+    if (state == NorvaneCtrl::STATE::CANCEL_CONNECTING)
+        return;
+    if (DeviceSelectCtrl && Main)
+        Main->Open(DeviceSelectCtrl);
+}
+
+void TopCtrl::PushQues()
+{
+    if (MovieGuideCtrl && Main) // FIXME: the guide page comes with the settings menu task
+        Main->Open(MovieGuideCtrl);
+}
+
+void TopCtrl::PushSetting()
+{
+    if (SettingCtrl && Main) // FIXME: the settings menu comes with its own task
+        Main->Open(SettingCtrl);
+}
+
+void TopCtrl::PushSport() { OpenDetail(SportDetailCtrl, GetSelectedDate()); }
+void TopCtrl::PushWeight() { OpenDetail(WeightDetailCtrl, GetSelectedDate()); }
+void TopCtrl::PushRate() { OpenDetail(RateDetailCtrl, GetSelectedDate()); }
+void TopCtrl::PushBp() { OpenDetail(BpDetailCtrl, GetSelectedDate()); }
+void TopCtrl::PushSleep() { OpenDetail(SleepDetailCtrl, GetSelectedDate().AddDays(-1)); }
+
+void TopCtrl::PushStressCheck()
+{
+    DebugLog::Log("PushStressCheck");
+    if (HeartBeatMeasurementCtrl && Main) // FIXME: the measurement page comes with the stress check task
+        Main->Open(HeartBeatMeasurementCtrl);
+}
+
+void TopCtrl::PushDay() { UpdateTop(GetSelectedDate(), false); }
+
+} // namespace nv

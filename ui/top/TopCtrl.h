@@ -1,0 +1,142 @@
+#pragma once
+
+#include "band/Norvane.h"
+#include "connection/ctrl/CallbackGuard.h"
+#include "platform/DateTime.h"
+#include "ui/frame/ScreenCtrl.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace nv {
+
+class Button;
+class GraphDrawer;
+class Main;
+class NorvaneDB;
+class RingGraphDrawer;
+class Text;
+class TopDaySelect;
+
+// The root page and daily summary: steps with the goal ring and step graph, the latest heart
+// rate and blood pressure with their graphs, the weight and the night's sleep for today,
+// yesterday or the day before; the band's name or a connect button; the live step count every
+// STEP_UPDATE_SEC while the band is idle and today is shown. Every other page is opened from here.
+class TopCtrl : public ComponentT<TopCtrl, ScreenCtrl> {
+public:
+    static constexpr float STEP_UPDATE_SEC = 5.0f;
+
+    // The pages that may lie above the summary at start, in the order they are stacked.
+    enum class FIRST_RUN_PAGE { NONE = 0, PRIVACY_POLICY = 1, INITIAL_SETTING = 2, ACCOUNT_REGISTER = 3 };
+    // The account registration page's modes.
+    enum class ACCOUNT_MODE { INITIAL = 0, EVERY_DAY = 1 };
+    struct FirstRunPlan {
+        // Added beneath with AddScreen, in order; the account page in `accountMode`.
+        std::vector<FIRST_RUN_PAGE> added;
+        // Opened with OpenNoAnim; NONE: the summary itself is the first page.
+        FIRST_RUN_PAGE opened = FIRST_RUN_PAGE::NONE;
+        ACCOUNT_MODE accountMode = ACCOUNT_MODE::INITIAL;
+        bool operator==(const FirstRunPlan&) const = default;
+    };
+    // The start-up decision from the privacy policy accepted (p), the initial setting done (s),
+    // no account yet (r) and the daily account reminder due (e). r and e are asked only where the
+    // decision depends on them: asking e uses up the day's reminder.
+    static FirstRunPlan PlanFirstRun(bool p, bool s, const std::function<bool()>& r, const std::function<bool()>& e);
+
+    // Other pages, found by their controllers' names; a page that is not in the scene is null
+    // and its button does nothing.
+    nv::Main* Main = nullptr;
+    ScreenCtrl* SettingCtrl = nullptr;
+    ScreenCtrl* SportDetailCtrl = nullptr;
+    ScreenCtrl* WeightDetailCtrl = nullptr;
+    ScreenCtrl* RateDetailCtrl = nullptr;
+    ScreenCtrl* BpDetailCtrl = nullptr;
+    ScreenCtrl* SleepDetailCtrl = nullptr;
+    ScreenCtrl* DeviceSelectCtrl = nullptr;
+    ScreenCtrl* PrivacyPolicyCtrl = nullptr;
+    ScreenCtrl* InitialSettingCtrl = nullptr;
+    ScreenCtrl* InfoTextCtrl = nullptr;
+    ScreenCtrl* AccountRegisterCtrl = nullptr;
+    ScreenCtrl* LoginCtrl = nullptr;
+    ScreenCtrl* HeartBeatMeasurementCtrl = nullptr;
+    ScreenCtrl* MovieGuideCtrl = nullptr;
+
+    // Header.
+    Text* DeviceInfoText = nullptr;
+    Button* DeviceConnectButton = nullptr;
+    Text* DeviceConnectButtonText = nullptr;
+    nv::TopDaySelect* TopDaySelect = nullptr;
+    // Steps panel.
+    Text* StepText = nullptr;
+    nv::RingGraphDrawer* RingGraphDrawer = nullptr;
+    Text* MaxStepText = nullptr;
+    GraphDrawer* StepGraphDrawer = nullptr;
+    // Weight panel. FIXME: the four-week weight graph (Set4WeekWeight) joins once the weight graph
+    // drawer exists; its place in the layout is the object "WeightGraphDrawer".
+    Text* WeightKgText = nullptr;
+    // Heart-rate panel.
+    Text* HRLatestText = nullptr;
+    Text* HRLatestBpmText = nullptr;
+    GraphDrawer* RateGraphDrawer = nullptr;
+    // Blood-pressure panel.
+    Text* BPLatestText = nullptr;
+    Text* BPLatestmmhgText = nullptr;
+    GraphDrawer* BPGraphDrawer = nullptr;
+    // Sleep panel.
+    Text* SleepTimeText = nullptr;
+    GraphDrawer* SleepGraphDrawer = nullptr;
+    // The stress-check button's object, shown when the stress check is offered.
+    GameObject* ShindanButtonGo = nullptr;
+
+    // Called once by Main at start: which first-run pages lie above the summary.
+    void Open();
+    using ScreenCtrl::OpenScreen;
+    void OpenScreen() override;
+    void DisableAll();
+    void UpdateInfo(std::span<const DateTime> updateInfo);
+    void UpdateTop(DateTime dateTime, bool isSleepOnly);
+    // Today as last seen minus the selected number of days, at 00:00.
+    DateTime GetSelectedDate() const;
+    void ReadStepCB(int step, Norvane::ERROR error);
+
+    void PushConnect();
+    void PushQues();
+    void PushSetting();
+    void PushSport();
+    void PushWeight();
+    void PushRate();
+    void PushBp();
+    void PushSleep();
+    void PushStressCheck();
+    void PushDay();
+
+    int GetNowTotalStep() const { return mNowTotalStep; }
+    DateTime GetNowDate() const { return mNowDate; }
+    float GetStepUpdateTimer() const { return mStepUpdateTimer; }
+    bool IsInit() const { return mIsInit; }
+
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    ScreenCtrl* PageOf(FIRST_RUN_PAGE page) const;
+    NorvaneDB* GetNorvaneDB();
+    void UpdateHeader();
+    void UpdateLiveStep(float dt);
+    void OpenDetail(ScreenCtrl* page, DateTime date);
+    void ShowStep(int total, bool animate);
+
+    NorvaneDB* mNorvaneDB = nullptr;
+    DateTime mNowDate;
+    float mStepUpdateTimer = 0;
+    int mNowTotalStep = 0;
+    bool mIsInit = false;
+    // A step read answered after the page is gone is dropped by the controller.
+    CallbackGuard mCallbackGuard;
+};
+
+} // namespace nv
