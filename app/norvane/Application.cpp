@@ -1,5 +1,6 @@
 #include "app/norvane/Application.h"
 
+#include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
 #include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
@@ -107,6 +108,7 @@ void Application::StartScene()
     SceneManager& scenes = mLoop->Scenes();
     RegisterGalleryScene(scenes);
     RegisterWidgetDemoScene(scenes);
+    RegisterDialogsDemoScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/layout/LayoutLoader.h"
+#include "tests/engine/ui/UiTestScene.h"
+#include "ui/dialogs/DialogComponentTypes.h"
+#include "ui/frame/UtilScreen.h"
+#include "ui/localization/scene/LocalizationComponentTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nv::test {
+
+// Dialog layouts loaded into an empty scene, stepped at an explicit frame time, with the dialog
+// flag's tail counted down once a frame as Main does.
+class DialogFixture : public ::testing::Test {
+protected:
+    static constexpr float DT = 1.0f / 60;
+
+    void SetUp() override
+    {
+        RegisterLocalizationComponentTypes();
+        RegisterDialogComponentTypes();
+        Util::SetInputDispatcher(&scene.input);
+        ClearDialogFlag();
+    }
+    void TearDown() override
+    {
+        ClearDialogFlag();
+        Util::SetInputDispatcher(nullptr);
+    }
+    static void ClearDialogFlag()
+    {
+        Util::SetDialogOpen(false);
+        for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
+            Util::UpdateDialogWaitFrame();
+    }
+
+    template <class T> T& Load(const std::string& file)
+    {
+        GameObject& root = LayoutLoader::Load("layouts/" + file, scene.Root());
+        T* ctrl = root.GetComponent<T>();
+        EXPECT_NE(ctrl, nullptr);
+        return *ctrl;
+    }
+
+    void Frame(float dt = DT)
+    {
+        scene.Frame(dt);
+        Util::UpdateDialogWaitFrame();
+    }
+    void Frames(int n, float dt = DT)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame(dt);
+    }
+    // Enough frames for an opening or closing to finish (0.09 s).
+    void Settle() { Frames(10); }
+    void PressBack()
+    {
+        scene.input.KeyDown(InputDispatcher::KEY::ESCAPE);
+        Frame();
+    }
+    void Click(const Component& c, const char* path)
+    {
+        GameObject* o = c.Owner().FindActive(path);
+        ASSERT_NE(o, nullptr) << path;
+        scene.Click(*o);
+        Util::UpdateDialogWaitFrame();
+    }
+
+    UiTestScene scene;
+};
+
+} // namespace nv::test

@@ -1,0 +1,128 @@
+#include "band/NVLog.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "platform/DebugLog.h"
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/dialogs/ToastCtrl.h"
+
+#include <string>
+#include <vector>
+
+namespace nv {
+namespace {
+
+class ToastCtrlTest : public test::DialogFixture {
+protected:
+    // A binary fraction, so that 0.5 s and 1.0 s are whole numbers of frames without rounding.
+    static constexpr float STEP = 0.125f;
+
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        toast = &Load<ToastCtrl>("toast.json");
+        mOldSink = DebugLog::SetSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::DEBUG)
+                log.emplace_back(line);
+        });
+        mWasEnabled = NVLog::IsEnabled;
+        NVLog::IsEnabled = true;
+    }
+    void TearDown() override
+    {
+        NVLog::IsEnabled = mWasEnabled;
+        DebugLog::SetSink(mOldSink);
+        DialogFixture::TearDown();
+    }
+
+    ToastCtrl* toast = nullptr;
+    std::vector<std::string> log;
+
+private:
+    DebugLog::Sink mOldSink;
+    bool mWasEnabled = false;
+};
+
+TEST_F(ToastCtrlTest, StartsHiddenAndTransparentKeepingThePanelsOpacity)
+{
+    EXPECT_FALSE(toast->Owner().ActiveSelf());
+    EXPECT_EQ(toast->GetState(), ToastCtrl::STATE::IDLE);
+    EXPECT_FLOAT_EQ(toast->MessageText->GetAlpha(), 0);
+    EXPECT_FLOAT_EQ(toast->Panel->GetAlpha(), 0);
+    toast->ShowToast("hello");
+    for (int i = 0; i < 1 + 4 + 1; ++i)
+        Frame(STEP);
+    EXPECT_EQ(toast->GetState(), ToastCtrl::STATE::DISP);
+    // Fully shown, the panel has the opacity its layout gives it.
+    EXPECT_FLOAT_EQ(toast->Panel->GetAlpha(), static_cast<float>(0xEE) / 255);
+    EXPECT_FLOAT_EQ(toast->MessageText->GetAlpha(), 1);
+}
+
+TEST_F(ToastCtrlTest, ThreeMessagesInOneFrameFollowEachOtherInOrder)
+{
+    toast->ShowToast("first");
+    toast->ShowToast("second");
+    toast->ShowToast("first"); // a duplicate is shown again
+    EXPECT_EQ(log, (std::vector<std::string> { "toast - first", "toast - second", "toast - first" }));
+    EXPECT_TRUE(toast->Owner().ActiveSelf());
+
+    // Per frame: the state after it and the text shown.
+    std::vector<ToastCtrl::STATE> states;
+    std::vector<std::string> texts;
+    std::vector<float> alphas;
+    for (int i = 0; i < 60 && toast->Owner().ActiveSelf(); ++i) {
+        Frame(STEP);
+        states.push_back(toast->GetState());
+        texts.push_back(toast->MessageText->GetText());
+        alphas.push_back(toast->MessageText->GetAlpha());
+    }
+    // Each message: one frame to take it, 0.5 s in, 1.0 s shown, 0.5 s out (4 + 8 + 4 frames at
+    // 0.125 s); then a last frame finds the queue empty and hides the toast.
+    const int perMessage = 1 + 4 + 8 + 4;
+    ASSERT_EQ(states.size(), static_cast<std::size_t>(3 * perMessage + 1));
+    EXPECT_FALSE(toast->Owner().ActiveSelf());
+    const std::vector<std::string> order { "first", "second", "first" };
+    for (int m = 0; m < 3; ++m) {
+        const int s = m * perMessage;
+        EXPECT_EQ(states[s], ToastCtrl::STATE::APPEAR) << m;
+        EXPECT_EQ(texts[s], order[static_cast<std::size_t>(m)]);
+        EXPECT_FLOAT_EQ(alphas[s], 0);
+        EXPECT_FLOAT_EQ(alphas[s + 2], 0.5f); // halfway through the fade-in
+        EXPECT_EQ(states[s + 3], ToastCtrl::STATE::APPEAR);
+        EXPECT_EQ(states[s + 4], ToastCtrl::STATE::DISP); // 0.5 s
+        EXPECT_EQ(states[s + 11], ToastCtrl::STATE::DISP);
+        EXPECT_EQ(states[s + 12], ToastCtrl::STATE::DISAPPEAR); // 1.0 s later
+        EXPECT_FLOAT_EQ(alphas[s + 14], 0.5f);
+        EXPECT_EQ(states[s + 15], ToastCtrl::STATE::DISAPPEAR);
+        EXPECT_EQ(states[s + 16], ToastCtrl::STATE::IDLE); // 0.5 s later
+        EXPECT_FLOAT_EQ(alphas[s + 16], 0);
+        EXPECT_EQ(texts[s + 16], order[static_cast<std::size_t>(m)]);
+    }
+    EXPECT_EQ(toast->QueuedCount(), 0u);
+}
+
+TEST_F(ToastCtrlTest, AMessageQueuedWhileOneIsShownWaitsItsTurn)
+{
+    toast->ShowToast("first");
+    for (int i = 0; i < 6; ++i)
+        Frame(STEP);
+    toast->ShowToast("second");
+    EXPECT_EQ(toast->MessageText->GetText(), "first");
+    EXPECT_EQ(toast->QueuedCount(), 1u);
+    for (int i = 6; i < 17; ++i)
+        Frame(STEP);
+    EXPECT_EQ(toast->MessageText->GetText(), "first");
+    Frame(STEP);
+    EXPECT_EQ(toast->MessageText->GetText(), "second");
+    EXPECT_EQ(toast->GetState(), ToastCtrl::STATE::APPEAR);
+}
+
+TEST_F(ToastCtrlTest, NothingIsLoggedWhileTheLoggerIsOff)
+{
+    NVLog::IsEnabled = false;
+    toast->ShowToast("quiet");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(toast->QueuedCount(), 1u);
+}
+
+} // namespace
+} // namespace nv
