@@ -38,6 +38,9 @@ nv::NorvaneCtrl* DeviceSelectCtrl::Ctrl()
 {
     if (!NorvaneCtrl && Main)
         NorvaneCtrl = Main->GetNorvaneCtrl();
+    if (!NorvaneCtrl)
+        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
+            NorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
     return NorvaneCtrl;
 }
 

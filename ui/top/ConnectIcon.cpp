@@ -8,14 +8,18 @@
 
 namespace nv {
 
-void ConnectIcon::Start()
+void ConnectIcon::Start() { mImage = GetComponent<Image>(); }
+
+nv::NorvaneCtrl* ConnectIcon::Ctrl()
 {
-    mImage = GetComponent<Image>();
-    if (!NorvaneCtrl) {
+    if (!NorvaneCtrl)
         if (GameObject* main = detail::FindInSceneOf(Owner(), "Main"))
             if (auto* m = main->GetComponent<Main>())
                 NorvaneCtrl = m->GetNorvaneCtrl();
-    }
+    if (!NorvaneCtrl)
+        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
+            NorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
+    return NorvaneCtrl;
 }
 
 void ConnectIcon::RemapReferences(const CloneMap& map)
@@ -36,10 +40,11 @@ void ConnectIcon::ChangePicture(const std::shared_ptr<Texture>& picture)
 
 void ConnectIcon::Update(float dt)
 {
-    if (!NorvaneCtrl || !mImage)
+    nv::NorvaneCtrl* ctrl = Ctrl();
+    if (!ctrl || !mImage)
         return;
-    using S = NorvaneCtrl::STATE;
-    switch (NorvaneCtrl->GetState()) {
+    using S = nv::NorvaneCtrl::STATE;
+    switch (ctrl->GetState()) {
     case S::INIT:
     case S::PRE_CONNECT: {
         std::shared_ptr<Norvane> nv = Norvane::GetInstance();

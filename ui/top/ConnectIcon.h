@@ -16,7 +16,7 @@ class ConnectIcon : public ComponentT<ConnectIcon> {
 public:
     static constexpr float BLINK_INTERVAL = 1.0f;
 
-    // The connection controller; taken from Main on the first frame when a layout does not set it.
+    // The connection controller; taken from Main (or the scene) when first needed unless set.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     std::shared_ptr<Texture> DisconnectIcon;
     std::shared_ptr<Texture> ScanIcon;
@@ -31,6 +31,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
+    nv::NorvaneCtrl* Ctrl();
     void ChangePicture(const std::shared_ptr<Texture>& picture);
 
     Image* mImage = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/top/ConnectIcon.h"
 #include "ui/top/TopCtrl.h"
 #include "ui/top/TopDaySelect.h"
+#include "ui/top/TopIconImage.h"
 #include "ui/top/TopIcons.h"
 
 #include <stdexcept>
@@ -33,6 +34,7 @@ void RegisterTopComponentTypes()
     ComponentTypes::Register<TopCtrl>("TopCtrl");
     ComponentTypes::Register<TopDaySelect>("TopDaySelect");
     ComponentTypes::Register<BandButtonPanel>("BandButtonPanel");
+    ComponentTypes::Register<TopIconImage>("TopIconImage").Field("icon", &TopIconImage::icon);
     ComponentTypes::Register<ConnectIcon>("ConnectIcon")
         .Property("DisconnectIcon", [](ConnectIcon& c, const LayoutValue& v) { c.DisconnectIcon = Picture(v); })
         .Property("ScanIcon", [](ConnectIcon& c, const LayoutValue& v) { c.ScanIcon = Picture(v); })

@@ -108,6 +108,7 @@ void TopCtrl::Awake()
     SleepTimeText = Bind<Text>("SleepTimeText");
     SleepGraphDrawer = Bind<GraphDrawer>("SleepGraphDrawer");
     ShindanButtonGo = Bind<GameObject>("ShindanButtonGo");
+    mStepAimText = TryBind<Text>("StepAimText");
 
     DeviceConnectButton->OnClick = [this] { PushConnect(); };
     Bind<Button>("QuesButton")->OnClick = [this] { PushQues(); };
@@ -127,7 +128,18 @@ void TopCtrl::Awake()
 void TopCtrl::RemapReferences(const CloneMap& map)
 {
     (void)map;
-    mNorvaneDB = nullptr; // everything is bound again by Awake on the copy
+    mNorvaneDB = nullptr;
+    mNorvaneCtrl = nullptr; // everything is bound again by Awake on the copy
+}
+
+nv::NorvaneCtrl* TopCtrl::Ctrl()
+{
+    if (!mNorvaneCtrl && Main)
+        mNorvaneCtrl = Main->GetNorvaneCtrl();
+    if (!mNorvaneCtrl)
+        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
+            mNorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
+    return mNorvaneCtrl;
 }
 
 NorvaneDB* TopCtrl::GetNorvaneDB()
@@ -135,6 +147,9 @@ NorvaneDB* TopCtrl::GetNorvaneDB()
     // Main may bind its controller after this page was created.
     if (!mNorvaneDB && Main)
         mNorvaneDB = Main->GetNorvaneDB();
+    if (!mNorvaneDB)
+        if (nv::NorvaneCtrl* ctrl = Ctrl())
+            mNorvaneDB = ctrl->GetNorvaneDB();
     return mNorvaneDB;
 }
 
@@ -232,6 +247,8 @@ void TopCtrl::ShowStep(int total, bool animate)
 {
     StepText->SetText(Format("{0}", total));
     const int aim = SaveData::GetProfile()->stepAim;
+    if (mStepAimText)
+        mStepAimText->SetText(Format("{0}", aim));
     // A goal of 0 would divide by zero; the ring then shows "reached" as soon as there is a step.
     const float value = aim > 0 ? static_cast<float>(total) / static_cast<float>(aim) : (total > 0 ? 1.0f : 0.0f);
     if (animate)
@@ -307,11 +324,8 @@ void TopCtrl::ReadStepCB(int step, Norvane::ERROR error)
 {
     if (error == Norvane::ERROR::NONE) {
         mNowTotalStep = step;
-        if (TopDaySelect->GetSelectedDay() == 0) {
-            StepText->SetText(Format("{0}", step));
-            const int aim = SaveData::GetProfile()->stepAim;
-            RingGraphDrawer->SetValueNoAnim(aim > 0 ? static_cast<float>(step) / static_cast<float>(aim) : (step > 0 ? 1.0f : 0.0f));
-        }
+        if (TopDaySelect->GetSelectedDay() == 0)
+            ShowStep(step, false);
     }
     mStepUpdateTimer = 0;
 }
@@ -330,7 +344,7 @@ void TopCtrl::UpdateHeader()
 {
     std::shared_ptr<Norvane> nv = Norvane::GetInstance();
     const Norvane::STATE bandState = nv ? nv->GetState() : Norvane::STATE::PRE_INIT;
-    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    nv::NorvaneCtrl* ctrl = Ctrl();
     if (Norvane::IsConnectedState(bandState)) {
         DeviceConnectButton->Owner().SetActive(false);
         std::string name;
@@ -377,7 +391,7 @@ void TopCtrl::UpdateHeader()
 void TopCtrl::UpdateLiveStep(float dt)
 {
     std::shared_ptr<Norvane> nv = Norvane::GetInstance();
-    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    nv::NorvaneCtrl* ctrl = Ctrl();
     if (!nv || !ctrl || nv->GetState() != Norvane::STATE::WAITING_COMMAND || TopDaySelect->GetSelectedDay() != 0)
         return;
     if (mStepUpdateTimer >= STEP_UPDATE_SEC)
@@ -403,7 +417,7 @@ void TopCtrl::OpenDetail(ScreenCtrl* page, DateTime date)
 
 void TopCtrl::PushConnect()
 {
-    nv::NorvaneCtrl* ctrl = Main ? Main->GetNorvaneCtrl() : nullptr;
+    nv::NorvaneCtrl* ctrl = Ctrl();
     const NorvaneCtrl::STATE state = ctrl ? ctrl->GetState() : NorvaneCtrl::STATE::INIT;
     if (state == NorvaneCtrl::STATE::CONNECTING) {
         ctrl->CancelConnect();

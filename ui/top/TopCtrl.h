@@ -15,6 +15,7 @@ namespace nv {
 class Button;
 class GraphDrawer;
 class Main;
+class NorvaneCtrl;
 class NorvaneDB;
 class RingGraphDrawer;
 class Text;
@@ -125,12 +126,17 @@ public:
 private:
     ScreenCtrl* PageOf(FIRST_RUN_PAGE page) const;
     NorvaneDB* GetNorvaneDB();
+    // The connection controller: Main's, else the scene's object "NorvaneCtrl"; none before it
+    // is in the scene.
+    nv::NorvaneCtrl* Ctrl();
     void UpdateHeader();
     void UpdateLiveStep(float dt);
     void OpenDetail(ScreenCtrl* page, DateTime date);
     void ShowStep(int total, bool animate);
 
     NorvaneDB* mNorvaneDB = nullptr;
+    nv::NorvaneCtrl* mNorvaneCtrl = nullptr;
+    Text* mStepAimText = nullptr; // the goal inside the ring, when the layout has one
     DateTime mNowDate;
     float mStepUpdateTimer = 0;
     int mNowTotalStep = 0;
