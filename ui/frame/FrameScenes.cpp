@@ -1,5 +1,7 @@
 #include "ui/frame/FrameScenes.h"
 
+#include "charts/ChartComponentTypes.h"
+#include "connection/select/DeviceSelectComponentTypes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
@@ -10,6 +12,7 @@
 #include "ui/frame/ScreenStack.h"
 #include "ui/frame/Splash.h"
 #include "ui/localization/scene/LocalizationComponentTypes.h"
+#include "ui/top/TopComponentTypes.h"
 #include "ui/widgets/WidgetComponentTypes.h"
 
 namespace nv {
@@ -37,6 +40,9 @@ namespace {
         RegisterLocalizationComponentTypes();
         RegisterWidgetComponentTypes();
         RegisterFrameComponentTypes();
+        RegisterChartComponentTypes();
+        RegisterTopComponentTypes();
+        RegisterDeviceSelectComponentTypes();
     }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "ui/frame/ScreenCtrl.h"
 #include "ui/frame/ScreenStack.h"
 #include "ui/frame/UtilScreen.h"
+#include "ui/top/TopCtrl.h"
 
 #include <exception>
 
@@ -45,8 +46,8 @@ void Main::Awake()
     mScreenStack = GetComponent<ScreenStack>();
     if (!mScreenStack)
         throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": Main needs a ScreenStack on its object");
-    // FIXME: the top screen becomes the root of the stack once it exists; until then a plain page.
-    mRootScreen = BindInScene<PlaceholderPageCtrl>("PlaceholderPageCtrl");
+    mTopCtrl = BindInScene<TopCtrl>("TopCtrl");
+    mRootScreen = mTopCtrl;
     mScreenStack->AddScreen(mRootScreen);
 }
 
@@ -59,10 +60,9 @@ void Main::Start()
         // The screens still open; the weight views find no data.
         DebugLog::Error(std::string("Main: the weight store could not be opened: ") + e.what());
     }
-    // FIXME: TopCtrl.DisableAll() and TopCtrl.Open() once the top screen exists; it decides the
-    // first page. The placeholder simply comes to the front.
-    if (mRootScreen)
-        mRootScreen->OpenScreen(true);
+    // The top screen decides the first page.
+    mTopCtrl->DisableAll();
+    mTopCtrl->Open();
 }
 
 void Main::Update(float dt)
@@ -103,8 +103,8 @@ void Main::AddScreen(ScreenCtrl* sc)
 
 void Main::UpdateInfo(std::span<const DateTime> updateTimes)
 {
-    // FIXME: to TopCtrl.UpdateInfo once the top screen exists.
-    (void)updateTimes;
+    if (mTopCtrl)
+        mTopCtrl->UpdateInfo(updateTimes);
 }
 
 void Main::UpdateDeviceInfo()
@@ -118,6 +118,7 @@ void Main::RemapReferences(const CloneMap& map)
     (void)map;
     mScreenStack = nullptr;
     mRootScreen = nullptr;
+    mTopCtrl = nullptr;
 }
 
 } // namespace nv

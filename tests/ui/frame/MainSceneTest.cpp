@@ -8,7 +8,7 @@
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/PlaceholderPageCtrl.h"
+#include "ui/top/TopCtrl.h"
 #include "ui/frame/ScreenStack.h"
 
 #include <gtest/gtest.h>
@@ -78,23 +78,21 @@ private:
     DebugLog::Sink mOldSink;
 };
 
-TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithThePlaceholderAsRootPage)
+TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)
 {
     StartToMainScene();
     Main* main = Find("Main")->GetComponent<Main>();
     ASSERT_NE(main, nullptr);
-    GameObject* page = Find("PlaceholderPageCtrl");
+    GameObject* page = Find("TopCtrl");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->ActiveInHierarchy());
-    EXPECT_EQ(main->GetRootScreen(), page->GetComponent<PlaceholderPageCtrl>());
+    EXPECT_EQ(main->GetRootScreen(), page->GetComponent<TopCtrl>());
     EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
     EXPECT_EQ(page->GetRectTransform().Size(), (Vector2 { 1080, 1920 }));
     EXPECT_FALSE(Find("IPhoneStatusBarBack")->ActiveSelf());
-    const std::string version = Find("PlaceholderPageCtrl/Card_NVC_TOP_BG0/VersionText")->GetComponent<Text>()->GetText();
-    EXPECT_NE(version.find(AppServices::Version()), std::string::npos) << version;
     EXPECT_NE(main->GetBodyFatScaleDB(), nullptr);
     // Parts that are not in the scene yet are absent, not faked.
-    EXPECT_EQ(main->GetTopCtrl(), nullptr);
+    EXPECT_EQ(main->GetTopCtrl(), page->GetComponent<TopCtrl>());
     EXPECT_EQ(main->GetMessageDialogCtrl(), nullptr);
     EXPECT_EQ(main->GetNorvaneDB(), nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -135,7 +133,7 @@ TEST_F(MainSceneTest, TheMainSceneAloneStartsToo)
 {
     loop.Scenes().LoadSceneNow(MAIN_SCENE_NAME);
     Frame();
-    EXPECT_TRUE(Find("PlaceholderPageCtrl")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("TopCtrl")->ActiveInHierarchy());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
