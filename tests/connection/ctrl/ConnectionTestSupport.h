@@ -1,0 +1,209 @@
+#pragma once
+
+#include "band/NVLog.h"
+#include "band/NorvaneEditor.h"
+#include "band/scene/NorvaneGenerator.h"
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nv::test {
+
+constexpr float DT = 1.0f / 60;
+
+// A string table row with only its English text (column 1).
+inline loc_string Row(const std::string& key, const std::string& english)
+{
+    loc_string row;
+    row.key = key;
+    row.cells[1] = english;
+    return row;
+}
+
+// The simulated band, with what the controller asked of it recorded, and error flags a test may
+// make it report.
+class TestBand : public NorvaneEditor {
+public:
+    explicit TestBand(uint32_t seed) : NorvaneEditor(seed) { }
+
+    ERROR GetError() override { return error; }
+    bool ScanDevices() override
+    {
+        ++scans;
+        return NorvaneEditor::ScanDevices();
+    }
+    void Connect(const std::string& macAddr) override
+    {
+        connects.push_back(macAddr);
+        NorvaneEditor::Connect(macAddr);
+    }
+    bool WriteCustomSetting(const CustomSetting& setting) override
+    {
+        customWrites.push_back(setting);
+        return NorvaneEditor::WriteCustomSetting(setting);
+    }
+    bool WriteNightTurnWrist(const NightTurnWristSetting& setting) override
+    {
+        turnWristWrites.push_back(setting);
+        return NorvaneEditor::WriteNightTurnWrist(setting);
+    }
+    bool WritePersonInfo(bool isMan, int height, int weight, int age, int stepAim) override
+    {
+        personWrites.push_back({ isMan ? 1 : 0, height, weight, age, stepAim });
+        return NorvaneEditor::WritePersonInfo(isMan, height, weight, age, stepAim);
+    }
+    bool ReadOriginDataSingleDay(int day, int position) override
+    {
+        ++originReads;
+        return NorvaneEditor::ReadOriginDataSingleDay(day, position);
+    }
+    // A link lost under the controller: the band drops back as after a disconnection.
+    void DropLink() { NorvaneEditor::Disconnect(); }
+
+    ERROR error = ERROR::NONE;
+    int scans = 0;
+    int originReads = 0;
+    std::vector<std::string> connects;
+    std::vector<CustomSetting> customWrites;
+    std::vector<NightTurnWristSetting> turnWristWrites;
+    std::vector<std::vector<int>> personWrites;
+};
+
+// A temporary data folder, a fixed clock and zone, a small string table, the log captured, and a
+// scene with the band driver's host and the controller with Main's side recorded.
+class ConnectionFixture : public ::testing::Test {
+protected:
+    static constexpr uint32_t SEED = 12345;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nv-connection-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDataDir = pattern;
+        AppPaths::SetDataDir(mDataDir);
+        SaveData::Unload();
+
+        setenv("TZ", "Asia/Tokyo", 1);
+        TimeZone::Reload();
+        Clock::SetLocal(DateTime(2024, 5, 20, 9, 30, 0));
+
+        StringTable::SetRows(std::make_shared<std::vector<loc_string>>(std::vector<loc_string> {
+            Row("invalid_bluetooth", "Bluetooth is off."),
+            Row("msg_disconnected", "Disconnected."),
+            Row("pwd_incorrect", "Wrong password."),
+            Row("device_not_found", "No band found."),
+            Row("failed_write", "Write failed."),
+            Row("failed_read", "Read failed."),
+            Row("resident_to_noti", "Resident"),
+            Row("noti_resident", "Channel"),
+            Row("msg_inform_resident", "Channel description"),
+        }));
+        StringTable::SetLanguage(SystemLanguage::English);
+
+        NVLog::IsEnabled = true;
+        DebugLog::SetSink([this](LogLevel, std::string_view line) { mLog.emplace_back(line); });
+
+        Norvane::SetFactory([this] { return std::make_shared<TestBand>(mSeed); });
+        mLoop.Scenes().Register("Main", [this](GameObject& root) { BuildScene(root); });
+        mLoop.Scenes().Register("Empty", [](GameObject&) { });
+    }
+
+    void TearDown() override
+    {
+        mLoop.Scenes().LoadSceneNow("Empty");
+        NorvaneGenerator::OnApplicationQuit();
+        // The host survives scene loads; a fresh loop per test drops it with the loop.
+        Norvane::SetFactory({});
+        Norvane::ReleaseInstance();
+        DebugLog::SetSink({});
+        NVLog::IsEnabled = false;
+        StringTable::Reset();
+        SaveData::Unload();
+        Clock::UseSystem();
+        std::error_code ignored;
+        std::filesystem::remove_all(mDataDir, ignored);
+    }
+
+    virtual void BuildScene(GameObject& root)
+    {
+        root.AddChild("NorvaneGenerator").AddComponent<NorvaneGenerator>();
+        mCtrl = &root.AddChild("NorvaneCtrl").AddComponent<NorvaneCtrl>();
+        mCtrl->OnUpdateInfo = [this](std::span<const DateTime> dates) {
+            mUpdateDates.insert(mUpdateDates.end(), dates.begin(), dates.end());
+        };
+        mCtrl->OnUpdateDeviceInfo = [this] { ++mDeviceInfoUpdates; };
+        mCtrl->OnShowToast = [this](const std::string& text) { mToasts.push_back(text); };
+    }
+
+    // Loads the scene and starts the controller in the first frame, as Main does.
+    void Start()
+    {
+        mLoop.Scenes().LoadSceneNow("Main");
+        mCtrl->Init();
+    }
+
+    TestBand& Band() { return static_cast<TestBand&>(*Norvane::GetInstance()); }
+
+    void Step(int frames = 1, float dt = DT)
+    {
+        for (int i = 0; i < frames; ++i)
+            mLoop.Step(dt);
+    }
+    // Steps until `done` holds; false after `limit` frames.
+    bool StepUntil(const std::function<bool()>& done, int limit = 600)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Step();
+        return done();
+    }
+    bool StepUntilState(NorvaneCtrl::STATE state, int limit = 600)
+    {
+        return StepUntil([this, state] { return mCtrl->GetState() == state; }, limit);
+    }
+
+    // The user picks the first band a scan finds.
+    Norvane::DeviceInfo PickBand()
+    {
+        EXPECT_TRUE(StepUntil([this] { return Band().GetState() == Norvane::STATE::PRE_CONNECT; }));
+        while (Band().GetDevices().empty()) {
+            Band().ScanDevices();
+            Step(2);
+        }
+        Norvane::DeviceInfo device = Band().GetDevices().front();
+        mCtrl->SetConnectRequestDeviceInfo(device);
+        return device;
+    }
+
+    // The lines written with NVLog or the platform log since the last call.
+    std::vector<std::string> TakeLog() { return std::exchange(mLog, {}); }
+    bool Logged(const std::string& line) const { return std::find(mLog.begin(), mLog.end(), line) != mLog.end(); }
+
+    FrameLoop mLoop;
+    uint32_t mSeed = SEED;
+    NorvaneCtrl* mCtrl = nullptr;
+    std::filesystem::path mDataDir;
+    std::vector<std::string> mLog;
+    std::vector<DateTime> mUpdateDates;
+    int mDeviceInfoUpdates = 0;
+    std::vector<std::string> mToasts;
+};
+
+} // namespace nv::test
