@@ -100,27 +100,26 @@ TEST_F(NorvaneCtrlUploadTest, UploadsRightAfterTheFirstFullLoadThenAtMostOnceAnH
     EXPECT_EQ(mCtrl->GetLastUploadTime(), uploaded.AddSeconds(3600));
 }
 
-TEST_F(NorvaneCtrlUploadTest, NothingIsUploadedWithoutAnAccountOrWhenSendingIsOff)
+class NorvaneCtrlNoUploadTest : public NorvaneCtrlUploadTest, public ::testing::WithParamInterface<bool> { };
+
+// true: an account, but sending is off; false: sending allowed, but no account.
+TEST_P(NorvaneCtrlNoUploadTest, NothingIsUploadedWithoutAnAccountOrWhenSendingIsOff)
 {
-    struct Case {
-        const char* name;
-        bool account;
-        bool send;
-    };
-    for (const Case c : { Case { "no account", false, true }, Case { "sending off", true, false } }) {
-        SCOPED_TRACE(c.name);
-        if (c.account)
-            SignUp();
-        SaveData::SetSendServer(c.send);
-        PickBand();
-        ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
-        for (int i = 0; i < 120; ++i)
-            Frame();
-        EXPECT_EQ(mUploads, 0);
-        EXPECT_EQ(StoredOnServer(), 0u);
-        mCtrl->Disconnect();
-    }
+    const bool account = GetParam();
+    if (account)
+        SignUp();
+    SaveData::SetSendServer(account ? false : true);
+    PickBand();
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    EXPECT_TRUE(mCtrl->GetNorvaneDB()->IsLoadFull());
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    EXPECT_EQ(mUploads, 0);
+    EXPECT_EQ(StoredOnServer(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gates, NorvaneCtrlNoUploadTest, ::testing::Bool(),
+    [](const auto& p) { return p.param ? std::string("SendingOff") : std::string("NoAccount"); });
 
 } // namespace
 } // namespace nv
