@@ -1,0 +1,121 @@
+#include "devtools/account/AccountDevScene.h"
+
+#include "devtools/account/AccountDevCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/layout/ComponentTypes.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Style.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponentTypes.h"
+#include "server/net/NetworkMng.h"
+#include "ui/account/login/LoginComponentTypes.h"
+#include "ui/dialogs/DialogComponentTypes.h"
+#include "ui/frame/FrameScenes.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/RectSizeSync.h"
+#include "ui/frame/ScreenStack.h"
+#include "ui/localization/scene/LocalizationComponentTypes.h"
+#include "ui/localization/scene/StringManager.h"
+#include "ui/widgets/WidgetComponentTypes.h"
+
+#include <string>
+
+namespace nv {
+namespace {
+
+    constexpr float PANEL_WIDTH = 984;
+    constexpr float ROW_GAP = Style::SPACE_S;
+    constexpr float ACCOUNT_LINE = 72;
+
+    void AddButton(GameObject& panel, const std::string& name, const std::string& label, float y)
+    {
+        GameObject& button = panel.AddChild(name);
+        RectTransform& rect = button.GetRectTransform();
+        rect.SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
+        rect.SetPivot({ 0.5f, 1 });
+        rect.SetSizeDelta({ PANEL_WIDTH - 2 * Style::SPACE_M, Style::CONTROL_HEIGHT });
+        rect.SetAnchoredPosition({ 0, y });
+        auto& image = button.AddComponent<Image>();
+        image.SetColor(Style::ACCENT);
+        image.SetCornerRadius(Style::CONTROL_HEIGHT / 2);
+        button.AddComponent<Button>();
+        GameObject& text = button.AddChild(name + "Text");
+        text.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
+        text.GetRectTransform().SetSizeDelta({ 0, 0 });
+        auto& t = text.AddComponent<Text>();
+        t.SetText(label);
+        t.SetFontSize(Style::FONT_LABEL);
+        t.SetBold(true);
+        t.SetColor(Style::TEXT_ON_ACCENT);
+        t.SetAlignment(TextAlign::MIDDLE_CENTER);
+    }
+
+    // The launcher card on the root page.
+    void AddLauncher(GameObject& rootPage)
+    {
+        GameObject& panel = rootPage.AddChild("AccountDevPanel");
+        RectTransform& rect = panel.GetRectTransform();
+        rect.SetAnchors({ 0.5f, 0 }, { 0.5f, 0 });
+        rect.SetPivot({ 0.5f, 0 });
+        rect.SetSizeDelta({ PANEL_WIDTH, ACCOUNT_LINE + 3 * (Style::CONTROL_HEIGHT + ROW_GAP) + 2 * Style::SPACE_M });
+        rect.SetAnchoredPosition({ 0, Style::SPACE_S });
+        auto& card = panel.AddComponent<Image>();
+        card.SetColor(Style::BACKGROUND);
+        card.SetCornerRadius(Style::RADIUS_CARD);
+        panel.AddComponent<AccountDevCtrl>();
+
+        float y = -Style::SPACE_M;
+        GameObject& account = panel.AddChild("AccountText");
+        account.GetRectTransform().SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
+        account.GetRectTransform().SetPivot({ 0.5f, 1 });
+        account.GetRectTransform().SetSizeDelta({ PANEL_WIDTH - 2 * Style::SPACE_M, ACCOUNT_LINE });
+        account.GetRectTransform().SetAnchoredPosition({ 0, y });
+        auto& t = account.AddComponent<Text>();
+        t.SetFontSize(Style::FONT_BODY);
+        t.SetColor(Style::TEXT_SECONDARY);
+        t.SetAlignment(TextAlign::MIDDLE_CENTER);
+        y -= ACCOUNT_LINE + ROW_GAP;
+        AddButton(panel, "OpenInitialButton", "Register (INITIAL)", y);
+        y -= Style::CONTROL_HEIGHT + ROW_GAP;
+        AddButton(panel, "OpenEveryDayButton", "Register (EVERY_DAY)", y);
+        y -= Style::CONTROL_HEIGHT + ROW_GAP;
+        AddButton(panel, "OpenByProfileButton", "Log in (BY_PROFILE)", y);
+    }
+
+    void Build(GameObject& root)
+    {
+        GameObject& canvas = root.AddChild("Canvas");
+        canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
+        canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
+        canvas.AddComponent<RectSizeSync>();
+        canvas.AddChild("StringManager").AddComponent<StringManager>();
+        canvas.AddChild("NetworkMng").AddComponent<NetworkMng>();
+        GameObject& main = canvas.AddChild("Main");
+        main.AddComponent<Main>();
+        main.AddComponent<ScreenStack>();
+        // Pages first, the root page at the bottom; the dialog last, so that it draws above them.
+        GameObject& rootPage = LayoutLoader::Load("layouts/placeholder_page.json", canvas);
+        AddLauncher(rootPage);
+        LayoutLoader::Load("layouts/login.json", canvas);
+        LayoutLoader::Load("layouts/account_register.json", canvas);
+        LayoutLoader::Load("layouts/message_dialog.json", canvas);
+    }
+
+} // namespace
+
+void RegisterAccountDevScene(SceneManager& scenes)
+{
+    RegisterUiComponentTypes();
+    RegisterLocalizationComponentTypes();
+    RegisterWidgetComponentTypes();
+    RegisterFrameComponentTypes();
+    RegisterDialogComponentTypes();
+    RegisterLoginComponentTypes();
+    ComponentTypes::Register<AccountDevCtrl>("AccountDevCtrl");
+    scenes.Register(ACCOUNT_DEV_SCENE, Build);
+}
+
+} // namespace nv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "server/net/NetworkMng.h"
+
+#include <cstdint>
+#include <string>
+
+namespace nv {
+
+class GameObject;
+class InputField;
+class Main;
+class MessageDialogCtrl;
+class ScreenCtrl;
+class Text;
+
+// What the sign-in and registration pages share: the reason a page was opened, the flag that
+// tells the initial setting page whether to fetch the server's profile, and a few helpers.
+namespace AccountPage {
+
+    // Why the page was opened; both pages use it (AccountRegisterCtrl::MODE is this type).
+    enum class MODE { INITIAL = 0, EVERY_DAY = 1, BY_PROFILE = 2 };
+
+    // Where the pages leave the outcome for the initial setting page: true after a sign-in,
+    // false after a registration. Starts true. InitialSettingCtrl reads it (see IsFromLogin there).
+    bool IsFromLogin();
+    void SetIsFromLogin(bool tf);
+
+    // Back button shown in every mode but INITIAL; later button only in EVERY_DAY.
+    bool IsBackButtonShown(MODE mode);
+    bool IsLaterButtonShown(MODE mode);
+
+    // Main's message dialog, else the one in the scene (a development scene without the full
+    // main scene); null when there is none.
+    MessageDialogCtrl* MessageDialog(const Main* main, const GameObject& page);
+
+    // The message key (already formatted) for a failed request. The flags are tested in the
+    // order each page gives.
+    std::string LoginErrorMessage(NetworkMng::RESULT result, int serverError, int64_t responseCode);
+    std::string RegisterErrorMessage(NetworkMng::RESULT result, int serverError, int64_t responseCode);
+
+    // Puts `target` above `page` in drawing order when it is beneath it: to the end of the run of
+    // pages among their parent's children, so that dialogs and the toast stay above both.
+    void BringAbove(GameObject& target, const GameObject& page);
+
+    // Empties a text input and forgets anything it was still editing.
+    void Clear(InputField* field);
+
+} // namespace AccountPage
+} // namespace nv
