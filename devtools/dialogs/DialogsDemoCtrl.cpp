@@ -104,7 +104,7 @@ void DialogsDemoCtrl::PushOpenMessageOKOnlyButton()
 {
     if (!CanOpen())
         return;
-    MessageDialogCtrl->ShowOKOnly(S("time_out_measure"));
+    MessageDialogCtrl->ShowOKOnly(S("msg_permission_noti"));
     Wait(STATE::WAIT_MESSAGE, "MessageDialogCtrl");
 }
 

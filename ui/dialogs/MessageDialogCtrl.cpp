@@ -8,6 +8,7 @@
 #include "ui/dialogs/DialogAnim.h"
 #include "ui/dialogs/DialogSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nv {
@@ -27,6 +28,7 @@ void MessageDialogCtrl::Awake()
     // an empty band.
     mBox = mAnim->Dialog;
     mFullHeight = mBox->SizeDelta().y;
+    mTextHeight = MessageText->GetRectTransform().SizeDelta().y;
     const Button* any = OKButton ? OKButton : CancelButton;
     mButtonBand = any ? any->GetRectTransform().SizeDelta().y + Style::SPACE_L : 0;
 
@@ -72,16 +74,26 @@ void MessageDialogCtrl::Open(const std::string& message, bool ok, bool cancel)
         rect.SetAnchoredPosition(alone ? mOKAlonePos : mOKPos);
         rect.SetSizeDelta(alone ? mOKAloneSize : mOKSize);
     }
-    const bool anyButton = (ok && OKButton) || (cancel && CancelButton);
-    Vector2 size = mBox->SizeDelta();
-    size.y = anyButton ? mFullHeight : mFullHeight - mButtonBand;
-    mBox->SetSizeDelta(size);
+    mButtonsShown = (ok && OKButton) || (cancel && CancelButton);
+    FitToText();
     mAnim->StartOpen();
+}
+
+void MessageDialogCtrl::FitToText()
+{
+    // Known once the text has been drawn; until then the layout's height.
+    const float extra = std::max(0.0f, MessageText->GetRenderedSize().y - mTextHeight);
+    RectTransform& text = MessageText->GetRectTransform();
+    text.SetSizeDelta({ text.SizeDelta().x, mTextHeight + extra });
+    Vector2 size = mBox->SizeDelta();
+    size.y = (mButtonsShown ? mFullHeight : mFullHeight - mButtonBand) + extra;
+    mBox->SetSizeDelta(size);
 }
 
 void MessageDialogCtrl::ChangeMessage(const std::string& message)
 {
     MessageText->SetText(message);
+    FitToText();
 }
 
 void MessageDialogCtrl::Hide()
@@ -109,6 +121,7 @@ void MessageDialogCtrl::PushCancelButton()
 void MessageDialogCtrl::Update(float dt)
 {
     (void)dt;
+    FitToText();
     if (DialogSupport::BackKeyCancels(*mAnim))
         PushCancelButton();
 }

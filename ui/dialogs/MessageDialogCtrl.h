@@ -43,6 +43,9 @@ public:
 
 private:
     void Open(const std::string& message, bool ok, bool cancel);
+    // The text area is as tall as the layout makes it, or taller when the message needs more
+    // lines; the box grows with it.
+    void FitToText();
 
     RESULT mResult = RESULT::NONE;
     DialogAnim* mAnim = nullptr;
@@ -50,6 +53,8 @@ private:
     // The box's height with its button row, and the part of it the button row takes.
     float mFullHeight = 0;
     float mButtonBand = 0;
+    bool mButtonsShown = true;
+    float mTextHeight = 0;
     // The OK button's place beside Cancel, and across the whole row when it stands alone.
     Vector2 mOKPos;
     Vector2 mOKSize;
