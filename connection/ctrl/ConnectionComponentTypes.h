@@ -2,7 +2,7 @@
 
 namespace nv {
 
-// Registers NorvaneCtrl with the layout loader. Called by the executables at start-up; calling it
+// Registers NorvaneCtrl (and the DataUploader it starts) with the layout loader. Called by the executables at start-up; calling it
 // again is harmless.
 void RegisterConnectionComponentTypes();
 

@@ -1,6 +1,8 @@
 #include "ui/frame/FrameScenes.h"
 
+#include "band/scene/BandSceneComponentTypes.h"
 #include "charts/ChartComponentTypes.h"
+#include "connection/ctrl/ConnectionComponentTypes.h"
 #include "connection/select/DeviceSelectComponentTypes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"
@@ -43,6 +45,8 @@ namespace {
         RegisterChartComponentTypes();
         RegisterTopComponentTypes();
         RegisterDeviceSelectComponentTypes();
+        RegisterBandSceneComponentTypes();
+        RegisterConnectionComponentTypes();
     }
 } // namespace
 

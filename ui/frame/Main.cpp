@@ -1,6 +1,10 @@
 #include "ui/frame/Main.h"
 
+#include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
+#include "server/net/DataUploader.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/localization/scene/StringManager.h"
 #include "platform/DebugLog.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "ui/frame/PlaceholderPageCtrl.h"
@@ -28,10 +32,29 @@ Main::Main(const Main& other)
 
 Main::~Main() = default;
 
-NorvaneDB* Main::GetNorvaneDB() const
+NorvaneDB* Main::GetNorvaneDB() const { return mNorvaneCtrl ? mNorvaneCtrl->GetNorvaneDB() : nullptr; }
+
+void Main::ShowToastText(const std::string& text)
 {
-    // FIXME: NorvaneCtrl.GetNorvaneDB() once the band connection controller is in the scene.
-    return nullptr;
+    if (mToastCtrl)
+        mToastCtrl->ShowToast(text);
+    else
+        DebugLog::Warning("Main: no toast for \"" + text + "\"");
+}
+
+void Main::BindNorvaneCtrl()
+{
+    // Scenes without the band (tests of single pages) have none.
+    if (GameObject* found = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
+        mNorvaneCtrl = found->GetComponent<NorvaneCtrl>();
+    if (!mNorvaneCtrl)
+        return;
+    mNorvaneCtrl->OnUpdateInfo = [this](std::span<const DateTime> updateTimes) { UpdateInfo(updateTimes); };
+    mNorvaneCtrl->OnUpdateDeviceInfo = [this] { UpdateDeviceInfo(); };
+    mNorvaneCtrl->OnShowToast = [this](const std::string& text) { ShowToastText(text); };
+    GameObject* uploaderObject = detail::FindInSceneOf(Owner(), "DataUploader");
+    if (DataUploader* uploader = uploaderObject ? uploaderObject->GetComponent<DataUploader>() : nullptr)
+        uploader->ShowToast = [this](const std::string& key) { ShowToastText(StringManager::GetString(key)); };
 }
 
 void Main::Awake()
@@ -39,9 +62,11 @@ void Main::Awake()
     for (const std::string& path : DebugDiableObjects)
         BindInScene<GameObject>(path)->SetActive(false);
 
-    // FIXME: bind NorvaneCtrl, TopCtrl and SettingCtrl, and the message, time, day, value,
+    // FIXME: bind SettingCtrl, and the message, time, day, value,
     // text-edit and weight dialogs and the toast as each comes into the scene, and hide the
     // message, time, day, value and weight dialogs and the toast here (not the text-edit dialog).
+
+    BindNorvaneCtrl();
 
     mScreenStack = GetComponent<ScreenStack>();
     if (!mScreenStack)
@@ -53,7 +78,8 @@ void Main::Awake()
 
 void Main::Start()
 {
-    // FIXME: NorvaneCtrl.Init() comes first once the band connection controller exists.
+    if (mNorvaneCtrl)
+        mNorvaneCtrl->Init();
     try {
         mBodyFatScaleDB->Init();
     } catch (const std::exception& e) {
@@ -119,6 +145,7 @@ void Main::RemapReferences(const CloneMap& map)
     mScreenStack = nullptr;
     mRootScreen = nullptr;
     mTopCtrl = nullptr;
+    mNorvaneCtrl = nullptr;
 }
 
 } // namespace nv

@@ -73,6 +73,10 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
+    // Takes the connection controller and gives it Main's side: refreshes and the toast.
+    void BindNorvaneCtrl();
+    void ShowToastText(const std::string& text);
+
     NorvaneCtrl* mNorvaneCtrl = nullptr;
     TopCtrl* mTopCtrl = nullptr;
     SettingCtrl* mSettingCtrl = nullptr;

@@ -1,6 +1,7 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "connection/ctrl/PermissionChecker.h"
 #include "connection/ctrl/PermissionService.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ public:
     bool animEnd = true;
 };
 static_assert(PermissionChecker::IS_MESSAGE_DIALOG<FakeMessageDialog>);
+// The application's own message dialog plugs in as it is.
+static_assert(PermissionChecker::IS_MESSAGE_DIALOG<MessageDialogCtrl>);
 
 class PermissionCheckerTest : public ::testing::Test {
 protected:

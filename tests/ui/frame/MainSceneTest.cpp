@@ -1,3 +1,4 @@
+#include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputDispatcher.h"
@@ -94,9 +95,13 @@ TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)
     // Parts that are not in the scene yet are absent, not faked.
     EXPECT_EQ(main->GetTopCtrl(), page->GetComponent<TopCtrl>());
     EXPECT_EQ(main->GetMessageDialogCtrl(), nullptr);
-    EXPECT_EQ(main->GetNorvaneDB(), nullptr);
+    // The band connection controller was started in the first frame and opened its store.
+    ASSERT_NE(main->GetNorvaneCtrl(), nullptr);
+    EXPECT_EQ(main->GetNorvaneDB(), main->GetNorvaneCtrl()->GetNorvaneDB());
+    EXPECT_NE(main->GetNorvaneCtrl()->GetState(), NorvaneCtrl::STATE::INIT);
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(std::filesystem::exists(AppPaths::DataDir() / "body_fat_scale.db"));
+    EXPECT_TRUE(std::filesystem::exists(AppPaths::DataDir() / "nv_daily.db"));
 }
 
 TEST_F(MainSceneTest, BackKeyOnTheRootPageSendsTheApplicationToTheBackground)
