@@ -8,6 +8,7 @@
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/PlaceholderPageCtrl.h"
 #include "ui/frame/RectSizeSync.h"
@@ -47,6 +48,7 @@ namespace {
         RegisterDeviceSelectComponentTypes();
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();
+        RegisterDialogComponentTypes();
     }
 } // namespace
 

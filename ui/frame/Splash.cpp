@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "platform/services/AppServices.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
 
 namespace nv {
 
@@ -14,7 +15,11 @@ void Splash::Awake()
 {
     AppServices::SetTargetFrameRate(FRAME_RATE);
     AppServices::SetStatusBarVisible(true);
-    mPermissionChecker = std::make_unique<DesktopPermissionChecker>();
+    if (!MessageDialog)
+        MessageDialog = TryBind<MessageDialogCtrl>("MessageDialogCtrl");
+    if (MessageDialog)
+        MessageDialog->Owner().SetActive(false);
+    mPermissionChecker = std::make_unique<PermissionChecker>(MessageDialog, nullptr);
 }
 
 void Splash::Start()
@@ -25,10 +30,10 @@ void Splash::Start()
 
 void Splash::Update(float dt)
 {
-    mPermissionChecker->Update();
+    mPermissionChecker->Update(dt);
     switch (mState) {
     case STATE::PERMISSION_CHECK:
-        mPermissionChecker->StartCheck({ DesktopPermissionChecker::KIND::COARSE_LOCATION });
+        mPermissionChecker->StartCheck({ PermissionChecker::KIND::COARSE_LOCATION });
         mState = STATE::WAIT_PERMISSIN_CHECK;
         break;
     case STATE::WAIT_PERMISSIN_CHECK:

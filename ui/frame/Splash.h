@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "ui/frame/DesktopPermissionChecker.h"
+#include "connection/ctrl/PermissionChecker.h"
 
 #include <memory>
 
@@ -19,8 +19,8 @@ public:
     static constexpr float WAIT_SEC = 0.1f;
     static constexpr int FRAME_RATE = 60;
 
-    // The start-up scene's own message dialog, lent to the permission checker.
-    // FIXME: bound in Awake once the message dialog exists; until then nothing shows or hides it.
+    // The start-up scene's own message dialog ("MessageDialogCtrl"), lent to the permission
+    // checker; without one the permission is asked for without an explanation.
     MessageDialogCtrl* MessageDialog = nullptr;
 
     Splash() = default;
@@ -35,9 +35,7 @@ public:
 private:
     float mWaitTimer = 0;
     STATE mState = STATE::PERMISSION_CHECK;
-    // FIXME: the runtime permission checker (with MessageDialog and no band controller) replaces
-    // the desktop stand-in once it exists.
-    std::unique_ptr<DesktopPermissionChecker> mPermissionChecker;
+    std::unique_ptr<PermissionChecker> mPermissionChecker;
     bool mLoadRequested = false;
 };
 

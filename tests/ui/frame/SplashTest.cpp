@@ -1,7 +1,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "platform/services/AppServices.h"
-#include "ui/frame/DesktopPermissionChecker.h"
+#include "connection/ctrl/PermissionService.h"
 #include "ui/frame/Splash.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +38,21 @@ TEST(SplashTest, LoadsTheMainSceneATenthOfASecondAfterTheCheckEnds)
     EXPECT_EQ(mainBuilt, 1);
 }
 
-TEST(DesktopPermissionCheckerTest, GrantsEveryKindTwoFrameStepsEachWithoutAsking)
+TEST(SplashTest, ARefusedLocationPermissionStillLeadsToTheMainScene)
 {
-    using KIND = DesktopPermissionChecker::KIND;
-    DesktopPermissionChecker checker;
-    EXPECT_TRUE(checker.IsEnd());
-    checker.StartCheck({ KIND::READ_PHONE_STATE, KIND::RECEIVE_SMS });
-    int steps = 0;
-    while (!checker.IsEnd() && steps < 10) {
-        checker.Update();
-        ++steps;
-    }
-    EXPECT_EQ(steps, 4);
-    EXPECT_TRUE(checker.IsAllAuthroized());
-    EXPECT_TRUE(checker.HasUserAuthorized(KIND::COARSE_LOCATION));
+    auto service = std::make_shared<DesktopPermissionService>();
+    service->Withhold("android.permission.ACCESS_COARSE_LOCATION", DesktopPermissionService::ANSWER::REFUSE);
+    PermissionService::Set(service);
+    FrameLoop loop;
+    int mainBuilt = 0;
+    loop.Scenes().Register("MainScene", [&](GameObject&) { ++mainBuilt; });
+    loop.Scenes().Register("Startup", [](GameObject& root) { root.AddChild("Splash").AddComponent<Splash>(); });
+    loop.Scenes().LoadSceneNow("Startup");
+    for (int frame = 0; frame < 100 && mainBuilt == 0; ++frame)
+        loop.Step(0.05f);
+    EXPECT_EQ(mainBuilt, 1);
+    EXPECT_EQ(service->GetRequests(), std::vector<std::string> { "android.permission.ACCESS_COARSE_LOCATION" });
+    PermissionService::Set(nullptr);
 }
 
 } // namespace
