@@ -222,12 +222,13 @@ void TopCtrl::DisableAll()
             page->Owner().SetActive(false);
 }
 
-DateTime TopCtrl::GetSelectedDate() const
+DateTime TopCtrl::SelectedDate(DateTime nowDate, int selectedDay)
 {
-    const int selected = TopDaySelect ? TopDaySelect->GetSelectedDay() : 0;
-    const int back = selected == 0 ? 0 : selected == 1 ? 1 : 2;
-    return mNowDate.Date().AddDays(-back);
+    const int back = selectedDay == 0 ? 0 : selectedDay == 1 ? 1 : 2;
+    return nowDate.Date().AddDays(-back);
 }
+
+DateTime TopCtrl::GetSelectedDate() const { return SelectedDate(mNowDate, TopDaySelect ? TopDaySelect->GetSelectedDay() : 0); }
 
 void TopCtrl::UpdateInfo(std::span<const DateTime> updateInfo)
 {

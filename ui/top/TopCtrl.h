@@ -100,6 +100,8 @@ public:
     void UpdateTop(DateTime dateTime, bool isSleepOnly);
     // Today as last seen minus the selected number of days, at 00:00.
     DateTime GetSelectedDate() const;
+    // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.
+    static DateTime SelectedDate(DateTime nowDate, int selectedDay);
     void ReadStepCB(int step, Norvane::ERROR error);
 
     void PushConnect();

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "band/NorvaneEditor.h"
+#include "band/scene/BandSceneComponentTypes.h"
+#include "band/scene/NorvaneGenerator.h"
+#include "connection/ctrl/ConnectionComponentTypes.h"
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/ui/Text.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "ui/frame/FrameScenes.h"
+#include "ui/frame/Main.h"
+#include "ui/top/BandButtonPanel.h"
+#include "ui/top/TopCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nv::test {
+
+constexpr float DT = 1.0f / 60;
+
+// The simulated band, counting step reads, with a scan answer and an error a test may choose.
+class CountingBand : public NorvaneEditor {
+public:
+    explicit CountingBand(uint32_t seed) : NorvaneEditor(seed) { }
+
+    bool ReadStep() override
+    {
+        ++stepReads;
+        return NorvaneEditor::ReadStep();
+    }
+    int GetStep() override { return step; }
+    ERROR GetError() override { return error; }
+    std::vector<DeviceInfo> GetDevices() override { return devices ? *devices : NorvaneEditor::GetDevices(); }
+    void Connect(const std::string& macAddr) override
+    {
+        connects.push_back(macAddr);
+        NorvaneEditor::Connect(macAddr);
+    }
+
+    int stepReads = 0;
+    int step = 4321;
+    ERROR error = ERROR::NONE;
+    std::optional<std::vector<DeviceInfo>> devices;
+    std::vector<std::string> connects;
+};
+
+// The main scene's pages with the band driver's host, the connection controller and Main, in a
+// temporary data folder, Tokyo time and a fixed clock (2024-05-20 09:30).
+class TopScreenFixture : public ::testing::Test {
+protected:
+    static constexpr const char* SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
+      "components": [ { "type": "RectSizeSync" } ],
+      "children": [
+        { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
+        { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
+        { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
+        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
+        { "include": "layouts/top_screen.json" },
+        { "include": "layouts/device_select.json" } ] } })";
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nv-top-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDataDir = pattern;
+        AppPaths::SetDataDir(mDataDir);
+        SaveData::Unload();
+        setenv("TZ", "Asia/Tokyo", 1);
+        TimeZone::Reload();
+        Clock::SetLocal(DateTime(2024, 5, 20, 9, 30, 0));
+        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+        ResetUtil(&input);
+
+        Norvane::SetFactory([] { return std::make_shared<CountingBand>(777); });
+        RegisterFrameScenes(loop.Scenes());
+        RegisterConnectionComponentTypes();
+        RegisterBandSceneComponentTypes();
+        loop.Scenes().Register("Top", [](GameObject& root) { LayoutLoader::LoadFromString(SCENE, "layouts/top_test.json", root); });
+        loop.Scenes().Register("Empty", [](GameObject&) { });
+    }
+
+    void TearDown() override
+    {
+        loop.Scenes().LoadSceneNow("Empty");
+        NorvaneGenerator::OnApplicationQuit();
+        Norvane::SetFactory({});
+        Norvane::ReleaseInstance();
+        Util::SetInputDispatcher(nullptr);
+        DebugLog::SetSink(mOldSink);
+        SaveData::Unload();
+        Clock::UseSystem();
+        std::error_code ignored;
+        std::filesystem::remove_all(mDataDir, ignored);
+    }
+
+    // Loads the scene and runs Main's first frame: the controller is started first, as Main does.
+    void Start()
+    {
+        loop.Scenes().LoadSceneNow("Top");
+        main = Find("Main")->GetComponent<Main>();
+        ctrl = Find("NorvaneCtrl")->GetComponent<NorvaneCtrl>();
+        top = Find("TopCtrl")->GetComponent<TopCtrl>();
+        ctrl->OnUpdateInfo = [this](std::span<const DateTime> dates) { top->UpdateInfo(dates); };
+        if (!main->GetNorvaneCtrl())
+            ctrl->Init();
+        Frame();
+    }
+
+    void Frame(float dt = DT)
+    {
+        input.Process(loop.Scenes());
+        loop.Step(dt);
+    }
+    void Frames(int n, float dt = DT)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame(dt);
+    }
+    bool FramesUntil(const std::function<bool()>& done, int limit = 1200)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Frame();
+        return done();
+    }
+    void Click(const char* path)
+    {
+        GameObject* o = loop.Scenes().FindActive(path);
+        ASSERT_NE(o, nullptr) << path;
+        input.PointerDown(InputDispatcher::DrawCenterOf(*o));
+        input.PointerUp(InputDispatcher::DrawCenterOf(*o));
+        Frame();
+    }
+    void PressBack()
+    {
+        input.KeyDown(InputDispatcher::KEY::ESCAPE);
+        Frame();
+    }
+
+    GameObject* Find(const char* path) { return loop.Scenes().FindAny(path); }
+    std::string TextOf(const char* path)
+    {
+        GameObject* o = Find(path);
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->GetText() : "<missing " + std::string(path) + ">";
+    }
+    CountingBand& Band() { return static_cast<CountingBand&>(*Norvane::GetInstance()); }
+    NorvaneDB& DB() { return *ctrl->GetNorvaneDB(); }
+
+    // The user opens the band selection page from the connect button and taps the first band
+    // the simulated band's scans find; the band it picked.
+    Norvane::DeviceInfo PickFirstBand()
+    {
+        EXPECT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::PRE_CONNECT; }));
+        Frame();
+        Click("DeviceConnectButton");
+        EXPECT_TRUE(FramesUntil([this] { return loop.Scenes().FindActive("BaseBandButtonPanel_0") != nullptr; }, 3000));
+        Frames(8); // the page's slide has ended and input is on again
+        GameObject* row = Find("BaseBandButtonPanel_0");
+        if (!row)
+            return {};
+        const Norvane::DeviceInfo picked = row->GetComponent<BandButtonPanel>()->GetDeviceInfo();
+        Click("BaseBandButtonPanel_0");
+        return picked;
+    }
+
+    FrameLoop loop;
+    InputDispatcher input;
+    Main* main = nullptr;
+    NorvaneCtrl* ctrl = nullptr;
+    TopCtrl* top = nullptr;
+    std::vector<std::string> log;
+    std::filesystem::path mDataDir;
+
+private:
+    DebugLog::Sink mOldSink;
+};
+
+} // namespace nv::test
