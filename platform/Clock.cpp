@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
 
 namespace nv {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 std::optional<double> gFixedUnix;
 
 const DateTime UNIX_EPOCH(1970, 1, 1);
+
+// Unix seconds of 0001-01-01 and 9999-12-31 23:59:59, widened by a day for any UTC offset.
+constexpr double MIN_LOCAL_UNIX = -62'135'596'800.0 - 86'400;
+constexpr double MAX_LOCAL_UNIX = 253'402'300'799.0 + 86'400;
 
 } // namespace
 
@@ -40,6 +45,10 @@ int64_t TimeZone::OffsetAt(int64_t unixSeconds)
 
 DateTime TimeZone::ToLocal(double unixSeconds)
 {
+    // Checked before any conversion: seconds from outside (a server's answer) may be anything,
+    // and far outside the calendar the integer arithmetic below would overflow.
+    if (!(unixSeconds >= MIN_LOCAL_UNIX && unixSeconds <= MAX_LOCAL_UNIX))
+        throw std::out_of_range("Unix time out of the DateTime range");
     const double whole = std::floor(unixSeconds);
     const auto seconds = static_cast<int64_t>(whole);
     const auto fractionTicks = static_cast<int64_t>((unixSeconds - whole) * TimeSpan::TICKS_PER_SECOND);

@@ -29,6 +29,7 @@ class TimeZone {
 public:
     // UTC offset in seconds in force at the given instant.
     static int64_t OffsetAt(int64_t unixSeconds);
+    // Throws std::out_of_range when the local time falls outside the DateTime range.
     static DateTime ToLocal(double unixSeconds);
     // The instant of a local wall-clock time under the zone's rules (a time in a gap or an
     // overlap resolves as the C library's mktime resolves it).

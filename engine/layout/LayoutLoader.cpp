@@ -45,8 +45,9 @@ namespace {
     {
         try {
             return std::make_shared<const Json>(Json::parse(text));
-        } catch (const Json::parse_error& e) {
-            // The library's message carries the line and column.
+        } catch (const Json::exception& e) {
+            // Not only parse errors: a number too large for a double is an out_of_range error.
+            // The message carries the line and column, or the number that overflowed.
             throw std::runtime_error(name + ": malformed JSON: " + e.what());
         }
     }
@@ -167,7 +168,8 @@ namespace {
             for (const auto& [key, value] : j.items()) {
                 static const char* KEYS[] = { "name", "active", "rect", "components", "children", "template", "include",
                     "comment" };
-                if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; })
+                if (std::find_if(
+                        std::begin(KEYS), std::end(KEYS), [&name = key](const char* k) { return name == k; })
                     == std::end(KEYS))
                     Fail(file, Join(parentPath, NameOf(j, defaultName)), "unknown key \"" + key + "\"");
             }
@@ -242,7 +244,8 @@ namespace {
             static const char* KEYS[] = { "anchors", "anchorMin", "anchorMax", "pivot", "anchoredPosition", "position",
                 "sizeDelta", "size", "offsetMin", "offsetMax", "scale", "rotation", "z" };
             for (const auto& [key, value] : j.items())
-                if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; })
+                if (std::find_if(
+                        std::begin(KEYS), std::end(KEYS), [&name = key](const char* k) { return name == k; })
                     == std::end(KEYS))
                     Fail(file, path, "rect: unknown key \"" + key + "\"");
             RectTransform& r = object.GetRectTransform();

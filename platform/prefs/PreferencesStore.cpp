@@ -243,7 +243,8 @@ std::string PreferencesStore::Serialize(const Map& values)
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [key, value] : values)
-        std::visit([&json, &key](const auto& v) { json[key] = v; }, value);
+        // An init-capture: clang 14 (the fuzz build) cannot capture a structured binding.
+        std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
     // Texts come from the user and are meant to be UTF-8; a stray invalid byte must not stop
     // everything else from being saved.
     return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace nv {
 namespace {
@@ -112,8 +113,17 @@ Routine DataUploader::UploadSequence()
         mState = STATE::IDLE;
         co_return;
     }
-    DateTime originFrom = Util::UnixTimeToDateTime(mRetRecentDate->origin_date_time);
-    DateTime sleepFrom = Util::UnixTimeToDateTime(mRetRecentDate->sleep_date_time);
+    DateTime originFrom;
+    DateTime sleepFrom;
+    try {
+        originFrom = Util::UnixTimeToDateTime(mRetRecentDate->origin_date_time);
+        sleepFrom = Util::UnixTimeToDateTime(mRetRecentDate->sleep_date_time);
+    } catch (const std::out_of_range&) {
+        // A time no calendar date stands for: the answer is unusable, like an unreadable one.
+        DebugLog::Log("Recent data load error end");
+        mState = STATE::IDLE;
+        co_return;
+    }
     while (true) {
         std::vector<NorvaneDB::OriginData> origin = NorvaneDBRef->GetOriginData(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
         std::vector<NorvaneDB::SleepData> sleep = NorvaneDBRef->GetSleepData(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);

@@ -28,7 +28,8 @@ std::vector<uint8_t> StringHexToBytes(std::string_view str);
 // `dt` read at the UTC offset in force now (not the one in force at `dt`), as whole seconds
 // since 1970-01-01 00:00 UTC, rounded down.
 int64_t DateTimeToUnixTime(DateTime dt);
-// The local date-time of a Unix second under the zone's rules for that instant.
+// The local date-time of a Unix second under the zone's rules for that instant. Throws
+// std::out_of_range when that lies outside the DateTime range.
 DateTime UnixTimeToDateTime(int64_t unixTime);
 
 // True when some element equals `dt` exactly.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 namespace nv {
 namespace {
@@ -21,6 +23,21 @@ protected:
         TimeZone::Reload();
     }
 };
+
+TEST_F(ClockTest, UnixSecondsOutsideTheCalendarThrowOutOfRange)
+{
+    SetZone("UTC");
+    EXPECT_EQ(TimeZone::ToLocal(253402300799.0), DateTime(9999, 12, 31, 23, 59, 59));
+    EXPECT_EQ(TimeZone::ToLocal(-62135596800.0), DateTime(1, 1, 1, 0, 0, 0));
+    EXPECT_THROW(TimeZone::ToLocal(253402300800.0), std::out_of_range);
+    EXPECT_THROW(TimeZone::ToLocal(-62135596801.0), std::out_of_range);
+    // Values a server answer can carry; none may wrap around into a valid date-time.
+    SetZone("Asia/Tokyo");
+    const double cases[] = { 9223372036854775807.0, -9223372036854775807.0, 9220323734775808.0, 1e300,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    for (double seconds : cases)
+        EXPECT_THROW(TimeZone::ToLocal(seconds), std::out_of_range) << seconds;
+}
 
 TEST_F(ClockTest, FixedClockAdvances)
 {

@@ -200,6 +200,8 @@ namespace {
                 R"({ "root": { "name": "C", "components": [ { "type": "TestLabel", "target": "Nowhere" } ] } })",
                 { "bad.json: C: component TestLabel: property \"target\": no object \"Nowhere\"" } },
             { "malformed JSON", R"({ "root": { "name": "C", } })", { "bad.json: malformed JSON", "line 1" } },
+            { "number too large for a double", R"({ "root": { "name": "C", "rect": { "z": 1e999 } } })",
+                { "bad.json: malformed JSON", "1e999" } },
             { "misspelt key", R"({ "root": { "name": "C", "chlidren": [] } })", { "bad.json: C: unknown key \"chlidren\"" } },
             { "missing name", R"({ "root": { "name": "C", "children": [ { "active": true } ] } })",
                 { "bad.json: C/?: missing \"name\"" } },

@@ -148,6 +148,14 @@ TEST_F(DataUploaderTest, ScriptedFailures)
     Upload();
     EXPECT_EQ(LastLine(), "Recent data load error end");
 
+    // Times that no date-time stands for are as unusable as no answer.
+    for (const char* answer : { R"({"origin_date_time":9220323734775808,"sleep_date_time":0})",
+             R"({"origin_date_time":0,"sleep_date_time":-9223372036854775808})" }) {
+        mScripted->Answer("/norvane/most_recent", 200, answer);
+        Upload();
+        EXPECT_EQ(LastLine(), "Recent data load error end") << answer;
+    }
+
     mScripted->Answer("/norvane/most_recent", 200, "{}");
     mScripted->Hang("/norvane/upload");
     Upload();

@@ -1,0 +1,213 @@
+# Runs one scenario of norvane-cli and checks its exit status and output.
+#   cmake -DCLI=<norvane-cli> -DCASE=<name> -DDATA=<folder of beat files> -DWORK=<scratch folder> -P RunCli.cmake
+# Every run gets a fresh folder of its own (also its XDG_DATA_HOME), removed at the end when the
+# scenario passed and kept for a look when it failed.
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var CLI CASE DATA WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "RunCli.cmake: -D${var}=... is required")
+  endif()
+endforeach()
+
+string(RANDOM LENGTH 12 ALPHABET "0123456789abcdefghijklmnopqrstuvwxyz" suffix)
+set(TMP "${WORK}/${CASE}-${suffix}")
+file(REMOVE_RECURSE "${TMP}")
+file(MAKE_DIRECTORY "${TMP}")
+
+# Functions, not macros: a macro would evaluate the escapes of its regex arguments twice.
+set_property(GLOBAL PROPERTY NV_CLI_FAILURES "")
+function(fail text)
+  set_property(GLOBAL APPEND_STRING PROPERTY NV_CLI_FAILURES "  ${text}\n")
+endfunction()
+
+# run(<input file or "">, args...): sets RC, OUT, ERR.
+function(run input)
+  if(NOT input)
+    file(WRITE "${TMP}/empty-input.txt" "")
+    set(input "${TMP}/empty-input.txt")
+  endif()
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${TMP}/xdg" "${CLI}" ${ARGN}
+    INPUT_FILE "${input}"
+    RESULT_VARIABLE rc
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    TIMEOUT 120)
+  set(RC "${rc}" PARENT_SCOPE)
+  set(OUT "${out}" PARENT_SCOPE)
+  set(ERR "${err}" PARENT_SCOPE)
+  string(REPLACE ";" " " shown "${ARGN}")
+  set(LAST "norvane-cli ${shown}" PARENT_SCOPE)
+endfunction()
+
+function(expect_rc want)
+  if(NOT "${RC}" STREQUAL "${want}")
+    fail("${LAST}: exit status ${RC}, expected ${want}")
+  endif()
+endfunction()
+
+# expect_match(<OUT|ERR> <regex>...): each regex must match somewhere in that stream.
+function(expect_match stream)
+  foreach(re ${ARGN})
+    if(NOT "${${stream}}" MATCHES "${re}")
+      fail("${LAST}: ${stream} does not match \"${re}\"")
+    endif()
+  endforeach()
+endfunction()
+
+function(expect_no_match stream)
+  foreach(re ${ARGN})
+    if("${${stream}}" MATCHES "${re}")
+      fail("${LAST}: ${stream} matches \"${re}\", which it must not")
+    endif()
+  endforeach()
+endfunction()
+
+# The lines of OUT that match `re`, as a list.
+function(lines_matching re outvar)
+  string(REPLACE ";" "\\;" text "${OUT}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(found "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "${re}")
+      list(APPEND found "${line}")
+    endif()
+  endforeach()
+  set(${outvar} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(STRESS_ARGS stress --age 30 --sex male)
+
+if(CASE STREQUAL "stress_points")
+  # Sixteen beats: the first stress point belongs to the eighth beat, then one per beat.
+  run("${DATA}/beats-sixteen.txt" ${STRESS_ARGS})
+  expect_rc(0)
+  lines_matching("^[0-9]+\\.[0-9][0-9][0-9] [0-9.]+ (Relax|Lo|Mid|Hi)$" points)
+  set(want_points "6.809 61 Mid;7.793 60 Mid;8.793 61 Mid;9.776 70 Hi;10.633 85 Hi;11.339 100 Hi;11.939 66 Hi;12.848 62 Hi;13.816 75 Hi")
+  if(NOT "${points}" STREQUAL "${want_points}")
+    fail("${LAST}: stress points\n    ${points}\n  expected\n    ${want_points}")
+  endif()
+  expect_match(OUT "(^|\n)9 stress points" "\nRelax 0\\.00 %\n" "\nLo 0\\.00 %\n" "\nMid 33\\.33 %\n" "\nHi 66\\.67 %\n")
+  expect_no_match(OUT "fewer than eight")
+  # The percentages come last, in this order.
+  expect_match(OUT "Relax [0-9.]+ %\nLo [0-9.]+ %\nMid [0-9.]+ %\nHi [0-9.]+ %\n$")
+
+elseif(CASE STREQUAL "stress_few_beats")
+  run("${DATA}/beats-three.txt" ${STRESS_ARGS})
+  expect_rc(0)
+  expect_match(OUT "fewer than eight beats \\(3 read\\)")
+  expect_no_match(OUT "%" "Relax|Mid|Hi")
+  # No beats at all is the same case, not an error.
+  run("" ${STRESS_ARGS})
+  expect_rc(0)
+  expect_match(OUT "fewer than eight beats \\(0 read\\)")
+
+elseif(CASE STREQUAL "stress_malformed_line")
+  run("${DATA}/beats-malformed.txt" ${STRESS_ARGS})
+  expect_rc(1)
+  expect_match(ERR "line 3" "0\\.857 seventy")
+  # Nothing is analysed from input that holds a bad line.
+  expect_no_match(OUT "[A-Za-z]")
+
+elseif(CASE STREQUAL "usage_errors")
+  set(cases
+    "stress --age 30"
+    "stress --sex male"
+    "stress --age thirty --sex male"
+    "stress --age -1 --sex male"
+    "stress --age 30 --sex other"
+    "stress --age 30 --sex male extra"
+    "stress --age"
+    "day"
+    "day 2024-13-01"
+    "day 2024-01-01 2024-01-02"
+    "load surplus"
+    "no-such-command")
+  foreach(c IN LISTS cases)
+    separate_arguments(args UNIX_COMMAND "${c}")
+    run("" ${args} --data-dir "${TMP}/data")
+    expect_rc(2)
+    expect_match(ERR "norvane-cli")
+    expect_match(ERR "usage:|unknown command")
+  endforeach()
+  # --help is not a usage error.
+  run("" stress --help)
+  expect_rc(0)
+  expect_match(OUT "usage: norvane-cli stress")
+  if(EXISTS "${TMP}/data/nv_daily.db")
+    fail("a refused command left a band database behind")
+  endif()
+
+elseif(CASE STREQUAL "load_then_day")
+  string(TIMESTAMP before "%Y-%m-%d" UTC)
+  run("" load --data-dir "${TMP}/data")
+  string(TIMESTAMP after "%Y-%m-%d" UTC)
+  expect_rc(0)
+  set(day_re "^([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])  +([0-9]+) five-minute records +([0-9]+) steps +([0-9]+) sleep records$")
+  lines_matching("${day_re}" days)
+  list(LENGTH days count)
+  if(NOT count EQUAL 5)
+    fail("${LAST}: ${count} dated lines, expected 5:\n${OUT}")
+  endif()
+  set(dates "")
+  foreach(line IN LISTS days)
+    string(REGEX MATCH "${day_re}" _ "${line}")
+    list(APPEND dates "${CMAKE_MATCH_1}")
+    set(records_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    set(steps_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}")
+    set(sleep_${CMAKE_MATCH_1} "${CMAKE_MATCH_4}")
+  endforeach()
+  list(REMOVE_DUPLICATES dates)
+  list(LENGTH dates distinct)
+  if(NOT distinct EQUAL count)
+    fail("${LAST}: a date is printed twice:\n${OUT}")
+  endif()
+  list(SORT dates ORDER DESCENDING)
+  list(GET dates 0 today)
+  if(NOT today STREQUAL before AND NOT today STREQUAL after)
+    fail("${LAST}: newest loaded date ${today} is not today (${after})")
+  endif()
+
+  run("" day "${today}" --data-dir "${TMP}/data")
+  expect_rc(0)
+  expect_match(OUT
+    "Day ${today} in "
+    "\nFive-minute records \\(${records_${today}}\\)\n"
+    "\nSleep records \\(${sleep_${today}}\\)\n"
+    "\nHalf-hour heart rate \\([0-9]+\\)\n"
+    "\nHalf-hour blood pressure \\([0-9]+\\)\n"
+    "\nHalf-hour activity \\([0-9]+\\)\n"
+    "\nTotals: ${steps_${today}} steps, ")
+  # The records of the first section in their text form, each of today.
+  string(FIND "${OUT}" "\nFive-minute records" from)
+  string(FIND "${OUT}" "\nSleep records" to)
+  math(EXPR length "${to} - ${from}")
+  string(SUBSTRING "${OUT}" ${from} ${length} OUT)
+  string(REPLACE "-" "/" slashed "${today}")
+  lines_matching("^  DT:${slashed} [0-9][0-9]:[0-9][0-9]:[0-9][0-9] R:[0-9]+ ST:[0-9]+ " records)
+  list(LENGTH records shown)
+  if(NOT shown EQUAL records_${today})
+    fail("${LAST}: ${shown} five-minute record lines, expected ${records_${today}}")
+  endif()
+
+elseif(CASE STREQUAL "day_empty_folder")
+  file(MAKE_DIRECTORY "${TMP}/data")
+  run("" day 2024-05-01 --data-dir "${TMP}/data")
+  expect_rc(1)
+  expect_match(ERR "no band database")
+  file(GLOB left "${TMP}/data/*")
+  if(left)
+    fail("${LAST}: refusing left files behind: ${left}")
+  endif()
+
+else()
+  message(FATAL_ERROR "RunCli.cmake: unknown case ${CASE}")
+endif()
+
+get_property(FAILURES GLOBAL PROPERTY NV_CLI_FAILURES)
+if(FAILURES)
+  message(FATAL_ERROR "${CASE} failed (folder kept: ${TMP}):\n${FAILURES}\nlast stdout:\n${OUT}\nlast stderr:\n${ERR}")
+endif()
+file(REMOVE_RECURSE "${TMP}")
