@@ -362,7 +362,13 @@ void NorvaneCtrl::Update(float dt)
         mNV = Norvane::GetInstance();
         if (!mNV)
             return;
+        // The driver came after Init: start it, and give the store and the queue this one.
         mNV->Init();
+        try {
+            mNorvaneDB->Init(mNV);
+        } catch (const std::exception& e) {
+            DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
+        }
         mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
     }
     StepStore();
