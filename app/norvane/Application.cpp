@@ -1,7 +1,9 @@
 #include "app/norvane/Application.h"
 
+#include "devtools/account/AccountDevScene.h"
 #include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
+#include "devtools/profile/ProfileDevScene.h"
 #include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/FrameLoop.h"
@@ -109,6 +111,8 @@ void Application::StartScene()
     RegisterGalleryScene(scenes);
     RegisterWidgetDemoScene(scenes);
     RegisterDialogsDemoScene(scenes);
+    RegisterAccountDevScene(scenes);
+    RegisterProfileDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())

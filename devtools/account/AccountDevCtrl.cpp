@@ -6,6 +6,7 @@
 #include "ui/account/login/AccountRegisterCtrl.h"
 #include "ui/account/login/LoginCtrl.h"
 #include "ui/frame/Main.h"
+#include "ui/frame/ScreenStack.h"
 
 namespace nv {
 
@@ -15,6 +16,7 @@ void AccountDevCtrl::Awake()
     AccountRegisterCtrl = BindInScene<nv::AccountRegisterCtrl>("AccountRegisterCtrl");
     LoginCtrl = BindInScene<nv::LoginCtrl>("LoginCtrl");
     AccountText = Bind<Text>("AccountText");
+    AccountDevPanel = Bind<GameObject>("AccountDevPanel");
     Bind<Button>("OpenInitialButton")->OnClick = [this] { OpenRegister(AccountPage::MODE::INITIAL); };
     Bind<Button>("OpenEveryDayButton")->OnClick = [this] { OpenRegister(AccountPage::MODE::EVERY_DAY); };
     Bind<Button>("OpenByProfileButton")->OnClick = [this] { OpenLogin(AccountPage::MODE::BY_PROFILE); };
@@ -35,6 +37,8 @@ void AccountDevCtrl::OpenLogin(AccountPage::MODE mode)
 void AccountDevCtrl::Update(float dt)
 {
     (void)dt;
+    const ScreenStack* stack = Main->GetScreenStack();
+    AccountDevPanel->SetActive(stack && stack->GetScreens().size() == 1 && stack->GetState() == ScreenStack::STATE::IDLE);
     const auto profile = SaveData::GetProfile();
     const std::string line = profile->mailAddr.empty() ? std::string("-") : profile->mailAddr + " / " + profile->name;
     if (AccountText->GetText() != line)
@@ -48,6 +52,7 @@ void AccountDevCtrl::RemapReferences(const CloneMap& map)
     AccountRegisterCtrl = nullptr;
     LoginCtrl = nullptr;
     AccountText = nullptr;
+    AccountDevPanel = nullptr;
 }
 
 } // namespace nv

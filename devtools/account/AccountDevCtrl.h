@@ -10,18 +10,18 @@ class LoginCtrl;
 class Main;
 class Text;
 
-// The development scene's launcher on the root page: opens the registration page in INITIAL or
-// EVERY_DAY mode and the sign-in page in BY_PROFILE mode, as the top screen and the profile page
-// would, and shows the account the profile holds afterwards.
-//
-// Its buttons are "OpenInitialButton", "OpenEveryDayButton" and "OpenByProfileButton"; the
-// account line is "AccountText".
+// The development scene's launcher: opens the registration page in INITIAL or EVERY_DAY mode and
+// the sign-in page in BY_PROFILE mode, as the top screen and the profile page would, and shows
+// the account the profile holds. Its card "AccountDevPanel" is shown while the root page is in
+// front; its buttons are "OpenInitialButton", "OpenEveryDayButton" and "OpenByProfileButton", the
+// account line "AccountText".
 class AccountDevCtrl : public ComponentT<AccountDevCtrl> {
 public:
     nv::Main* Main = nullptr;
     nv::AccountRegisterCtrl* AccountRegisterCtrl = nullptr;
     nv::LoginCtrl* LoginCtrl = nullptr;
     Text* AccountText = nullptr;
+    GameObject* AccountDevPanel = nullptr;
 
     void OpenRegister(AccountPage::MODE mode);
     void OpenLogin(AccountPage::MODE mode);

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiComponentTypes.h"
 #include "server/net/NetworkMng.h"
 #include "ui/account/login/LoginComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
@@ -17,9 +16,7 @@
 #include "ui/frame/Main.h"
 #include "ui/frame/RectSizeSync.h"
 #include "ui/frame/ScreenStack.h"
-#include "ui/localization/scene/LocalizationComponentTypes.h"
 #include "ui/localization/scene/StringManager.h"
-#include "ui/widgets/WidgetComponentTypes.h"
 
 #include <string>
 
@@ -53,19 +50,22 @@ namespace {
         t.SetAlignment(TextAlign::MIDDLE_CENTER);
     }
 
-    // The launcher card on the root page.
-    void AddLauncher(GameObject& rootPage)
+    // The launcher card at the bottom, above the pages and below the dialog.
+    void AddLauncher(GameObject& canvas)
     {
-        GameObject& panel = rootPage.AddChild("AccountDevPanel");
+        GameObject& host = canvas.AddChild("AccountDev");
+        host.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
+        host.GetRectTransform().SetSizeDelta({ 0, 0 });
+        host.AddComponent<AccountDevCtrl>();
+        GameObject& panel = host.AddChild("AccountDevPanel");
         RectTransform& rect = panel.GetRectTransform();
         rect.SetAnchors({ 0.5f, 0 }, { 0.5f, 0 });
         rect.SetPivot({ 0.5f, 0 });
         rect.SetSizeDelta({ PANEL_WIDTH, ACCOUNT_LINE + 3 * (Style::CONTROL_HEIGHT + ROW_GAP) + 2 * Style::SPACE_M });
         rect.SetAnchoredPosition({ 0, Style::SPACE_S });
         auto& card = panel.AddComponent<Image>();
-        card.SetColor(Style::BACKGROUND);
+        card.SetColor(Style::SURFACE);
         card.SetCornerRadius(Style::RADIUS_CARD);
-        panel.AddComponent<AccountDevCtrl>();
 
         float y = -Style::SPACE_M;
         GameObject& account = panel.AddChild("AccountText");
@@ -96,11 +96,13 @@ namespace {
         GameObject& main = canvas.AddChild("Main");
         main.AddComponent<Main>();
         main.AddComponent<ScreenStack>();
-        // Pages first, the root page at the bottom; the dialog last, so that it draws above them.
-        GameObject& rootPage = LayoutLoader::Load("layouts/placeholder_page.json", canvas);
-        AddLauncher(rootPage);
+        // Pages first, the top screen as the root page; the dialog last, so that it draws above
+        // them. The top screen opens the registration page at start while no account exists,
+        // as at a first start.
+        LayoutLoader::Load("layouts/top_screen.json", canvas);
         LayoutLoader::Load("layouts/login.json", canvas);
         LayoutLoader::Load("layouts/account_register.json", canvas);
+        AddLauncher(canvas);
         LayoutLoader::Load("layouts/message_dialog.json", canvas);
     }
 
@@ -108,10 +110,8 @@ namespace {
 
 void RegisterAccountDevScene(SceneManager& scenes)
 {
-    RegisterUiComponentTypes();
-    RegisterLocalizationComponentTypes();
-    RegisterWidgetComponentTypes();
-    RegisterFrameComponentTypes();
+    // Every type of the main scene's layouts, the top screen's included.
+    RegisterFrameScenes(scenes);
     RegisterDialogComponentTypes();
     RegisterLoginComponentTypes();
     ComponentTypes::Register<AccountDevCtrl>("AccountDevCtrl");

@@ -78,17 +78,20 @@ protected:
             std::lock_guard lock(mMutex);
             mLog.emplace_back(line);
         });
+        PrepareProfile();
         ResetUtil(&input);
         RegisterAccountDevScene(loop.Scenes());
         loop.Scenes().Register("Empty", [](GameObject&) { });
         loop.Scenes().LoadSceneNow(ACCOUNT_DEV_SCENE);
         Frame();
+        for (int i = 0; i < 3; ++i)
+            Frame();
 
         stack = Find("Main")->GetComponent<ScreenStack>();
         reg = Find("AccountRegisterCtrl")->GetComponent<AccountRegisterCtrl>();
         login = Find("LoginCtrl")->GetComponent<LoginCtrl>();
         dialog = Find("MessageDialogCtrl")->GetComponent<MessageDialogCtrl>();
-        launcher = Find("AccountDevPanel")->GetComponent<AccountDevCtrl>();
+        launcher = Find("AccountDev")->GetComponent<AccountDevCtrl>();
         network = Find("NetworkMng")->GetComponent<NetworkMng>();
     }
 
@@ -103,6 +106,13 @@ protected:
         SaveData::Unload();
         AccountPage::SetIsFromLogin(true);
         Clock::UseSystem();
+    }
+
+    // With an account on the phone the top screen opens no first-run page at start.
+    virtual void PrepareProfile()
+    {
+        SaveData::GetProfile()->mailAddr = "before@example.com";
+        SaveData::SaveProfile();
     }
 
     // Points the client at `baseUrl`, trusting the throwaway authority.
