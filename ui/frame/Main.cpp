@@ -3,7 +3,13 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "server/net/DataUploader.h"
+#include "ui/dialogs/DayDialogCtrl.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/TextEditDialogCtrl.h"
+#include "ui/dialogs/TimeDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
 #include "platform/DebugLog.h"
 #include "scale/store/BodyFatScaleDB.h"
@@ -14,8 +20,17 @@
 #include "ui/top/TopCtrl.h"
 
 #include <exception>
+#include <initializer_list>
 
 namespace nv {
+
+namespace {
+    template <class T> T* FindShared(const GameObject& main, const char* name)
+    {
+        GameObject* found = detail::FindInSceneOf(main, name);
+        return found ? found->GetComponent<T>() : nullptr;
+    }
+} // namespace
 
 Main::Main()
     : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
@@ -62,9 +77,21 @@ void Main::Awake()
     for (const std::string& path : DebugDiableObjects)
         BindInScene<GameObject>(path)->SetActive(false);
 
-    // FIXME: bind SettingCtrl, and the message, time, day, value,
-    // text-edit and weight dialogs and the toast as each comes into the scene, and hide the
-    // message, time, day, value and weight dialogs and the toast here (not the text-edit dialog).
+    // FIXME: bind SettingCtrl once the settings menu is in the scene.
+
+    // The shared dialogs and the toast; scenes of single pages may hold none of them. All but
+    // the text-edit dialog are hidden here; that one starts as its layout has it.
+    mMessageDialogCtrl = FindShared<MessageDialogCtrl>(Owner(), "MessageDialogCtrl");
+    mTimeDialogCtrl = FindShared<TimeDialogCtrl>(Owner(), "TimeDialogCtrl");
+    mDayDialogCtrl = FindShared<DayDialogCtrl>(Owner(), "DayDialogCtrl");
+    mValueDialogCtrl = FindShared<ValueDialogCtrl>(Owner(), "ValueDialogCtrl");
+    mTextEditDialogCtrl = FindShared<TextEditDialogCtrl>(Owner(), "TextEditDialogCtrl");
+    mWeightDialogCtrl = FindShared<WeightDialogCtrl>(Owner(), "WeightDialogCtrl");
+    mToastCtrl = FindShared<ToastCtrl>(Owner(), "ToastCtrl");
+    for (Component* hidden : std::initializer_list<Component*> { mMessageDialogCtrl, mTimeDialogCtrl, mDayDialogCtrl,
+             mValueDialogCtrl, mWeightDialogCtrl, mToastCtrl })
+        if (hidden)
+            hidden->Owner().SetActive(false);
 
     BindNorvaneCtrl();
 

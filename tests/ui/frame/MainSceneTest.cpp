@@ -7,6 +7,8 @@
 #include "platform/DebugLog.h"
 #include "platform/services/AppServices.h"
 #include "tests/ui/frame/FrameTestSupport.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
 #include "ui/top/TopCtrl.h"
@@ -94,7 +96,11 @@ TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)
     EXPECT_NE(main->GetBodyFatScaleDB(), nullptr);
     // Parts that are not in the scene yet are absent, not faked.
     EXPECT_EQ(main->GetTopCtrl(), page->GetComponent<TopCtrl>());
-    EXPECT_EQ(main->GetMessageDialogCtrl(), nullptr);
+    // The shared dialogs and the toast are there and hidden.
+    ASSERT_NE(main->GetMessageDialogCtrl(), nullptr);
+    EXPECT_FALSE(main->GetMessageDialogCtrl()->Owner().ActiveSelf());
+    ASSERT_NE(main->GetToastCtrl(), nullptr);
+    EXPECT_FALSE(main->GetToastCtrl()->Owner().ActiveSelf());
     // The band connection controller was started in the first frame and opened its store.
     ASSERT_NE(main->GetNorvaneCtrl(), nullptr);
     EXPECT_EQ(main->GetNorvaneDB(), main->GetNorvaneCtrl()->GetNorvaneDB());
