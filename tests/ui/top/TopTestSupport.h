@@ -45,6 +45,7 @@ public:
         return NorvaneEditor::ReadStep();
     }
     int GetStep() override { return step; }
+    STATE GetState() override { return forcedState ? *forcedState : NorvaneEditor::GetState(); }
     ERROR GetError() override { return error; }
     std::vector<DeviceInfo> GetDevices() override { return devices ? *devices : NorvaneEditor::GetDevices(); }
     void Connect(const std::string& macAddr) override
@@ -57,6 +58,7 @@ public:
     int step = 4321;
     ERROR error = ERROR::NONE;
     std::optional<std::vector<DeviceInfo>> devices;
+    std::optional<STATE> forcedState; // what the band reports instead of its own state
     std::vector<std::string> connects;
 };
 

@@ -1,0 +1,119 @@
+#include "connection/select/DeviceSelectCtrl.h"
+#include "tests/ui/top/TopTestSupport.h"
+#include "ui/frame/ScreenStack.h"
+
+#include <gtest/gtest.h>
+
+namespace nv {
+namespace {
+
+using Device = Norvane::DeviceInfo;
+
+class DeviceSelectCtrlTest : public test::TopScreenFixture {
+protected:
+    void OpenPage(std::optional<std::vector<Device>> devices = std::nullopt)
+    {
+        Start();
+        Band().devices = std::move(devices);
+        ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::PRE_CONNECT; }));
+        page = Find("DeviceSelectCtrl")->GetComponent<DeviceSelectCtrl>();
+        Frame();
+        Click("DeviceConnectButton");
+        ASSERT_TRUE(Find("DeviceSelectCtrl")->ActiveSelf());
+    }
+    std::vector<std::string> RowNames()
+    {
+        std::vector<std::string> names;
+        for (BandButtonPanel* row : page->GetBandButtons())
+            names.push_back(row->Owner().Name() + "=" + row->GetMacAddr());
+        return names;
+    }
+    float RowHeight() { return Find("BaseBandButtonPanel")->GetRectTransform().Size().y; }
+
+    DeviceSelectCtrl* page = nullptr;
+};
+
+TEST_F(DeviceSelectCtrlTest, ScansListOneRowPerAddressAndGrowTheContent)
+{
+    OpenPage(std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -40 }, { "NV-Band", "00:01:02:03:04:02", -55 },
+        { "NV-Band", "00:01:02:03:04:01", -30 } });
+    // The first scan starts at once (the timer starts at 0) and ends a frame later.
+    ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 5));
+    EXPECT_EQ(RowNames(), (std::vector<std::string> { "BaseBandButtonPanel_0=00:01:02:03:04:01", "BaseBandButtonPanel_1=00:01:02:03:04:02" }));
+    EXPECT_EQ(page->GetBandButtons()[0]->GetDeviceInfo().rssi, -40) << "the first sighting is kept";
+    EXPECT_FALSE(Find("BaseBandButtonPanel")->ActiveSelf());
+    EXPECT_TRUE(Find("BaseBandButtonPanel_1")->ActiveSelf());
+    const float h = RowHeight();
+    EXPECT_FLOAT_EQ(Find("BaseBandButtonPanel_1")->GetRectTransform().LocalPosition().y,
+        Find("BaseBandButtonPanel")->GetRectTransform().LocalPosition().y - h);
+    EXPECT_FLOAT_EQ(Find("ContentRect")->GetRectTransform().Size().y, 2 * h + 300);
+
+    // The next scan 3 s after the last one ended; new addresses join at the end.
+    Band().devices = std::vector<Device> { { "NV-Band", "00:01:02:03:04:02", -20 }, { "NV-Band", "00:01:02:03:04:03", -60 },
+        { "NV-Band", "00:01:02:03:04:04", -61 }, { "NV-Band", "00:01:02:03:04:05", -62 } };
+    Frames(170);
+    EXPECT_EQ(page->GetBandButtons().size(), 2u) << "not before 3 s";
+    ASSERT_TRUE(FramesUntil([this] { return page->GetBandButtons().size() == 5u; }, 30));
+    EXPECT_EQ(page->GetDeviceInfos()[1].rssi, -55);
+    EXPECT_FLOAT_EQ(Find("ContentRect")->GetRectTransform().Size().y, 5 * h + 300);
+    EXPECT_EQ(Find("BaseBandButtonPanel_4")->GetComponent<BandButtonPanel>()->GetMacAddr(), "00:01:02:03:04:05");
+}
+
+TEST_F(DeviceSelectCtrlTest, TappingARowConnectsToThatBandAndCloses)
+{
+    OpenPage();
+    EXPECT_FALSE(ctrl->IsAutoConnect()) << "the page holds the choice";
+    ASSERT_TRUE(FramesUntil([this] { return loop.Scenes().FindActive("BaseBandButtonPanel_0") != nullptr; }, 3000));
+    Frames(8); // the slide has ended
+    const Device picked = Find("BaseBandButtonPanel_0")->GetComponent<BandButtonPanel>()->GetDeviceInfo();
+    Click("BaseBandButtonPanel_0");
+    Frames(8);
+    EXPECT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
+    EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
+    ASSERT_TRUE(FramesUntil([this] { return !Band().connects.empty(); }, 100));
+    EXPECT_EQ(Band().connects.front(), picked.address);
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000));
+    EXPECT_EQ(ctrl->GetConncetedDeviceInfo()->address, picked.address);
+}
+
+TEST_F(DeviceSelectCtrlTest, NoScanWhileTheDriverIsBusyAndBackLeavesWithoutAChoice)
+{
+    OpenPage(std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -40 } });
+    ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 5));
+    // A connection under way: the driver is not PRE_CONNECT, the countdown runs below 0.
+    Band().forcedState = Norvane::STATE::CONNECTING;
+    Frames(200);
+    EXPECT_EQ(page->GetState(), DeviceSelectCtrl::STATE::WAIT_PRE_CONNECT);
+    EXPECT_LT(page->GetTimer(), 0.0f);
+    // Free again: the overdue scan starts in the next frame.
+    Band().forcedState.reset();
+    Frame();
+    EXPECT_EQ(page->GetState(), DeviceSelectCtrl::STATE::WAIT_SCAN);
+
+    PressBack();
+    Frames(8);
+    EXPECT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
+    EXPECT_FALSE(input.TakeSendToBackgroundRequest()) << "the back key closed the page only";
+}
+
+TEST_F(DeviceSelectCtrlTest, OpeningAgainStartsAnEmptyListAndWaitsForTheCountdown)
+{
+    OpenPage(std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -40 } });
+    ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 5));
+    Frames(10);
+    PressBack();
+    Frames(10);
+    ASSERT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
+    const float left = page->GetTimer();
+    ASSERT_GT(left, 2.0f);
+
+    Click("DeviceConnectButton");
+    Frame();
+    EXPECT_TRUE(page->GetBandButtons().empty());
+    EXPECT_EQ(Find("BaseBandButtonPanel_0"), nullptr);
+    EXPECT_EQ(page->GetState(), DeviceSelectCtrl::STATE::WAIT_PRE_CONNECT) << "the countdown from the last visit runs out first";
+    ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 200));
+}
+
+} // namespace
+} // namespace nv
