@@ -55,18 +55,41 @@ public:
         connects.push_back(macAddr);
         NorvaneEditor::Connect(macAddr);
     }
+    bool ReadCustomSettingData() override
+    {
+        commands.push_back("ReadCustomSettingData");
+        return NorvaneEditor::ReadCustomSettingData();
+    }
+    bool ReadNightTurnWristData() override
+    {
+        commands.push_back("ReadNightTurnWristData");
+        return NorvaneEditor::ReadNightTurnWristData();
+    }
+    bool ReadSettingSocialMsg() override
+    {
+        commands.push_back("ReadSettingSocialMsg");
+        return NorvaneEditor::ReadSettingSocialMsg();
+    }
+    bool ReadBatteryLevel() override
+    {
+        commands.push_back("ReadBatteryLevel");
+        return NorvaneEditor::ReadBatteryLevel();
+    }
     bool WriteCustomSetting(const CustomSetting& setting) override
     {
+        commands.push_back("WriteCustomSetting");
         customWrites.push_back(setting);
         return NorvaneEditor::WriteCustomSetting(setting);
     }
     bool WriteNightTurnWrist(const NightTurnWristSetting& setting) override
     {
+        commands.push_back("WriteNightTurnWrist");
         turnWristWrites.push_back(setting);
         return NorvaneEditor::WriteNightTurnWrist(setting);
     }
     bool WritePersonInfo(bool isMan, int height, int weight, int age, int stepAim) override
     {
+        commands.push_back("WritePersonInfo");
         personWrites.push_back({ isMan ? 1 : 0, height, weight, age, stepAim });
         return NorvaneEditor::WritePersonInfo(isMan, height, weight, age, stepAim);
     }
@@ -82,6 +105,8 @@ public:
     int scans = 0;
     int originReads = 0;
     std::vector<std::string> connects;
+    // The queued operations the band was asked for, in order.
+    std::vector<std::string> commands;
     std::vector<CustomSetting> customWrites;
     std::vector<NightTurnWristSetting> turnWristWrites;
     std::vector<std::vector<int>> personWrites;

@@ -100,7 +100,10 @@ TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndL
     EXPECT_EQ(remembered[0], picked.address);
     EXPECT_EQ(remembered[1], picked.name);
 
-    // The first band ever paired gets the defaults.
+    // The status reads and the profile, then the defaults: the first band ever paired gets them.
+    EXPECT_EQ(Band().commands,
+        (std::vector<std::string> { "ReadCustomSettingData", "ReadNightTurnWristData", "ReadSettingSocialMsg",
+            "ReadBatteryLevel", "WritePersonInfo", "WriteCustomSetting", "WriteNightTurnWrist" }));
     EXPECT_TRUE(mCtrl->IsNeedSetDefaultValue());
     ASSERT_EQ(Band().customWrites.size(), 1u);
     EXPECT_TRUE(Band().customWrites[0].isOpenAutoBpDetect);
