@@ -3,6 +3,7 @@
 #include "devtools/account/AccountDevScene.h"
 #include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
+#include "devtools/profile/ProfileDevScene.h"
 #include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/FrameLoop.h"
@@ -111,6 +112,7 @@ void Application::StartScene()
     RegisterWidgetDemoScene(scenes);
     RegisterDialogsDemoScene(scenes);
     RegisterAccountDevScene(scenes);
+    RegisterProfileDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())
