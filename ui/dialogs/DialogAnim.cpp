@@ -25,6 +25,17 @@ void DialogAnim::Update(float dt)
     AnimStep(dt);
 }
 
+void DialogAnim::OnDisable()
+{
+    // Hidden from outside in the middle of a slide (its scene going away): input and the
+    // dialog flag must not stay as the slide left them.
+    if (mState == STATE::IDLE)
+        return;
+    mState = STATE::IDLE;
+    Util::SetDialogOpen(false);
+    SetInputEnabled(true);
+}
+
 void DialogAnim::TakeBasePos()
 {
     if (mHasBasePos)
@@ -74,10 +85,13 @@ void DialogAnim::AnimStep(float dt)
         mAnimRate += dt / ANIM_SEC;
         if (mAnimRate >= 1) {
             mAnimRate = 1;
-            Owner().SetActive(false);
+            mState = STATE::IDLE;
+            PlaceDialog(mAnimRate);
+            SetBGAlpha(0);
             Util::SetDialogOpen(false);
             SetInputEnabled(true);
-            mState = STATE::IDLE;
+            Owner().SetActive(false);
+            break;
         }
         PlaceDialog(mAnimRate);
         SetBGAlpha(1 - mAnimRate);

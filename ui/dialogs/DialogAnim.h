@@ -43,6 +43,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    void OnDisable() override;
 
 private:
     void TakeBasePos();

@@ -137,6 +137,18 @@ TEST_F(DialogAnimTest, ButtonsDoNotAnswerWhileTheDialogIsOpening)
     EXPECT_EQ(dialog->GetResult(), MessageDialogCtrl::RESULT::OK);
 }
 
+TEST_F(DialogAnimTest, HiddenFromOutsideMidSlideGivesInputAndTheFlagBack)
+{
+    dialog->Show("message");
+    Frame(0.03f);
+    ASSERT_FALSE(scene.input.IsEnabled());
+    dialog->Owner().SetActive(false);
+    EXPECT_TRUE(scene.input.IsEnabled());
+    EXPECT_TRUE(dialog->IsAnimEnd());
+    Frames(Util::DIALOG_WAIT_FRAMES);
+    EXPECT_FALSE(Util::IsDialogOpen());
+}
+
 class MessageDialogTest : public DialogFixture {
 protected:
     void SetUp() override
