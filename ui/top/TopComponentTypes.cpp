@@ -2,7 +2,10 @@
 
 #include "engine/layout/ComponentTypes.h"
 #include "engine/ui/UiTextures.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "ui/top/BandButtonPanel.h"
+#include "ui/top/EmptyTextHint.h"
 #include "ui/top/BatteryIcon.h"
 #include "ui/top/ConnectIcon.h"
 #include "ui/top/TopCtrl.h"
@@ -34,6 +37,14 @@ void RegisterTopComponentTypes()
     ComponentTypes::Register<TopCtrl>("TopCtrl");
     ComponentTypes::Register<TopDaySelect>("TopDaySelect");
     ComponentTypes::Register<BandButtonPanel>("BandButtonPanel");
+    ComponentTypes::Register<EmptyTextHint>("EmptyTextHint").Property("target", [](EmptyTextHint& h, const LayoutValue& v) {
+        const std::string path = v.AsString();
+        v.AsObject([&h, path](GameObject& o) {
+            h.target = o.GetComponent<Text>();
+            if (!h.target)
+                throw std::runtime_error("target: " + path + " has no Text");
+        });
+    });
     ComponentTypes::Register<TopIconImage>("TopIconImage").Field("icon", &TopIconImage::icon);
     ComponentTypes::Register<ConnectIcon>("ConnectIcon")
         .Property("DisconnectIcon", [](ConnectIcon& c, const LayoutValue& v) { c.DisconnectIcon = Picture(v); })
