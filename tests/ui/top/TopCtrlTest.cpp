@@ -5,6 +5,7 @@
 #include "ui/frame/ScreenStack.h"
 #include "engine/ui/Image.h"
 #include "platform/Format.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/StringTable.h"
 #include "ui/top/ConnectIcon.h"
@@ -160,6 +161,21 @@ TEST_F(TopCtrlTest, SummaryOfAStoredDay)
     SaveData::GetProfile()->stepAim = 200;
     top->UpdateTop(today, false);
     EXPECT_FLOAT_EQ(Ring(), 2.0f);
+}
+
+TEST_F(TopCtrlTest, WeightOfTheLastMeasurementInTheFourWeeks)
+{
+    Start();
+    BodyFatScaleDB::WeightDataSetResult older, newer;
+    older.strDateTime = "2024/05/01 07:00:00";
+    older.weightsum = 700;
+    newer.strDateTime = "2024/05/19 07:30:00";
+    newer.weightsum = 653;
+    main->GetBodyFatScaleDB()->StoreToDB({ older, newer });
+    top->UpdateTop(today, false);
+    EXPECT_EQ(TextOf("WeightKgText"), "65.3 kg");
+    top->UpdateTop(DateTime(2024, 6, 30), false);
+    EXPECT_EQ(TextOf("WeightKgText"), "") << "nothing in the four weeks before";
 }
 
 TEST_F(TopCtrlTest, DaySelectorShowsOneMarkerAndTheStoredTotalOfThatDay)
