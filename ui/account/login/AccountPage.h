@@ -11,8 +11,6 @@ class GameObject;
 class InputField;
 class Main;
 class MessageDialogCtrl;
-class ScreenCtrl;
-class Text;
 
 // What the sign-in and registration pages share: the reason a page was opened, the flag that
 // tells the initial setting page whether to fetch the server's profile, and a few helpers.

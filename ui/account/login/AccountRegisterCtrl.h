@@ -11,11 +11,9 @@
 namespace nv {
 
 class Button;
-class GameObject;
 class InputField;
 class LoginCtrl;
 class Main;
-class MessageDialogCtrl;
 class Text;
 
 // The account registration page: checks mail, password and name, signs up on the account

@@ -165,6 +165,33 @@ TEST_F(AccountPageFixture, PasswordIsMaskedAndTakesNoSeventeenthCharacter)
     EXPECT_EQ(login->PasswordInput->GetContentType(), InputField::CONTENT_TYPE::PASSWORD);
 }
 
+TEST_F(AccountPageFixture, TypedTextIsGoneWhenAPageLeavesOrComesBack)
+{
+    OpenLogin(MODE::BY_PROFILE);
+    Type(login->MailInput, "taro@example.com");
+    Type(login->PasswordInput, "password1");
+    PressBack(); // ends the editing only
+    EXPECT_EQ(stack->GetFrontScreen(), login);
+    PressBack();
+    Settle();
+    EXPECT_EQ(stack->GetScreens().size(), 1U);
+    EXPECT_EQ(login->PasswordInput->GetText(), "") << "dropped as the page left";
+    OpenLogin(MODE::BY_PROFILE);
+    EXPECT_EQ(login->MailInput->GetText(), "");
+    EXPECT_EQ(login->PasswordInput->GetText(), "");
+
+    // Switching pages drops the password of the page left behind.
+    Type(login->PasswordInput, "password1");
+    Click("LoginCtrl/ScrollRect/Content/ToAccountRegisterButton");
+    Settle();
+    EXPECT_EQ(login->PasswordInput->GetText(), "");
+    Type(reg->PasswordInput, "password2");
+    Click("AccountRegisterCtrl/ScrollRect/Content/ToLoginButton");
+    Settle();
+    EXPECT_EQ(reg->PasswordInput->GetText(), "");
+    EXPECT_EQ(login->PasswordInput->GetText(), "");
+}
+
 // ---- Error messages ----------------------------------------------------------------------------
 
 TEST(AccountPageMessages, SignInFlagsAndResults)
