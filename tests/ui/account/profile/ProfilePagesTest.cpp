@@ -4,7 +4,10 @@
 
 #include "devtools/profile/ProfileDevScene.h"
 #include "engine/ui/InputDispatcher.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptDriver.h"
 #include "engine/ui/InputField.h"
+#include "platform/services/AppLanguage.h"
 #include "engine/ui/Text.h"
 #include "tests/server/net/NetTestFixture.h"
 #include "tests/ui/frame/FrameTestSupport.h"
@@ -406,6 +409,53 @@ TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADi
     PressBack();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mInitial));
+}
+
+// The same scene driven by a script, as a finger would, with the Japanese texts.
+class ProfileScriptTest : public ProfilePagesTest, public ScriptHost {
+protected:
+    void SetUp() override
+    {
+        mLanguage = StringTable::Language();
+        AppLanguage::SetOverride("japanese");
+        StringTable::SetLanguage(SystemLanguage::Japanese);
+        ProfilePagesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProfilePagesTest::TearDown();
+        AppLanguage::SetOverride("");
+        StringTable::SetLanguage(mLanguage);
+    }
+
+    SceneManager& Scenes() override { return mLoop.Scenes(); }
+    InputDispatcher& Input() override { return mInput; }
+    double FrameTime() const override { return mFrameCount / 60.0; }
+    void SaveScreenshot(const std::filesystem::path& file) override
+    {
+        throw std::runtime_error("no screenshots in this run: " + file.string());
+    }
+
+    void RunScript(const std::filesystem::path& file)
+    {
+        ScriptDriver driver(Script::Load(file), *this);
+        for (int i = 0; i < 3000 && driver.BeforeFrame() == ScriptDriver::STATE::RUNNING; ++i) {
+            Frames(1);
+            ++mFrameCount;
+        }
+        EXPECT_EQ(driver.GetState(), ScriptDriver::STATE::PASSED) << driver.Failure();
+    }
+
+private:
+    SystemLanguage mLanguage = SystemLanguage::Unknown;
+    long mFrameCount = 0;
+};
+
+TEST_F(ProfileScriptTest, LogoutFromTheProfilePage)
+{
+    RunScript(std::filesystem::path(NV_PROFILE_TEST_DIR) / "profile_logout.script");
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
+    EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
 }
 
 } // namespace
