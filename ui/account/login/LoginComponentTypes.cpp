@@ -1,6 +1,7 @@
 #include "ui/account/login/LoginComponentTypes.h"
 
 #include "engine/layout/ComponentTypes.h"
+#include "server/net/NetworkMng.h"
 #include "ui/account/login/AccountRegisterCtrl.h"
 #include "ui/account/login/LoginCtrl.h"
 
@@ -8,6 +9,9 @@ namespace nv {
 
 void RegisterLoginComponentTypes()
 {
+    // The account client has no layout properties; it is registered here so that a scene can hold
+    // the one object "NetworkMng" that the account pages find by name.
+    ComponentTypes::Register<NetworkMng>("NetworkMng");
     ComponentTypes::Register<LoginCtrl>("LoginCtrl");
     ComponentTypes::Register<AccountRegisterCtrl>("AccountRegisterCtrl");
 }

@@ -2,7 +2,8 @@
 
 namespace nv {
 
-// Registers LoginCtrl and AccountRegisterCtrl with the layout loader. Calling it again is harmless.
+// Registers LoginCtrl, AccountRegisterCtrl and the account client NetworkMng with the layout
+// loader. Calling it again is harmless.
 void RegisterLoginComponentTypes();
 
 } // namespace nv
