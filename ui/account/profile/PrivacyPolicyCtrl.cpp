@@ -40,7 +40,7 @@ void PrivacyPolicyCtrl::OpenScreen()
 
 void PrivacyPolicyCtrl::CloseScreen()
 {
-    // Nothing is held: the text is fixed and read again from the layout when shown.
+    // Nothing is held: the localizer puts the text back whenever the page is shown again.
 }
 
 void PrivacyPolicyCtrl::Update(float dt)
