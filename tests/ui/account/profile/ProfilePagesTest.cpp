@@ -2,6 +2,7 @@
 // pages on the screen stack with the dialogs, above the top screen), against the reference server
 // or a scripted one, with the back key through the input dispatcher.
 
+#include "connection/ctrl/NorvaneCtrl.h"
 #include "devtools/profile/ProfileDevScene.h"
 #include "engine/ui/InputDispatcher.h"
 #include "engine/script/Script.h"
@@ -319,6 +320,49 @@ TEST_F(ProfilePagesTest, ProfilePageTakesCompanyAndDepartmentAndReportsARejected
     Open(mProfilePage);
     EXPECT_FALSE(mProfilePage->IsProfLoading());
     EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "taro@example.com");
+}
+
+TEST_F(ProfilePagesTest, ProfilePageEditsGoToTheBandAndTheInitialSettingsDoNot)
+{
+    // A controller that was never started drops each command with one warning, which counts them.
+    GameObject* canvas = mLoop.Scenes().FindAny("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto& band = canvas->AddChild("NorvaneCtrl").AddComponent<NorvaneCtrl>();
+    const auto sent = [this] {
+        const auto log = Log();
+        return std::count(log.begin(), log.end(), std::string("NorvaneCtrl: a command queued before Init is dropped"));
+    };
+    mProfilePage->NorvaneCtrl = &band;
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    mProfilePage->PushSexChangeButton();
+    EXPECT_EQ(sent(), 1);
+    mProfilePage->PushWeightEdit();
+    Frames(10);
+    mValue->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2);
+    mProfilePage->PushWeightEdit();
+    Frames(10);
+    mValue->PushCancelButton();
+    Frames(12);
+    mProfilePage->PushNameEdit();
+    Frames(10);
+    mTextEdit->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2); // neither a cancelled edit nor the name reaches the band
+    mProfilePage->PushBack();
+    Frames(12);
+
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    mInitial->PushSexChangeButton();
+    mInitial->PushHeightEdit();
+    Frames(10);
+    mValue->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2);
+    EXPECT_TRUE(SaveData::GetProfile()->isMan); // changed twice
 }
 
 TEST_F(ProfilePagesTest, LogoutEmptiesOnlyTheAccountIdentity)
