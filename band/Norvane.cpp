@@ -2,6 +2,8 @@
 
 #include "band/EnumNames.h"
 
+#include <cstdlib>
+
 // The phone builds define their bridge's macro and link its sources; every other build runs the
 // simulated band.
 #if defined(NV_BAND_ANDROID)
@@ -58,6 +60,9 @@ std::shared_ptr<Norvane> CreatePlatformVariant()
 #elif defined(NV_BAND_IOS)
     return std::make_shared<NorvaneIOS>();
 #else
+    // Demos and scripted walks fix the simulated band's scans and records with a seed.
+    if (const char* seed = std::getenv("NORVANE_SIMULATED_BAND_SEED"); seed && *seed)
+        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
     return std::make_shared<NorvaneEditor>();
 #endif
 }
