@@ -90,21 +90,49 @@ void PrivacyPolicyCtrl::ScrollToTop()
     Scrollbar->SetValueWithoutNotify(1);
 }
 
+namespace {
+
+    // "2. What the app sends" on the first line of a paragraph with more lines below.
+    bool StartsWithHeading(const std::string& paragraph)
+    {
+        size_t i = 0;
+        while (i < paragraph.size() && paragraph[i] >= '0' && paragraph[i] <= '9')
+            ++i;
+        return i > 0 && i + 1 < paragraph.size() && paragraph[i] == '.' && paragraph[i + 1] == ' '
+            && paragraph.find('\n') != std::string::npos;
+    }
+
+} // namespace
+
 void PrivacyPolicyCtrl::SplitParagraphs()
 {
-    std::vector<std::string> parts;
+    struct Part {
+        std::string text;
+        bool heading;
+    };
+    std::vector<Part> parts;
     const std::string source = MessageText->GetText();
+    const auto add = [&parts](std::string paragraph) {
+        if (StartsWithHeading(paragraph)) {
+            const size_t lineEnd = paragraph.find('\n');
+            parts.push_back({ paragraph.substr(0, lineEnd), true });
+            paragraph = paragraph.substr(lineEnd + 1);
+        }
+        parts.push_back({ std::move(paragraph), false });
+    };
     for (size_t from = 0;;) {
         const size_t gap = source.find("\n\n", from);
-        parts.push_back(source.substr(from, gap == std::string::npos ? std::string::npos : gap - from));
+        add(source.substr(from, gap == std::string::npos ? std::string::npos : gap - from));
         if (gap == std::string::npos)
             break;
         from = source.find_first_not_of('\n', gap);
         if (from == std::string::npos)
             break;
     }
-    if (mParagraphs.empty())
+    if (mParagraphs.empty()) {
         mParagraphs.push_back(MessageText);
+        mBaseBold = MessageText->IsBold();
+    }
     GameObject* parent = MessageText->Owner().Parent();
     while (mParagraphs.size() < parts.size() && parent) {
         GameObject& object = parent->AddChild("MessageText_" + std::to_string(mParagraphs.size()));
@@ -116,14 +144,19 @@ void PrivacyPolicyCtrl::SplitParagraphs()
         rect.SetAnchoredPosition(from.AnchoredPosition());
         Text& text = object.AddComponent<Text>();
         text.SetFontSize(MessageText->GetFontSize());
-        text.SetBold(MessageText->IsBold());
         text.SetColor(MessageText->GetColor());
         text.SetAlignment(MessageText->GetAlignment());
         mParagraphs.push_back(&text);
     }
-    for (size_t i = 0; i < mParagraphs.size(); ++i)
-        mParagraphs[i]->SetText(i < parts.size() ? parts[i] : std::string());
-    // What MessageText holds now is its first paragraph; remember the whole to see a new one.
+    mGapAfter.assign(mParagraphs.size(), PARAGRAPH_GAP);
+    for (size_t i = 0; i < mParagraphs.size(); ++i) {
+        const bool used = i < parts.size();
+        mParagraphs[i]->SetText(used ? parts[i].text : std::string());
+        mParagraphs[i]->SetBold(used && parts[i].heading ? true : mBaseBold);
+        if (used && parts[i].heading)
+            mGapAfter[i] = HEADING_GAP;
+    }
+    // What MessageText holds now is its first part; remember it to see a new text come in.
     mSourceText = MessageText->GetText();
 }
 
@@ -133,13 +166,16 @@ void PrivacyPolicyCtrl::LayoutParagraphs()
 {
     float y = -TEXT_MARGIN;
     bool measured = false;
-    for (Text* paragraph : mParagraphs) {
+    float lastGap = 0;
+    for (size_t i = 0; i < mParagraphs.size(); ++i) {
+        Text* paragraph = mParagraphs[i];
         RectTransform& rect = paragraph->GetRectTransform();
         rect.SetAnchoredPosition({ rect.AnchoredPosition().x, y });
         const float height = paragraph->GetRenderedSize().y;
         if (height > 0) {
             rect.SetSizeDelta({ rect.SizeDelta().x, std::ceil(height) });
-            y -= std::ceil(height) + PARAGRAPH_GAP;
+            lastGap = i < mGapAfter.size() ? mGapAfter[i] : PARAGRAPH_GAP;
+            y -= std::ceil(height) + lastGap;
             measured = true;
         }
     }
@@ -147,7 +183,7 @@ void PrivacyPolicyCtrl::LayoutParagraphs()
         return;
     RectTransform& content = *mScrollView->GetContent();
     // y ran past the last paragraph by one gap; the bottom margin takes its place.
-    const float wanted = std::ceil(-y - PARAGRAPH_GAP + TEXT_MARGIN);
+    const float wanted = std::ceil(-y - lastGap + TEXT_MARGIN);
     if (std::abs(content.SizeDelta().y - wanted) < 0.5f)
         return;
     content.SetSizeDelta({ content.SizeDelta().x, wanted });
@@ -160,6 +196,8 @@ void PrivacyPolicyCtrl::RemapReferences(const CloneMap& map)
     MessageText = map.Map(MessageText);
     Scrollbar = map.Map(Scrollbar);
     mScrollView = map.Map(mScrollView);
+    for (Text*& paragraph : mParagraphs)
+        paragraph = map.Map(paragraph);
 }
 
 } // namespace nv

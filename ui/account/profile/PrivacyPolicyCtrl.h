@@ -22,7 +22,8 @@ class Text;
 // and "CloseButton", each optional. "Main" in the scene.
 //
 // The text is laid out one paragraph (blank-line separated) per label below MessageText, so that
-// no single label grows into a picture many screens tall.
+// no single label grows into a picture many screens tall; a numbered first line ("2. ...") of a
+// paragraph becomes a bold heading of its own.
 class PrivacyPolicyCtrl : public ComponentT<PrivacyPolicyCtrl, ScreenCtrl> {
 public:
     using ScreenCtrl::CloseScreen;
@@ -31,6 +32,8 @@ public:
     // Room above and below the text inside the scrolled content, and between paragraphs.
     static constexpr float TEXT_MARGIN = 48.0f;
     static constexpr float PARAGRAPH_GAP = 30.0f;
+    // Between a numbered heading ("2. ...", shown bold) and its paragraph.
+    static constexpr float HEADING_GAP = 6.0f;
 
     nv::Main* Main = nullptr;
     Text* CaptionText = nullptr;
@@ -60,6 +63,8 @@ private:
     // first being MessageText itself.
     std::string mSourceText;
     std::vector<Text*> mParagraphs;
+    std::vector<float> mGapAfter;
+    bool mBaseBold = false;
 };
 
 } // namespace nv

@@ -412,6 +412,21 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
 {
     SaveData::SetPrivacyPolicyEnd(false);
     Open(mPrivacy);
+    // One label per paragraph, numbered headings bold on their own, nothing lost on the way.
+    std::string joined;
+    int headings = 0;
+    for (const auto& child : mPrivacy->MessageText->Owner().Parent()->Children()) {
+        const auto* label = child->GetComponent<nv::Text>();
+        if (!label || label->GetText().empty())
+            continue;
+        joined += (joined.empty() ? "" : "\n") + label->GetText();
+        headings += label->IsBold() ? 1 : 0;
+    }
+    EXPECT_EQ(headings, 5);
+    std::string expected = Text("privacy_policy_text");
+    for (size_t at; (at = expected.find("\n\n")) != std::string::npos;)
+        expected.replace(at, 2, "\n");
+    EXPECT_EQ(joined, expected);
     mPrivacy->PushCancelButton();
     Frames(12);
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
