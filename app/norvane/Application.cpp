@@ -1,6 +1,7 @@
 #include "app/norvane/Application.h"
 
 #include "devtools/account/AccountDevScene.h"
+#include "devtools/charts/ChartGallery.h"
 #include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
 #include "devtools/profile/ProfileDevScene.h"
@@ -109,6 +110,7 @@ void Application::StartScene()
 {
     SceneManager& scenes = mLoop->Scenes();
     RegisterGalleryScene(scenes);
+    RegisterChartGalleryScene(scenes);
     RegisterWidgetDemoScene(scenes);
     RegisterDialogsDemoScene(scenes);
     RegisterAccountDevScene(scenes);
