@@ -80,7 +80,7 @@ TEST_F(DataUploaderTest, ExactlyOneFullWeekOfFiveMinuteRecords)
     EXPECT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
     EXPECT_EQ(LoggedBatches(), (Batches { { 2016, 0 } }));
     EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
-    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 1);
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200", 1), 1);
     EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 2016U);
 
     // Now the server holds everything: one question, no upload.
@@ -88,8 +88,8 @@ TEST_F(DataUploaderTest, ExactlyOneFullWeekOfFiveMinuteRecords)
     Upload();
     EXPECT_TRUE(LoggedBatches().empty());
     EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
-    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 2);
-    EXPECT_EQ(ServerCount("PUT /norvane/upload 200"), 1);
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200", 2), 2);
+    EXPECT_EQ(ServerCount("PUT /norvane/upload 200", 1), 1);
 }
 
 TEST_F(DataUploaderTest, OneRecordOverAFullBatchGoesInASecondRequest)
@@ -100,7 +100,7 @@ TEST_F(DataUploaderTest, OneRecordOverAFullBatchGoesInASecondRequest)
     Upload();
     EXPECT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
     EXPECT_EQ(LoggedBatches(), (Batches { { 2016, 3 }, { 1, 0 } }));
-    EXPECT_EQ(ServerCount("PUT /norvane/upload 200"), 2);
+    EXPECT_EQ(ServerCount("PUT /norvane/upload 200", 2), 2);
     EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 2017U);
     const auto sleep = mServer->Store().SleepRecords(AccountId());
     ASSERT_EQ(sleep.size(), 3U);
@@ -134,7 +134,7 @@ TEST_F(DataUploaderTest, StartIsRefusedWithoutAnAccountOrWhileUploading)
     mUploader->StartUpload();
     EXPECT_EQ(LastLine(), "Error: Already uploading!");
     StepUntil([this] { return mUploader->IsUploadingEnd(); });
-    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200"), 1);
+    EXPECT_EQ(ServerCount("PUT /norvane/most_recent 200", 1), 1);
 }
 
 TEST_F(DataUploaderTest, ScriptedFailures)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -127,8 +128,11 @@ protected:
         options.service.pbkdf2Iterations = 1000;
         mServer = std::make_unique<account::AccountServer>(options);
         mServer->OnLog = [this](std::string_view line) {
-            std::lock_guard lock(mMutex);
-            mServerLog.emplace_back(line);
+            {
+                std::lock_guard lock(mMutex);
+                mServerLog.emplace_back(line);
+            }
+            mServerLogged.notify_all();
         };
         mServer->Start();
         mScripted = std::make_unique<ScriptedServer>(sCerts);
@@ -204,10 +208,14 @@ protected:
         std::lock_guard lock(mMutex);
         return mLog;
     }
-    int ServerCount(const std::string& line)
+    // The server logs a request after its answer has gone out, so the client may finish first: wait
+    // (boundedly) for the expected count before reading it.
+    int ServerCount(const std::string& line, int expected)
     {
-        std::lock_guard lock(mMutex);
-        return static_cast<int>(std::count(mServerLog.begin(), mServerLog.end(), line));
+        std::unique_lock lock(mMutex);
+        auto count = [&] { return static_cast<int>(std::count(mServerLog.begin(), mServerLog.end(), line)); };
+        mServerLogged.wait_for(lock, std::chrono::seconds(5), [&] { return count() >= expected; });
+        return count();
     }
 
     static inline TempDir* sDir = nullptr;
@@ -224,6 +232,7 @@ protected:
     std::mutex mMutex;
     std::vector<std::string> mLog;
     std::vector<std::string> mServerLog;
+    std::condition_variable mServerLogged;
 };
 
 } // namespace nv::test

@@ -133,7 +133,7 @@ TEST_F(NetworkMngTest, NoAnswerOrAnUntrustedServerIsANetworkError)
     mNetwork->Register("taro@example.com", "password1", "Taro", "");
     WaitNetwork();
     EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_NETWORK);
-    EXPECT_EQ(ServerCount("PUT /norvane/signup 200"), 0);
+    EXPECT_EQ(ServerCount("PUT /norvane/signup 200", 0), 0);
     const auto log = Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "Netowork error"), log.end());
 }
