@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "platform/http/HttpClient.h"
 #include "platform/json/JsonRecord.h"
+#include "server/wire/WireRecords.h"
 #include "storage/savedata/SaveData.h"
 
 #include <array>
@@ -10,20 +11,19 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace nv {
 
 // The account server client: sign-up, sign-in and the stored profile. The screens start a
 // request and poll GetResult() each frame; each request is a routine that waits for one HTTP
-// request. Also owns the server's error vocabulary, which the uploader shares.
+// request. Also owns the flags of the server's error texts, which the uploader shares.
 class NetworkMng : public ComponentT<NetworkMng> {
 public:
     static constexpr double REQUEST_TIMEOUT_SEC = HttpSettings::REQUEST_TIMEOUT_SEC;
-    static constexpr const char* REGISTER_URL = "/norvane/signup";
-    static constexpr const char* LOGIN_URL = "/norvane/signin";
-    static constexpr const char* PROFILE_URL = "/norvane/status";
+    static constexpr const char* REGISTER_URL = wire::SIGNUP_PATH;
+    static constexpr const char* LOGIN_URL = wire::SIGNIN_PATH;
+    static constexpr const char* PROFILE_URL = wire::STATUS_PATH;
 
     enum class RESULT {
         ERROR_NETWORK = -1,
@@ -52,83 +52,17 @@ public:
     };
 
     // By flag position: text i is flag 1 << i.
-    static constexpr std::array<const char*, 10> SERVER_ERROR_STRINGS = { "CLIENT_KEY_INVALID", "PASSWORD_INVALID",
-        "MAC_ADDR_BE_NOT_FOUND", "MAIL_ADDRESS_INVALID", "MAIL_ADDRESS_INVALID_FORMAT", "MAIL_ADDRESS_ALREADY_EXIST",
-        "MAIL_ADDRESS_INVALID_LENGTH", "NAME_INVALID", "NAME_INVALID_LENGTH", "CREDENTIAL_INVALID" };
+    static constexpr std::array<const char*, 10> SERVER_ERROR_STRINGS = wire::ERROR_TEXTS;
 
-    struct RegisterInfo {
-        std::string client_key;
-        std::string mail_addr;
-        std::string password;
-        std::string name;
-        std::string mac_addr;
-        static constexpr auto JsonFields()
-        {
-            return std::tuple { JsonField("client_key", &RegisterInfo::client_key),
-                JsonField("mail_addr", &RegisterInfo::mail_addr), JsonField("password", &RegisterInfo::password),
-                JsonField("name", &RegisterInfo::name), JsonField("mac_addr", &RegisterInfo::mac_addr) };
-        }
-    };
+    using RegisterInfo = wire::RegisterInfo;
+    using LoginInfo = wire::LoginInfo;
+    using CredentialInfo = wire::CredentialInfo;
+    using ResultInfo = wire::ResultInfo;
 
-    struct LoginInfo {
-        std::string client_key;
-        std::string mail_addr;
-        std::string password;
-        static constexpr auto JsonFields()
-        {
-            return std::tuple { JsonField("client_key", &LoginInfo::client_key),
-                JsonField("mail_addr", &LoginInfo::mail_addr), JsonField("password", &LoginInfo::password) };
-        }
-    };
-
-    struct CredentialInfo {
-        std::string client_key;
-        std::string mail_addr;
-        std::string credential;
-        static constexpr auto JsonFields()
-        {
-            return std::tuple { JsonField("client_key", &CredentialInfo::client_key),
-                JsonField("mail_addr", &CredentialInfo::mail_addr),
-                JsonField("credential", &CredentialInfo::credential) };
-        }
-    };
-
-    struct ResultInfo {
-        bool result = false;
-        std::string credential;
-        std::vector<std::string> errors;
-        static constexpr auto JsonFields()
-        {
-            return std::tuple { JsonField("result", &ResultInfo::result),
-                JsonField("credential", &ResultInfo::credential), JsonField("errors", &ResultInfo::errors) };
-        }
-    };
-
-    struct ProfileInfo {
-        std::string name;
-        std::string company;
-        std::string department;
-        bool is_man = false;
-        int birth_day_year = 0;
-        int birth_day_month = 0;
-        int birth_day_day = 0;
-        int height = 0;
-        int weight = 0;
-        int step_aim = 0;
-
+    struct ProfileInfo : wire::ProfileInfo {
         // Name, company, department, sex, birthday, height, weight and step goal; the e-mail
         // address and credential are left alone.
         void ToSaveDataProfile(SaveData::Profile& profile) const;
-
-        static constexpr auto JsonFields()
-        {
-            return std::tuple { JsonField("name", &ProfileInfo::name), JsonField("company", &ProfileInfo::company),
-                JsonField("department", &ProfileInfo::department), JsonField("is_man", &ProfileInfo::is_man),
-                JsonField("birth_day_year", &ProfileInfo::birth_day_year),
-                JsonField("birth_day_month", &ProfileInfo::birth_day_month),
-                JsonField("birth_day_day", &ProfileInfo::birth_day_day), JsonField("height", &ProfileInfo::height),
-                JsonField("weight", &ProfileInfo::weight), JsonField("step_aim", &ProfileInfo::step_aim) };
-        }
     };
 
     void Register(const std::string& mailAddr, const std::string& password, const std::string& name,

@@ -133,27 +133,27 @@ Reply AccountService::SignUp(std::string_view body)
     if (!request)
         return Problem(400, "malformed JSON");
     if (!IsClientKeyValid(request->client_key))
-        return Rejected({ "CLIENT_KEY_INVALID" });
+        return Rejected({ wire::error::CLIENT_KEY_INVALID });
 
     std::vector<std::string> errors;
     bool mailOk = false;
     if (CharCount(request->mail_addr) > MAIL_ADDR_MAX_LENGTH)
-        errors.emplace_back("MAIL_ADDRESS_INVALID_LENGTH");
+        errors.emplace_back(wire::error::MAIL_ADDRESS_INVALID_LENGTH);
     else if (!IsMailFormatValid(request->mail_addr))
-        errors.emplace_back("MAIL_ADDRESS_INVALID_FORMAT");
+        errors.emplace_back(wire::error::MAIL_ADDRESS_INVALID_FORMAT);
     else
         mailOk = true;
     const size_t passwordLength = CharCount(request->password);
     if (passwordLength < PASSWORD_MIN_LENGTH || passwordLength > PASSWORD_MAX_LENGTH)
-        errors.emplace_back("PASSWORD_INVALID");
+        errors.emplace_back(wire::error::PASSWORD_INVALID);
     if (request->name.empty())
-        errors.emplace_back("NAME_INVALID");
+        errors.emplace_back(wire::error::NAME_INVALID);
     else if (CharCount(request->name) > NAME_MAX_LENGTH)
-        errors.emplace_back("NAME_INVALID_LENGTH");
+        errors.emplace_back(wire::error::NAME_INVALID_LENGTH);
     if (!request->mac_addr.empty() && CharCount(request->mac_addr) != MAC_ADDR_LENGTH)
-        errors.emplace_back("MAC_ADDR_BE_NOT_FOUND");
+        errors.emplace_back(wire::error::MAC_ADDR_BE_NOT_FOUND);
     if (mailOk && mStore.FindByMail(request->mail_addr))
-        errors.emplace_back("MAIL_ADDRESS_ALREADY_EXIST");
+        errors.emplace_back(wire::error::MAIL_ADDRESS_ALREADY_EXIST);
     if (!errors.empty())
         return Rejected(std::move(errors));
 
@@ -167,7 +167,7 @@ Reply AccountService::SignUp(std::string_view body)
     // Another sign-up of the same address may have won the race while the hash was computed.
     const auto id = mStore.CreateAccount(account);
     if (!id)
-        return Rejected({ "MAIL_ADDRESS_ALREADY_EXIST" });
+        return Rejected({ wire::error::MAIL_ADDRESS_ALREADY_EXIST });
     const std::string token = Secrets::NewToken();
     mStore.AddCredential(*id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
     return Accepted(token);
@@ -179,13 +179,13 @@ Reply AccountService::SignIn(std::string_view body)
     if (!request)
         return Problem(400, "malformed JSON");
     if (!IsClientKeyValid(request->client_key))
-        return Rejected({ "CLIENT_KEY_INVALID" });
+        return Rejected({ wire::error::CLIENT_KEY_INVALID });
     const auto account = mStore.FindByMail(request->mail_addr);
     if (!account)
-        return Rejected({ "MAIL_ADDRESS_INVALID" });
+        return Rejected({ wire::error::MAIL_ADDRESS_INVALID });
     if (!Secrets::VerifyPassword(request->password, account->passwordSalt, account->passwordIterations,
             account->passwordHash))
-        return Rejected({ "PASSWORD_INVALID" });
+        return Rejected({ wire::error::PASSWORD_INVALID });
     const std::string token = Secrets::NewToken();
     mStore.AddCredential(account->id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
     return Accepted(token);
@@ -195,22 +195,23 @@ std::optional<AccountStore::Account> AccountService::Authenticate(const Credenti
     std::vector<std::string>& errors)
 {
     if (!IsClientKeyValid(identity.client_key)) {
-        errors.emplace_back("CLIENT_KEY_INVALID");
+        errors.emplace_back(wire::error::CLIENT_KEY_INVALID);
         return std::nullopt;
     }
     auto account = mStore.FindByMail(identity.mail_addr);
     if (!account) {
-        errors.emplace_back("MAIL_ADDRESS_INVALID");
+        errors.emplace_back(wire::error::MAIL_ADDRESS_INVALID);
         return std::nullopt;
     }
     if (identity.credential.empty() || !mStore.HasCredential(account->id, Secrets::HashToken(identity.credential))) {
-        errors.emplace_back("CREDENTIAL_INVALID");
+        errors.emplace_back(wire::error::CREDENTIAL_INVALID);
         return std::nullopt;
     }
     return account;
 }
 
-Reply AccountService::Status(std::string_view body)
+Reply AccountService::AnswerIdentified(std::string_view body,
+    const std::function<std::string(const AccountStore::Account&)>& answer)
 {
     const auto request = ReadBody<CredentialInfo>(body);
     if (!request)
@@ -219,19 +220,18 @@ Reply AccountService::Status(std::string_view body)
     const auto account = Authenticate(*request, errors);
     if (!account)
         return Rejected(std::move(errors));
-    return JsonReply(200, Json::Write(account->profile));
+    return JsonReply(200, answer(*account));
+}
+
+Reply AccountService::Status(std::string_view body)
+{
+    return AnswerIdentified(body, [](const AccountStore::Account& account) { return Json::Write(account.profile); });
 }
 
 Reply AccountService::MostRecent(std::string_view body)
 {
-    const auto request = ReadBody<CredentialInfo>(body);
-    if (!request)
-        return Problem(400, "malformed JSON");
-    std::vector<std::string> errors;
-    const auto account = Authenticate(*request, errors);
-    if (!account)
-        return Rejected(std::move(errors));
-    return JsonReply(200, Json::Write(mStore.MostRecent(account->id)));
+    return AnswerIdentified(
+        body, [this](const AccountStore::Account& account) { return Json::Write(mStore.MostRecent(account.id)); });
 }
 
 Reply AccountService::Upload(std::string_view body)
@@ -245,9 +245,9 @@ Reply AccountService::Upload(std::string_view body)
     if (!account)
         return Rejected(std::move(errors));
     if (!request->mac_addr.empty() && CharCount(request->mac_addr) != MAC_ADDR_LENGTH)
-        errors.emplace_back("MAC_ADDR_BE_NOT_FOUND");
+        errors.emplace_back(wire::error::MAC_ADDR_BE_NOT_FOUND);
     if (CharCount(request->profile.name) > NAME_MAX_LENGTH)
-        errors.emplace_back("NAME_INVALID_LENGTH");
+        errors.emplace_back(wire::error::NAME_INVALID_LENGTH);
     if (!errors.empty())
         return Rejected(std::move(errors));
     mStore.StoreUpload(account->id, *request);

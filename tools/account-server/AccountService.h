@@ -4,6 +4,7 @@
 #include "tools/account-server/Secrets.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,11 +30,11 @@ struct Reply {
 // a path and a body, the answer a status and a JSON body. Thread-safe.
 class AccountService {
 public:
-    static constexpr std::string_view SIGNUP_PATH = "/norvane/signup";
-    static constexpr std::string_view SIGNIN_PATH = "/norvane/signin";
-    static constexpr std::string_view STATUS_PATH = "/norvane/status";
-    static constexpr std::string_view MOST_RECENT_PATH = "/norvane/most_recent";
-    static constexpr std::string_view UPLOAD_PATH = "/norvane/upload";
+    static constexpr std::string_view SIGNUP_PATH = wire::SIGNUP_PATH;
+    static constexpr std::string_view SIGNIN_PATH = wire::SIGNIN_PATH;
+    static constexpr std::string_view STATUS_PATH = wire::STATUS_PATH;
+    static constexpr std::string_view MOST_RECENT_PATH = wire::MOST_RECENT_PATH;
+    static constexpr std::string_view UPLOAD_PATH = wire::UPLOAD_PATH;
 
     static constexpr size_t MAIL_ADDR_MAX_LENGTH = 254;
     static constexpr size_t PASSWORD_MIN_LENGTH = 8;
@@ -59,6 +60,9 @@ private:
     Reply MostRecent(std::string_view body);
     Reply Upload(std::string_view body);
 
+    // The answer to a body that is only an account identity: 400 when it is malformed, the
+    // refusal when the identity is not valid, else 200 with the body `answer` makes of the account.
+    Reply AnswerIdentified(std::string_view body, const std::function<std::string(const AccountStore::Account&)>& answer);
     // The account named by an identity, or the errors that refuse it.
     std::optional<AccountStore::Account> Authenticate(const CredentialInfo& identity, std::vector<std::string>& errors);
     bool IsClientKeyValid(std::string_view clientKey) const;

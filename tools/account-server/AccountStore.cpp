@@ -85,6 +85,19 @@ public:
         Check(sqlite3_bind_blob(mStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    Statement& Bind(int index, int32_t value) { return Bind(index, static_cast<int64_t>(value)); }
+    Statement& Bind(int index, bool value) { return Bind(index, static_cast<int64_t>(value ? 1 : 0)); }
+    Statement& Bind(int index, float value) { return Bind(index, static_cast<double>(value)); }
+    Statement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
+
+    // Binds `values` to ?1, ?2, ... in order.
+    template <class... Values>
+    Statement& BindAll(const Values&... values)
+    {
+        int index = 0;
+        (Bind(++index, values), ...);
+        return *this;
+    }
 
     // True while a row is available.
     bool Step()
@@ -110,6 +123,7 @@ public:
     int LastError() const { return mLastError; }
 
     int64_t Int(int column) const { return sqlite3_column_int64(mStmt, column); }
+    int32_t Int32(int column) const { return static_cast<int32_t>(Int(column)); }
     double Real(int column) const { return sqlite3_column_double(mStmt, column); }
     std::string Text(int column) const
     {
@@ -214,12 +228,12 @@ std::optional<AccountStore::Account> AccountStore::FindByMail(std::string_view m
     a.profile.company = select.Text(7);
     a.profile.department = select.Text(8);
     a.profile.is_man = select.Int(9) != 0;
-    a.profile.birth_day_year = static_cast<int32_t>(select.Int(10));
-    a.profile.birth_day_month = static_cast<int32_t>(select.Int(11));
-    a.profile.birth_day_day = static_cast<int32_t>(select.Int(12));
-    a.profile.height = static_cast<int32_t>(select.Int(13));
-    a.profile.weight = static_cast<int32_t>(select.Int(14));
-    a.profile.step_aim = static_cast<int32_t>(select.Int(15));
+    a.profile.birth_day_year = select.Int32(10);
+    a.profile.birth_day_month = select.Int32(11);
+    a.profile.birth_day_day = select.Int32(12);
+    a.profile.height = select.Int32(13);
+    a.profile.weight = select.Int32(14);
+    a.profile.step_aim = select.Int32(15);
     return a;
 }
 
@@ -229,12 +243,8 @@ std::optional<int64_t> AccountStore::CreateAccount(const Account& account)
     Statement insert(mDb,
         "INSERT INTO account (mail_addr, password_hash, password_salt, password_iterations, mac_addr, name) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (mail_addr) DO NOTHING");
-    insert.Bind(1, account.mailAddr)
-        .Bind(2, account.passwordHash)
-        .Bind(3, account.passwordSalt)
-        .Bind(4, static_cast<int64_t>(account.passwordIterations))
-        .Bind(5, account.macAddr)
-        .Bind(6, account.profile.name);
+    insert.BindAll(account.mailAddr, account.passwordHash, account.passwordSalt, account.passwordIterations,
+        account.macAddr, account.profile.name);
     insert.Step();
     if (sqlite3_changes(mDb) == 0)
         return std::nullopt;
@@ -246,11 +256,11 @@ void AccountStore::AddCredential(int64_t accountId, const std::vector<uint8_t>& 
     std::lock_guard lock(mMutex);
     Transaction transaction(mDb);
     Statement insert(mDb, "INSERT INTO credential (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)");
-    insert.Bind(1, tokenHash).Bind(2, accountId).Bind(3, unixNow).Run();
+    insert.BindAll(tokenHash, accountId, unixNow).Run();
     Statement trim(mDb,
         "DELETE FROM credential WHERE account_id = ?1 AND token_hash NOT IN (SELECT token_hash FROM credential "
         "WHERE account_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT ?2)");
-    trim.Bind(1, accountId).Bind(2, static_cast<int64_t>(MAX_CREDENTIALS)).Run();
+    trim.BindAll(accountId, MAX_CREDENTIALS).Run();
     transaction.Commit();
 }
 
@@ -258,7 +268,7 @@ bool AccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& 
 {
     std::lock_guard lock(mMutex);
     Statement select(mDb, "SELECT 1 FROM credential WHERE token_hash = ?1 AND account_id = ?2");
-    select.Bind(1, tokenHash).Bind(2, accountId);
+    select.BindAll(tokenHash, accountId);
     return select.Step();
 }
 
@@ -286,18 +296,8 @@ void AccountStore::StoreUpload(int64_t accountId, const AllDataSet& data)
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (account_id, date_time) DO UPDATE SET "
         "rate = excluded.rate, step = excluded.step, sport = excluded.sport, high = excluded.high, "
         "low = excluded.low, cal = excluded.cal, dis = excluded.dis");
-    for (const OriginData& r : data.origin_data_set) {
-        origin.Bind(1, accountId)
-            .Bind(2, r.date_time)
-            .Bind(3, static_cast<int64_t>(r.rate))
-            .Bind(4, static_cast<int64_t>(r.step))
-            .Bind(5, static_cast<int64_t>(r.sport))
-            .Bind(6, static_cast<int64_t>(r.high))
-            .Bind(7, static_cast<int64_t>(r.low))
-            .Bind(8, static_cast<double>(r.cal))
-            .Bind(9, static_cast<double>(r.dis))
-            .Run();
-    }
+    for (const OriginData& r : data.origin_data_set)
+        origin.BindAll(accountId, r.date_time, r.rate, r.step, r.sport, r.high, r.low, r.cal, r.dis).Run();
     Statement sleep(mDb,
         "INSERT INTO sleep_data (account_id, date, sleep_down, sleep_quality, wake_count, deep_sleep_time, "
         "low_sleep_time, all_sleep_time, sleep_line, sleep_up) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
@@ -306,17 +306,9 @@ void AccountStore::StoreUpload(int64_t accountId, const AllDataSet& data)
         "low_sleep_time = excluded.low_sleep_time, all_sleep_time = excluded.all_sleep_time, "
         "sleep_line = excluded.sleep_line, sleep_up = excluded.sleep_up");
     for (const SleepData& r : data.sleep_data_set) {
-        sleep.Bind(1, accountId)
-            .Bind(2, r.date)
-            .Bind(3, r.sleep_down)
-            .Bind(4, static_cast<int64_t>(r.sleep_quality))
-            .Bind(5, static_cast<int64_t>(r.wake_count))
-            .Bind(6, static_cast<int64_t>(r.deep_sleep_time))
-            .Bind(7, static_cast<int64_t>(r.low_sleep_time))
-            .Bind(8, static_cast<int64_t>(r.all_sleep_time))
-            .Bind(9, std::string_view(r.sleep_line))
-            .Bind(10, r.sleep_up)
-            .Run();
+        sleep.BindAll(accountId, r.date, r.sleep_down, r.sleep_quality, r.wake_count, r.deep_sleep_time,
+            r.low_sleep_time, r.all_sleep_time, r.sleep_line, r.sleep_up);
+        sleep.Run();
     }
     // An upload without a name (a phone that only signed in) keeps the name given at sign-up.
     Statement profile(mDb,
@@ -324,17 +316,9 @@ void AccountStore::StoreUpload(int64_t accountId, const AllDataSet& data)
         "birth_day_month = ?5, birth_day_day = ?6, height = ?7, weight = ?8, step_aim = ?9, mac_addr = ?10 "
         "WHERE id = ?1");
     const UploadProfile& p = data.profile;
-    profile.Bind(1, accountId)
-        .Bind(2, std::string_view(p.name))
-        .Bind(3, static_cast<int64_t>(p.is_man ? 1 : 0))
-        .Bind(4, static_cast<int64_t>(p.birth_day_year))
-        .Bind(5, static_cast<int64_t>(p.birth_day_month))
-        .Bind(6, static_cast<int64_t>(p.birth_day_day))
-        .Bind(7, static_cast<int64_t>(p.height))
-        .Bind(8, static_cast<int64_t>(p.weight))
-        .Bind(9, static_cast<int64_t>(p.step_aim))
-        .Bind(10, std::string_view(data.mac_addr))
-        .Run();
+    profile.BindAll(accountId, p.name, p.is_man, p.birth_day_year, p.birth_day_month, p.birth_day_day, p.height,
+        p.weight, p.step_aim, data.mac_addr);
+    profile.Run();
     transaction.Commit();
 }
 
@@ -349,11 +333,11 @@ std::vector<OriginData> AccountStore::OriginRecords(int64_t accountId)
     while (select.Step()) {
         OriginData r;
         r.date_time = select.Int(0);
-        r.rate = static_cast<int32_t>(select.Int(1));
-        r.step = static_cast<int32_t>(select.Int(2));
-        r.sport = static_cast<int32_t>(select.Int(3));
-        r.high = static_cast<int32_t>(select.Int(4));
-        r.low = static_cast<int32_t>(select.Int(5));
+        r.rate = select.Int32(1);
+        r.step = select.Int32(2);
+        r.sport = select.Int32(3);
+        r.high = select.Int32(4);
+        r.low = select.Int32(5);
         r.cal = static_cast<float>(select.Real(6));
         r.dis = static_cast<float>(select.Real(7));
         records.push_back(r);
@@ -372,11 +356,11 @@ std::vector<SleepData> AccountStore::SleepRecords(int64_t accountId)
     while (select.Step()) {
         SleepData r;
         r.date = select.Int(0);
-        r.sleep_quality = static_cast<int32_t>(select.Int(1));
-        r.wake_count = static_cast<int32_t>(select.Int(2));
-        r.deep_sleep_time = static_cast<int32_t>(select.Int(3));
-        r.low_sleep_time = static_cast<int32_t>(select.Int(4));
-        r.all_sleep_time = static_cast<int32_t>(select.Int(5));
+        r.sleep_quality = select.Int32(1);
+        r.wake_count = select.Int32(2);
+        r.deep_sleep_time = select.Int32(3);
+        r.low_sleep_time = select.Int32(4);
+        r.all_sleep_time = select.Int32(5);
         r.sleep_line = select.Text(6);
         r.sleep_down = select.Int(7);
         r.sleep_up = select.Int(8);
