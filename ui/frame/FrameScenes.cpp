@@ -8,6 +8,8 @@
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "ui/account/login/LoginComponentTypes.h"
+#include "ui/account/profile/ProfileComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/PlaceholderPageCtrl.h"
@@ -49,6 +51,8 @@ namespace {
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();
         RegisterDialogComponentTypes();
+        RegisterLoginComponentTypes(); // with the account client "NetworkMng"
+        RegisterProfileComponentTypes();
     }
 } // namespace
 

@@ -3,6 +3,10 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "server/net/DataUploader.h"
+#include "server/net/NetworkMng.h"
+#include "ui/account/login/LoginCtrl.h"
+#include "ui/account/profile/PrivacyPolicyCtrl.h"
+#include "ui/account/profile/ProfileSettingCtrl.h"
 #include "ui/dialogs/DayDialogCtrl.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/TextEditDialogCtrl.h"
@@ -95,6 +99,13 @@ void Main::Awake()
 
     BindNorvaneCtrl();
 
+    // The account client and the pages other menus open; scenes of single pages may hold none.
+    mNetworkMng = FindShared<NetworkMng>(Owner(), "NetworkMng");
+    mProfileSettingCtrl = FindShared<ProfileSettingCtrl>(Owner(), "ProfileSettingCtrl");
+    mLoginCtrl = FindShared<nv::LoginCtrl>(Owner(), "LoginCtrl");
+    mInfoTextCtrl = FindShared<PrivacyPolicyCtrl>(Owner(), "InfoTextCtrl");
+    mLicenseTextCtrl = FindShared<PrivacyPolicyCtrl>(Owner(), "LicenseTextCtrl");
+
     mScreenStack = GetComponent<ScreenStack>();
     if (!mScreenStack)
         throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": Main needs a ScreenStack on its object");
@@ -173,6 +184,11 @@ void Main::RemapReferences(const CloneMap& map)
     mRootScreen = nullptr;
     mTopCtrl = nullptr;
     mNorvaneCtrl = nullptr;
+    mNetworkMng = nullptr;
+    mProfileSettingCtrl = nullptr;
+    mLoginCtrl = nullptr;
+    mInfoTextCtrl = nullptr;
+    mLicenseTextCtrl = nullptr;
 }
 
 } // namespace nv

@@ -12,9 +12,13 @@ namespace nv {
 
 class BodyFatScaleDB;
 class DayDialogCtrl;
+class LoginCtrl;
 class MessageDialogCtrl;
+class NetworkMng;
 class NorvaneCtrl;
 class NorvaneDB;
+class PrivacyPolicyCtrl;
+class ProfileSettingCtrl;
 class ScreenCtrl;
 class ScreenStack;
 class SettingCtrl;
@@ -48,6 +52,14 @@ public:
     TextEditDialogCtrl* GetTextEditDialogCtrl() const { return mTextEditDialogCtrl; }
     WeightDialogCtrl* GetWeightDialogCtrl() const { return mWeightDialogCtrl; }
     ToastCtrl* GetToastCtrl() const { return mToastCtrl; }
+    // The account server client of the account and profile pages.
+    NetworkMng* GetNetworkMng() const { return mNetworkMng; }
+    // Pages opened from menus rather than from the top screen: the profile page, the sign-in
+    // page, and the information and licence text pages.
+    ProfileSettingCtrl* GetProfileSettingCtrl() const { return mProfileSettingCtrl; }
+    nv::LoginCtrl* GetLoginCtrl() const { return mLoginCtrl; }
+    PrivacyPolicyCtrl* GetInfoTextCtrl() const { return mInfoTextCtrl; }
+    PrivacyPolicyCtrl* GetLicenseTextCtrl() const { return mLicenseTextCtrl; }
     // The band data store of the connection controller.
     NorvaneDB* GetNorvaneDB() const;
 
@@ -87,6 +99,11 @@ private:
     TextEditDialogCtrl* mTextEditDialogCtrl = nullptr;
     WeightDialogCtrl* mWeightDialogCtrl = nullptr;
     ToastCtrl* mToastCtrl = nullptr;
+    NetworkMng* mNetworkMng = nullptr;
+    ProfileSettingCtrl* mProfileSettingCtrl = nullptr;
+    nv::LoginCtrl* mLoginCtrl = nullptr;
+    PrivacyPolicyCtrl* mInfoTextCtrl = nullptr;
+    PrivacyPolicyCtrl* mLicenseTextCtrl = nullptr;
     std::unique_ptr<BodyFatScaleDB> mBodyFatScaleDB;
 
     ScreenStack* mScreenStack = nullptr;

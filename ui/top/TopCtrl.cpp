@@ -13,6 +13,10 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/account/login/AccountRegisterCtrl.h"
+#include "ui/account/login/LoginCtrl.h"
+#include "ui/account/profile/InitialSettingCtrl.h"
+#include "ui/account/profile/PrivacyPolicyCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/UtilScreen.h"
 #include "ui/localization/StringTable.h"
@@ -20,6 +24,7 @@
 #include "ui/top/TopDaySelect.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace nv {
 namespace {
@@ -30,6 +35,13 @@ namespace {
     std::string LatestText(DateTime at)
     {
         return Format("{2} {0:00}:{1:00}", at.Hour(), at.Minute(), StringTable::GetString("latest"));
+    }
+
+    // A page of the scene by its object's name; null when it is not there.
+    template <class T> T* FindPage(const GameObject& anchor, const char* name)
+    {
+        GameObject* o = detail::FindInSceneOf(anchor, name);
+        return o ? o->GetComponent<T>() : nullptr;
     }
 
 } // namespace
@@ -70,10 +82,7 @@ TopCtrl::FirstRunPlan TopCtrl::PlanFirstRun(bool p, bool s, const std::function<
 
 void TopCtrl::Awake()
 {
-    const auto page = [this](const char* name) -> ScreenCtrl* {
-        GameObject* o = detail::FindInSceneOf(Owner(), name);
-        return o ? o->GetComponent<ScreenCtrl>() : nullptr;
-    };
+    const auto page = [this](const char* name) { return FindPage<ScreenCtrl>(Owner(), name); };
     Main = BindInScene<nv::Main>("Main");
     SettingCtrl = page("SettingCtrl");
     SportDetailCtrl = page("SportDetailCtrl");
@@ -82,11 +91,11 @@ void TopCtrl::Awake()
     BpDetailCtrl = page("BpDetailCtrl");
     SleepDetailCtrl = page("SleepDetailCtrl");
     DeviceSelectCtrl = page("DeviceSelectCtrl");
-    PrivacyPolicyCtrl = page("PrivacyPolicyCtrl");
-    InitialSettingCtrl = page("InitialSettingCtrl");
-    InfoTextCtrl = page("InfoTextCtrl");
-    AccountRegisterCtrl = page("AccountRegisterCtrl");
-    LoginCtrl = page("LoginCtrl");
+    PrivacyPolicyCtrl = FindPage<nv::PrivacyPolicyCtrl>(Owner(), "PrivacyPolicyCtrl");
+    InitialSettingCtrl = FindPage<nv::InitialSettingCtrl>(Owner(), "InitialSettingCtrl");
+    InfoTextCtrl = FindPage<nv::PrivacyPolicyCtrl>(Owner(), "InfoTextCtrl");
+    AccountRegisterCtrl = FindPage<nv::AccountRegisterCtrl>(Owner(), "AccountRegisterCtrl");
+    LoginCtrl = FindPage<nv::LoginCtrl>(Owner(), "LoginCtrl");
     HeartBeatMeasurementCtrl = page("HeartBeatMeasurementCtrl");
     MovieGuideCtrl = page("MovieGuideCtrl");
 
@@ -155,7 +164,7 @@ NorvaneDB* TopCtrl::GetNorvaneDB()
 
 void TopCtrl::Start() { UpdateTop(GetSelectedDate(), false); }
 
-ScreenCtrl* TopCtrl::PageOf(FIRST_RUN_PAGE page) const
+ScreenCtrl* TopCtrl::PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accountMode)
 {
     switch (page) {
     case FIRST_RUN_PAGE::PRIVACY_POLICY:
@@ -163,6 +172,9 @@ ScreenCtrl* TopCtrl::PageOf(FIRST_RUN_PAGE page) const
     case FIRST_RUN_PAGE::INITIAL_SETTING:
         return InitialSettingCtrl;
     case FIRST_RUN_PAGE::ACCOUNT_REGISTER:
+        // Before the page is stacked, so that it comes to the front with its buttons already right.
+        if (AccountRegisterCtrl)
+            AccountRegisterCtrl->SetMode(accountMode);
         return AccountRegisterCtrl;
     case FIRST_RUN_PAGE::NONE:
         break;
@@ -172,29 +184,28 @@ ScreenCtrl* TopCtrl::PageOf(FIRST_RUN_PAGE page) const
 
 void TopCtrl::Open()
 {
-    // FIXME: the privacy policy, initial setting and account registration pages come with the
-    // account pages task, which also sets the registration page's mode (SetMode with
-    // plan.accountMode). Until a page is in the scene its step counts as done, and the daily
-    // reminder is not asked for (asking uses it up).
-    const bool p = !PrivacyPolicyCtrl || SaveData::IsPrivacyPolicyEnd();
-    const bool s = !InitialSettingCtrl || SaveData::IsInitialSetupEnd();
+    // Asking for the daily reminder uses it up, so it is asked only when its page can be shown.
     const bool hasAccountPage = AccountRegisterCtrl != nullptr;
-    const FirstRunPlan plan = PlanFirstRun(
-        p, s, [hasAccountPage] { return hasAccountPage && SaveData::IsNeedRegisterAccount(); },
+    const FirstRunPlan plan = PlanFirstRun(SaveData::IsPrivacyPolicyEnd(), SaveData::IsInitialSetupEnd(),
+        [] { return SaveData::IsNeedRegisterAccount(); },
         [hasAccountPage] { return hasAccountPage && SaveData::IsNeedEveryDayRegisterAccount(); });
 
+    std::vector<ScreenCtrl*> pages;
     for (FIRST_RUN_PAGE added : plan.added)
-        if (ScreenCtrl* sc = PageOf(added); sc && Main)
-            Main->AddScreen(sc);
-    ScreenCtrl* first = PageOf(plan.opened);
-    if (!first || !Main) {
+        if (ScreenCtrl* sc = PrepareFirstRunPage(added, plan.accountMode))
+            pages.push_back(sc);
+    if (ScreenCtrl* sc = PrepareFirstRunPage(plan.opened, plan.accountMode))
+        pages.push_back(sc);
+    if (pages.empty() || !Main) {
         OpenScreen();
         return;
     }
+    for (size_t i = 0; i + 1 < pages.size(); ++i)
+        Main->AddScreen(pages[i]);
     // The summary stays active beneath the first-run pages and is found as it was when they close.
     mNowDate = Clock::Today();
     Owner().SetActive(true);
-    Main->OpenNoAnim(first);
+    Main->OpenNoAnim(pages.back());
 }
 
 void TopCtrl::OpenScreen()
@@ -216,8 +227,9 @@ void TopCtrl::OpenScreen()
 
 void TopCtrl::DisableAll()
 {
-    for (ScreenCtrl* page : { SportDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl, DeviceSelectCtrl,
-             InitialSettingCtrl, PrivacyPolicyCtrl, InfoTextCtrl, HeartBeatMeasurementCtrl, SettingCtrl })
+    for (ScreenCtrl* page : std::initializer_list<ScreenCtrl*> { SportDetailCtrl, RateDetailCtrl, BpDetailCtrl,
+             SleepDetailCtrl, DeviceSelectCtrl, InitialSettingCtrl, PrivacyPolicyCtrl, InfoTextCtrl,
+             HeartBeatMeasurementCtrl, SettingCtrl })
         if (page)
             page->Owner().SetActive(false);
 }

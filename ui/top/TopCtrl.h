@@ -3,6 +3,7 @@
 #include "band/Norvane.h"
 #include "connection/ctrl/CallbackGuard.h"
 #include "platform/DateTime.h"
+#include "ui/account/login/AccountPage.h"
 #include "ui/frame/ScreenCtrl.h"
 
 #include <functional>
@@ -12,11 +13,15 @@
 
 namespace nv {
 
+class AccountRegisterCtrl;
 class Button;
 class GraphDrawer;
+class InitialSettingCtrl;
+class LoginCtrl;
 class Main;
 class NorvaneCtrl;
 class NorvaneDB;
+class PrivacyPolicyCtrl;
 class RingGraphDrawer;
 class Text;
 class TopDaySelect;
@@ -31,8 +36,8 @@ public:
 
     // The pages that may lie above the summary at start, in the order they are stacked.
     enum class FIRST_RUN_PAGE { NONE = 0, PRIVACY_POLICY = 1, INITIAL_SETTING = 2, ACCOUNT_REGISTER = 3 };
-    // The account registration page's modes.
-    enum class ACCOUNT_MODE { INITIAL = 0, EVERY_DAY = 1 };
+    // The account registration page's modes (only INITIAL and EVERY_DAY are planned here).
+    using ACCOUNT_MODE = AccountPage::MODE;
     struct FirstRunPlan {
         // Added beneath with AddScreen, in order; the account page in `accountMode`.
         std::vector<FIRST_RUN_PAGE> added;
@@ -47,7 +52,8 @@ public:
     static FirstRunPlan PlanFirstRun(bool p, bool s, const std::function<bool()>& r, const std::function<bool()>& e);
 
     // Other pages, found by their controllers' names; a page that is not in the scene is null
-    // and its button does nothing.
+    // and its button does nothing. At start a first-run page that is not in the scene is left
+    // out, and the topmost one that is comes to the front (scenes of a few pages).
     nv::Main* Main = nullptr;
     ScreenCtrl* SettingCtrl = nullptr;
     ScreenCtrl* SportDetailCtrl = nullptr;
@@ -56,11 +62,12 @@ public:
     ScreenCtrl* BpDetailCtrl = nullptr;
     ScreenCtrl* SleepDetailCtrl = nullptr;
     ScreenCtrl* DeviceSelectCtrl = nullptr;
-    ScreenCtrl* PrivacyPolicyCtrl = nullptr;
-    ScreenCtrl* InitialSettingCtrl = nullptr;
-    ScreenCtrl* InfoTextCtrl = nullptr;
-    ScreenCtrl* AccountRegisterCtrl = nullptr;
-    ScreenCtrl* LoginCtrl = nullptr;
+    nv::PrivacyPolicyCtrl* PrivacyPolicyCtrl = nullptr;
+    nv::InitialSettingCtrl* InitialSettingCtrl = nullptr;
+    // A second fixed-text page, the information page.
+    nv::PrivacyPolicyCtrl* InfoTextCtrl = nullptr;
+    nv::AccountRegisterCtrl* AccountRegisterCtrl = nullptr;
+    nv::LoginCtrl* LoginCtrl = nullptr; // not opened from here
     ScreenCtrl* HeartBeatMeasurementCtrl = nullptr;
     ScreenCtrl* MovieGuideCtrl = nullptr;
 
@@ -91,7 +98,9 @@ public:
     // The stress-check button's object, shown when the stress check is offered.
     GameObject* ShindanButtonGo = nullptr;
 
-    // Called once by Main at start: which first-run pages lie above the summary.
+    // Called once by Main at start: which first-run pages lie above the summary. They are added
+    // beneath in the plan's order and the last one is opened without a slide over the summary,
+    // which stays active beneath them.
     void Open();
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
@@ -126,7 +135,9 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    ScreenCtrl* PageOf(FIRST_RUN_PAGE page) const;
+    // The page of a plan entry; null for NONE and for a page that is not in the scene. The
+    // registration page gets `accountMode` first.
+    ScreenCtrl* PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accountMode);
     NorvaneDB* GetNorvaneDB();
     // The connection controller: Main's, else the scene's object "NorvaneCtrl"; none before it
     // is in the scene.

@@ -1,6 +1,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/ui/InputDispatcher.h"
 #include "platform/AppPaths.h"
+#include "storage/savedata/SaveData.h"
 #include "engine/core/RectTransform.h"
 #include "ui/dialogs/DayDialogCtrl.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
@@ -35,6 +36,12 @@ protected:
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         AppPaths::SetDataDir(mDir);
+        // A phone past its first run: the summary is the front page, watching the back key.
+        SaveData::Unload();
+        SaveData::SetPrivacyPolicyEnd(true);
+        SaveData::SetInitialSetupEnd(true);
+        SaveData::GetProfile()->mailAddr = "user@example.com";
+        SaveData::SaveProfile();
         Util::SetInputDispatcher(&input);
         Util::SetDialogOpen(false);
         for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
@@ -47,6 +54,7 @@ protected:
     void TearDown() override
     {
         Util::SetInputDispatcher(nullptr);
+        SaveData::Unload();
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
         std::filesystem::remove(mDir.parent_path(), ec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/savedata/SaveData.h"
 #include "tests/engine/ui/UiTestScene.h"
 #include "ui/frame/ScreenCtrl.h"
 #include "ui/frame/UtilScreen.h"
@@ -43,6 +44,16 @@ inline void ResetUtil(InputDispatcher* input)
     Util::SetDialogOpen(false);
     for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
         Util::UpdateDialogWaitFrame();
+}
+
+// Preferences of a phone whose first run is over (privacy policy accepted, initial setting done,
+// an account stored), so that the main scene starts on the summary.
+inline void MarkFirstRunDone()
+{
+    SaveData::SetPrivacyPolicyEnd(true);
+    SaveData::SetInitialSetupEnd(true);
+    SaveData::GetProfile()->mailAddr = "user@example.com";
+    SaveData::SaveProfile();
 }
 
 } // namespace nv::test

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DebugLog.h"
 #include "platform/services/AppServices.h"
+#include "storage/savedata/SaveData.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
@@ -25,8 +26,8 @@
 namespace nv {
 namespace {
 
-// The application's own scenes from their layouts: start-up, then the main scene with the
-// placeholder root page, in a fresh data folder.
+// The application's own scenes from their layouts: start-up, then the main scene with the top
+// screen as root page, in a fresh data folder.
 class MainSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,6 +37,7 @@ protected:
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         AppPaths::SetDataDir(mDir);
+        SaveData::Unload();
         mOldSink = DebugLog::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::ERROR)
                 errors.emplace_back(line);
@@ -47,6 +49,7 @@ protected:
     {
         Util::SetInputDispatcher(nullptr);
         DebugLog::SetSink(mOldSink);
+        SaveData::Unload();
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
         std::filesystem::remove(mDir.parent_path(), ec); // only once it is empty
@@ -90,7 +93,14 @@ TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->ActiveInHierarchy());
     EXPECT_EQ(main->GetRootScreen(), page->GetComponent<TopCtrl>());
-    EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
+    // A fresh data folder is a first start: the privacy policy in front, the initial setting and
+    // the registration waiting beneath it, the summary at the bottom.
+    std::vector<std::string> stacked;
+    for (const ScreenCtrl* screen : main->GetScreenStack()->GetScreens())
+        stacked.push_back(screen->Owner().Name());
+    EXPECT_EQ(stacked,
+        (std::vector<std::string> { "TopCtrl", "InitialSettingCtrl", "AccountRegisterCtrl", "PrivacyPolicyCtrl" }));
+    EXPECT_TRUE(Find("PrivacyPolicyCtrl")->ActiveInHierarchy());
     EXPECT_EQ(page->GetRectTransform().Size(), (Vector2 { 1080, 1920 }));
     EXPECT_FALSE(Find("IPhoneStatusBarBack")->ActiveSelf());
     EXPECT_NE(main->GetBodyFatScaleDB(), nullptr);
@@ -112,7 +122,9 @@ TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)
 
 TEST_F(MainSceneTest, BackKeyOnTheRootPageSendsTheApplicationToTheBackground)
 {
+    test::MarkFirstRunDone();
     StartToMainScene();
+    ASSERT_EQ(Find("Main")->GetComponent<Main>()->GetScreenStack()->GetScreens().size(), 1u);
     PressBack();
     EXPECT_TRUE(input.TakeSendToBackgroundRequest());
     Frame();
@@ -121,6 +133,7 @@ TEST_F(MainSceneTest, BackKeyOnTheRootPageSendsTheApplicationToTheBackground)
 
 TEST_F(MainSceneTest, BackKeyIsIgnoredWhileADialogIsOpenAndRightAfterItClosed)
 {
+    test::MarkFirstRunDone();
     StartToMainScene();
     Util::SetDialogOpen(true);
     for (int i = 0; i < 5; ++i) {

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "band/Norvane.h"
+#include "band/scene/NorvaneGenerator.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/ui/InputField.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/http/HttpClient.h"
+#include "platform/services/AppLanguage.h"
+#include "server/net/NetworkMng.h"
+#include "storage/savedata/SaveData.h"
+#include "tests/platform/http/TestTls.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "tools/account-server/AccountServer.h"
+#include "ui/account/login/AccountPage.h"
+#include "ui/frame/FrameScenes.h"
+#include "ui/frame/Main.h"
+#include "ui/frame/ScreenCtrl.h"
+#include "ui/frame/ScreenStack.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nv::test {
+
+// The application's main scene, loaded from its layout in a fresh data folder, against the
+// reference account server on a loopback port with a throwaway certificate. Frames are stepped
+// with an explicit dt and a fixed clock; between frames the fixture waits on the sockets until
+// every running transfer has ended, so a request is answered between two frames whatever the
+// machine's speed.
+class FirstRunFixture : public ::testing::Test {
+protected:
+    static constexpr float DT = 1.0F / 60;
+    static constexpr int64_t NOW_UNIX = 1700000000;
+
+    static void SetUpTestSuite()
+    {
+        setenv("TZ", "UTC", 1);
+        TimeZone::Reload();
+        sDir = new TempDir();
+        sCerts = MakeTestCertificates(sDir->Path() / "tls");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sDir;
+        sDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Clock::SetUnix(NOW_UNIX);
+        AppPaths::SetDataDir(mData.Path());
+        SaveData::Unload();
+        AccountPage::SetIsFromLogin(true); // as at process start
+        AppLanguage::SetOverride("english");
+        mOriginalSettings = DeploymentSettings::Get();
+
+        account::ServerOptions options;
+        options.port = 0;
+        options.dbFile = (mServerDir.Path() / "server.db").string();
+        options.certFile = sCerts.certFile;
+        options.keyFile = sCerts.keyFile;
+        options.service.clientKey = NetworkMng::GetClientKey();
+        options.service.pbkdf2Iterations = 1000; // the shipped cost makes each request take a second
+        mServer = std::make_unique<account::AccountServer>(options);
+        mServer->Start();
+
+        DeploymentSettings settings = DeploymentSettings::Get();
+        settings.serverBaseUrl = "https://127.0.0.1:" + std::to_string(mServer->Port());
+        settings.caFile = sCerts.caFile;
+        DeploymentSettings::Override(settings);
+        HttpSettings http;
+        http.caFile = sCerts.caFile;
+        http.timeoutSec = 5;
+        HttpClient::ResetShared(http);
+
+        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) {
+            std::lock_guard lock(mMutex);
+            mLog.emplace_back(line);
+        });
+        ResetUtil(&input);
+        RegisterFrameScenes(loop.Scenes());
+        loop.Scenes().Register("Empty", [](GameObject&) { });
+    }
+
+    void TearDown() override
+    {
+        UnloadScene();
+        Norvane::ReleaseInstance();
+        Util::SetInputDispatcher(nullptr);
+        DebugLog::SetSink(mOldSink);
+        HttpClient::ResetShared(HttpSettings());
+        DeploymentSettings::Override(mOriginalSettings);
+        mServer.reset();
+        SaveData::Unload();
+        AccountPage::SetIsFromLogin(true);
+        AppLanguage::SetOverride("");
+        Clock::UseSystem();
+    }
+
+    // Loads the main scene and runs its first frame, in which Main decides the first page.
+    void StartMainScene()
+    {
+        loop.Scenes().LoadSceneNow(MAIN_SCENE_NAME);
+        Frame();
+        main = Find("Main")->GetComponent<Main>();
+        stack = main->GetScreenStack();
+    }
+    // Ends the scene's components and their routines before the server goes.
+    void UnloadScene()
+    {
+        loop.Scenes().LoadSceneNow("Empty");
+        NorvaneGenerator::OnApplicationQuit();
+        main = nullptr;
+        stack = nullptr;
+    }
+
+    void Frame()
+    {
+        // Bounded by the client's own time-out.
+        while (HttpClient::Shared().ActiveCount() > 0)
+            HttpClient::Shared().Update(20);
+        input.Process(loop.Scenes());
+        loop.Step(DT);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    // Enough frames for a slide, a request and a dialog's motion to end.
+    void Settle() { Frames(30); }
+
+    GameObject* Find(const std::string& path) { return loop.Scenes().FindAny(path); }
+    template <class T> T* FindComponent(const std::string& path)
+    {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    bool Shown(const std::string& path)
+    {
+        GameObject* o = Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+
+    void Click(const std::string& path)
+    {
+        GameObject* o = loop.Scenes().FindActive(path);
+        ASSERT_NE(o, nullptr) << path << " is not shown";
+        const Vector2 at = InputDispatcher::DrawCenterOf(*o);
+        input.PointerMove(at);
+        input.PointerDown(at);
+        Frame();
+        input.PointerUp(at);
+        Frame();
+    }
+    // Types as a keyboard would into an emptied field: focus by a click, then the characters.
+    void Type(const std::string& path, const std::string& text)
+    {
+        auto* field = FindComponent<InputField>(path);
+        ASSERT_NE(field, nullptr) << path;
+        field->SetText("");
+        Click(path);
+        ASSERT_EQ(input.GetFocus(), field) << path << " took no focus";
+        input.TextInput(text);
+        Frame();
+    }
+
+    // The object names of the pages on the stack, the root first.
+    std::vector<std::string> StackNames() const
+    {
+        std::vector<std::string> names;
+        for (const ScreenCtrl* page : stack->GetScreens())
+            names.push_back(page->Owner().Name());
+        return names;
+    }
+
+    std::vector<std::string> Log()
+    {
+        std::lock_guard lock(mMutex);
+        return mLog;
+    }
+
+    static std::string S(const char* key) { return StringTable::GetString(key); }
+
+    static inline TempDir* sDir = nullptr;
+    static inline TestCertificates sCerts;
+
+    FrameLoop loop;
+    InputDispatcher input;
+    Main* main = nullptr;
+    ScreenStack* stack = nullptr;
+    std::unique_ptr<account::AccountServer> mServer;
+
+    // The application's data folder, empty at start.
+    const std::filesystem::path& DataDir() const { return mData.Path(); }
+
+private:
+    TempDir mData;
+    TempDir mServerDir;
+    DeploymentSettings mOriginalSettings;
+    DebugLog::Sink mOldSink;
+    std::mutex mMutex;
+    std::vector<std::string> mLog;
+};
+
+} // namespace nv::test
