@@ -153,13 +153,11 @@ Routine DataUploader::MostRecentRequest()
     ClearResults();
     const std::string body = Json::Write(mCredentialInfo);
     DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
-    const HttpRequest request = NetworkMng::Send(GET_MOST_RECENT_URL, body);
-    // A request answers in a later frame at the earliest, however fast the server is.
-    co_await NextFrame {};
-    co_await WaitUntil { [&request] { return NetworkMng::Poll(request); } };
+    HttpRequest request;
+    co_await NetworkMng::Exchange(GET_MOST_RECENT_URL, body, request);
     const HttpResponse& response = request.Response();
     mResponseCode = response.status;
-    if (response.kind == HttpResponse::KIND::HTTP && response.status == 200) {
+    if (NetworkMng::IsSuccess(response)) {
         DebugLog::Log(NetworkMng::ForLog(response.body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
         mRetRecentDate = Json::Read<RetRecentDate>(response.body);
         mResult = NetworkMng::RESULT::SUCCESS;
@@ -173,13 +171,11 @@ Routine DataUploader::UploadRequest(std::vector<NorvaneDB::OriginData> origin, s
     ClearResults();
     const std::string body = Json::Write(BuildAllDataSet(mCredentialInfo, mMacAddr, mProfileAtStart, origin, sleep));
     DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
-    const HttpRequest request = NetworkMng::Send(DATA_UPLOAD_URL, body);
-    // A request answers in a later frame at the earliest, however fast the server is.
-    co_await NextFrame {};
-    co_await WaitUntil { [&request] { return NetworkMng::Poll(request); } };
+    HttpRequest request;
+    co_await NetworkMng::Exchange(DATA_UPLOAD_URL, body, request);
     const HttpResponse& response = request.Response();
     mResponseCode = response.status;
-    if (response.kind == HttpResponse::KIND::HTTP && response.status == 200) {
+    if (NetworkMng::IsSuccess(response)) {
         DebugLog::Log("Data Send Complete!");
         mResult = NetworkMng::RESULT::SUCCESS;
     } else {

@@ -35,18 +35,6 @@ void Mask(std::string& text, std::string_view secret)
         text.replace(at, secret.size(), MASK);
 }
 
-// The client key for a request, or none (logged) when the configured cipher text is unreadable:
-// the request then ends at once instead of leaving the state stuck.
-std::optional<std::string> ClientKeyForRequest()
-{
-    try {
-        return NetworkMng::GetClientKey();
-    } catch (const CipherError&) {
-        DebugLog::Error("The configured client key cannot be decrypted");
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 void NetworkMng::ProfileInfo::ToSaveDataProfile(SaveData::Profile& profile) const
@@ -126,6 +114,18 @@ bool NetworkMng::Poll(const HttpRequest& request)
     return request.IsDone();
 }
 
+Routine NetworkMng::Exchange(const char* path, std::string body, HttpRequest& request)
+{
+    request = Send(path, std::move(body));
+    co_await NextFrame {};
+    co_await WaitUntil { [&request] { return Poll(request); } };
+}
+
+bool NetworkMng::IsSuccess(const HttpResponse& response)
+{
+    return response.kind == HttpResponse::KIND::HTTP && response.status == 200;
+}
+
 NetworkMng::RESULT NetworkMng::EvaluateFailure(const HttpResponse& response, int& serverError)
 {
     if (response.IsTransportError()) {
@@ -152,6 +152,18 @@ void NetworkMng::BeginRequest(STATE state)
     mResponseCode = 0;
     mServerError = 0;
     mState = state;
+}
+
+std::optional<std::string> NetworkMng::ClientKeyOrEnd()
+{
+    try {
+        return GetClientKey();
+    } catch (const CipherError&) {
+        DebugLog::Error("The configured client key cannot be decrypted");
+        mResult = RESULT::ERROR_UNEXPECTED;
+        mState = STATE::IDLE;
+        return std::nullopt;
+    }
 }
 
 void NetworkMng::Launch(Routine routine)
@@ -187,36 +199,26 @@ bool NetworkMng::StartLoadProfile()
 
 Routine NetworkMng::RegisterRoutine(std::string mailAddr, std::string password, std::string name, std::string macAddr)
 {
-    const auto clientKey = ClientKeyForRequest();
-    if (!clientKey) {
-        mResult = RESULT::ERROR_UNEXPECTED;
-        mState = STATE::IDLE;
+    const auto clientKey = ClientKeyOrEnd();
+    if (!clientKey)
         co_return;
-    }
     const std::string body = Json::Write(RegisterInfo { *clientKey, mailAddr, password, name, macAddr });
     DebugLog::Log(ForLog(body, { password, *clientKey }));
-    const HttpRequest request = Send(REGISTER_URL, body);
-    // A request answers in a later frame at the earliest, however fast the server is.
-    co_await NextFrame {};
-    co_await WaitUntil { [&request] { return Poll(request); } };
+    HttpRequest request;
+    co_await Exchange(REGISTER_URL, body, request);
     FinishAccountRequest(request.Response(), mailAddr, &name, { password, *clientKey }, "Register Completed!");
     mState = STATE::IDLE;
 }
 
 Routine NetworkMng::LoginRoutine(std::string mailAddr, std::string password)
 {
-    const auto clientKey = ClientKeyForRequest();
-    if (!clientKey) {
-        mResult = RESULT::ERROR_UNEXPECTED;
-        mState = STATE::IDLE;
+    const auto clientKey = ClientKeyOrEnd();
+    if (!clientKey)
         co_return;
-    }
     const std::string body = Json::Write(LoginInfo { *clientKey, mailAddr, password });
     DebugLog::Log(ForLog(body, { password, *clientKey }));
-    const HttpRequest request = Send(LOGIN_URL, body);
-    // A request answers in a later frame at the earliest, however fast the server is.
-    co_await NextFrame {};
-    co_await WaitUntil { [&request] { return Poll(request); } };
+    HttpRequest request;
+    co_await Exchange(LOGIN_URL, body, request);
     FinishAccountRequest(request.Response(), mailAddr, nullptr, { password, *clientKey }, "Login Completed!");
     mState = STATE::IDLE;
 }
@@ -225,7 +227,7 @@ void NetworkMng::FinishAccountRequest(const HttpResponse& response, const std::s
     const std::string* name, std::initializer_list<std::string_view> secrets, const char* completed)
 {
     mResponseCode = response.status;
-    if (response.kind != HttpResponse::KIND::HTTP || response.status != 200) {
+    if (!IsSuccess(response)) {
         mResult = EvaluateFailure(response, mServerError);
         return;
     }
@@ -249,24 +251,19 @@ void NetworkMng::FinishAccountRequest(const HttpResponse& response, const std::s
 
 Routine NetworkMng::ProfileRoutine()
 {
-    const auto clientKey = ClientKeyForRequest();
-    if (!clientKey) {
-        mResult = RESULT::ERROR_UNEXPECTED;
-        mState = STATE::IDLE;
+    const auto clientKey = ClientKeyOrEnd();
+    if (!clientKey)
         co_return;
-    }
     const std::shared_ptr<SaveData::Profile> profile = SaveData::GetProfile();
     const std::string credential = profile->credential;
     const std::string body = Json::Write(CredentialInfo { *clientKey, profile->mailAddr, credential });
     DebugLog::Log(ForLog(body, { credential, *clientKey }));
-    const HttpRequest request = Send(PROFILE_URL, body);
-    // A request answers in a later frame at the earliest, however fast the server is.
-    co_await NextFrame {};
-    co_await WaitUntil { [&request] { return Poll(request); } };
+    HttpRequest request;
+    co_await Exchange(PROFILE_URL, body, request);
 
     const HttpResponse& response = request.Response();
     mResponseCode = response.status;
-    if (response.kind == HttpResponse::KIND::HTTP && response.status == 200) {
+    if (IsSuccess(response)) {
         DebugLog::Log(ForLog(response.body, { credential, *clientKey }));
         if (const auto info = Json::Read<ProfileInfo>(response.body)) {
             mProfileInfo = *info;

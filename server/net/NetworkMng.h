@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,11 @@ public:
     static HttpRequest Send(const char* path, std::string body);
     // True once the request has finished; advances the shared client (one call per frame).
     static bool Poll(const HttpRequest& request);
+    // Sends as Send() does into `request` and waits until it has finished: in a later frame at
+    // the earliest, however fast the server is. Await it at once (`request` must outlive it).
+    static Routine Exchange(const char* path, std::string body, HttpRequest& request);
+    // An HTTP answer with status 200.
+    static bool IsSuccess(const HttpResponse& response);
     // The failure evaluation of any answer other than 200: sets the result and, for 422, the
     // flags of its errors.
     static RESULT EvaluateFailure(const HttpResponse& response, int& serverError);
@@ -99,6 +105,9 @@ public:
 
 private:
     void BeginRequest(STATE state);
+    // The client key for a request; none when it cannot be decrypted (logged), and the request
+    // then ends at once instead of leaving the state stuck.
+    std::optional<std::string> ClientKeyOrEnd();
     void Launch(Routine routine);
     Routine RegisterRoutine(std::string mailAddr, std::string password, std::string name, std::string macAddr);
     Routine LoginRoutine(std::string mailAddr, std::string password);
