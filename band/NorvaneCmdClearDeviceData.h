@@ -1,23 +1,15 @@
 #pragma once
 
-#include "band/NorvaneCmd.h"
-
-#include <functional>
+#include "band/NorvaneResultCmd.h"
 
 namespace nv {
 
 // Erases the data stored on the band.
-class NorvaneCmdClearDeviceData : public NorvaneCmd {
+class NorvaneCmdClearDeviceData : public NorvaneResultCmd {
 public:
-    using ResultCB = std::function<void(Norvane::ERROR error)>;
-
     explicit NorvaneCmdClearDeviceData(ResultCB callback);
 
     bool Execute() override;
-    void GetResult(Norvane::ERROR error) override;
-
-private:
-    ResultCB mCallback;
 };
 
 } // namespace nv

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "band/NorvaneCmd.h"
-
-#include <functional>
+#include "band/NorvaneResultCmd.h"
 
 namespace nv {
 
 // Writes the user's body data (cm, kg, years) and daily step goal.
-class NorvaneCmdWritePersonInfo : public NorvaneCmd {
+class NorvaneCmdWritePersonInfo : public NorvaneResultCmd {
 public:
-    using ResultCB = std::function<void(Norvane::ERROR error)>;
-
     NorvaneCmdWritePersonInfo(bool isMan, int height, int weight, int age, int stepAim, ResultCB callback);
 
     bool Execute() override;
-    void GetResult(Norvane::ERROR error) override;
 
 private:
     bool mIsMan = false;
@@ -22,7 +17,6 @@ private:
     int mWeight = 0;
     int mAge = 0;
     int mStepAim = 0;
-    ResultCB mCallback;
 };
 
 } // namespace nv
