@@ -10,15 +10,10 @@ namespace nv {
 
 void DayDialogCtrl::Awake()
 {
-    mAnim = DialogSupport::BindAnim(*this);
-    CaptionText = Bind<Text>("CaptionText");
+    BindCaptionDialog();
     YearInput = Bind<ValueFlickInput>("YearInput");
     MonthInput = Bind<ValueFlickInput>("MonthInput");
     DayInput = Bind<ValueFlickInput>("DayInput");
-    OKButton = Bind<Button>("OKButton");
-    CancelButton = Bind<Button>("CancelButton");
-    OKButton->OnClick = [this] { PushOKButton(); };
-    CancelButton->OnClick = [this] { PushCancelButton(); };
 }
 
 void DayDialogCtrl::Show(const std::string& caption, int year, int month, int day)
@@ -31,8 +26,7 @@ void DayDialogCtrl::Show(const std::string& caption, int year, int month, int da
     DayInput->SetFormatString("{0:00}");
     DayInput->Setup(day, 31, 1, 1, "");
     UpdateMaxDay();
-    mResult = RESULT::NONE;
-    mAnim->StartOpen();
+    Open();
 }
 
 void DayDialogCtrl::UpdateMaxDay()
@@ -56,33 +50,10 @@ int DayDialogCtrl::GetDay()
     return DayInput->GetValue();
 }
 
-bool DayDialogCtrl::IsAnimEnd() const
-{
-    return mAnim->IsEnd();
-}
-
-void DayDialogCtrl::Hide()
-{
-    mAnim->StartClose();
-}
-
-void DayDialogCtrl::PushOKButton()
-{
-    mResult = RESULT::OK;
-    Hide();
-}
-
-void DayDialogCtrl::PushCancelButton()
-{
-    mResult = RESULT::CANCEL;
-    Hide();
-}
-
 void DayDialogCtrl::Update(float dt)
 {
     (void)dt;
-    if (DialogSupport::BackKeyCancels(*mAnim))
-        PushCancelButton();
+    CancelOnBackKey();
     UpdateMaxDay();
 }
 

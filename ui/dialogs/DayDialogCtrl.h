@@ -1,14 +1,11 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "ui/dialogs/DialogCtrlBase.h"
 
 #include <string>
 
 namespace nv {
 
-class Button;
-class DialogAnim;
-class Text;
 class ValueFlickInput;
 
 // A date picker of three wheels. The day wheel's range follows the month on the other two, so a
@@ -16,19 +13,14 @@ class ValueFlickInput;
 //
 // Layout: root "DayDialogCtrl" with a DialogAnim; "CaptionText", "YearInput", "MonthInput",
 // "DayInput", "OKButton" and "CancelButton" in the box "Dialog".
-class DayDialogCtrl : public ComponentT<DayDialogCtrl> {
+class DayDialogCtrl : public CaptionDialogCtrl<DayDialogCtrl> {
 public:
-    enum class RESULT { NONE = 0, OK = 1, CANCEL = 2 };
-
     static constexpr int YEAR_MAX = 2050;
     static constexpr int YEAR_MIN = 1900;
 
-    Text* CaptionText = nullptr;
     ValueFlickInput* YearInput = nullptr;
     ValueFlickInput* MonthInput = nullptr;
     ValueFlickInput* DayInput = nullptr;
-    Button* OKButton = nullptr;
-    Button* CancelButton = nullptr;
 
     void Show(const std::string& caption, int year, int month, int day);
     // The day wheel's maximum becomes the length of the month on the year and month wheels.
@@ -36,19 +28,9 @@ public:
     int GetYear() const;
     int GetMonth() const;
     int GetDay();
-    RESULT GetResult() const { return mResult; }
-    bool IsAnimEnd() const;
-    void Hide();
-
-    void PushOKButton();
-    void PushCancelButton();
 
     void Awake() override;
     void Update(float dt) override;
-
-private:
-    RESULT mResult = RESULT::NONE;
-    DialogAnim* mAnim = nullptr;
 };
 
 } // namespace nv

@@ -15,7 +15,7 @@ namespace nv {
 
 void MessageDialogCtrl::Awake()
 {
-    mAnim = DialogSupport::BindAnim(*this);
+    BindAnim();
     MessageText = Bind<Text>("MessageText");
     OKButton = TryBind<Button>("OKButton");
     CancelButton = TryBind<Button>("CancelButton");
@@ -96,34 +96,11 @@ void MessageDialogCtrl::ChangeMessage(const std::string& message)
     FitToText();
 }
 
-void MessageDialogCtrl::Hide()
-{
-    mAnim->StartClose();
-}
-
-bool MessageDialogCtrl::IsAnimEnd() const
-{
-    return mAnim->IsEnd();
-}
-
-void MessageDialogCtrl::PushOKButton()
-{
-    mResult = RESULT::OK;
-    Hide();
-}
-
-void MessageDialogCtrl::PushCancelButton()
-{
-    mResult = RESULT::CANCEL;
-    Hide();
-}
-
 void MessageDialogCtrl::Update(float dt)
 {
     (void)dt;
     FitToText();
-    if (DialogSupport::BackKeyCancels(*mAnim))
-        PushCancelButton();
+    CancelOnBackKey();
 }
 
 } // namespace nv

@@ -1,26 +1,21 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/math/Geometry.h"
+#include "ui/dialogs/DialogCtrlBase.h"
 
 #include <string>
 
 namespace nv {
 
-class Button;
-class DialogAnim;
 class RectTransform;
-class Text;
 
 // A message with OK and Cancel, OK only, or no button (a progress message the caller closes with
 // Hide()). The caller polls GetResult() until it is no longer NONE.
 //
 // Layout: root "MessageDialogCtrl" with a DialogAnim, "MessageText", and the optional
 // "OKButton" and "CancelButton" in the box "Dialog".
-class MessageDialogCtrl : public ComponentT<MessageDialogCtrl> {
+class MessageDialogCtrl : public DialogCtrlBase<MessageDialogCtrl> {
 public:
-    enum class RESULT { NONE = 0, OK = 1, CANCEL = 2 };
-
     Text* MessageText = nullptr;
     Button* OKButton = nullptr;
     Button* CancelButton = nullptr;
@@ -30,13 +25,6 @@ public:
     void ShowMessageOnly(const std::string& message);
     // Replaces the text of the open dialog; nothing else changes.
     void ChangeMessage(const std::string& message);
-    // Slides out; the result is left as it is.
-    void Hide();
-    RESULT GetResult() const { return mResult; }
-    bool IsAnimEnd() const;
-
-    void PushOKButton();
-    void PushCancelButton();
 
     void Awake() override;
     void Update(float dt) override;
@@ -47,8 +35,6 @@ private:
     // lines; the box grows with it.
     void FitToText();
 
-    RESULT mResult = RESULT::NONE;
-    DialogAnim* mAnim = nullptr;
     RectTransform* mBox = nullptr;
     // The box's height with its button row, and the part of it the button row takes.
     float mFullHeight = 0;

@@ -9,21 +9,15 @@ namespace nv {
 
 void TextEditDialogCtrl::Awake()
 {
-    mAnim = DialogSupport::BindAnim(*this);
-    CaptionText = Bind<Text>("CaptionText");
+    BindCaptionDialog();
     EditText = Bind<InputField>("EditText");
-    OKButton = Bind<Button>("OKButton");
-    CancelButton = Bind<Button>("CancelButton");
-    OKButton->OnClick = [this] { PushOKButton(); };
-    CancelButton->OnClick = [this] { PushCancelButton(); };
 }
 
 void TextEditDialogCtrl::Show(const std::string& caption, const std::string& text)
 {
     CaptionText->SetText(caption);
     EditText->SetText(text);
-    mResult = RESULT::NONE;
-    mAnim->StartOpen();
+    Open();
 }
 
 const std::string& TextEditDialogCtrl::GetValue() const
@@ -31,35 +25,11 @@ const std::string& TextEditDialogCtrl::GetValue() const
     return EditText->GetText();
 }
 
-bool TextEditDialogCtrl::IsAnimEnd() const
-{
-    return mAnim->IsEnd();
-}
-
 void TextEditDialogCtrl::Hide()
 {
     // Typing must not go on into a field that is sliding away.
     EditText->Unfocus();
     mAnim->StartClose();
-}
-
-void TextEditDialogCtrl::PushOKButton()
-{
-    mResult = RESULT::OK;
-    Hide();
-}
-
-void TextEditDialogCtrl::PushCancelButton()
-{
-    mResult = RESULT::CANCEL;
-    Hide();
-}
-
-void TextEditDialogCtrl::Update(float dt)
-{
-    (void)dt;
-    if (DialogSupport::BackKeyCancels(*mAnim))
-        PushCancelButton();
 }
 
 } // namespace nv

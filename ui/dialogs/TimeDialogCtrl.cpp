@@ -9,14 +9,9 @@ namespace nv {
 
 void TimeDialogCtrl::Awake()
 {
-    mAnim = DialogSupport::BindAnim(*this);
-    CaptionText = Bind<Text>("CaptionText");
+    BindCaptionDialog();
     HourInput = Bind<ValueFlickInput>("HourInput");
     MinInput = Bind<ValueFlickInput>("MinInput");
-    OKButton = Bind<Button>("OKButton");
-    CancelButton = Bind<Button>("CancelButton");
-    OKButton->OnClick = [this] { PushOKButton(); };
-    CancelButton->OnClick = [this] { PushCancelButton(); };
 }
 
 void TimeDialogCtrl::Show(const std::string& caption, int hour, int min)
@@ -27,8 +22,7 @@ void TimeDialogCtrl::Show(const std::string& caption, int hour, int min)
     // Redraws both at once in the two-digit form.
     HourInput->SetFormatString("{0:00}");
     MinInput->SetFormatString("{0:00}");
-    mResult = RESULT::NONE;
-    mAnim->StartOpen();
+    Open();
 }
 
 int TimeDialogCtrl::GetHour() const
@@ -39,35 +33,6 @@ int TimeDialogCtrl::GetHour() const
 int TimeDialogCtrl::GetMinute() const
 {
     return MinInput->GetValue();
-}
-
-bool TimeDialogCtrl::IsAnimEnd() const
-{
-    return mAnim->IsEnd();
-}
-
-void TimeDialogCtrl::Hide()
-{
-    mAnim->StartClose();
-}
-
-void TimeDialogCtrl::PushOKButton()
-{
-    mResult = RESULT::OK;
-    Hide();
-}
-
-void TimeDialogCtrl::PushCancelButton()
-{
-    mResult = RESULT::CANCEL;
-    Hide();
-}
-
-void TimeDialogCtrl::Update(float dt)
-{
-    (void)dt;
-    if (DialogSupport::BackKeyCancels(*mAnim))
-        PushCancelButton();
 }
 
 } // namespace nv

@@ -8,7 +8,7 @@ namespace nv {
 
 void WeightDialogCtrl::Awake()
 {
-    mAnim = DialogSupport::BindAnim(*this);
+    BindAnim();
     CaptionText = Bind<Text>("CaptionText");
     WeightDialogKgText = Bind<Text>("WeightDialogKgText");
     WeightDialogStatusText = Bind<Text>("WeightDialogStatusText");
@@ -21,8 +21,7 @@ void WeightDialogCtrl::Show(const std::string& strCaption)
     mIsStartDialog = true;
     mIsShowDialog = true;
     CaptionText->SetText(strCaption);
-    mResult = RESULT::NONE;
-    mAnim->StartOpen();
+    Open();
 }
 
 void WeightDialogCtrl::UpdateText(const std::string& strWeight, const std::string& strStatus)
@@ -36,24 +35,6 @@ void WeightDialogCtrl::Hide()
 {
     mAnim->StartClose();
     mIsShowDialog = false;
-}
-
-bool WeightDialogCtrl::IsAnimEnd() const
-{
-    return mAnim->IsEnd();
-}
-
-void WeightDialogCtrl::PushCancelButton()
-{
-    mResult = RESULT::CANCEL;
-    Hide();
-}
-
-void WeightDialogCtrl::Update(float dt)
-{
-    (void)dt;
-    if (DialogSupport::BackKeyCancels(*mAnim))
-        PushCancelButton();
 }
 
 } // namespace nv

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "ui/dialogs/DialogCtrlBase.h"
 
 #include <string>
 
 namespace nv {
-
-class Button;
-class DialogAnim;
-class Text;
 
 // The live reading of the scale while the user stands on it, with a Cancel button only. The
 // weight screen feeds it with UpdateText and closes it with Hide when the measurement is done.
 //
 // Layout: root "WeightDialogCtrl" with a DialogAnim; "CaptionText", "WeightDialogKgText",
 // "WeightDialogStatusText" and "CancelButton" in the box "Dialog".
-class WeightDialogCtrl : public ComponentT<WeightDialogCtrl> {
+class WeightDialogCtrl : public DialogCtrlBase<WeightDialogCtrl> {
 public:
-    enum class RESULT { NONE = 0, OK = 1, CANCEL = 2 };
-
     Text* CaptionText = nullptr;
     Text* WeightDialogKgText = nullptr;
     Text* WeightDialogStatusText = nullptr;
@@ -31,19 +25,12 @@ public:
     bool GetIsStartDialog() const { return mIsStartDialog; }
     void SetIsStartDialog(bool isStartDialog) { mIsStartDialog = isStartDialog; }
     bool GetIsShowDialog() const { return mIsShowDialog; }
-    RESULT GetResult() const { return mResult; }
-    bool IsAnimEnd() const;
-
-    void PushCancelButton();
 
     void Awake() override;
-    void Update(float dt) override;
 
 private:
     bool mIsStartDialog = false;
     bool mIsShowDialog = false;
-    RESULT mResult = RESULT::NONE;
-    DialogAnim* mAnim = nullptr;
 };
 
 } // namespace nv
