@@ -1,11 +1,9 @@
 #pragma once
 
-#include "server/net/NetworkMng.h"
-#include "ui/account/login/AccountPage.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/frame/ScreenCtrl.h"
+#include "server/net/NetworkMng.h"
+#include "ui/account/login/AccountPageCtrl.h"
 
-#include <cstdint>
 #include <string>
 
 namespace nv {
@@ -13,7 +11,6 @@ namespace nv {
 class Button;
 class InputField;
 class LoginCtrl;
-class Main;
 class Text;
 
 // The account registration page: checks mail, password and name, signs up on the account
@@ -23,9 +20,8 @@ class Text;
 // Layout (layouts/account_register.json): root "AccountRegisterCtrl" with "ScrollRect",
 // "BackButton", "DescText", "LaterButton", "MailInput", "PasswordInput", "NameInput",
 // "RegisterButton" and "ToLoginButton".
-class AccountRegisterCtrl : public ComponentT<AccountRegisterCtrl, ScreenCtrl> {
+class AccountRegisterCtrl : public ComponentT<AccountRegisterCtrl, AccountPageCtrl> {
 public:
-    using MODE = AccountPage::MODE;
     enum class STATE {
         IDLE = 0,
         ON_REGISTER = 1,
@@ -41,48 +37,31 @@ public:
     // NAME_MAX itself is a POSIX macro (<limits.h>) and cannot be a member name.
     static constexpr int NAME_LENGTH_MAX = 32;
 
-    nv::Main* Main = nullptr;
     nv::NetworkMng* NetworkMng = nullptr;
     nv::LoginCtrl* LoginCtrl = nullptr;
-    nv::ScrollRect* ScrollRect = nullptr;
-    Button* BackButton = nullptr;
     Text* DescText = nullptr;
-    Button* LaterButton = nullptr;
-    InputField* MailInput = nullptr;
-    InputField* PasswordInput = nullptr;
     InputField* NameInput = nullptr;
     Button* RegisterButton = nullptr;
 
-    void SetMode(MODE mode);
-    MODE GetMode() const { return mMode; }
-    STATE GetState() const { return mState; }
+    AccountRegisterCtrl();
 
-    using ScreenCtrl::CloseScreen;
+    void SetMode(MODE mode);
+    STATE GetState() const { return static_cast<STATE>(mPhase); }
+
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
-    void CloseScreen() override;
 
     void PushRegisterButton();
     void PushToLoginButton();
-    void PushLaterButton();
-    void PushBackButton();
 
     void Awake() override;
-    void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;
 
-private:
-    void ShowOKOnly(const std::string& message);
-    void ForgetSecrets();
+protected:
+    nv::NetworkMng* Server() const override { return NetworkMng; }
 
-    STATE mState = STATE::IDLE;
-    nv::NetworkMng::RESULT mRegisterResult = nv::NetworkMng::RESULT::NONE;
-    int mServerError = 0;
-    int64_t mResponseCode = 0;
-    std::string mMailAddr;
-    std::string mPassword;
+private:
     std::string mName;
-    MODE mMode = MODE::INITIAL;
 };
 
 } // namespace nv
