@@ -103,68 +103,38 @@ void InitialSettingCtrl::StepGetInitialProfile()
 
 void InitialSettingCtrl::StepBirthdayDialog()
 {
-    DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
-    if (!dialog) {
+    if (PageDialogs::Answered(PageDialogs::Day(Main, Owner()), [this](DayDialogCtrl& dialog) {
+            PageDialogs::SaveBirthday(dialog);
+            UpdateProfileTexts();
+        }))
         mState = STATE::IDLE;
-        return;
-    }
-    switch (dialog->GetResult()) {
-    case DayDialogCtrl::RESULT::NONE:
-        return;
-    case DayDialogCtrl::RESULT::OK: {
-        auto profile = SaveData::GetProfile();
-        profile->birthDayYear = dialog->GetYear();
-        profile->birthDayMonth = dialog->GetMonth();
-        profile->birthDayDay = dialog->GetDay();
-        SaveData::SaveProfile();
-        UpdateProfileTexts();
-        break;
-    }
-    case DayDialogCtrl::RESULT::CANCEL:
-        break;
-    }
-    mState = STATE::IDLE;
 }
 
 void InitialSettingCtrl::StepValueDialog()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
-    if (!dialog) {
+    if (PageDialogs::Answered(PageDialogs::Value(Main, Owner()), [this](ValueDialogCtrl& dialog) {
+            auto profile = SaveData::GetProfile();
+            const int value = dialog.GetValue();
+            if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
+                profile->height = ProfileTexts::ClampHeight(value);
+            else if (mState == STATE::WAIT_WEIGHT_SET_DIALOG)
+                profile->weight = ProfileTexts::ClampWeight(value);
+            else
+                profile->stepAim = ProfileTexts::ClampStepAim(value);
+            SaveData::SaveProfile();
+            if (mState == STATE::WAIT_STEP_AIM_DIALOG)
+                UpdateStepAimText();
+            else
+                UpdateProfileTexts();
+        }))
         mState = STATE::IDLE;
-        return;
-    }
-    switch (dialog->GetResult()) {
-    case ValueDialogCtrl::RESULT::NONE:
-        return;
-    case ValueDialogCtrl::RESULT::OK: {
-        auto profile = SaveData::GetProfile();
-        const int value = dialog->GetValue();
-        if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-            profile->height = ProfileTexts::ClampHeight(value);
-        else if (mState == STATE::WAIT_WEIGHT_SET_DIALOG)
-            profile->weight = ProfileTexts::ClampWeight(value);
-        else
-            profile->stepAim = ProfileTexts::ClampStepAim(value);
-        SaveData::SaveProfile();
-        if (mState == STATE::WAIT_STEP_AIM_DIALOG)
-            UpdateStepAimText();
-        else
-            UpdateProfileTexts();
-        break;
-    }
-    case ValueDialogCtrl::RESULT::CANCEL:
-        break;
-    }
-    mState = STATE::IDLE;
 }
 
 void InitialSettingCtrl::PushSexChangeButton()
 {
     if (mState != STATE::IDLE)
         return;
-    auto profile = SaveData::GetProfile();
-    profile->isMan = !profile->isMan;
-    SaveData::SaveProfile();
+    PageDialogs::ToggleSex();
     UpdateProfileTexts();
 }
 
@@ -173,9 +143,7 @@ void InitialSettingCtrl::PushBirthdayEdit()
     DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    const auto profile = SaveData::GetProfile();
-    dialog->Show(StringTable::GetString("birthday"), profile->birthDayYear, profile->birthDayMonth,
-        profile->birthDayDay);
+    PageDialogs::ShowBirthday(*dialog);
     mState = STATE::WAIT_BIRTHDAY_SET_DIALOG;
 }
 
@@ -184,8 +152,7 @@ void InitialSettingCtrl::PushHeightEdit()
     ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    dialog->Show(StringTable::GetString("height"), SaveData::GetProfile()->height, ProfileTexts::HEIGHT_MAX,
-        ProfileTexts::HEIGHT_MIN, "cm");
+    PageDialogs::ShowHeight(*dialog);
     mState = STATE::WAIT_HEIGHT_SET_DIALOG;
 }
 
@@ -194,8 +161,7 @@ void InitialSettingCtrl::PushWeightEdit()
     ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    dialog->Show(StringTable::GetString("body_weight"), SaveData::GetProfile()->weight, ProfileTexts::WEIGHT_MAX,
-        ProfileTexts::WEIGHT_MIN, "kg");
+    PageDialogs::ShowWeight(*dialog);
     mState = STATE::WAIT_WEIGHT_SET_DIALOG;
 }
 

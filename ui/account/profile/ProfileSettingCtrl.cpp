@@ -151,55 +151,27 @@ void ProfileSettingCtrl::StepNoNameMessage()
 
 void ProfileSettingCtrl::StepBirthdayDialog()
 {
-    DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
-    if (!dialog) {
+    if (PageDialogs::Answered(PageDialogs::Day(Main, Owner()), [this](DayDialogCtrl& dialog) {
+            PageDialogs::SaveBirthday(dialog);
+            WriteProfileToBand();
+            UpdateTexts();
+        }))
         mState = STATE::IDLE;
-        return;
-    }
-    switch (dialog->GetResult()) {
-    case DayDialogCtrl::RESULT::NONE:
-        return;
-    case DayDialogCtrl::RESULT::OK: {
-        auto profile = SaveData::GetProfile();
-        profile->birthDayYear = dialog->GetYear();
-        profile->birthDayMonth = dialog->GetMonth();
-        profile->birthDayDay = dialog->GetDay();
-        SaveData::SaveProfile();
-        WriteProfileToBand();
-        UpdateTexts();
-        break;
-    }
-    case DayDialogCtrl::RESULT::CANCEL:
-        break;
-    }
-    mState = STATE::IDLE;
 }
 
 void ProfileSettingCtrl::StepValueDialog()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
-    if (!dialog) {
+    if (PageDialogs::Answered(PageDialogs::Value(Main, Owner()), [this](ValueDialogCtrl& dialog) {
+            auto profile = SaveData::GetProfile();
+            if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
+                profile->height = ProfileTexts::ClampHeight(dialog.GetValue());
+            else
+                profile->weight = ProfileTexts::ClampWeight(dialog.GetValue());
+            SaveData::SaveProfile();
+            WriteProfileToBand();
+            UpdateTexts();
+        }))
         mState = STATE::IDLE;
-        return;
-    }
-    switch (dialog->GetResult()) {
-    case ValueDialogCtrl::RESULT::NONE:
-        return;
-    case ValueDialogCtrl::RESULT::OK: {
-        auto profile = SaveData::GetProfile();
-        if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-            profile->height = ProfileTexts::ClampHeight(dialog->GetValue());
-        else
-            profile->weight = ProfileTexts::ClampWeight(dialog->GetValue());
-        SaveData::SaveProfile();
-        WriteProfileToBand();
-        UpdateTexts();
-        break;
-    }
-    case ValueDialogCtrl::RESULT::CANCEL:
-        break;
-    }
-    mState = STATE::IDLE;
 }
 
 void ProfileSettingCtrl::StepLogoutDialog()
@@ -243,9 +215,7 @@ void ProfileSettingCtrl::PushBirthdayEdit()
     DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    const auto profile = SaveData::GetProfile();
-    dialog->Show(StringTable::GetString("birthday"), profile->birthDayYear, profile->birthDayMonth,
-        profile->birthDayDay);
+    PageDialogs::ShowBirthday(*dialog);
     mState = STATE::WAIT_BIRTHDAY_SET_DIALOG;
 }
 
@@ -254,8 +224,7 @@ void ProfileSettingCtrl::PushHeightEdit()
     ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    dialog->Show(StringTable::GetString("height"), SaveData::GetProfile()->height, ProfileTexts::HEIGHT_MAX,
-        ProfileTexts::HEIGHT_MIN, "cm");
+    PageDialogs::ShowHeight(*dialog);
     mState = STATE::WAIT_HEIGHT_SET_DIALOG;
 }
 
@@ -264,8 +233,7 @@ void ProfileSettingCtrl::PushWeightEdit()
     ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
     if (mState != STATE::IDLE || !dialog)
         return;
-    dialog->Show(StringTable::GetString("body_weight"), SaveData::GetProfile()->weight, ProfileTexts::WEIGHT_MAX,
-        ProfileTexts::WEIGHT_MIN, "kg");
+    PageDialogs::ShowWeight(*dialog);
     mState = STATE::WAIT_WEIGHT_SET_DIALOG;
 }
 
@@ -273,9 +241,7 @@ void ProfileSettingCtrl::PushSexChangeButton()
 {
     if (mState != STATE::IDLE)
         return;
-    auto profile = SaveData::GetProfile();
-    profile->isMan = !profile->isMan;
-    SaveData::SaveProfile();
+    PageDialogs::ToggleSex();
     WriteProfileToBand();
     UpdateTexts();
 }
