@@ -21,6 +21,11 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f
 
 constexpr float DAMAGE_MARGIN = 2;
 
+// The largest texel coordinate times four times a triangle's cross product (in output pixels)
+// that SDL's software triangle filler computes without overflowing its 32-bit arithmetic, with a
+// margin.
+constexpr double SOFTWARE_TRIANGLE_LIMIT = 1 << 30;
+
 SDL_Rect ToSdlRect(nv::Rect r)
 {
     return { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height) };
@@ -166,7 +171,11 @@ void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
         if (mIndexBuffer.empty())
             continue;
         if (texture) {
-            Submit(texture, out, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
+            if (!mSoftware) {
+                Submit(texture, out, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
+            } else if (!CopyQuad(texture, *cmd.texture, out)) {
+                SubmitSoftwareTextured(texture, *cmd.texture, out);
+            }
             continue;
         }
         // Untextured triangles whose corners are all opaque are drawn without blending, which
@@ -309,6 +318,162 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
     if (rc != 0) {
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
     }
+}
+
+bool Renderer::CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices)
+{
+    // Two triangles over the four corners of an axis-aligned rectangle, one colour, the texture
+    // unflipped: a copy of a rectangle of texels, which the software renderer blits exactly.
+    if (mIndexBuffer.size() != 6)
+        return false;
+    int corners[4] = { -1, -1, -1, -1 }; // top-left, top-right, bottom-right, bottom-left
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i : mIndexBuffer) {
+        x0 = std::min(x0, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        x1 = std::max(x1, vertices[i].position.x);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    for (int i : mIndexBuffer) {
+        const SDL_FPoint p = vertices[i].position;
+        const bool left = p.x == x0, right = p.x == x1, top = p.y == y0, bottom = p.y == y1;
+        if ((left == right) || (top == bottom))
+            return false;
+        const int corner = top ? (left ? 0 : 1) : (right ? 2 : 3);
+        if (corners[corner] != -1 && corners[corner] != i)
+            return false;
+        corners[corner] = i;
+    }
+    for (int corner : corners)
+        if (corner < 0)
+            return false;
+    // Each triangle leaves out one corner; together they cover the rectangle when those corners
+    // are opposite.
+    int left[2] = { -1, -1 };
+    for (int t = 0; t < 2; ++t) {
+        for (int c = 0; c < 4; ++c) {
+            const int* tri = mIndexBuffer.data() + t * 3;
+            if (tri[0] != corners[c] && tri[1] != corners[c] && tri[2] != corners[c])
+                left[t] = c;
+        }
+    }
+    if (left[0] < 0 || left[1] < 0 || (left[0] + 2) % 4 != left[1])
+        return false;
+    const SDL_Vertex& tl = vertices[corners[0]];
+    const SDL_Vertex& tr = vertices[corners[1]];
+    const SDL_Vertex& br = vertices[corners[2]];
+    const SDL_Vertex& bl = vertices[corners[3]];
+    const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color) || !sameColor(tl.color, bl.color))
+        return false;
+    if (tl.tex_coord.x != bl.tex_coord.x || tr.tex_coord.x != br.tex_coord.x || tl.tex_coord.y != tr.tex_coord.y
+        || bl.tex_coord.y != br.tex_coord.y || tr.tex_coord.x <= tl.tex_coord.x || bl.tex_coord.y <= tl.tex_coord.y)
+        return false;
+    // Whole texels only; anything else keeps the triangle path's sampling.
+    const auto texel = [](float uv, int size, int& out) {
+        const float t = uv * static_cast<float>(size);
+        out = static_cast<int>(std::lround(t));
+        return std::abs(t - static_cast<float>(out)) < 0.01f;
+    };
+    int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+    const int tw = source.Width(), th = source.Height();
+    if (!texel(tl.tex_coord.x, tw, sx0) || !texel(tl.tex_coord.y, th, sy0) || !texel(br.tex_coord.x, tw, sx1)
+        || !texel(br.tex_coord.y, th, sy1))
+        return false;
+    if (sx0 < 0 || sy0 < 0 || sx1 > tw || sy1 > th)
+        return false;
+    // Corners truncated to whole pixels, as the triangle rasteriser places them.
+    const float dx0 = std::floor(x0), dy0 = std::floor(y0), dx1 = std::floor(x1), dy1 = std::floor(y1);
+    if (dx1 <= dx0 || dy1 <= dy0)
+        return true; // covers no pixel
+    const SDL_Rect src { sx0, sy0, sx1 - sx0, sy1 - sy0 };
+    const SDL_FRect dst { dx0, dy0, dx1 - dx0, dy1 - dy0 };
+    SDL_SetTextureColorMod(texture, tl.color.r, tl.color.g, tl.color.b);
+    SDL_SetTextureAlphaMod(texture, tl.color.a);
+    if (SDL_RenderCopyF(mRenderer, texture, &src, &dst) != 0)
+        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
+}
+
+void Renderer::SubmitSoftwareTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices)
+{
+    // SDL's software triangle filler multiplies the texel coordinates of a triangle's last corner
+    // by twice its area in half pixels in 32 bits: a tall text or a large scaled picture overflows
+    // that and reads far outside the texture. Each triangle is turned so that the corner with the
+    // smallest texel coordinates comes last, and split until the product fits; pieces outside the
+    // clip are dropped.
+    const float tw = static_cast<float>(source.Width()), th = static_cast<float>(source.Height());
+    const Rect clip = mCurrentClip;
+    mExpanded.clear();
+    const auto push = [this](const SDL_Vertex& v) {
+        const size_t at = mExpanded.size();
+        mExpanded.resize(at + sizeof(SDL_Vertex));
+        std::memcpy(mExpanded.data() + at, &v, sizeof(SDL_Vertex));
+    };
+    const auto texelReach = [&](const SDL_Vertex& v) {
+        return std::max(std::abs(v.tex_coord.x * tw), std::abs(v.tex_coord.y * th)) + 1;
+    };
+    const auto middle = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        SDL_Vertex m;
+        m.position = { (a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2 };
+        m.color = { static_cast<Uint8>((a.color.r + b.color.r + 1) / 2), static_cast<Uint8>((a.color.g + b.color.g + 1) / 2),
+            static_cast<Uint8>((a.color.b + b.color.b + 1) / 2), static_cast<Uint8>((a.color.a + b.color.a + 1) / 2) };
+        m.tex_coord = { (a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2 };
+        return m;
+    };
+    const auto add = [&](const auto& self, SDL_Vertex a, SDL_Vertex b, SDL_Vertex c, int depth) -> void {
+        const float minX = std::min({ a.position.x, b.position.x, c.position.x });
+        const float maxX = std::max({ a.position.x, b.position.x, c.position.x });
+        const float minY = std::min({ a.position.y, b.position.y, c.position.y });
+        const float maxY = std::max({ a.position.y, b.position.y, c.position.y });
+        if (maxX < clip.x - 1 || minX > clip.xMax() + 1 || maxY < clip.y - 1 || minY > clip.yMax() + 1)
+            return;
+        // Rotations keep the winding.
+        if (texelReach(a) < texelReach(c) && texelReach(a) <= texelReach(b))
+            std::swap(a, c), std::swap(a, b); // a b c -> b c a
+        else if (texelReach(b) < texelReach(c))
+            std::swap(b, c), std::swap(a, b); // a b c -> c a b
+        const double cross = std::abs(static_cast<double>(b.position.x - a.position.x) * (c.position.y - a.position.y)
+            - static_cast<double>(b.position.y - a.position.y) * (c.position.x - a.position.x));
+        // Half-pixel fixed point: four times the cross product, plus room for rounding.
+        const double product = 4.0 * (cross + 2.0 * (maxX - minX + maxY - minY) + 4.0) * texelReach(c);
+        if (product < SOFTWARE_TRIANGLE_LIMIT) {
+            push(a);
+            push(b);
+            push(c);
+            return;
+        }
+        if (depth >= 24)
+            return; // too large to draw in pieces; dropped rather than read out of range
+        // Split the longest edge.
+        const auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+            const float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+            return dx * dx + dy * dy;
+        };
+        const float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+        if (ab >= bc && ab >= ca) {
+            const SDL_Vertex m = middle(a, b);
+            self(self, a, m, c, depth + 1);
+            self(self, m, b, c, depth + 1);
+        } else if (bc >= ca) {
+            const SDL_Vertex m = middle(b, c);
+            self(self, a, b, m, depth + 1);
+            self(self, a, m, c, depth + 1);
+        } else {
+            const SDL_Vertex m = middle(c, a);
+            self(self, a, b, m, depth + 1);
+            self(self, m, b, c, depth + 1);
+        }
+    };
+    for (size_t i = 0; i + 2 < mIndexBuffer.size(); i += 3)
+        add(add, vertices[mIndexBuffer[i]], vertices[mIndexBuffer[i + 1]], vertices[mIndexBuffer[i + 2]], 0);
+    const int count = static_cast<int>(mExpanded.size() / sizeof(SDL_Vertex));
+    if (count == 0)
+        return;
+    if (SDL_RenderGeometry(mRenderer, texture, reinterpret_cast<const SDL_Vertex*>(mExpanded.data()), count, nullptr, 0) != 0)
+        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
 }
 
 void Renderer::SetClip(const std::optional<Rect>& clip)

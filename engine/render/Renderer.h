@@ -91,6 +91,11 @@ private:
     std::optional<Rect> Damage(const DrawList& list) const;
     void Remember(const DrawList& list, Color background, Color letterbox);
     void SetClip(const std::optional<Rect>& clip);
+    // Software renderer: a textured rectangle as a blit of its texels; false when the command is
+    // not one.
+    bool CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices);
+    // Software renderer: textured triangles in pieces its filler draws without overflowing.
+    void SubmitSoftwareTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices);
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
         int blend);
 
