@@ -1,6 +1,7 @@
 #include "devtools/account/AccountDevScene.h"
 
 #include "devtools/account/AccountDevCtrl.h"
+#include "devtools/account/DevPanelButton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"
@@ -29,25 +30,7 @@ namespace {
 
     void AddButton(GameObject& panel, const std::string& name, const std::string& label, float y)
     {
-        GameObject& button = panel.AddChild(name);
-        RectTransform& rect = button.GetRectTransform();
-        rect.SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
-        rect.SetPivot({ 0.5f, 1 });
-        rect.SetSizeDelta({ PANEL_WIDTH - 2 * Style::SPACE_M, Style::CONTROL_HEIGHT });
-        rect.SetAnchoredPosition({ 0, y });
-        auto& image = button.AddComponent<Image>();
-        image.SetColor(Style::ACCENT);
-        image.SetCornerRadius(Style::CONTROL_HEIGHT / 2);
-        button.AddComponent<Button>();
-        GameObject& text = button.AddChild(name + "Text");
-        text.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        text.GetRectTransform().SetSizeDelta({ 0, 0 });
-        auto& t = text.AddComponent<Text>();
-        t.SetText(label);
-        t.SetFontSize(Style::FONT_LABEL);
-        t.SetBold(true);
-        t.SetColor(Style::TEXT_ON_ACCENT);
-        t.SetAlignment(TextAlign::MIDDLE_CENTER);
+        DevPanel::AddButton(panel, name, label, y, PANEL_WIDTH);
     }
 
     // The launcher card at the bottom, above the pages and below the dialog.

@@ -1,5 +1,6 @@
 #include "devtools/profile/ProfileDevScene.h"
 
+#include "devtools/account/DevPanelButton.h"
 #include "devtools/profile/ProfileDevCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -31,25 +32,7 @@ namespace {
 
     void AddButton(GameObject& panel, const std::string& name, const std::string& label, float y)
     {
-        GameObject& button = panel.AddChild(name);
-        RectTransform& rect = button.GetRectTransform();
-        rect.SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
-        rect.SetPivot({ 0.5f, 1 });
-        rect.SetSizeDelta({ PANEL_WIDTH - 2 * Style::SPACE_M, Style::CONTROL_HEIGHT });
-        rect.SetAnchoredPosition({ 0, y });
-        auto& image = button.AddComponent<Image>();
-        image.SetColor(Style::ACCENT);
-        image.SetCornerRadius(Style::CONTROL_HEIGHT / 2);
-        button.AddComponent<Button>();
-        GameObject& text = button.AddChild(name + "Text");
-        text.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        text.GetRectTransform().SetSizeDelta({ 0, 0 });
-        auto& t = text.AddComponent<Text>();
-        t.SetText(label);
-        t.SetFontSize(Style::FONT_LABEL);
-        t.SetBold(true);
-        t.SetColor(Style::TEXT_ON_ACCENT);
-        t.SetAlignment(TextAlign::MIDDLE_CENTER);
+        DevPanel::AddButton(panel, name, label, y, PANEL_WIDTH);
     }
 
     void AddLauncher(GameObject& rootPage)
