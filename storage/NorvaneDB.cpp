@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "storage/SqlText.h"
 #include "storage/savedata/SaveData.h"
 

@@ -2,7 +2,7 @@
 // dumping the same content from a prebuilt nlohmann value.
 #include "server/net/DataUploader.h"
 #include "platform/Clock.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // made of (key derivation, and AES with a ready key) so the cost of deriving at every call shows.
 #include "platform/DeploymentSettings.h"
 #include "platform/crypto/Cipher.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "band/NorvaneEditor.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
 

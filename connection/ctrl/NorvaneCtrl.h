@@ -4,7 +4,7 @@
 #include "band/NorvaneCmd.h"
 #include "band/NorvaneCmdQueue.h"
 #include "connection/ctrl/AndroidDriverOps.h"
-#include "connection/ctrl/CallbackGuard.h"
+#include "platform/CallbackGuard.h"
 #include "engine/core/Component.h"
 #include "platform/DateTime.h"
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 #include "ui/top/BandButtonPanel.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "band/Norvane.h"
-#include "ui/frame/ScreenCtrl.h"
+#include "ui/screen/ScreenCtrl.h"
 
 #include <memory>
 #include <vector>

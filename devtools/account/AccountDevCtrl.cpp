@@ -3,10 +3,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "storage/savedata/SaveData.h"
-#include "ui/account/login/AccountRegisterCtrl.h"
-#include "ui/account/login/LoginCtrl.h"
+#include "server/login/AccountRegisterCtrl.h"
+#include "server/login/LoginCtrl.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/ScreenStack.h"
 
 namespace nv {
 

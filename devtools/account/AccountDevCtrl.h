@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "ui/account/login/AccountPage.h"
+#include "server/login/AccountPage.h"
 
 namespace nv {
 

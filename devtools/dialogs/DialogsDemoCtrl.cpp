@@ -11,7 +11,7 @@
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "storage/savedata/SaveData.h"
-#include "ui/account/profile/InitialSettingCtrl.h"
+#include "server/profile/InitialSettingCtrl.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/ScreenCtrl.h"
+#include "ui/screen/ScreenCtrl.h"
 
 #include <string>
 

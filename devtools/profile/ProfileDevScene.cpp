@@ -11,13 +11,13 @@
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
 #include "server/net/NetworkMng.h"
-#include "ui/account/login/LoginComponentTypes.h"
-#include "ui/account/profile/ProfileComponentTypes.h"
+#include "server/login/LoginComponentTypes.h"
+#include "server/profile/ProfileComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/RectSizeSync.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/RectSizeSync.h"
+#include "ui/screen/ScreenStack.h"
 #include "ui/localization/scene/StringManager.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // cipher text that decrypts must encrypt back to itself.
 #include "platform/crypto/Cipher.h"
 #include "platform/crypto/Hex.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "platform/json/JsonRecord.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "storage/savedata/SaveData.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // converts to Unix seconds.
 #include "platform/DateTime.h"
 #include "scale/store/BodyFatScaleDB.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "storage/SqlText.h"
 
 #include <array>

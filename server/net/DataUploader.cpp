@@ -3,7 +3,7 @@
 #include "band/Norvane.h"
 #include "platform/DebugLog.h"
 #include "platform/crypto/Cipher.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <string_view>
 

@@ -6,7 +6,7 @@
 #include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <cstdlib>
 

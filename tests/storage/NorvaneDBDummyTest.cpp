@@ -1,7 +1,7 @@
 #include "storage/NorvaneDB.h"
 
 #include "band/NorvaneEditor.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "storage/NorvaneDB.h"
 
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputDispatcher.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 
 namespace nv {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "ui/dialogs/DialogAnim.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 
 #include <stdexcept>
 #include <string>

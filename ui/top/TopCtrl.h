@@ -1,10 +1,10 @@
 #pragma once
 
 #include "band/Norvane.h"
-#include "connection/ctrl/CallbackGuard.h"
+#include "platform/CallbackGuard.h"
 #include "platform/DateTime.h"
-#include "ui/account/login/AccountPage.h"
-#include "ui/frame/ScreenCtrl.h"
+#include "server/login/AccountPage.h"
+#include "ui/screen/ScreenCtrl.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "connection/select/DeviceSelectCtrl.h"
 #include "tests/ui/top/TopTestSupport.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/ScreenStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/server/net/NetTestFixture.h"
 
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
 
 namespace nv {

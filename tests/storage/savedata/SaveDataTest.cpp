@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 
 #include <gtest/gtest.h>
 

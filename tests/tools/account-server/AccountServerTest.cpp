@@ -2,7 +2,7 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
-#include "server/util/Util.h"
+#include "platform/util/Util.h"
 #include "tests/platform/http/TestTls.h"
 
 #include <gtest/gtest.h>

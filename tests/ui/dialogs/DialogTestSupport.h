@@ -4,7 +4,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "tests/engine/ui/UiTestScene.h"
 #include "ui/dialogs/DialogComponentTypes.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 #include "ui/localization/scene/LocalizationComponentTypes.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/UtilScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -18,11 +18,11 @@
 #include "tests/platform/http/TestTls.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "tools/account-server/AccountServer.h"
-#include "ui/account/login/AccountPage.h"
+#include "server/login/AccountPage.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
-#include "ui/frame/ScreenCtrl.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenStack.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>

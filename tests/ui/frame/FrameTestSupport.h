@@ -2,8 +2,8 @@
 
 #include "storage/savedata/SaveData.h"
 #include "tests/engine/ui/UiTestScene.h"
-#include "ui/frame/ScreenCtrl.h"
-#include "ui/frame/UtilScreen.h"
+#include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/UtilScreen.h"
 
 #include <string>
 #include <vector>

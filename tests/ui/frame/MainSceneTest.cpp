@@ -13,7 +13,7 @@
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
 #include "ui/top/TopCtrl.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/ScreenStack.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "charts/GraphDrawer.h"
 #include "charts/RingGraphDrawer.h"
 #include "engine/ui/Button.h"
-#include "ui/frame/ScreenStack.h"
+#include "ui/screen/ScreenStack.h"
 #include "engine/ui/Image.h"
 #include "platform/Format.h"
 #include "scale/store/BodyFatScaleDB.h"

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "storage/savedata/SaveData.h"
+#include "server/profile/ProfileTexts.h"
+#include "ui/dialogs/DayDialogCtrl.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/TextEditDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/frame/Main.h"
+#include "ui/localization/StringTable.h"
+
+namespace nv::PageDialogs {
+
+// The shared dialog of Main; when Main does not hold one (a development scene), the one in the
+// scene named after its controller. Null when there is none.
+template <class T>
+T* Find(const nv::Main* main, T* (nv::Main::*accessor)() const, const GameObject& page, const char* name)
+{
+    if (main) {
+        if (T* dialog = (main->*accessor)())
+            return dialog;
+    }
+    GameObject* object = detail::FindInSceneOf(page, name);
+    return object ? object->template GetComponent<T>() : nullptr;
+}
+
+inline MessageDialogCtrl* Message(const nv::Main* main, const GameObject& page)
+{
+    return Find(main, &nv::Main::GetMessageDialogCtrl, page, "MessageDialogCtrl");
+}
+inline DayDialogCtrl* Day(const nv::Main* main, const GameObject& page)
+{
+    return Find(main, &nv::Main::GetDayDialogCtrl, page, "DayDialogCtrl");
+}
+inline ValueDialogCtrl* Value(const nv::Main* main, const GameObject& page)
+{
+    return Find(main, &nv::Main::GetValueDialogCtrl, page, "ValueDialogCtrl");
+}
+inline TextEditDialogCtrl* TextEdit(const nv::Main* main, const GameObject& page)
+{
+    return Find(main, &nv::Main::GetTextEditDialogCtrl, page, "TextEditDialogCtrl");
+}
+inline ToastCtrl* Toast(const nv::Main* main, const GameObject& page)
+{
+    return Find(main, &nv::Main::GetToastCtrl, page, "ToastCtrl");
+}
+
+// One frame of waiting for a dialog's answer: false while it has none; else runs onOK for an OK and
+// gives true. A missing dialog counts as answered.
+template <class Dialog, class OnOK>
+bool Answered(Dialog* dialog, OnOK&& onOK)
+{
+    if (!dialog)
+        return true;
+    switch (dialog->GetResult()) {
+    case Dialog::RESULT::NONE:
+        return false;
+    case Dialog::RESULT::OK:
+        onOK(*dialog);
+        break;
+    case Dialog::RESULT::CANCEL:
+        break;
+    }
+    return true;
+}
+
+// The profile edits both pages offer; each dialog opens on the stored value.
+inline void ShowBirthday(DayDialogCtrl& dialog)
+{
+    const auto profile = SaveData::GetProfile();
+    dialog.Show(StringTable::GetString("birthday"), profile->birthDayYear, profile->birthDayMonth,
+        profile->birthDayDay);
+}
+inline void ShowHeight(ValueDialogCtrl& dialog)
+{
+    dialog.Show(StringTable::GetString("height"), SaveData::GetProfile()->height, ProfileTexts::HEIGHT_MAX,
+        ProfileTexts::HEIGHT_MIN, "cm");
+}
+inline void ShowWeight(ValueDialogCtrl& dialog)
+{
+    dialog.Show(StringTable::GetString("body_weight"), SaveData::GetProfile()->weight, ProfileTexts::WEIGHT_MAX,
+        ProfileTexts::WEIGHT_MIN, "kg");
+}
+// Stores the birthday dialog's date.
+inline void SaveBirthday(DayDialogCtrl& dialog)
+{
+    auto profile = SaveData::GetProfile();
+    profile->birthDayYear = dialog.GetYear();
+    profile->birthDayMonth = dialog.GetMonth();
+    profile->birthDayDay = dialog.GetDay();
+    SaveData::SaveProfile();
+}
+// Stores the other sex.
+inline void ToggleSex()
+{
+    auto profile = SaveData::GetProfile();
+    profile->isMan = !profile->isMan;
+    SaveData::SaveProfile();
+}
+
+} // namespace nv::PageDialogs

@@ -1,0 +1,313 @@
+#include "server/profile/ProfileSettingCtrl.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "server/net/NetworkMng.h"
+#include "storage/savedata/SaveData.h"
+#include "server/login/LoginCtrl.h"
+#include "server/profile/PageDialogs.h"
+#include "server/profile/ProfileTexts.h"
+#include "ui/screen/UtilScreen.h"
+#include "ui/localization/StringTable.h"
+
+namespace nv {
+
+void ProfileSettingCtrl::Awake()
+{
+    Main = BindInScene<nv::Main>("Main");
+    NetworkMng = BindInScene<nv::NetworkMng>("NetworkMng");
+    LoginLogoutButtonText = Bind<Text>("LoginLogoutButtonText");
+    MailAddrText = Bind<Text>("MailAddrText");
+    NameText = Bind<Text>("NameText");
+    CompanyText = Bind<Text>("CompanyText");
+    SexText = Bind<Text>("SexText");
+    BirthDayText = Bind<Text>("BirthDayText");
+    HeightText = Bind<Text>("HeightText");
+    WeightText = Bind<Text>("WeightText");
+
+    const auto wire = [this](const char* name, void (ProfileSettingCtrl::*handler)()) {
+        if (auto* button = TryBind<Button>(name))
+            button->OnClick = [this, handler] { (this->*handler)(); };
+    };
+    wire("NameEditButton", &ProfileSettingCtrl::PushNameEdit);
+    wire("SexChangeButton", &ProfileSettingCtrl::PushSexChangeButton);
+    wire("BirthdayEditButton", &ProfileSettingCtrl::PushBirthdayEdit);
+    wire("HeightEditButton", &ProfileSettingCtrl::PushHeightEdit);
+    wire("WeightEditButton", &ProfileSettingCtrl::PushWeightEdit);
+    wire("LoginLogoutButton", &ProfileSettingCtrl::PushLoginLogoutButton);
+    wire("BackButton", &ProfileSettingCtrl::PushBack);
+}
+
+void ProfileSettingCtrl::OpenScreen()
+{
+    mState = STATE::IDLE;
+    // Refused (false) while another request runs: the page then shows what is stored.
+    if (!SaveData::GetProfile()->mailAddr.empty())
+        mIsProfLoading = NetworkMng->StartLoadProfile();
+    UpdateTexts();
+}
+
+void ProfileSettingCtrl::Update(float dt)
+{
+    (void)dt;
+    switch (mState) {
+    case STATE::IDLE:
+        if (Util::IsPushAndroidBackButton() && !Util::IsDialogOpen()) {
+            PushBack();
+            return;
+        }
+        if (mIsProfLoading)
+            StepProfLoading();
+        break;
+    case STATE::WAIT_NAME_SET_DIALOG:
+        StepNameDialog();
+        break;
+    case STATE::WAIT_BIRTHDAY_SET_DIALOG:
+        StepBirthdayDialog();
+        break;
+    case STATE::WAIT_HEIGHT_SET_DIALOG:
+    case STATE::WAIT_WEIGHT_SET_DIALOG:
+        StepValueDialog();
+        break;
+    case STATE::WAIT_LOGOUT_CHECK_DIALOG:
+        StepLogoutDialog();
+        break;
+    case STATE::WAIT_NONAME_MESSAGE_DIALOG:
+        StepNoNameMessage();
+        break;
+    }
+}
+
+void ProfileSettingCtrl::StepProfLoading()
+{
+    switch (NetworkMng->GetResult()) {
+    case NetworkMng::RESULT::NONE:
+        return;
+    case NetworkMng::RESULT::SUCCESS: {
+        // Only what the server alone knows; the user's own edits on the phone stay.
+        auto profile = SaveData::GetProfile();
+        profile->company = NetworkMng->GetProfileInfo().company;
+        profile->department = NetworkMng->GetProfileInfo().department;
+        SaveData::SaveProfile();
+        UpdateTexts();
+        break;
+    }
+    case NetworkMng::RESULT::ERROR_SERVER: {
+        const int rejected = NetworkMng::PASSWORD_INVALID | NetworkMng::MAIL_ADDRESS_INVALID
+            | NetworkMng::CREDENTIAL_INVALID;
+        if ((NetworkMng->GetServerError() & rejected) != 0) {
+            if (ToastCtrl* toast = PageDialogs::Toast(Main, Owner()))
+                toast->ShowToast(StringTable::GetString("err_info_relogin"));
+        }
+        break;
+    }
+    case NetworkMng::RESULT::ERROR_NETWORK:
+    case NetworkMng::RESULT::ERROR_HTTP:
+    case NetworkMng::RESULT::ERROR_UNEXPECTED:
+        break;
+    }
+    mIsProfLoading = false;
+}
+
+void ProfileSettingCtrl::StepNameDialog()
+{
+    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(Main, Owner());
+    if (!dialog) {
+        mState = STATE::IDLE;
+        return;
+    }
+    switch (dialog->GetResult()) {
+    case TextEditDialogCtrl::RESULT::NONE:
+        return;
+    case TextEditDialogCtrl::RESULT::OK:
+        if (dialog->GetValue().empty()) {
+            if (MessageDialogCtrl* message = PageDialogs::Message(Main, Owner())) {
+                message->ShowOKOnly(StringTable::GetString("input_full_name"));
+                mState = STATE::WAIT_NONAME_MESSAGE_DIALOG;
+                return;
+            }
+            break;
+        }
+        SaveData::GetProfile()->name = dialog->GetValue();
+        SaveData::SaveProfile();
+        UpdateTexts();
+        break;
+    case TextEditDialogCtrl::RESULT::CANCEL:
+        break;
+    }
+    mState = STATE::IDLE;
+}
+
+void ProfileSettingCtrl::StepNoNameMessage()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(Main, Owner());
+    if (message && message->GetResult() == MessageDialogCtrl::RESULT::NONE)
+        return;
+    mState = STATE::IDLE;
+    PushNameEdit();
+}
+
+void ProfileSettingCtrl::StepBirthdayDialog()
+{
+    if (PageDialogs::Answered(PageDialogs::Day(Main, Owner()), [this](DayDialogCtrl& dialog) {
+            PageDialogs::SaveBirthday(dialog);
+            WriteProfileToBand();
+            UpdateTexts();
+        }))
+        mState = STATE::IDLE;
+}
+
+void ProfileSettingCtrl::StepValueDialog()
+{
+    if (PageDialogs::Answered(PageDialogs::Value(Main, Owner()), [this](ValueDialogCtrl& dialog) {
+            auto profile = SaveData::GetProfile();
+            if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
+                profile->height = ProfileTexts::ClampHeight(dialog.GetValue());
+            else
+                profile->weight = ProfileTexts::ClampWeight(dialog.GetValue());
+            SaveData::SaveProfile();
+            WriteProfileToBand();
+            UpdateTexts();
+        }))
+        mState = STATE::IDLE;
+}
+
+void ProfileSettingCtrl::StepLogoutDialog()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(Main, Owner());
+    if (!message) {
+        mState = STATE::IDLE;
+        return;
+    }
+    switch (message->GetResult()) {
+    case MessageDialogCtrl::RESULT::NONE:
+        return;
+    case MessageDialogCtrl::RESULT::OK: {
+        // Only the account identity goes; the body data stays for the next sign-in.
+        auto profile = SaveData::GetProfile();
+        profile->mailAddr.clear();
+        profile->credential.clear();
+        SaveData::SaveProfile();
+        // A status request still on its way belongs to the account that has just gone.
+        mIsProfLoading = false;
+        UpdateTexts();
+        break;
+    }
+    case MessageDialogCtrl::RESULT::CANCEL:
+        break;
+    }
+    mState = STATE::IDLE;
+}
+
+void ProfileSettingCtrl::PushNameEdit()
+{
+    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(Main, Owner());
+    if (mState != STATE::IDLE || !dialog)
+        return;
+    dialog->Show(StringTable::GetString("name"), SaveData::GetProfile()->name);
+    mState = STATE::WAIT_NAME_SET_DIALOG;
+}
+
+void ProfileSettingCtrl::PushBirthdayEdit()
+{
+    DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
+    if (mState != STATE::IDLE || !dialog)
+        return;
+    PageDialogs::ShowBirthday(*dialog);
+    mState = STATE::WAIT_BIRTHDAY_SET_DIALOG;
+}
+
+void ProfileSettingCtrl::PushHeightEdit()
+{
+    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    if (mState != STATE::IDLE || !dialog)
+        return;
+    PageDialogs::ShowHeight(*dialog);
+    mState = STATE::WAIT_HEIGHT_SET_DIALOG;
+}
+
+void ProfileSettingCtrl::PushWeightEdit()
+{
+    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    if (mState != STATE::IDLE || !dialog)
+        return;
+    PageDialogs::ShowWeight(*dialog);
+    mState = STATE::WAIT_WEIGHT_SET_DIALOG;
+}
+
+void ProfileSettingCtrl::PushSexChangeButton()
+{
+    if (mState != STATE::IDLE)
+        return;
+    PageDialogs::ToggleSex();
+    WriteProfileToBand();
+    UpdateTexts();
+}
+
+void ProfileSettingCtrl::PushLoginLogoutButton()
+{
+    if (mState != STATE::IDLE)
+        return;
+    if (SaveData::GetProfile()->mailAddr.empty()) {
+        if (!LoginCtrl) {
+            if (GameObject* page = detail::FindInSceneOf(Owner(), "LoginCtrl"))
+                LoginCtrl = page->GetComponent<nv::LoginCtrl>();
+        }
+        if (LoginCtrl) {
+            LoginCtrl->SetMode(AccountPage::MODE::BY_PROFILE);
+            Main->Open(LoginCtrl);
+        }
+        return;
+    }
+    if (MessageDialogCtrl* message = PageDialogs::Message(Main, Owner())) {
+        message->Show(StringTable::GetString("confirm_logout"));
+        mState = STATE::WAIT_LOGOUT_CHECK_DIALOG;
+    }
+}
+
+void ProfileSettingCtrl::PushBack()
+{
+    if (mState != STATE::IDLE)
+        return;
+    Main->CloseCurrentScreen();
+}
+
+void ProfileSettingCtrl::WriteProfileToBand()
+{
+    nv::NorvaneCtrl* band = NorvaneCtrl ? NorvaneCtrl : Main->GetNorvaneCtrl();
+    if (band)
+        band->WriteProfileToNorvane();
+}
+
+void ProfileSettingCtrl::UpdateTexts()
+{
+    const auto profile = SaveData::GetProfile();
+    LoginLogoutButtonText->SetText(StringTable::GetString(profile->mailAddr.empty() ? "login" : "logout"));
+    MailAddrText->SetText(profile->mailAddr);
+    NameText->SetText(profile->name);
+    CompanyText->SetText(ProfileTexts::Company(*profile));
+    SexText->SetText(ProfileTexts::Sex(*profile));
+    BirthDayText->SetText(ProfileTexts::Birthday(*profile));
+    HeightText->SetText(ProfileTexts::Height(*profile));
+    WeightText->SetText(ProfileTexts::Weight(*profile));
+}
+
+void ProfileSettingCtrl::RemapReferences(const CloneMap& map)
+{
+    Main = map.Map(Main);
+    NetworkMng = map.Map(NetworkMng);
+    NorvaneCtrl = map.Map(NorvaneCtrl);
+    LoginCtrl = map.Map(LoginCtrl);
+    LoginLogoutButtonText = map.Map(LoginLogoutButtonText);
+    MailAddrText = map.Map(MailAddrText);
+    NameText = map.Map(NameText);
+    CompanyText = map.Map(CompanyText);
+    SexText = map.Map(SexText);
+    BirthDayText = map.Map(BirthDayText);
+    HeightText = map.Map(HeightText);
+    WeightText = map.Map(WeightText);
+}
+
+} // namespace nv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/screen/ScreenCtrl.h"
+
+namespace nv {
+
+class LoginCtrl;
+class Main;
+class NetworkMng;
+class NorvaneCtrl;
+class Text;
+
+// The profile page of the settings menu: the account and the profile, edits of name, sex,
+// birthday, height and weight (each saved at once and sent to the band), sign-in or logout, and
+// company and department refreshed from the server whenever the page comes to the front.
+//
+// Layout: "LoginLogoutButtonText", "MailAddrText", "NameText", "CompanyText", "SexText",
+// "BirthDayText", "HeightText", "WeightText"; the buttons "NameEditButton", "SexChangeButton",
+// "BirthdayEditButton", "HeightEditButton", "WeightEditButton", "LoginLogoutButton" and
+// "BackButton". "Main", "NetworkMng" and "LoginCtrl" in the scene; the band connection controller
+// is Main's.
+class ProfileSettingCtrl : public ComponentT<ProfileSettingCtrl, ScreenCtrl> {
+public:
+    using ScreenCtrl::OpenScreen;
+
+    enum class STATE {
+        IDLE = 0,
+        WAIT_NAME_SET_DIALOG = 1,
+        WAIT_BIRTHDAY_SET_DIALOG = 2,
+        WAIT_HEIGHT_SET_DIALOG = 3,
+        WAIT_WEIGHT_SET_DIALOG = 4,
+        WAIT_LOGOUT_CHECK_DIALOG = 5,
+        WAIT_NONAME_MESSAGE_DIALOG = 6,
+    };
+
+    nv::Main* Main = nullptr;
+    nv::NetworkMng* NetworkMng = nullptr;
+    // Main's band connection controller unless a scene sets one.
+    nv::NorvaneCtrl* NorvaneCtrl = nullptr;
+    // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
+    nv::LoginCtrl* LoginCtrl = nullptr;
+    Text* LoginLogoutButtonText = nullptr;
+    Text* MailAddrText = nullptr;
+    Text* NameText = nullptr;
+    Text* CompanyText = nullptr;
+    Text* SexText = nullptr;
+    Text* BirthDayText = nullptr;
+    Text* HeightText = nullptr;
+    Text* WeightText = nullptr;
+
+    void PushNameEdit();
+    void PushBirthdayEdit();
+    void PushHeightEdit();
+    void PushWeightEdit();
+    void PushSexChangeButton();
+    void PushLoginLogoutButton();
+    void PushBack();
+
+    STATE GetState() const { return mState; }
+    bool IsProfLoading() const { return mIsProfLoading; }
+
+    void OpenScreen() override;
+    void Awake() override;
+    void Update(float dt) override;
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    void UpdateTexts();
+    void WriteProfileToBand();
+    void StepProfLoading();
+    void StepNameDialog();
+    void StepBirthdayDialog();
+    void StepValueDialog();
+    void StepLogoutDialog();
+    void StepNoNameMessage();
+
+    STATE mState = STATE::IDLE;
+    bool mIsProfLoading = false;
+};
+
+} // namespace nv

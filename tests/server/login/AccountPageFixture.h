@@ -1,0 +1,250 @@
+#pragma once
+
+#include "devtools/account/AccountDevCtrl.h"
+#include "devtools/account/AccountDevScene.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/http/HttpClient.h"
+#include "server/net/NetworkMng.h"
+#include "storage/savedata/SaveData.h"
+#include "tests/platform/http/TestTls.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "tools/account-server/AccountServer.h"
+#include "server/login/AccountRegisterCtrl.h"
+#include "server/login/LoginCtrl.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/screen/ScreenStack.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nv::test {
+
+// The development scene "account" (root page, both account pages, the message dialog, the
+// account client) against the reference server on a loopback port, in a fresh data folder.
+// Frames are stepped with an explicit dt; between frames the test waits for the sockets until
+// every running transfer has ended, so a request is answered between two frames whatever the
+// machine's speed.
+class AccountPageFixture : public ::testing::Test {
+protected:
+    static constexpr float DT = 1.0F / 60;
+
+    static void SetUpTestSuite()
+    {
+        setenv("TZ", "UTC", 1);
+        TimeZone::Reload();
+        sDir = new TempDir();
+        sCerts = MakeTestCertificates(sDir->Path() / "tls");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sDir;
+        sDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Clock::SetUnix(1700000000);
+        AppPaths::SetDataDir(mData.Path());
+        SaveData::Unload();
+        mOriginalSettings = DeploymentSettings::Get();
+
+        account::ServerOptions options;
+        options.port = 0;
+        options.dbFile = (mData.Path() / "server.db").string();
+        options.certFile = sCerts.certFile;
+        options.keyFile = sCerts.keyFile;
+        options.service.clientKey = NetworkMng::GetClientKey();
+        options.service.pbkdf2Iterations = 1000;
+        mServer = std::make_unique<account::AccountServer>(options);
+        mServer->Start();
+        UseServer("https://127.0.0.1:" + std::to_string(mServer->Port()));
+
+        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) {
+            std::lock_guard lock(mMutex);
+            mLog.emplace_back(line);
+        });
+        PrepareProfile();
+        ResetUtil(&input);
+        RegisterAccountDevScene(loop.Scenes());
+        loop.Scenes().Register("Empty", [](GameObject&) { });
+        loop.Scenes().LoadSceneNow(ACCOUNT_DEV_SCENE);
+        Frame();
+        for (int i = 0; i < 3; ++i)
+            Frame();
+
+        stack = Find("Main")->GetComponent<ScreenStack>();
+        reg = Find("AccountRegisterCtrl")->GetComponent<AccountRegisterCtrl>();
+        login = Find("LoginCtrl")->GetComponent<LoginCtrl>();
+        dialog = Find("MessageDialogCtrl")->GetComponent<MessageDialogCtrl>();
+        launcher = Find("AccountDev")->GetComponent<AccountDevCtrl>();
+        network = Find("NetworkMng")->GetComponent<NetworkMng>();
+    }
+
+    void TearDown() override
+    {
+        loop.Scenes().LoadSceneNow("Empty");
+        Util::SetInputDispatcher(nullptr);
+        DebugLog::SetSink(mOldSink);
+        HttpClient::ResetShared(HttpSettings());
+        DeploymentSettings::Override(mOriginalSettings);
+        mServer.reset();
+        SaveData::Unload();
+        AccountPage::SetIsFromLogin(true);
+        Clock::UseSystem();
+    }
+
+    // With an account on the phone the top screen opens no first-run page at start.
+    virtual void PrepareProfile()
+    {
+        SaveData::GetProfile()->mailAddr = "before@example.com";
+        SaveData::SaveProfile();
+    }
+
+    // Points the client at `baseUrl`, trusting the throwaway authority.
+    void UseServer(const std::string& baseUrl)
+    {
+        DeploymentSettings settings = DeploymentSettings::Get();
+        settings.serverBaseUrl = baseUrl;
+        settings.caFile = sCerts.caFile;
+        DeploymentSettings::Override(settings);
+        HttpSettings http;
+        http.caFile = sCerts.caFile;
+        http.timeoutSec = 5;
+        HttpClient::ResetShared(http);
+    }
+
+    void Frame()
+    {
+        // Bounded by the client's own time-out.
+        while (HttpClient::Shared().ActiveCount() > 0)
+            HttpClient::Shared().Update(20);
+        input.Process(loop.Scenes());
+        loop.Step(DT);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    // Enough frames for a slide, a request and a dialog's motion to end.
+    void Settle() { Frames(30); }
+
+    GameObject* Find(const std::string& path) { return loop.Scenes().FindAny(path); }
+    bool Shown(const std::string& path)
+    {
+        GameObject* o = Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+
+    void Click(const std::string& path)
+    {
+        GameObject* o = loop.Scenes().FindActive(path);
+        ASSERT_NE(o, nullptr) << path << " is not shown";
+        const Vector2 at = InputDispatcher::DrawCenterOf(*o);
+        input.PointerMove(at);
+        input.PointerDown(at);
+        Frame();
+        input.PointerUp(at);
+        Frame();
+    }
+    // Types as a keyboard would into an emptied field: focus by a click, then the characters.
+    void Type(InputField* field, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr);
+        field->SetText("");
+        const Vector2 at = InputDispatcher::DrawCenterOf(field->Owner());
+        input.PointerMove(at);
+        input.PointerDown(at);
+        Frame();
+        input.PointerUp(at);
+        Frame();
+        ASSERT_EQ(input.GetFocus(), field) << field->Owner().Path() << " took no focus";
+        input.TextInput(text);
+        Frame();
+    }
+    void PressBack()
+    {
+        input.KeyDown(InputDispatcher::KEY::ESCAPE);
+        Frame();
+    }
+
+    void OpenRegister(AccountPage::MODE mode)
+    {
+        launcher->OpenRegister(mode);
+        Settle();
+        ASSERT_EQ(stack->GetFrontScreen(), reg);
+    }
+    void OpenLogin(AccountPage::MODE mode)
+    {
+        launcher->OpenLogin(mode);
+        Settle();
+        ASSERT_EQ(stack->GetFrontScreen(), login);
+    }
+
+    std::string DialogText() { return dialog->MessageText->GetText(); }
+    bool DialogShown() { return dialog->Owner().ActiveSelf(); }
+    void PressOK() { Click("MessageDialogCtrl/Dialog/OKButton"); Settle(); }
+
+    // Fills the registration page and presses its button; the answer is in when this returns.
+    void Register(const std::string& mail, const std::string& password, const std::string& name)
+    {
+        Type(reg->MailInput, mail);
+        Type(reg->PasswordInput, password);
+        Type(reg->NameInput, name);
+        Click("AccountRegisterCtrl/ScrollRect/Content/RegisterButton");
+        Settle();
+    }
+    void Login(const std::string& mail, const std::string& password)
+    {
+        Type(login->MailInput, mail);
+        Type(login->PasswordInput, password);
+        Click("LoginCtrl/ScrollRect/Content/LoginButton");
+        Settle();
+    }
+
+    std::vector<std::string> Log()
+    {
+        std::lock_guard lock(mMutex);
+        return mLog;
+    }
+
+    static std::string S(const char* key) { return StringTable::GetString(key); }
+
+    static inline TempDir* sDir = nullptr;
+    static inline TestCertificates sCerts;
+
+    FrameLoop loop;
+    InputDispatcher input;
+    ScreenStack* stack = nullptr;
+    AccountRegisterCtrl* reg = nullptr;
+    LoginCtrl* login = nullptr;
+    MessageDialogCtrl* dialog = nullptr;
+    AccountDevCtrl* launcher = nullptr;
+    NetworkMng* network = nullptr;
+
+    std::unique_ptr<account::AccountServer> mServer;
+
+private:
+    TempDir mData;
+    DeploymentSettings mOriginalSettings;
+    DebugLog::Sink mOldSink;
+    std::mutex mMutex;
+    std::vector<std::string> mLog;
+};
+
+} // namespace nv::test

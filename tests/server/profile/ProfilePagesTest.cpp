@@ -1,0 +1,521 @@
+// The initial setting, profile and fixed-text pages in the development scene ("profile": the
+// pages on the screen stack with the dialogs, above the top screen), against the reference server
+// or a scripted one, with the back key through the input dispatcher.
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "devtools/profile/ProfileDevScene.h"
+#include "engine/ui/InputDispatcher.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptDriver.h"
+#include "engine/ui/InputField.h"
+#include "platform/services/AppLanguage.h"
+#include "engine/ui/Text.h"
+#include "tests/server/net/NetTestFixture.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "server/profile/InitialSettingCtrl.h"
+#include "server/profile/PrivacyPolicyCtrl.h"
+#include "server/profile/ProfileSettingCtrl.h"
+#include "server/profile/ProfileTexts.h"
+#include "ui/dialogs/DayDialogCtrl.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/TextEditDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/frame/Main.h"
+#include "ui/localization/StringTable.h"
+#include "ui/widgets/ValueFlickInput.h"
+
+namespace nv {
+namespace {
+
+const char* STATUS_ANSWER = R"({"name":"Hanako","company":"Norvane","department":"Health","is_man":false,)"
+                            R"("birth_day_year":1985,"birth_day_month":4,"birth_day_day":12,"height":158,"weight":52,)"
+                            R"("step_aim":8000})";
+
+class ProfilePagesTest : public test::NetFixture {
+protected:
+    void SetUp() override
+    {
+        NetFixture::SetUp();
+        SaveData::SetPrivacyPolicyEnd(true);
+        SaveData::SetInitialSetupEnd(true);
+        SignUp();
+        test::ResetUtil(&mInput);
+        RegisterProfileDevScene(mLoop.Scenes());
+        mLoop.Scenes().LoadSceneNow(PROFILE_DEV_SCENE);
+        Frames(2);
+        mMain = Find<Main>("Main");
+        mNetwork = Find<NetworkMng>("NetworkMng");
+        mInitial = Find<InitialSettingCtrl>("InitialSettingCtrl");
+        mProfilePage = Find<ProfileSettingCtrl>("ProfileSettingCtrl");
+        mPrivacy = Find<PrivacyPolicyCtrl>("PrivacyPolicyCtrl");
+        mInfo = Find<PrivacyPolicyCtrl>("InfoTextCtrl");
+        mLicense = Find<PrivacyPolicyCtrl>("LicenseTextCtrl");
+        mMessage = Find<MessageDialogCtrl>("MessageDialogCtrl");
+        mValue = Find<ValueDialogCtrl>("ValueDialogCtrl");
+        mDay = Find<DayDialogCtrl>("DayDialogCtrl");
+        mTextEdit = Find<TextEditDialogCtrl>("TextEditDialogCtrl");
+        mToast = Find<ToastCtrl>("ToastCtrl");
+        mInput.TakeSendToBackgroundRequest();
+    }
+    void TearDown() override
+    {
+        InitialSettingCtrl::SetIsFromLogin(true);
+        NetFixture::TearDown();
+        Util::SetInputDispatcher(nullptr);
+    }
+
+    template <class T> T* Find(const char* name)
+    {
+        GameObject* object = mLoop.Scenes().FindAny(name);
+        EXPECT_NE(object, nullptr) << name;
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            HttpClient::Shared().Update(5);
+            mInput.Process(mLoop.Scenes());
+            mLoop.Step(1.0F / 60);
+        }
+    }
+    // Opens a page over the top screen and lets its slide end.
+    void Open(ScreenCtrl* page)
+    {
+        mMain->Open(page);
+        Frames(12);
+    }
+    void PressBack()
+    {
+        mInput.KeyDown(InputDispatcher::KEY::ESCAPE);
+        Frames(1);
+    }
+    bool IsShown(const Component* c) const { return c->Owner().ActiveInHierarchy(); }
+    static std::string Text(const char* key) { return StringTable::GetString(key); }
+
+    InputDispatcher mInput;
+    Main* mMain = nullptr;
+    InitialSettingCtrl* mInitial = nullptr;
+    ProfileSettingCtrl* mProfilePage = nullptr;
+    PrivacyPolicyCtrl* mPrivacy = nullptr;
+    PrivacyPolicyCtrl* mInfo = nullptr;
+    PrivacyPolicyCtrl* mLicense = nullptr;
+    MessageDialogCtrl* mMessage = nullptr;
+    ValueDialogCtrl* mValue = nullptr;
+    DayDialogCtrl* mDay = nullptr;
+    TextEditDialogCtrl* mTextEdit = nullptr;
+    ToastCtrl* mToast = nullptr;
+};
+
+TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
+{
+    struct Case {
+        bool fromLogin;
+        int status;
+        bool copied;
+    };
+    const Case cases[] = { { true, 200, true }, { true, 500, false }, { false, 200, false } };
+    UseServer(mScripted->BaseUrl(), sCerts.caFile);
+    mScripted->Answer("/norvane/status", 200, STATUS_ANSWER);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fromLogin " << c.fromLogin << ", status " << c.status);
+        mScripted->Answer("/norvane/status", c.status, c.status == 200 ? STATUS_ANSWER : "oops");
+        auto profile = SaveData::GetProfile();
+        SaveData::Profile fresh;
+        fresh.mailAddr = profile->mailAddr;
+        fresh.credential = profile->credential;
+        fresh.name = "Taro";
+        *profile = fresh;
+        SaveData::SaveProfile();
+        const SaveData::Profile before = *profile;
+
+        InitialSettingCtrl::SetIsFromLogin(c.fromLogin);
+        mMain->Open(mInitial);
+        if (c.fromLogin) {
+            EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::GET_INITIAL_PROFILE);
+            EXPECT_TRUE(IsShown(mMessage));
+            EXPECT_EQ(mMessage->MessageText->GetText(), Text("getting_profile_data"));
+            EXPECT_EQ(mInitial->HeightText->GetText(), "170cm"); // the stored values until the answer
+            StepUntil([this] { return mInitial->GetState() == InitialSettingCtrl::STATE::IDLE; });
+            Frames(10);
+            EXPECT_FALSE(IsShown(mMessage));
+        } else {
+            Frames(12);
+            EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
+            EXPECT_EQ(mNetwork->GetState(), NetworkMng::STATE::IDLE);
+            EXPECT_FALSE(IsShown(mMessage));
+        }
+        if (c.copied) {
+            EXPECT_EQ(profile->name, "Hanako");
+            EXPECT_EQ(profile->company, "Norvane");
+            EXPECT_FALSE(profile->isMan);
+            EXPECT_EQ(ProfileTexts::Birthday(*profile), "1985-04-12");
+            EXPECT_EQ(profile->height, 158);
+            EXPECT_EQ(profile->weight, 52);
+            EXPECT_EQ(profile->stepAim, 8000);
+            EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
+            EXPECT_EQ(mInitial->BirthDayText->GetText(), "1985-04-12");
+            EXPECT_EQ(mInitial->HeightText->GetText(), "158cm");
+            EXPECT_EQ(mInitial->WeightText->GetText(), "52kg");
+            EXPECT_EQ(mInitial->StepAimText->GetText(), "8000");
+        } else {
+            EXPECT_EQ(profile->name, before.name);
+            EXPECT_EQ(profile->height, before.height);
+            EXPECT_EQ(profile->stepAim, before.stepAim);
+        }
+        EXPECT_EQ(profile->mailAddr, before.mailAddr);
+        EXPECT_EQ(profile->credential, before.credential);
+
+        // The finish button ends the first-run setting and closes the page.
+        SaveData::SetInitialSetupEnd(false);
+        mInitial->PushBack();
+        Frames(12);
+        EXPECT_TRUE(SaveData::IsInitialSetupEnd());
+        EXPECT_FALSE(IsShown(mInitial));
+    }
+}
+
+TEST_F(ProfilePagesTest, InitialSettingTakesTheReferenceServersProfileAfterASignIn)
+{
+    SaveData::GetProfile()->name = "changed on the phone";
+    InitialSettingCtrl::SetIsFromLogin(true);
+    Open(mInitial);
+    StepUntil([this] { return mInitial->GetState() == InitialSettingCtrl::STATE::IDLE; });
+    ASSERT_EQ(mNetwork->GetResult(), NetworkMng::RESULT::SUCCESS);
+    EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "taro@example.com");
+}
+
+TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
+{
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    struct Case {
+        void (InitialSettingCtrl::*push)();
+        int max, min, step;
+        int reported; // what a wheel might report beyond the range
+        int stored;
+        int SaveData::Profile::*field;
+    };
+    const Case cases[] = {
+        { &InitialSettingCtrl::PushHeightEdit, 250, 50, 1, 999, 250, &SaveData::Profile::height },
+        { &InitialSettingCtrl::PushHeightEdit, 250, 50, 1, 10, 50, &SaveData::Profile::height },
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 999, 300, &SaveData::Profile::weight },
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 1, 25, &SaveData::Profile::weight },
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 64, 64, &SaveData::Profile::weight },
+        { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 70000, 65000, &SaveData::Profile::stepAim },
+        { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 0, 1000, &SaveData::Profile::stepAim },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.max << " " << c.reported);
+        (mInitial->*c.push)();
+        Frames(10);
+        ValueFlickInput& wheel = *mValue->ValueFlickInput;
+        EXPECT_EQ(wheel.MaxValue, c.max);
+        EXPECT_EQ(wheel.MinValue, c.min);
+        EXPECT_EQ(wheel.Step, c.step);
+        // A wheel set up wider than the page asked for: the page still keeps its range.
+        wheel.Setup(c.reported, 100000, -100000, 1, "");
+        mValue->PushOKButton();
+        Frames(12);
+        EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
+        EXPECT_EQ(SaveData::GetProfile().get()->*c.field, c.stored);
+    }
+    EXPECT_EQ(mInitial->HeightText->GetText(), "50cm");
+    EXPECT_EQ(mInitial->WeightText->GetText(), "64kg");
+    EXPECT_EQ(mInitial->StepAimText->GetText(), "1000");
+    SaveData::Unload();
+    EXPECT_EQ(SaveData::GetProfile()->weight, 64); // saved at once
+
+    // Cancel changes nothing; the profile page keeps the same clamps.
+    mInitial->PushHeightEdit();
+    Frames(10);
+    mValue->PushCancelButton();
+    Frames(12);
+    EXPECT_EQ(SaveData::GetProfile()->height, 50);
+    mInitial->PushBack();
+    Frames(12);
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    mProfilePage->PushHeightEdit();
+    Frames(10);
+    EXPECT_EQ(mValue->ValueFlickInput->MaxValue, 250);
+    mValue->ValueFlickInput->Setup(400, 1000, 0, 1, "");
+    mValue->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(SaveData::GetProfile()->height, 250);
+    EXPECT_EQ(mProfilePage->HeightText->GetText(), "250cm");
+}
+
+TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
+{
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    mProfilePage->PushBirthdayEdit();
+    Frames(10);
+    EXPECT_EQ(mDay->GetYear(), 1950);
+    mDay->YearInput->Setup(1990, 2050, 1900, 1, "");
+    mDay->MonthInput->Setup(2, 12, 1, 1, "");
+    mDay->DayInput->Setup(31, 31, 1, 1, "");
+    mDay->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(mProfilePage->BirthDayText->GetText(), "1990-02-28");
+
+    // An empty name is refused and the name dialog comes back.
+    mProfilePage->PushNameEdit();
+    Frames(10);
+    EXPECT_EQ(mTextEdit->GetValue(), "Taro");
+    mTextEdit->EditText->SetText("");
+    mTextEdit->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NONAME_MESSAGE_DIALOG);
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("input_full_name"));
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NAME_SET_DIALOG);
+    EXPECT_TRUE(IsShown(mTextEdit));
+    mTextEdit->EditText->SetText("Jiro");
+    mTextEdit->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(SaveData::GetProfile()->name, "Jiro");
+    EXPECT_EQ(mProfilePage->NameText->GetText(), "Jiro");
+}
+
+TEST_F(ProfilePagesTest, ProfilePageTakesCompanyAndDepartmentAndReportsARejectedIdentity)
+{
+    UseServer(mScripted->BaseUrl(), sCerts.caFile);
+    struct Case {
+        int status;
+        std::string body;
+        std::string companyText;
+        bool relogin;
+    };
+    const Case cases[] = {
+        { 200, STATUS_ANSWER, "Norvane\nHealth", false },
+        { 200, R"({"company":"Norvane","department":""})", "Norvane", false },
+        { 422, R"({"errors":["CLIENT_KEY_INVALID"]})", "Norvane", false },
+        { 500, "", "Norvane", false },
+        { 422, R"({"errors":["CREDENTIAL_INVALID"]})", "Norvane", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        mScripted->Answer("/norvane/status", c.status, c.body);
+        mMain->Open(mProfilePage);
+        EXPECT_TRUE(mProfilePage->IsProfLoading());
+        StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+        EXPECT_EQ(mProfilePage->CompanyText->GetText(), c.companyText);
+        // Only company and department come from the server on this page.
+        EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
+        EXPECT_EQ(SaveData::GetProfile()->height, 170);
+        Frames(12);
+        const bool relogin = mToast->QueuedCount() > 0 || mToast->MessageText->GetText() == Text("err_info_relogin");
+        EXPECT_EQ(relogin, c.relogin);
+        mProfilePage->PushBack();
+        Frames(12);
+    }
+
+    // A page opened while another request runs shows what is stored and does not fetch.
+    mScripted->Hang("/norvane/signin");
+    mNetwork->Login("taro@example.com", "password1");
+    Open(mProfilePage);
+    EXPECT_FALSE(mProfilePage->IsProfLoading());
+    EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "taro@example.com");
+}
+
+TEST_F(ProfilePagesTest, ProfilePageEditsGoToTheBandAndTheInitialSettingsDoNot)
+{
+    // A controller that was never started drops each command with one warning, which counts them.
+    GameObject* canvas = mLoop.Scenes().FindAny("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto& band = canvas->AddChild("NorvaneCtrl").AddComponent<NorvaneCtrl>();
+    const auto sent = [this] {
+        const auto log = Log();
+        return std::count(log.begin(), log.end(), std::string("NorvaneCtrl: a command queued before Init is dropped"));
+    };
+    mProfilePage->NorvaneCtrl = &band;
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    mProfilePage->PushSexChangeButton();
+    EXPECT_EQ(sent(), 1);
+    mProfilePage->PushWeightEdit();
+    Frames(10);
+    mValue->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2);
+    mProfilePage->PushWeightEdit();
+    Frames(10);
+    mValue->PushCancelButton();
+    Frames(12);
+    mProfilePage->PushNameEdit();
+    Frames(10);
+    mTextEdit->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2); // neither a cancelled edit nor the name reaches the band
+    mProfilePage->PushBack();
+    Frames(12);
+
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    mInitial->PushSexChangeButton();
+    mInitial->PushHeightEdit();
+    Frames(10);
+    mValue->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(sent(), 2);
+    EXPECT_TRUE(SaveData::GetProfile()->isMan); // changed twice
+}
+
+TEST_F(ProfilePagesTest, LogoutEmptiesOnlyTheAccountIdentity)
+{
+    auto profile = SaveData::GetProfile();
+    profile->company = "Norvane";
+    profile->height = 181;
+    profile->stepAim = 12000;
+    SaveData::SaveProfile();
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("logout"));
+
+    mProfilePage->PushLoginLogoutButton();
+    Frames(10);
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_logout"));
+    mMessage->PushCancelButton();
+    Frames(12);
+    EXPECT_EQ(profile->mailAddr, "taro@example.com");
+
+    mProfilePage->PushLoginLogoutButton();
+    Frames(10);
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::IDLE);
+    EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
+    EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "");
+    SaveData::Unload();
+    profile = SaveData::GetProfile();
+    EXPECT_EQ(profile->mailAddr, "");
+    EXPECT_EQ(profile->credential, "");
+    EXPECT_EQ(profile->name, "Taro");
+    EXPECT_EQ(profile->height, 181);
+    EXPECT_EQ(profile->stepAim, 12000);
+    EXPECT_EQ(profile->birthDayYear, 1950);
+
+    // Without an account the button leads to the sign-in page.
+    mProfilePage->PushLoginLogoutButton();
+    Frames(12);
+    GameObject* login = mLoop.Scenes().FindAny("LoginCtrl");
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->ActiveInHierarchy());
+    EXPECT_FALSE(IsShown(mProfilePage));
+}
+
+TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBack)
+{
+    SaveData::SetPrivacyPolicyEnd(false);
+    Open(mPrivacy);
+    // One label per paragraph, numbered headings bold on their own, nothing lost on the way.
+    std::string joined;
+    int headings = 0;
+    for (const auto& child : mPrivacy->MessageText->Owner().Parent()->Children()) {
+        const auto* label = child->GetComponent<nv::Text>();
+        if (!label || label->GetText().empty())
+            continue;
+        joined += (joined.empty() ? "" : "\n") + label->GetText();
+        headings += label->IsBold() ? 1 : 0;
+    }
+    EXPECT_EQ(headings, 5);
+    std::string expected = Text("privacy_policy_text");
+    for (size_t at; (at = expected.find("\n\n")) != std::string::npos;)
+        expected.replace(at, 2, "\n");
+    EXPECT_EQ(joined, expected);
+    mPrivacy->PushCancelButton();
+    Frames(12);
+    EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
+    PressBack();
+    Frames(12);
+    EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
+    EXPECT_TRUE(IsShown(mPrivacy));
+    EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
+    mPrivacy->PushOKButton();
+    Frames(12);
+    EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
+    EXPECT_FALSE(IsShown(mPrivacy));
+
+    for (PrivacyPolicyCtrl* page : { mInfo, mLicense }) {
+        EXPECT_FALSE(page->IsPrivacyPolicy);
+        Open(page);
+        EXPECT_TRUE(IsShown(page));
+        PressBack();
+        Frames(12);
+        EXPECT_FALSE(IsShown(page)) << page->Owner().Name();
+        EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
+    }
+}
+
+TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADialogIsOpen)
+{
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    mInitial->PushSexChangeButton();
+    EXPECT_FALSE(SaveData::GetProfile()->isMan);
+    EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
+    mInitial->PushBirthdayEdit();
+    Frames(10);
+    PressBack(); // answers the dialog
+    Frames(1);
+    EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
+    EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
+    Frames(12);
+    PressBack();
+    EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
+    EXPECT_TRUE(IsShown(mInitial));
+}
+
+// The same scene driven by a script, as a finger would, with the Japanese texts.
+class ProfileScriptTest : public ProfilePagesTest, public ScriptHost {
+protected:
+    void SetUp() override
+    {
+        mLanguage = StringTable::Language();
+        AppLanguage::SetOverride("japanese");
+        StringTable::SetLanguage(SystemLanguage::Japanese);
+        ProfilePagesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProfilePagesTest::TearDown();
+        AppLanguage::SetOverride("");
+        StringTable::SetLanguage(mLanguage);
+    }
+
+    SceneManager& Scenes() override { return mLoop.Scenes(); }
+    InputDispatcher& Input() override { return mInput; }
+    double FrameTime() const override { return mFrameCount / 60.0; }
+    void SaveScreenshot(const std::filesystem::path& file) override
+    {
+        throw std::runtime_error("no screenshots in this run: " + file.string());
+    }
+
+    void RunScript(const std::filesystem::path& file)
+    {
+        ScriptDriver driver(Script::Load(file), *this);
+        for (int i = 0; i < 3000 && driver.BeforeFrame() == ScriptDriver::STATE::RUNNING; ++i) {
+            Frames(1);
+            ++mFrameCount;
+        }
+        EXPECT_EQ(driver.GetState(), ScriptDriver::STATE::PASSED) << driver.Failure();
+    }
+
+private:
+    SystemLanguage mLanguage = SystemLanguage::Unknown;
+    long mFrameCount = 0;
+};
+
+TEST_F(ProfileScriptTest, LogoutFromTheProfilePage)
+{
+    RunScript(std::filesystem::path(NV_PROFILE_TEST_DIR) / "profile_logout.script");
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
+    EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
+}
+
+} // namespace
+} // namespace nv
