@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/top/BandButtonPanel.h"
 
@@ -14,9 +14,15 @@
 
 namespace nv {
 
+void DeviceSelectCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    NorvaneCtrl = &services.Require<nv::NorvaneCtrl>(*this);
+}
+
 void DeviceSelectCtrl::Awake()
 {
-    Main = BindInScene<nv::Main>("Main");
+    RequireConnected(*this, Main, "screen host");
     BaseBandButtonPanel = Bind<GameObject>("BaseBandButtonPanel");
     ContentRect = Bind<RectTransform>("ContentRect");
     ScanText = Bind<Text>("ScanText");
@@ -31,17 +37,6 @@ void DeviceSelectCtrl::RemapReferences(const CloneMap& map)
     // A copy lists its own rows; everything else is bound again by Awake.
     mBandButtons.clear();
     mDeviceInfo.clear();
-    NorvaneCtrl = nullptr;
-}
-
-nv::NorvaneCtrl* DeviceSelectCtrl::Ctrl()
-{
-    if (!NorvaneCtrl && Main)
-        NorvaneCtrl = Main->GetNorvaneCtrl();
-    if (!NorvaneCtrl)
-        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
-            NorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
-    return NorvaneCtrl;
 }
 
 void DeviceSelectCtrl::OpenScreen()
@@ -64,8 +59,7 @@ void DeviceSelectCtrl::PushDeviceButton(BandButtonPanel* panel)
 
 void DeviceSelectCtrl::PushBack()
 {
-    if (Main)
-        Main->CloseCurrentScreen();
+    Main->CloseCurrentScreen();
 }
 
 void DeviceSelectCtrl::Update(float dt)

@@ -2,6 +2,7 @@
 
 #include "band/Norvane.h"
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <memory>
 #include <vector>
@@ -9,14 +10,14 @@
 namespace nv {
 
 class BandButtonPanel;
-class Main;
+class ScreenHost;
 class NorvaneCtrl;
 class Text;
 
 // The band selection page: scans every SCAN_INTERVAL_SEC while open, lists every band seen (one
 // row per address, in order of first sighting) and hands the tapped one to the connection
 // controller as its connection request.
-class DeviceSelectCtrl : public ComponentT<DeviceSelectCtrl, ScreenCtrl> {
+class DeviceSelectCtrl : public ComponentT<DeviceSelectCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     static constexpr float SCAN_INTERVAL_SEC = 3.0f;
     // Room under the last row, so that it can be scrolled clear of the screen's lower edge.
@@ -24,8 +25,8 @@ public:
 
     enum class STATE { WAIT_PRE_CONNECT = 0, WAIT_SCAN = 1 };
 
-    nv::Main* Main = nullptr;
-    // Taken from Main when first needed, unless a test or a layout sets it.
+    // The frame and the band connection controller, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // The hidden row the list is cloned from.
     GameObject* BaseBandButtonPanel = nullptr;
@@ -42,12 +43,13 @@ public:
     const std::vector<Norvane::DeviceInfo>& GetDeviceInfos() const { return mDeviceInfo; }
     const std::vector<BandButtonPanel*>& GetBandButtons() const { return mBandButtons; }
 
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    nv::NorvaneCtrl* Ctrl();
+    nv::NorvaneCtrl* Ctrl() const { return NorvaneCtrl; }
     void DestroyRows();
     void RebuildRows();
 

@@ -15,6 +15,7 @@
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
+#include "ui/frame/SceneRoot.h"
 #include "ui/screen/RectSizeSync.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/localization/scene/StringManager.h"
@@ -79,14 +80,15 @@ namespace {
         GameObject& main = canvas.AddChild("Main");
         main.AddComponent<Main>();
         main.AddComponent<ScreenStack>();
-        // Pages first, the top screen as the root page; the dialog last, so that it draws above
+        // Pages first, the top screen as the root page; the dialogs last, so that they draw above
         // them. The top screen opens the registration page at start while no account exists,
         // as at a first start.
         LayoutLoader::Load("layouts/top_screen.json", canvas);
         LayoutLoader::Load("layouts/login.json", canvas);
         LayoutLoader::Load("layouts/account_register.json", canvas);
         AddLauncher(canvas);
-        LayoutLoader::Load("layouts/message_dialog.json", canvas);
+        LoadFrameDialogs(canvas);
+        ConnectScene(root);
     }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
+#include "ui/frame/SceneRoot.h"
 #include "ui/screen/RectSizeSync.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/localization/scene/StringManager.h"
@@ -94,9 +95,8 @@ namespace {
                  "layouts/privacy_policy.json", "layouts/information_page.json", "layouts/license_page.json",
                  "layouts/login.json", "layouts/account_register.json" })
             LayoutLoader::Load(page, canvas);
-        for (const char* dialog : { "layouts/message_dialog.json", "layouts/day_dialog.json",
-                 "layouts/value_dialog.json", "layouts/text_edit_dialog.json", "layouts/toast.json" })
-            LayoutLoader::Load(dialog, canvas);
+        LoadFrameDialogs(canvas);
+        ConnectScene(root);
     }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
-#include "ui/frame/Main.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/localization/StringTable.h"
 
@@ -43,16 +42,6 @@ void SetIsFromLogin(bool tf) { sIsFromLogin = tf; }
 
 bool IsBackButtonShown(MODE mode) { return mode != MODE::INITIAL; }
 bool IsLaterButtonShown(MODE mode) { return mode == MODE::EVERY_DAY; }
-
-MessageDialogCtrl* MessageDialog(const Main* main, const GameObject& page)
-{
-    if (main) {
-        if (MessageDialogCtrl* dialog = main->GetMessageDialogCtrl())
-            return dialog;
-    }
-    GameObject* object = detail::FindInSceneOf(page, "MessageDialogCtrl");
-    return object ? object->GetComponent<MessageDialogCtrl>() : nullptr;
-}
 
 std::string LoginErrorMessage(NetworkMng::RESULT result, int serverError, int64_t responseCode)
 {

@@ -28,10 +28,6 @@ namespace AccountPage {
     bool IsBackButtonShown(MODE mode);
     bool IsLaterButtonShown(MODE mode);
 
-    // Main's message dialog, else the one in the scene (a development scene without the full
-    // main scene); null when there is none.
-    MessageDialogCtrl* MessageDialog(const Main* main, const GameObject& page);
-
     // The message key (already formatted) for a failed request. The flags are tested in the
     // order each page gives.
     std::string LoginErrorMessage(NetworkMng::RESULT result, int serverError, int64_t responseCode);

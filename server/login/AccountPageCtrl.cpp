@@ -5,7 +5,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "platform/DebugLog.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 
@@ -13,9 +13,12 @@
 
 namespace nv {
 
+void AccountPageCtrl::Connect(const ScreenServices& services) { Main = &services.Host(); }
+
 void AccountPageCtrl::BindPage(int passwordMax)
 {
-    Main = BindInScene<nv::Main>("Main");
+    RequireConnected(*this, Main, "screen host");
+    RequireConnected(*this, Server(), "account client");
     BackButton = Bind<Button>("BackButton");
     LaterButton = Bind<Button>("LaterButton");
     ScrollRect = Bind<nv::ScrollRect>("ScrollRect");
@@ -66,10 +69,7 @@ void AccountPageCtrl::ForgetSecrets()
 
 void AccountPageCtrl::ShowOKOnly(const std::string& message)
 {
-    if (MessageDialogCtrl* dialog = AccountPage::MessageDialog(Main, Owner()))
-        dialog->ShowOKOnly(message);
-    else
-        DebugLog::Error(std::string(mPage.name) + ": no message dialog for: " + message);
+    Main->MessageDialog().ShowOKOnly(message);
 }
 
 void AccountPageCtrl::SendRequest(const std::string& problem, const std::function<void()>& send)
@@ -79,15 +79,10 @@ void AccountPageCtrl::SendRequest(const std::string& problem, const std::functio
         mPhase = PHASE::WAIT_DIALOG;
         return;
     }
-    MessageDialogCtrl* dialog = AccountPage::MessageDialog(Main, Owner());
-    if (!dialog) {
-        DebugLog::Error(std::string(mPage.name) + ": no message dialog; the " + mPage.request + " is not sent");
-        return;
-    }
     mMailAddr = MailInput->GetText();
     mPassword = PasswordInput->GetText();
     send();
-    dialog->ShowMessageOnly(StringTable::GetString(mPage.progressKey));
+    Main->MessageDialog().ShowMessageOnly(StringTable::GetString(mPage.progressKey));
     mPhase = PHASE::SENT;
 }
 
@@ -98,7 +93,7 @@ void AccountPageCtrl::PushBackButton() { Main->CloseCurrentScreen(); }
 void AccountPageCtrl::Update(float dt)
 {
     (void)dt;
-    MessageDialogCtrl* dialog = AccountPage::MessageDialog(Main, Owner());
+    MessageDialogCtrl& dialog = Main->MessageDialog();
     switch (mPhase) {
     case PHASE::IDLE:
         if (Util::IsPushAndroidBackButton() && BackButton->Owner().ActiveSelf())
@@ -113,29 +108,28 @@ void AccountPageCtrl::Update(float dt)
         mResponseCode = server->GetResponseCode();
         mServerError = server->GetServerError();
         ForgetSecrets();
-        if (dialog)
-            dialog->Hide();
+        dialog.Hide();
         mPhase = result == nv::NetworkMng::RESULT::SUCCESS ? PHASE::SUCCESS : PHASE::FAILURE;
         break;
     }
     case PHASE::WAIT_DIALOG:
-        if (!dialog || dialog->GetResult() != MessageDialogCtrl::RESULT::NONE)
+        if (dialog.GetResult() != MessageDialogCtrl::RESULT::NONE)
             mPhase = PHASE::IDLE;
         break;
     case PHASE::SUCCESS:
-        if (!dialog || dialog->IsAnimEnd()) {
+        if (dialog.IsAnimEnd()) {
             ShowOKOnly(StringTable::GetString(mPage.successKey));
             mPhase = PHASE::END_TO_NEXT;
         }
         break;
     case PHASE::FAILURE:
-        if (!dialog || dialog->IsAnimEnd()) {
+        if (dialog.IsAnimEnd()) {
             ShowOKOnly(mPage.errorMessage(mRequestResult, mServerError, mResponseCode));
             mPhase = PHASE::WAIT_DIALOG;
         }
         break;
     case PHASE::END_TO_NEXT:
-        if (!dialog || dialog->GetResult() != MessageDialogCtrl::RESULT::NONE) {
+        if (dialog.GetResult() != MessageDialogCtrl::RESULT::NONE) {
             AccountPage::SetIsFromLogin(mPage.isLogin);
             mPhase = PHASE::IDLE;
             Main->CloseCurrentScreen();
@@ -146,9 +140,8 @@ void AccountPageCtrl::Update(float dt)
 
 void AccountPageCtrl::RemapReferences(const CloneMap& map)
 {
-    // Bound again by name in Awake.
+    // Bound again by name in Awake; the frame and the services stay the scene's.
     (void)map;
-    Main = nullptr;
     BackButton = nullptr;
     LaterButton = nullptr;
     ScrollRect = nullptr;

@@ -3,6 +3,7 @@
 #include "server/net/NetworkMng.h"
 #include "server/login/AccountPage.h"
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,14 +13,14 @@ namespace nv {
 
 class Button;
 class InputField;
-class Main;
+class ScreenHost;
 class ScrollRect;
 
 // What the sign-in and registration pages share: the fields both lay out, the mode's buttons,
 // and the request flow. A request is checked, sent with a progress message, and its outcome
 // shown in one OK message once the server answers; the password is forgotten as soon as the
 // answer is in and whenever the page leaves the front.
-class AccountPageCtrl : public ScreenCtrl {
+class AccountPageCtrl : public ScreenCtrl, public ConnectsToServices {
 public:
     using MODE = AccountPage::MODE;
 
@@ -37,7 +38,8 @@ public:
         bool isLogin;
     };
 
-    nv::Main* Main = nullptr;
+    // The frame, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     Button* BackButton = nullptr;
     Button* LaterButton = nullptr;
     nv::ScrollRect* ScrollRect = nullptr;
@@ -52,6 +54,8 @@ public:
     void PushLaterButton();
     void PushBackButton();
 
+    // Takes the frame; each page takes its account client as well.
+    void Connect(const ScreenServices& services) override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;
 

@@ -8,7 +8,7 @@
 #include "platform/util/Util.h"
 #include "storage/savedata/SaveData.h"
 #include "server/login/LoginCtrl.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/localization/StringTable.h"
 
 namespace nv {
@@ -26,9 +26,14 @@ AccountRegisterCtrl::AccountRegisterCtrl()
         STATE::REGISTER_END_TO_NEXT));
 }
 
+void AccountRegisterCtrl::Connect(const ScreenServices& services)
+{
+    AccountPageCtrl::Connect(services);
+    NetworkMng = &services.Require<nv::NetworkMng>(*this);
+}
+
 void AccountRegisterCtrl::Awake()
 {
-    NetworkMng = BindInScene<nv::NetworkMng>("NetworkMng");
     LoginCtrl = BindInScene<nv::LoginCtrl>("LoginCtrl");
     BindPage(PASSWORD_MAX);
     DescText = Bind<Text>("DescText");
@@ -95,7 +100,6 @@ void AccountRegisterCtrl::RemapReferences(const CloneMap& map)
 {
     // Bound again by name in Awake.
     AccountPageCtrl::RemapReferences(map);
-    NetworkMng = nullptr;
     LoginCtrl = nullptr;
     DescText = nullptr;
     NameInput = nullptr;

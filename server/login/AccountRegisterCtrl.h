@@ -54,6 +54,7 @@ public:
     void PushRegisterButton();
     void PushToLoginButton();
 
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void RemapReferences(const CloneMap& map) override;
 

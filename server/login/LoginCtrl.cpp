@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "server/login/AccountRegisterCtrl.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/localization/StringTable.h"
 
 namespace nv {
@@ -21,9 +21,14 @@ LoginCtrl::LoginCtrl()
         STATE::LOGIN_END_TO_NEXT));
 }
 
+void LoginCtrl::Connect(const ScreenServices& services)
+{
+    AccountPageCtrl::Connect(services);
+    NetorkMng = &services.Require<nv::NetworkMng>(*this);
+}
+
 void LoginCtrl::Awake()
 {
-    NetorkMng = BindInScene<nv::NetworkMng>("NetworkMng");
     AccountRegisterCtrl = BindInScene<nv::AccountRegisterCtrl>("AccountRegisterCtrl");
     // Accounts are made with at most this many characters.
     BindPage(AccountRegisterCtrl::PASSWORD_MAX);
@@ -69,7 +74,6 @@ void LoginCtrl::RemapReferences(const CloneMap& map)
 {
     // Bound again by name in Awake.
     AccountPageCtrl::RemapReferences(map);
-    NetorkMng = nullptr;
     AccountRegisterCtrl = nullptr;
 }
 

@@ -40,6 +40,7 @@ public:
     void PushLoginButton();
     void PushToAccountRegisterButton();
 
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void RemapReferences(const CloneMap& map) override;
 

@@ -7,16 +7,21 @@
 #include "storage/savedata/SaveData.h"
 #include "server/profile/ProfileTexts.h"
 #include "server/profile/PageDialogs.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 
 namespace nv {
 
+void InitialSettingCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    NetworkMng = &services.Require<nv::NetworkMng>(*this);
+}
+
 void InitialSettingCtrl::Awake()
 {
-    Main = BindInScene<nv::Main>("Main");
-    NetworkMng = BindInScene<nv::NetworkMng>("NetworkMng");
+    RequireConnected(*this, Main, "screen host");
     SexText = Bind<Text>("SexText");
     BirthDayText = Bind<Text>("BirthDayText");
     HeightText = Bind<Text>("HeightText");
@@ -46,7 +51,7 @@ void InitialSettingCtrl::OpenScreen()
     // result as if it were the profile, so the page simply stays usable.
     if (!NetworkMng->StartLoadProfile())
         return;
-    if (auto* message = PageDialogs::Message(Main, Owner()))
+    if (auto* message = PageDialogs::Message(*Main))
         message->ShowMessageOnly(StringTable::GetString("getting_profile_data"));
     mState = STATE::GET_INITIAL_PROFILE;
 }
@@ -55,7 +60,7 @@ void InitialSettingCtrl::CloseScreen()
 {
     // Leaving while the profile is still on its way: the progress message must not stay behind.
     if (mState == STATE::GET_INITIAL_PROFILE) {
-        if (auto* message = PageDialogs::Message(Main, Owner()))
+        if (auto* message = PageDialogs::Message(*Main))
             message->Hide();
         mState = STATE::IDLE;
     }
@@ -88,7 +93,7 @@ void InitialSettingCtrl::StepGetInitialProfile()
     const NetworkMng::RESULT result = NetworkMng->GetResult();
     if (result == NetworkMng::RESULT::NONE)
         return;
-    if (auto* message = PageDialogs::Message(Main, Owner()))
+    if (auto* message = PageDialogs::Message(*Main))
         message->Hide();
     // A failure leaves the stored profile as it is and says nothing: the user fills it in here.
     if (result == NetworkMng::RESULT::SUCCESS) {
@@ -103,7 +108,7 @@ void InitialSettingCtrl::StepGetInitialProfile()
 
 void InitialSettingCtrl::StepBirthdayDialog()
 {
-    if (PageDialogs::Answered(PageDialogs::Day(Main, Owner()), [this](DayDialogCtrl& dialog) {
+    if (PageDialogs::Answered(PageDialogs::Day(*Main), [this](DayDialogCtrl& dialog) {
             PageDialogs::SaveBirthday(dialog);
             UpdateProfileTexts();
         }))
@@ -112,7 +117,7 @@ void InitialSettingCtrl::StepBirthdayDialog()
 
 void InitialSettingCtrl::StepValueDialog()
 {
-    if (PageDialogs::Answered(PageDialogs::Value(Main, Owner()), [this](ValueDialogCtrl& dialog) {
+    if (PageDialogs::Answered(PageDialogs::Value(*Main), [this](ValueDialogCtrl& dialog) {
             auto profile = SaveData::GetProfile();
             const int value = dialog.GetValue();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
@@ -140,7 +145,7 @@ void InitialSettingCtrl::PushSexChangeButton()
 
 void InitialSettingCtrl::PushBirthdayEdit()
 {
-    DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
+    DayDialogCtrl* dialog = PageDialogs::Day(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowBirthday(*dialog);
@@ -149,7 +154,7 @@ void InitialSettingCtrl::PushBirthdayEdit()
 
 void InitialSettingCtrl::PushHeightEdit()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    ValueDialogCtrl* dialog = PageDialogs::Value(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowHeight(*dialog);
@@ -158,7 +163,7 @@ void InitialSettingCtrl::PushHeightEdit()
 
 void InitialSettingCtrl::PushWeightEdit()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    ValueDialogCtrl* dialog = PageDialogs::Value(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowWeight(*dialog);
@@ -167,7 +172,7 @@ void InitialSettingCtrl::PushWeightEdit()
 
 void InitialSettingCtrl::PushStepAimEdit()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    ValueDialogCtrl* dialog = PageDialogs::Value(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     dialog->Show(StringTable::GetString("target_steps"), SaveData::GetProfile()->stepAim, ProfileTexts::STEP_AIM_MAX,
@@ -199,8 +204,6 @@ void InitialSettingCtrl::UpdateStepAimText()
 
 void InitialSettingCtrl::RemapReferences(const CloneMap& map)
 {
-    Main = map.Map(Main);
-    NetworkMng = map.Map(NetworkMng);
     SexText = map.Map(SexText);
     BirthDayText = map.Map(BirthDayText);
     HeightText = map.Map(HeightText);

@@ -2,10 +2,11 @@
 
 #include "server/login/AccountPage.h"
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 namespace nv {
 
-class Main;
+class ScreenHost;
 class NetworkMng;
 class Text;
 
@@ -15,8 +16,9 @@ class Text;
 //
 // Layout: "SexText", "BirthDayText", "HeightText", "WeightText", "StepAimText"; the buttons
 // "SexChangeButton", "BirthdayEditButton", "HeightEditButton", "WeightEditButton",
-// "StepAimEditButton" and "BackButton" (the finish button). "Main" and "NetworkMng" in the scene.
-class InitialSettingCtrl : public ComponentT<InitialSettingCtrl, ScreenCtrl> {
+// "StepAimEditButton" and "BackButton" (the finish button). The frame and the account client come
+// from the scene's root.
+class InitialSettingCtrl : public ComponentT<InitialSettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     using ScreenCtrl::CloseScreen;
     using ScreenCtrl::OpenScreen;
@@ -36,7 +38,8 @@ public:
     static bool IsFromLogin() { return AccountPage::IsFromLogin(); }
     static void SetIsFromLogin(bool tf) { AccountPage::SetIsFromLogin(tf); }
 
-    nv::Main* Main = nullptr;
+    // The frame, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     nv::NetworkMng* NetworkMng = nullptr;
     Text* SexText = nullptr;
     Text* BirthDayText = nullptr;
@@ -56,6 +59,7 @@ public:
 
     void OpenScreen() override;
     void CloseScreen() override;
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;

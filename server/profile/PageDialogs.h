@@ -8,44 +8,17 @@
 #include "ui/dialogs/TextEditDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/localization/StringTable.h"
 
 namespace nv::PageDialogs {
 
-// The shared dialog of Main; when Main does not hold one (a development scene), the one in the
-// scene named after its controller. Null when there is none.
-template <class T>
-T* Find(const nv::Main* main, T* (nv::Main::*accessor)() const, const GameObject& page, const char* name)
-{
-    if (main) {
-        if (T* dialog = (main->*accessor)())
-            return dialog;
-    }
-    GameObject* object = detail::FindInSceneOf(page, name);
-    return object ? object->template GetComponent<T>() : nullptr;
-}
-
-inline MessageDialogCtrl* Message(const nv::Main* main, const GameObject& page)
-{
-    return Find(main, &nv::Main::GetMessageDialogCtrl, page, "MessageDialogCtrl");
-}
-inline DayDialogCtrl* Day(const nv::Main* main, const GameObject& page)
-{
-    return Find(main, &nv::Main::GetDayDialogCtrl, page, "DayDialogCtrl");
-}
-inline ValueDialogCtrl* Value(const nv::Main* main, const GameObject& page)
-{
-    return Find(main, &nv::Main::GetValueDialogCtrl, page, "ValueDialogCtrl");
-}
-inline TextEditDialogCtrl* TextEdit(const nv::Main* main, const GameObject& page)
-{
-    return Find(main, &nv::Main::GetTextEditDialogCtrl, page, "TextEditDialogCtrl");
-}
-inline ToastCtrl* Toast(const nv::Main* main, const GameObject& page)
-{
-    return Find(main, &nv::Main::GetToastCtrl, page, "ToastCtrl");
-}
+// The frame's shared dialogs, as pointers for Answered.
+inline MessageDialogCtrl* Message(const ScreenHost& main) { return &main.MessageDialog(); }
+inline DayDialogCtrl* Day(const ScreenHost& main) { return &main.DayDialog(); }
+inline ValueDialogCtrl* Value(const ScreenHost& main) { return &main.ValueDialog(); }
+inline TextEditDialogCtrl* TextEdit(const ScreenHost& main) { return &main.TextEditDialog(); }
+inline ToastCtrl* Toast(const ScreenHost& main) { return &main.Toast(); }
 
 // One frame of waiting for a dialog's answer: false while it has none; else runs onOK for an OK and
 // gives true. A missing dialog counts as answered.

@@ -7,16 +7,21 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "storage/savedata/SaveData.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 
 #include <cmath>
 
 namespace nv {
 
+void PrivacyPolicyCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+}
+
 void PrivacyPolicyCtrl::Awake()
 {
-    Main = BindInScene<nv::Main>("Main");
+    RequireConnected(*this, Main, "screen host");
     CaptionText = Bind<Text>("CaptionText");
     MessageText = Bind<Text>("MessageText");
     Scrollbar = Bind<nv::Scrollbar>("Scrollbar");
@@ -191,7 +196,6 @@ void PrivacyPolicyCtrl::LayoutParagraphs()
 
 void PrivacyPolicyCtrl::RemapReferences(const CloneMap& map)
 {
-    Main = map.Map(Main);
     CaptionText = map.Map(CaptionText);
     MessageText = map.Map(MessageText);
     Scrollbar = map.Map(Scrollbar);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <string>
 #include <vector>
 
 namespace nv {
 
-class Main;
+class ScreenHost;
 class RectTransform;
 class Scrollbar;
 class ScrollRect;
@@ -19,12 +20,12 @@ class Text;
 //
 // Layout: "CaptionText", "MessageText" (inside the scroll view's content, which grows with the
 // text), "Scrollbar", and the scroll view "ScrollView"; the buttons "OKButton", "CancelButton"
-// and "CloseButton", each optional. "Main" in the scene.
+// and "CloseButton", each optional. The frame comes from the scene's root.
 //
 // The text is laid out one paragraph (blank-line separated) per label below MessageText, so that
 // no single label grows into a picture many screens tall; a numbered first line ("2. ...") of a
 // paragraph becomes a bold heading of its own.
-class PrivacyPolicyCtrl : public ComponentT<PrivacyPolicyCtrl, ScreenCtrl> {
+class PrivacyPolicyCtrl : public ComponentT<PrivacyPolicyCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     using ScreenCtrl::CloseScreen;
     using ScreenCtrl::OpenScreen;
@@ -35,7 +36,8 @@ public:
     // Between a numbered heading ("2. ...", shown bold) and its paragraph.
     static constexpr float HEADING_GAP = 6.0f;
 
-    nv::Main* Main = nullptr;
+    // The frame, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     Text* CaptionText = nullptr;
     Text* MessageText = nullptr;
     nv::Scrollbar* Scrollbar = nullptr;
@@ -48,6 +50,7 @@ public:
 
     void OpenScreen() override;
     void CloseScreen() override;
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void Update(float dt) override;
     void LateUpdate(float dt) override;

@@ -14,10 +14,16 @@
 
 namespace nv {
 
+void ProfileSettingCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    NetworkMng = &services.Require<nv::NetworkMng>(*this);
+    NorvaneCtrl = services.Find<nv::NorvaneCtrl>();
+}
+
 void ProfileSettingCtrl::Awake()
 {
-    Main = BindInScene<nv::Main>("Main");
-    NetworkMng = BindInScene<nv::NetworkMng>("NetworkMng");
+    RequireConnected(*this, Main, "screen host");
     LoginLogoutButtonText = Bind<Text>("LoginLogoutButtonText");
     MailAddrText = Bind<Text>("MailAddrText");
     NameText = Bind<Text>("NameText");
@@ -98,7 +104,7 @@ void ProfileSettingCtrl::StepProfLoading()
         const int rejected = NetworkMng::PASSWORD_INVALID | NetworkMng::MAIL_ADDRESS_INVALID
             | NetworkMng::CREDENTIAL_INVALID;
         if ((NetworkMng->GetServerError() & rejected) != 0) {
-            if (ToastCtrl* toast = PageDialogs::Toast(Main, Owner()))
+            if (ToastCtrl* toast = PageDialogs::Toast(*Main))
                 toast->ShowToast(StringTable::GetString("err_info_relogin"));
         }
         break;
@@ -113,7 +119,7 @@ void ProfileSettingCtrl::StepProfLoading()
 
 void ProfileSettingCtrl::StepNameDialog()
 {
-    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(Main, Owner());
+    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(*Main);
     if (!dialog) {
         mState = STATE::IDLE;
         return;
@@ -123,7 +129,7 @@ void ProfileSettingCtrl::StepNameDialog()
         return;
     case TextEditDialogCtrl::RESULT::OK:
         if (dialog->GetValue().empty()) {
-            if (MessageDialogCtrl* message = PageDialogs::Message(Main, Owner())) {
+            if (MessageDialogCtrl* message = PageDialogs::Message(*Main)) {
                 message->ShowOKOnly(StringTable::GetString("input_full_name"));
                 mState = STATE::WAIT_NONAME_MESSAGE_DIALOG;
                 return;
@@ -142,7 +148,7 @@ void ProfileSettingCtrl::StepNameDialog()
 
 void ProfileSettingCtrl::StepNoNameMessage()
 {
-    MessageDialogCtrl* message = PageDialogs::Message(Main, Owner());
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
     if (message && message->GetResult() == MessageDialogCtrl::RESULT::NONE)
         return;
     mState = STATE::IDLE;
@@ -151,7 +157,7 @@ void ProfileSettingCtrl::StepNoNameMessage()
 
 void ProfileSettingCtrl::StepBirthdayDialog()
 {
-    if (PageDialogs::Answered(PageDialogs::Day(Main, Owner()), [this](DayDialogCtrl& dialog) {
+    if (PageDialogs::Answered(PageDialogs::Day(*Main), [this](DayDialogCtrl& dialog) {
             PageDialogs::SaveBirthday(dialog);
             WriteProfileToBand();
             UpdateTexts();
@@ -161,7 +167,7 @@ void ProfileSettingCtrl::StepBirthdayDialog()
 
 void ProfileSettingCtrl::StepValueDialog()
 {
-    if (PageDialogs::Answered(PageDialogs::Value(Main, Owner()), [this](ValueDialogCtrl& dialog) {
+    if (PageDialogs::Answered(PageDialogs::Value(*Main), [this](ValueDialogCtrl& dialog) {
             auto profile = SaveData::GetProfile();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
                 profile->height = ProfileTexts::ClampHeight(dialog.GetValue());
@@ -176,7 +182,7 @@ void ProfileSettingCtrl::StepValueDialog()
 
 void ProfileSettingCtrl::StepLogoutDialog()
 {
-    MessageDialogCtrl* message = PageDialogs::Message(Main, Owner());
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
     if (!message) {
         mState = STATE::IDLE;
         return;
@@ -203,7 +209,7 @@ void ProfileSettingCtrl::StepLogoutDialog()
 
 void ProfileSettingCtrl::PushNameEdit()
 {
-    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(Main, Owner());
+    TextEditDialogCtrl* dialog = PageDialogs::TextEdit(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     dialog->Show(StringTable::GetString("name"), SaveData::GetProfile()->name);
@@ -212,7 +218,7 @@ void ProfileSettingCtrl::PushNameEdit()
 
 void ProfileSettingCtrl::PushBirthdayEdit()
 {
-    DayDialogCtrl* dialog = PageDialogs::Day(Main, Owner());
+    DayDialogCtrl* dialog = PageDialogs::Day(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowBirthday(*dialog);
@@ -221,7 +227,7 @@ void ProfileSettingCtrl::PushBirthdayEdit()
 
 void ProfileSettingCtrl::PushHeightEdit()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    ValueDialogCtrl* dialog = PageDialogs::Value(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowHeight(*dialog);
@@ -230,7 +236,7 @@ void ProfileSettingCtrl::PushHeightEdit()
 
 void ProfileSettingCtrl::PushWeightEdit()
 {
-    ValueDialogCtrl* dialog = PageDialogs::Value(Main, Owner());
+    ValueDialogCtrl* dialog = PageDialogs::Value(*Main);
     if (mState != STATE::IDLE || !dialog)
         return;
     PageDialogs::ShowWeight(*dialog);
@@ -261,7 +267,7 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
         }
         return;
     }
-    if (MessageDialogCtrl* message = PageDialogs::Message(Main, Owner())) {
+    if (MessageDialogCtrl* message = PageDialogs::Message(*Main)) {
         message->Show(StringTable::GetString("confirm_logout"));
         mState = STATE::WAIT_LOGOUT_CHECK_DIALOG;
     }
@@ -276,7 +282,7 @@ void ProfileSettingCtrl::PushBack()
 
 void ProfileSettingCtrl::WriteProfileToBand()
 {
-    nv::NorvaneCtrl* band = NorvaneCtrl ? NorvaneCtrl : Main->GetNorvaneCtrl();
+    nv::NorvaneCtrl* band = NorvaneCtrl;
     if (band)
         band->WriteProfileToNorvane();
 }
@@ -296,9 +302,6 @@ void ProfileSettingCtrl::UpdateTexts()
 
 void ProfileSettingCtrl::RemapReferences(const CloneMap& map)
 {
-    Main = map.Map(Main);
-    NetworkMng = map.Map(NetworkMng);
-    NorvaneCtrl = map.Map(NorvaneCtrl);
     LoginCtrl = map.Map(LoginCtrl);
     LoginLogoutButtonText = map.Map(LoginLogoutButtonText);
     MailAddrText = map.Map(MailAddrText);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 namespace nv {
 
 class LoginCtrl;
-class Main;
+class ScreenHost;
 class NetworkMng;
 class NorvaneCtrl;
 class Text;
@@ -17,9 +18,9 @@ class Text;
 // Layout: "LoginLogoutButtonText", "MailAddrText", "NameText", "CompanyText", "SexText",
 // "BirthDayText", "HeightText", "WeightText"; the buttons "NameEditButton", "SexChangeButton",
 // "BirthdayEditButton", "HeightEditButton", "WeightEditButton", "LoginLogoutButton" and
-// "BackButton". "Main", "NetworkMng" and "LoginCtrl" in the scene; the band connection controller
-// is Main's.
-class ProfileSettingCtrl : public ComponentT<ProfileSettingCtrl, ScreenCtrl> {
+// "BackButton"; "LoginCtrl" in the scene. The frame, the account client and the band connection
+// controller (none in scenes without the band) come from the scene's root.
+class ProfileSettingCtrl : public ComponentT<ProfileSettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     using ScreenCtrl::OpenScreen;
 
@@ -33,9 +34,10 @@ public:
         WAIT_NONAME_MESSAGE_DIALOG = 6,
     };
 
-    nv::Main* Main = nullptr;
+    // The frame, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     nv::NetworkMng* NetworkMng = nullptr;
-    // Main's band connection controller unless a scene sets one.
+    // The band connection controller; null in scenes without the band.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
     nv::LoginCtrl* LoginCtrl = nullptr;
@@ -60,6 +62,7 @@ public:
     bool IsProfLoading() const { return mIsProfLoading; }
 
     void OpenScreen() override;
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;

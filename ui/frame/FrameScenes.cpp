@@ -12,6 +12,7 @@
 #include "server/profile/ProfileComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
+#include "ui/frame/SceneRoot.h"
 #include "ui/screen/PlaceholderPageCtrl.h"
 #include "ui/screen/RectSizeSync.h"
 #include "ui/screen/ScreenStack.h"
@@ -60,7 +61,10 @@ void RegisterFrameScenes(SceneManager& scenes)
 {
     RegisterAllTypes();
     scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/splash.json", root); });
-    scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/main_scene.json", root); });
+    scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) {
+        LayoutLoader::Load("layouts/main_scene.json", root);
+        ConnectScene(root);
+    });
 }
 
 } // namespace nv

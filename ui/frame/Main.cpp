@@ -28,14 +28,6 @@
 
 namespace nv {
 
-namespace {
-    template <class T> T* FindShared(const GameObject& main, const char* name)
-    {
-        GameObject* found = detail::FindInSceneOf(main, name);
-        return found ? found->GetComponent<T>() : nullptr;
-    }
-} // namespace
-
 Main::Main()
     : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
 {
@@ -53,27 +45,25 @@ Main::~Main() = default;
 
 NorvaneDB* Main::GetNorvaneDB() const { return mNorvaneCtrl ? mNorvaneCtrl->GetNorvaneDB() : nullptr; }
 
-void Main::ShowToastText(const std::string& text)
+void Main::ShowToastText(const std::string& text) { mToastCtrl->ShowToast(text); }
+
+void Main::Connect(const ScreenServices& services)
 {
-    if (mToastCtrl)
-        mToastCtrl->ShowToast(text);
-    else
-        DebugLog::Warning("Main: no toast for \"" + text + "\"");
+    // Development scenes of single pages run without the band and the uploader.
+    mNorvaneCtrl = services.Find<NorvaneCtrl>();
+    mDataUploader = services.Find<DataUploader>();
+    mNetworkMng = services.Find<NetworkMng>();
 }
 
-void Main::BindNorvaneCtrl()
+void Main::HookNorvaneCtrl()
 {
-    // Scenes without the band (tests of single pages) have none.
-    if (GameObject* found = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
-        mNorvaneCtrl = found->GetComponent<NorvaneCtrl>();
-    if (!mNorvaneCtrl)
-        return;
-    mNorvaneCtrl->OnUpdateInfo = [this](std::span<const DateTime> updateTimes) { UpdateInfo(updateTimes); };
-    mNorvaneCtrl->OnUpdateDeviceInfo = [this] { UpdateDeviceInfo(); };
-    mNorvaneCtrl->OnShowToast = [this](const std::string& text) { ShowToastText(text); };
-    GameObject* uploaderObject = detail::FindInSceneOf(Owner(), "DataUploader");
-    if (DataUploader* uploader = uploaderObject ? uploaderObject->GetComponent<DataUploader>() : nullptr)
-        uploader->ShowToast = [this](const std::string& key) { ShowToastText(StringManager::GetString(key)); };
+    if (mNorvaneCtrl) {
+        mNorvaneCtrl->OnUpdateInfo = [this](std::span<const DateTime> updateTimes) { UpdateInfo(updateTimes); };
+        mNorvaneCtrl->OnUpdateDeviceInfo = [this] { UpdateDeviceInfo(); };
+        mNorvaneCtrl->OnShowToast = [this](const std::string& text) { ShowToastText(text); };
+    }
+    if (mDataUploader)
+        mDataUploader->ShowToast = [this](const std::string& key) { ShowToastText(StringManager::GetString(key)); };
 }
 
 void Main::Awake()
@@ -83,28 +73,31 @@ void Main::Awake()
 
     // FIXME: bind SettingCtrl once the settings menu is in the scene.
 
-    // The shared dialogs and the toast; scenes of single pages may hold none of them. All but
-    // the text-edit dialog are hidden here; that one starts as its layout has it.
-    mMessageDialogCtrl = FindShared<MessageDialogCtrl>(Owner(), "MessageDialogCtrl");
-    mTimeDialogCtrl = FindShared<TimeDialogCtrl>(Owner(), "TimeDialogCtrl");
-    mDayDialogCtrl = FindShared<DayDialogCtrl>(Owner(), "DayDialogCtrl");
-    mValueDialogCtrl = FindShared<ValueDialogCtrl>(Owner(), "ValueDialogCtrl");
-    mTextEditDialogCtrl = FindShared<TextEditDialogCtrl>(Owner(), "TextEditDialogCtrl");
-    mWeightDialogCtrl = FindShared<WeightDialogCtrl>(Owner(), "WeightDialogCtrl");
-    mToastCtrl = FindShared<ToastCtrl>(Owner(), "ToastCtrl");
+    // The shared dialogs and the toast, which every page may ask for. All but the text-edit
+    // dialog are hidden here; that one starts as its layout has it.
+    mMessageDialogCtrl = BindInScene<MessageDialogCtrl>("MessageDialogCtrl");
+    mTimeDialogCtrl = BindInScene<TimeDialogCtrl>("TimeDialogCtrl");
+    mDayDialogCtrl = BindInScene<DayDialogCtrl>("DayDialogCtrl");
+    mValueDialogCtrl = BindInScene<ValueDialogCtrl>("ValueDialogCtrl");
+    mTextEditDialogCtrl = BindInScene<TextEditDialogCtrl>("TextEditDialogCtrl");
+    mWeightDialogCtrl = BindInScene<WeightDialogCtrl>("WeightDialogCtrl");
+    mToastCtrl = BindInScene<ToastCtrl>("ToastCtrl");
     for (Component* hidden : std::initializer_list<Component*> { mMessageDialogCtrl, mTimeDialogCtrl, mDayDialogCtrl,
              mValueDialogCtrl, mWeightDialogCtrl, mToastCtrl })
-        if (hidden)
-            hidden->Owner().SetActive(false);
+        hidden->Owner().SetActive(false);
 
-    BindNorvaneCtrl();
+    HookNorvaneCtrl();
 
-    // The account client and the pages other menus open; scenes of single pages may hold none.
-    mNetworkMng = FindShared<NetworkMng>(Owner(), "NetworkMng");
-    mProfileSettingCtrl = FindShared<ProfileSettingCtrl>(Owner(), "ProfileSettingCtrl");
-    mLoginCtrl = FindShared<nv::LoginCtrl>(Owner(), "LoginCtrl");
-    mInfoTextCtrl = FindShared<PrivacyPolicyCtrl>(Owner(), "InfoTextCtrl");
-    mLicenseTextCtrl = FindShared<PrivacyPolicyCtrl>(Owner(), "LicenseTextCtrl");
+    // The pages other menus open; development scenes of a few pages hold only some of them.
+    const auto page = [this](const char* name) -> GameObject* { return detail::FindInSceneOf(Owner(), name); };
+    if (GameObject* o = page("ProfileSettingCtrl"))
+        mProfileSettingCtrl = o->GetComponent<ProfileSettingCtrl>();
+    if (GameObject* o = page("LoginCtrl"))
+        mLoginCtrl = o->GetComponent<nv::LoginCtrl>();
+    if (GameObject* o = page("InfoTextCtrl"))
+        mInfoTextCtrl = o->GetComponent<PrivacyPolicyCtrl>();
+    if (GameObject* o = page("LicenseTextCtrl"))
+        mLicenseTextCtrl = o->GetComponent<PrivacyPolicyCtrl>();
 
     mScreenStack = GetComponent<ScreenStack>();
     if (!mScreenStack)
@@ -135,41 +128,13 @@ void Main::Update(float dt)
     Util::UpdateDialogWaitFrame();
 }
 
-void Main::Open(ScreenCtrl* sc)
-{
-    if (mScreenStack)
-        mScreenStack->Open(sc);
-}
+void Main::Open(ScreenCtrl* sc) { mScreenStack->Open(sc); }
+void Main::OpenNoAnim(ScreenCtrl* sc) { mScreenStack->OpenNoAnim(sc); }
+void Main::OpenNext(ScreenCtrl* sc) { mScreenStack->OpenNext(sc); }
+void Main::CloseCurrentScreen() { mScreenStack->Close(); }
+void Main::AddScreen(ScreenCtrl* sc) { mScreenStack->AddScreen(sc); }
 
-void Main::OpenNoAnim(ScreenCtrl* sc)
-{
-    if (mScreenStack)
-        mScreenStack->OpenNoAnim(sc);
-}
-
-void Main::OpenNext(ScreenCtrl* sc)
-{
-    if (mScreenStack)
-        mScreenStack->OpenNext(sc);
-}
-
-void Main::CloseCurrentScreen()
-{
-    if (mScreenStack)
-        mScreenStack->Close();
-}
-
-void Main::AddScreen(ScreenCtrl* sc)
-{
-    if (mScreenStack)
-        mScreenStack->AddScreen(sc);
-}
-
-void Main::UpdateInfo(std::span<const DateTime> updateTimes)
-{
-    if (mTopCtrl)
-        mTopCtrl->UpdateInfo(updateTimes);
-}
+void Main::UpdateInfo(std::span<const DateTime> updateTimes) { mTopCtrl->UpdateInfo(updateTimes); }
 
 void Main::UpdateDeviceInfo()
 {
@@ -184,6 +149,7 @@ void Main::RemapReferences(const CloneMap& map)
     mRootScreen = nullptr;
     mTopCtrl = nullptr;
     mNorvaneCtrl = nullptr;
+    mDataUploader = nullptr;
     mNetworkMng = nullptr;
     mProfileSettingCtrl = nullptr;
     mLoginCtrl = nullptr;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "platform/DateTime.h"
+#include "ui/screen/ScreenHost.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <memory>
 #include <span>
@@ -11,6 +13,7 @@
 namespace nv {
 
 class BodyFatScaleDB;
+class DataUploader;
 class DayDialogCtrl;
 class LoginCtrl;
 class MessageDialogCtrl;
@@ -29,10 +32,10 @@ class TopCtrl;
 class ValueDialogCtrl;
 class WeightDialogCtrl;
 
-// The root of the main scene: owns the shared controllers, stores, dialogs and the toast for the
-// pages, forwards navigation to the screen stack on the same object, and sets the scene up.
-// Accessors of parts that are not in the scene yet give nullptr.
-class Main : public ComponentT<Main> {
+// The root of the main scene: owns the weight store, holds the shared controllers, dialogs and
+// the toast, forwards navigation to the screen stack on the same object, and sets the scene up.
+// Pages reach it only as their ScreenHost, handed over by ConnectScene.
+class Main : public ComponentT<Main>, public ScreenHost, public ConnectsToServices {
 public:
     // Objects hidden when Main is created (paths in the scene, set by the layout).
     std::vector<std::string> DebugDiableObjects;
@@ -41,6 +44,7 @@ public:
     Main(const Main& other);
     ~Main() override;
 
+    // The band connection controller and the uploader; null in scenes without the band.
     NorvaneCtrl* GetNorvaneCtrl() const { return mNorvaneCtrl; }
     BodyFatScaleDB* GetBodyFatScaleDB() const { return mBodyFatScaleDB.get(); }
     TopCtrl* GetTopCtrl() const { return mTopCtrl; }
@@ -67,12 +71,21 @@ public:
     // The page at the bottom of the stack.
     ScreenCtrl* GetRootScreen() const { return mRootScreen; }
 
-    // Navigation, to the screen stack; requests during a slide are dropped.
-    void Open(ScreenCtrl* sc);
-    void OpenNoAnim(ScreenCtrl* sc);
-    void OpenNext(ScreenCtrl* sc);
-    void CloseCurrentScreen();
-    void AddScreen(ScreenCtrl* sc);
+    // ScreenHost: navigation, to the screen stack, and the shared dialogs (bound in Awake).
+    void Open(ScreenCtrl* sc) override;
+    void OpenNoAnim(ScreenCtrl* sc) override;
+    void OpenNext(ScreenCtrl* sc) override;
+    void CloseCurrentScreen() override;
+    void AddScreen(ScreenCtrl* sc) override;
+    MessageDialogCtrl& MessageDialog() const override { return *mMessageDialogCtrl; }
+    TimeDialogCtrl& TimeDialog() const override { return *mTimeDialogCtrl; }
+    DayDialogCtrl& DayDialog() const override { return *mDayDialogCtrl; }
+    ValueDialogCtrl& ValueDialog() const override { return *mValueDialogCtrl; }
+    TextEditDialogCtrl& TextEditDialog() const override { return *mTextEditDialogCtrl; }
+    WeightDialogCtrl& WeightDialog() const override { return *mWeightDialogCtrl; }
+    ToastCtrl& Toast() const override { return *mToastCtrl; }
+
+    void Connect(const ScreenServices& services) override;
 
     // From the band connection controller: the dates whose stored data changed, and a change of
     // the band's information.
@@ -85,11 +98,12 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    // Takes the connection controller and gives it Main's side: refreshes and the toast.
-    void BindNorvaneCtrl();
+    // Gives the connection controller and the uploader Main's side: refreshes and the toast.
+    void HookNorvaneCtrl();
     void ShowToastText(const std::string& text);
 
     NorvaneCtrl* mNorvaneCtrl = nullptr;
+    DataUploader* mDataUploader = nullptr;
     TopCtrl* mTopCtrl = nullptr;
     SettingCtrl* mSettingCtrl = nullptr;
     MessageDialogCtrl* mMessageDialogCtrl = nullptr;

@@ -4,23 +4,12 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "ui/frame/Main.h"
 
 namespace nv {
 
 void ConnectIcon::Start() { mImage = GetComponent<Image>(); }
 
-nv::NorvaneCtrl* ConnectIcon::Ctrl()
-{
-    if (!NorvaneCtrl)
-        if (GameObject* main = detail::FindInSceneOf(Owner(), "Main"))
-            if (auto* m = main->GetComponent<Main>())
-                NorvaneCtrl = m->GetNorvaneCtrl();
-    if (!NorvaneCtrl)
-        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
-            NorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
-    return NorvaneCtrl;
-}
+void ConnectIcon::Connect(const ScreenServices& services) { NorvaneCtrl = services.Find<nv::NorvaneCtrl>(); }
 
 void ConnectIcon::RemapReferences(const CloneMap& map)
 {

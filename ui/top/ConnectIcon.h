@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <memory>
 
@@ -12,11 +13,11 @@ class Texture;
 
 // The band connection at a glance: a picture for "not connected", "searching", "connected" and
 // "loading", blinking while something is going on.
-class ConnectIcon : public ComponentT<ConnectIcon> {
+class ConnectIcon : public ComponentT<ConnectIcon>, public ConnectsToServices {
 public:
     static constexpr float BLINK_INTERVAL = 1.0f;
 
-    // The connection controller; taken from Main (or the scene) when first needed unless set.
+    // The connection controller, handed over by the scene's root; none in scenes without the band.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     std::shared_ptr<Texture> DisconnectIcon;
     std::shared_ptr<Texture> ScanIcon;
@@ -26,12 +27,13 @@ public:
     bool IsBlink() const { return mBlink; }
     float GetAlpha() const { return mAlpha; }
 
+    void Connect(const ScreenServices& services) override;
     void Start() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    nv::NorvaneCtrl* Ctrl();
+    nv::NorvaneCtrl* Ctrl() const { return NorvaneCtrl; }
     void ChangePicture(const std::shared_ptr<Texture>& picture);
 
     Image* mImage = nullptr;

@@ -17,7 +17,7 @@
 #include "server/login/LoginCtrl.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
-#include "ui/frame/Main.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 #include "ui/top/DayDetailScreen.h"
@@ -80,10 +80,17 @@ TopCtrl::FirstRunPlan TopCtrl::PlanFirstRun(bool p, bool s, const std::function<
     return plan;
 }
 
+void TopCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    mNorvaneCtrl = services.Find<nv::NorvaneCtrl>();
+    mBodyFatScaleDB = &services.Require<BodyFatScaleDB>(*this);
+}
+
 void TopCtrl::Awake()
 {
+    RequireConnected(*this, Main, "screen host");
     const auto page = [this](const char* name) { return FindPage<ScreenCtrl>(Owner(), name); };
-    Main = BindInScene<nv::Main>("Main");
     SettingCtrl = page("SettingCtrl");
     SportDetailCtrl = page("SportDetailCtrl");
     WeightDetailCtrl = page("WeightDetailCtrl");
@@ -129,38 +136,16 @@ void TopCtrl::Awake()
     Bind<Button>("SleepButton")->OnClick = [this] { PushSleep(); };
     Bind<Button>("StressCheckButton")->OnClick = [this] { PushStressCheck(); };
 
-    mNorvaneDB = Main->GetNorvaneDB();
     mNowDate = Clock::Now();
     DisableAll();
 }
 
 void TopCtrl::RemapReferences(const CloneMap& map)
 {
-    (void)map;
-    mNorvaneDB = nullptr;
-    mNorvaneCtrl = nullptr; // everything is bound again by Awake on the copy
+    (void)map; // the copy shares the scene's services, and binds its own elements in Awake
 }
 
-nv::NorvaneCtrl* TopCtrl::Ctrl()
-{
-    if (!mNorvaneCtrl && Main)
-        mNorvaneCtrl = Main->GetNorvaneCtrl();
-    if (!mNorvaneCtrl)
-        if (GameObject* o = detail::FindInSceneOf(Owner(), "NorvaneCtrl"))
-            mNorvaneCtrl = o->GetComponent<nv::NorvaneCtrl>();
-    return mNorvaneCtrl;
-}
-
-NorvaneDB* TopCtrl::GetNorvaneDB()
-{
-    // Main may bind its controller after this page was created.
-    if (!mNorvaneDB && Main)
-        mNorvaneDB = Main->GetNorvaneDB();
-    if (!mNorvaneDB)
-        if (nv::NorvaneCtrl* ctrl = Ctrl())
-            mNorvaneDB = ctrl->GetNorvaneDB();
-    return mNorvaneDB;
-}
+NorvaneDB* TopCtrl::GetNorvaneDB() const { return mNorvaneCtrl ? mNorvaneCtrl->GetNorvaneDB() : nullptr; }
 
 void TopCtrl::Start() { UpdateTop(GetSelectedDate(), false); }
 
@@ -196,7 +181,7 @@ void TopCtrl::Open()
             pages.push_back(sc);
     if (ScreenCtrl* sc = PrepareFirstRunPage(plan.opened, plan.accountMode))
         pages.push_back(sc);
-    if (pages.empty() || !Main) {
+    if (pages.empty()) {
         OpenScreen();
         return;
     }
@@ -312,7 +297,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
         }
 
         std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
-        if (BodyFatScaleDB* scale = Main ? Main->GetBodyFatScaleDB() : nullptr)
+        if (BodyFatScaleDB* scale = mBodyFatScaleDB)
             weights = scale->GetWeightDataFromDB(year, month, day, 28);
         // FIXME: WeightGraphDrawer.Set4WeekWeight(weights) once the weight graph drawer exists.
         // The stored value is taken as tenths of a kilogram here, as the weight page's owner
@@ -420,7 +405,7 @@ void TopCtrl::OpenDetail(ScreenCtrl* page, DateTime date)
 {
     // FIXME: the detail pages come with their own tasks; until a page is in the scene its
     // button does nothing.
-    if (!page || !Main)
+    if (!page)
         return;
     Main->Open(page);
     // Set whether or not the stack took the open, as the stack drops requests during a slide.
@@ -438,19 +423,19 @@ void TopCtrl::PushConnect()
     }
     if (state == NorvaneCtrl::STATE::CANCEL_CONNECTING)
         return;
-    if (DeviceSelectCtrl && Main)
+    if (DeviceSelectCtrl)
         Main->Open(DeviceSelectCtrl);
 }
 
 void TopCtrl::PushQues()
 {
-    if (MovieGuideCtrl && Main) // FIXME: the guide page comes with the settings menu task
+    if (MovieGuideCtrl) // FIXME: the guide page comes with the settings menu task
         Main->Open(MovieGuideCtrl);
 }
 
 void TopCtrl::PushSetting()
 {
-    if (SettingCtrl && Main) // FIXME: the settings menu comes with its own task
+    if (SettingCtrl) // FIXME: the settings menu comes with its own task
         Main->Open(SettingCtrl);
 }
 
@@ -463,7 +448,7 @@ void TopCtrl::PushSleep() { OpenDetail(SleepDetailCtrl, GetSelectedDate().AddDay
 void TopCtrl::PushStressCheck()
 {
     DebugLog::Log("PushStressCheck");
-    if (HeartBeatMeasurementCtrl && Main) // FIXME: the measurement page comes with the stress check task
+    if (HeartBeatMeasurementCtrl) // FIXME: the measurement page comes with the stress check task
         Main->Open(HeartBeatMeasurementCtrl);
 }
 

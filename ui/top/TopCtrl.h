@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 #include "server/login/AccountPage.h"
 #include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,8 @@ class Button;
 class GraphDrawer;
 class InitialSettingCtrl;
 class LoginCtrl;
-class Main;
+class BodyFatScaleDB;
+class ScreenHost;
 class NorvaneCtrl;
 class NorvaneDB;
 class PrivacyPolicyCtrl;
@@ -30,7 +32,7 @@ class TopDaySelect;
 // rate and blood pressure with their graphs, the weight and the night's sleep for today,
 // yesterday or the day before; the band's name or a connect button; the live step count every
 // STEP_UPDATE_SEC while the band is idle and today is shown. Every other page is opened from here.
-class TopCtrl : public ComponentT<TopCtrl, ScreenCtrl> {
+class TopCtrl : public ComponentT<TopCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     static constexpr float STEP_UPDATE_SEC = 5.0f;
 
@@ -51,10 +53,11 @@ public:
     // decision depends on them: asking e uses up the day's reminder.
     static FirstRunPlan PlanFirstRun(bool p, bool s, const std::function<bool()>& r, const std::function<bool()>& e);
 
+    // The frame, handed over by the scene's root.
+    ScreenHost* Main = nullptr;
     // Other pages, found by their controllers' names; a page that is not in the scene is null
     // and its button does nothing. At start a first-run page that is not in the scene is left
     // out, and the topmost one that is comes to the front (scenes of a few pages).
-    nv::Main* Main = nullptr;
     ScreenCtrl* SettingCtrl = nullptr;
     ScreenCtrl* SportDetailCtrl = nullptr;
     ScreenCtrl* WeightDetailCtrl = nullptr;
@@ -129,6 +132,7 @@ public:
     float GetStepUpdateTimer() const { return mStepUpdateTimer; }
     bool IsInit() const { return mIsInit; }
 
+    void Connect(const ScreenServices& services) override;
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
@@ -138,17 +142,17 @@ private:
     // The page of a plan entry; null for NONE and for a page that is not in the scene. The
     // registration page gets `accountMode` first.
     ScreenCtrl* PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accountMode);
-    NorvaneDB* GetNorvaneDB();
-    // The connection controller: Main's, else the scene's object "NorvaneCtrl"; none before it
-    // is in the scene.
-    nv::NorvaneCtrl* Ctrl();
+    // The band store of the connection controller; null in scenes without the band.
+    NorvaneDB* GetNorvaneDB() const;
+    nv::NorvaneCtrl* Ctrl() const { return mNorvaneCtrl; }
     void UpdateHeader();
     void UpdateLiveStep(float dt);
     void OpenDetail(ScreenCtrl* page, DateTime date);
     void ShowStep(int total, bool animate);
 
-    NorvaneDB* mNorvaneDB = nullptr;
+    // Handed over by the scene's root; development scenes of the account pages have no band.
     nv::NorvaneCtrl* mNorvaneCtrl = nullptr;
+    BodyFatScaleDB* mBodyFatScaleDB = nullptr;
     Text* mStepAimText = nullptr; // the goal inside the ring, when the layout has one
     DateTime mNowDate;
     float mStepUpdateTimer = 0;

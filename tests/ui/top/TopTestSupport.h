@@ -18,6 +18,7 @@
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
+#include "ui/frame/SceneRoot.h"
 #include "ui/top/BandButtonPanel.h"
 #include "ui/top/TopCtrl.h"
 
@@ -74,7 +75,14 @@ protected:
         { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
         { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
         { "include": "layouts/top_screen.json" },
-        { "include": "layouts/device_select.json" } ] } })";
+        { "include": "layouts/device_select.json" },
+        { "include": "layouts/message_dialog.json" },
+        { "include": "layouts/time_dialog.json" },
+        { "include": "layouts/day_dialog.json" },
+        { "include": "layouts/value_dialog.json" },
+        { "include": "layouts/text_edit_dialog.json" },
+        { "include": "layouts/weight_dialog.json" },
+        { "include": "layouts/toast.json" } ] } })";
 
     void SetUp() override
     {
@@ -93,7 +101,10 @@ protected:
         RegisterFrameScenes(loop.Scenes());
         RegisterConnectionComponentTypes();
         RegisterBandSceneComponentTypes();
-        loop.Scenes().Register("Top", [](GameObject& root) { LayoutLoader::LoadFromString(SCENE, "layouts/top_test.json", root); });
+        loop.Scenes().Register("Top", [](GameObject& root) {
+            LayoutLoader::LoadFromString(SCENE, "layouts/top_test.json", root);
+            ConnectScene(root);
+        });
         loop.Scenes().Register("Empty", [](GameObject&) { });
     }
 

@@ -1,0 +1,42 @@
+#include "ui/frame/SceneRoot.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/Bind.h"
+#include "engine/layout/LayoutLoader.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "server/net/DataUploader.h"
+#include "server/net/NetworkMng.h"
+#include "ui/frame/Main.h"
+#include "ui/screen/ScreenServices.h"
+
+namespace nv {
+
+namespace {
+    template <class T> void ProvideIfPresent(ScreenServices& services, GameObject& sceneRoot, const char* name)
+    {
+        if (T* service = TryBind<T>(sceneRoot, name))
+            services.Provide(*service);
+    }
+} // namespace
+
+void ConnectScene(GameObject& sceneRoot)
+{
+    Main& main = *Bind<Main>(sceneRoot, "Main");
+    ScreenServices services(main);
+    services.Provide(*main.GetBodyFatScaleDB());
+    // Scenes of a few pages hold only some of these; a page that needs a missing one says so.
+    ProvideIfPresent<NetworkMng>(services, sceneRoot, "NetworkMng");
+    ProvideIfPresent<NorvaneCtrl>(services, sceneRoot, "NorvaneCtrl");
+    ProvideIfPresent<DataUploader>(services, sceneRoot, "DataUploader");
+    ConnectAll(sceneRoot, services);
+}
+
+void LoadFrameDialogs(GameObject& canvas)
+{
+    for (const char* dialog : { "layouts/message_dialog.json", "layouts/time_dialog.json", "layouts/day_dialog.json",
+             "layouts/value_dialog.json", "layouts/text_edit_dialog.json", "layouts/weight_dialog.json",
+             "layouts/toast.json" })
+        LayoutLoader::Load(dialog, canvas);
+}
+
+} // namespace nv
