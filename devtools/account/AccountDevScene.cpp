@@ -1,7 +1,7 @@
 #include "devtools/account/AccountDevScene.h"
 
 #include "devtools/account/AccountDevCtrl.h"
-#include "devtools/account/DevPanelButton.h"
+#include "devtools/panel/DevPanelButton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"

@@ -1,6 +1,6 @@
 #include "devtools/profile/ProfileDevScene.h"
 
-#include "devtools/account/DevPanelButton.h"
+#include "devtools/panel/DevPanelButton.h"
 #include "devtools/profile/ProfileDevCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
