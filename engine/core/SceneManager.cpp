@@ -101,6 +101,9 @@ void SceneManager::DoLoad(const std::string& name)
         builder(mActive->Root());
         mActive->FinishLoading();
     } catch (...) {
+        // What the half-built scene queued for destruction goes first, while it still exists:
+        // left in the queue, it would be freed twice by the next frame.
+        mLoop.RunDestructions();
         mActive->DestroyAll();
         throw;
     }

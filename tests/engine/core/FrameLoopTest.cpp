@@ -175,6 +175,28 @@ namespace {
         loop.Step(0.1f);
     }
 
+    // An object destroyed while the scene wakes, then an Awake that fails the load: the next load
+    // must not free the destroyed object a second time.
+    TEST(FrameLoopTest, AFailingAwakeAfterADestroyLeavesNothingQueued)
+    {
+        struct DestroysItsObject : ComponentT<DestroysItsObject> {
+            void Awake() override { Owner().Destroy(); }
+        };
+        struct FailsToWake : ComponentT<FailsToWake> {
+            void Awake() override { throw std::runtime_error("layouts/bad.json: Canvas/Page: no element"); }
+        };
+        FrameLoop loop;
+        loop.Scenes().Register("Bad", [](GameObject& root) {
+            root.AddChild("Gone").AddComponent<DestroysItsObject>();
+            root.AddChild("Page").AddComponent<FailsToWake>();
+        });
+        loop.Scenes().Register("Empty", [](GameObject&) { });
+        EXPECT_THROW(loop.Scenes().LoadSceneNow("Bad"), std::runtime_error);
+        loop.Scenes().LoadSceneNow("Empty");
+        loop.Step(0.1f);
+        EXPECT_EQ(loop.Scenes().ActiveScene().Root().ChildCount(), 0u);
+    }
+
     TEST(FrameLoopTest, DefaultRegistrationsReachEveryNewManager)
     {
         SceneManager::RegisterDefault("GalleryForTest", [](GameObject& root) { root.AddChild("G"); });
