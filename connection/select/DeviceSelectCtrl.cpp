@@ -26,8 +26,7 @@ void DeviceSelectCtrl::Awake()
     BaseBandButtonPanel = Bind<GameObject>("BaseBandButtonPanel");
     ContentRect = Bind<RectTransform>("ContentRect");
     ScanText = Bind<Text>("ScanText");
-    if (auto* back = TryBind<Button>("BackButton"))
-        back->OnClick = [this] { PushBack(); };
+    Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
     BaseBandButtonPanel->SetActive(false);
 }
 

@@ -29,8 +29,7 @@ void InitialSettingCtrl::Awake()
     StepAimText = Bind<Text>("StepAimText");
 
     const auto wire = [this](const char* name, void (InitialSettingCtrl::*handler)()) {
-        if (auto* button = TryBind<Button>(name))
-            button->OnClick = [this, handler] { (this->*handler)(); };
+        Bind<Button>(name)->OnClick = [this, handler] { (this->*handler)(); };
     };
     wire("SexChangeButton", &InitialSettingCtrl::PushSexChangeButton);
     wire("BirthdayEditButton", &InitialSettingCtrl::PushBirthdayEdit);

@@ -34,8 +34,7 @@ void ProfileSettingCtrl::Awake()
     WeightText = Bind<Text>("WeightText");
 
     const auto wire = [this](const char* name, void (ProfileSettingCtrl::*handler)()) {
-        if (auto* button = TryBind<Button>(name))
-            button->OnClick = [this, handler] { (this->*handler)(); };
+        Bind<Button>(name)->OnClick = [this, handler] { (this->*handler)(); };
     };
     wire("NameEditButton", &ProfileSettingCtrl::PushNameEdit);
     wire("SexChangeButton", &ProfileSettingCtrl::PushSexChangeButton);

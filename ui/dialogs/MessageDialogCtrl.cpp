@@ -17,12 +17,10 @@ void MessageDialogCtrl::Awake()
 {
     BindAnim();
     MessageText = Bind<Text>("MessageText");
-    OKButton = TryBind<Button>("OKButton");
-    CancelButton = TryBind<Button>("CancelButton");
-    if (OKButton)
-        OKButton->OnClick = [this] { PushOKButton(); };
-    if (CancelButton)
-        CancelButton->OnClick = [this] { PushCancelButton(); };
+    OKButton = Bind<Button>("OKButton");
+    CancelButton = Bind<Button>("CancelButton");
+    OKButton->OnClick = [this] { PushOKButton(); };
+    CancelButton->OnClick = [this] { PushCancelButton(); };
 
     // Without buttons the box loses its button row, so a progress message does not float above
     // an empty band.

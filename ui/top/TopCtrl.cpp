@@ -124,7 +124,7 @@ void TopCtrl::Awake()
     SleepTimeText = Bind<Text>("SleepTimeText");
     SleepGraphDrawer = Bind<GraphDrawer>("SleepGraphDrawer");
     ShindanButtonGo = Bind<GameObject>("ShindanButtonGo");
-    mStepAimText = TryBind<Text>("StepAimText");
+    mStepAimText = Bind<Text>("StepAimText");
 
     DeviceConnectButton->OnClick = [this] { PushConnect(); };
     Bind<Button>("QuesButton")->OnClick = [this] { PushQues(); };
@@ -245,8 +245,7 @@ void TopCtrl::ShowStep(int total, bool animate)
 {
     StepText->SetText(Format("{0}", total));
     const int aim = SaveData::GetProfile()->stepAim;
-    if (mStepAimText)
-        mStepAimText->SetText(Format("{0}", aim));
+    mStepAimText->SetText(Format("{0}", aim));
     // A goal of 0 would divide by zero; the ring then shows "reached" as soon as there is a step.
     const float value = aim > 0 ? static_cast<float>(total) / static_cast<float>(aim) : (total > 0 ? 1.0f : 0.0f);
     if (animate)

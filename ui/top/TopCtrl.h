@@ -153,7 +153,7 @@ private:
     // Handed over by the scene's root; development scenes of the account pages have no band.
     nv::NorvaneCtrl* mNorvaneCtrl = nullptr;
     BodyFatScaleDB* mBodyFatScaleDB = nullptr;
-    Text* mStepAimText = nullptr; // the goal inside the ring, when the layout has one
+    Text* mStepAimText = nullptr; // the goal inside the ring
     DateTime mNowDate;
     float mStepUpdateTimer = 0;
     int mNowTotalStep = 0;

@@ -18,12 +18,9 @@ void TopDaySelect::Awake()
     TodayText = Bind<Text>("TodayText");
     YesterdayText = Bind<Text>("YesterdayText");
     Day2Text = Bind<Text>("Day2Text");
-    if (auto* b = TryBind<Button>("TodayButton"))
-        b->OnClick = [this] { PushToday(); };
-    if (auto* b = TryBind<Button>("YesterdayButton"))
-        b->OnClick = [this] { PushYesterday(); };
-    if (auto* b = TryBind<Button>("Day2Button"))
-        b->OnClick = [this] { PushDay2(); };
+    Bind<Button>("TodayButton")->OnClick = [this] { PushToday(); };
+    Bind<Button>("YesterdayButton")->OnClick = [this] { PushYesterday(); };
+    Bind<Button>("Day2Button")->OnClick = [this] { PushDay2(); };
 }
 
 void TopDaySelect::RemapReferences(const CloneMap& map)
