@@ -92,7 +92,7 @@ TEST_F(NorvaneCtrlUploadTest, UploadsRightAfterTheFirstFullLoadThenAtMostOnceAnH
             Frame();
     }
     EXPECT_EQ(mUploads, 1);
-    Clock::SetLocal(uploaded.AddSeconds(3600));
+    Clock::Advance((uploaded.AddSeconds(3600) - Clock::Now()).TotalSeconds());
     ASSERT_TRUE(FrameUntilState(STATE::LOADING));
     ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
     ASSERT_TRUE(FrameUntilState(STATE::UPDATED));

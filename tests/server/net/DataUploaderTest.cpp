@@ -3,6 +3,8 @@
 #include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
 
+#include <regex>
+
 namespace nv {
 namespace {
 
@@ -51,11 +53,11 @@ protected:
     std::vector<std::pair<size_t, size_t>> LoggedBatches()
     {
         std::vector<std::pair<size_t, size_t>> batches;
+        static const std::regex LINE(R"(^Data upload: (\d+) five-minute records.*, (\d+) sleep records)");
         for (const std::string& line : Log()) {
-            if (!line.starts_with("{\"mail_addr\"") || line.find("origin_data_set") == std::string::npos)
-                continue;
-            const auto json = nlohmann::json::parse(line);
-            batches.emplace_back(json["origin_data_set"].size(), json["sleep_data_set"].size());
+            std::smatch m;
+            if (std::regex_search(line, m, LINE))
+                batches.emplace_back(std::stoul(m[1]), std::stoul(m[2]));
         }
         return batches;
     }
@@ -225,13 +227,32 @@ TEST_F(DataUploaderTest, BodyConversionAndAddress)
     SignUp();
     AddOrigin(FIRST_SLOT, 1);
     Upload();
-    const auto batches = Log();
-    const auto body = std::find_if(batches.begin(), batches.end(),
-        [](const std::string& line) { return line.find("origin_data_set") != std::string::npos; });
-    ASSERT_NE(body, batches.end());
-    EXPECT_NE(body->find(R"("mac_addr":"")"), std::string::npos);
-    EXPECT_EQ(body->find("client_key"), std::string::npos);
-    EXPECT_EQ(body->find("credential"), std::string::npos);
+    const auto account = mServer->Store().FindByMail("taro@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->macAddr, "");
+    EXPECT_EQ(mServer->Store().OriginRecords(account->id).size(), 1u);
+}
+
+TEST_F(DataUploaderTest, TheLogNamesCountsAndTimesButNoValueOrSecret)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 3);
+    AddSleep(FIRST_DAY, 2);
+    Upload();
+    ASSERT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    const std::string first = Util::UnixTimeToDateTime(FIRST_SLOT).ToString().substr(0, 16);
+    bool described = false;
+    for (const std::string& line : Log()) {
+        if (line.starts_with("Data upload: 3 five-minute records")) {
+            described = true;
+            EXPECT_NE(line.find("2 sleep records"), std::string::npos) << line;
+        }
+        // No record value, no profile, no identity.
+        for (const char* leak : { "origin_data_set", "\"rate\"", "sleep_line", "0120", "profile", "height",
+                 "credential\":\"", "client_key\":\"" })
+            EXPECT_EQ(line.find(leak), std::string::npos) << leak << " in: " << line;
+    }
+    EXPECT_TRUE(described);
 }
 
 } // namespace
