@@ -221,6 +221,17 @@ bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::files
     ::close(fd);
     const fs::path partial = pattern;
     fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
+    // The copy is switched to the write-ahead log before anyone can see it: switching needs the
+    // file to itself, which processes opening it together would not give each other.
+    if (!ec) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(partial.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(raw);
+        if (rc != SQLITE_OK)
+            ec = std::make_error_code(std::errc::io_error);
+    }
     bool placed = false;
     if (!ec) {
         // A hard link, unlike a rename, never replaces a file that is already there.
@@ -263,6 +274,7 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
     // other process can be using one now: the file is missing, and they all make it under the lock.
     for (const char* suffix : { "-wal", "-shm", "-journal" })
         fs::remove(fs::path(mPath.string() + suffix), ec);
+    ec.clear();
     const bool placed = CopyIntoPlaceIfAbsent(source, mPath, ec);
     if (ec) {
         mCanExQuery = false;
@@ -286,7 +298,17 @@ void SqliteDatabase::Open()
     // The write-ahead log lets the generator thread write while the frame thread reads; NORMAL
     // syncs at checkpoints instead of at every commit, which is safe with the log.
     char* error = nullptr;
-    const int pragmaRc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error);
+    // A file not yet in the log's mode (one from before) switches on its first open; another
+    // process holding it meanwhile makes the switch fail at once rather than wait.
+    int pragmaRc = SQLITE_BUSY;
+    for (int waited = 0; waited <= BUSY_TIMEOUT_MS; waited += 10) {
+        sqlite3_free(error);
+        error = nullptr;
+        pragmaRc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error);
+        if (pragmaRc != SQLITE_BUSY && pragmaRc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(10);
+    }
     if (pragmaRc != SQLITE_OK) {
         std::string detail = error ? error : ErrorMessage(raw);
         sqlite3_free(error);
