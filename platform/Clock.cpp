@@ -10,6 +10,13 @@ namespace nv {
 namespace {
 
 std::optional<double> gFixedUnix;
+// The monotonic reading of a fixed clock: it moves with Advance only, never with a set clock.
+std::optional<double> gFixedMonotonic;
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 const DateTime UNIX_EPOCH(1970, 1, 1);
 
@@ -29,10 +36,30 @@ double Clock::UnixNow()
 
 DateTime Clock::Now() { return TimeZone::ToLocal(UnixNow()); }
 
-void Clock::SetUnix(double unixSeconds) { gFixedUnix = unixSeconds; }
-void Clock::SetLocal(DateTime local) { gFixedUnix = TimeZone::FromLocal(local); }
-void Clock::Advance(double seconds) { gFixedUnix = UnixNow() + seconds; }
-void Clock::UseSystem() { gFixedUnix.reset(); }
+double Clock::MonotonicNow()
+{
+    if (gFixedUnix)
+        return gFixedMonotonic ? *gFixedMonotonic : 0.0;
+    return SteadySeconds();
+}
+
+void Clock::SetUnix(double unixSeconds)
+{
+    if (!gFixedMonotonic)
+        gFixedMonotonic = SteadySeconds();
+    gFixedUnix = unixSeconds;
+}
+void Clock::SetLocal(DateTime local) { SetUnix(TimeZone::FromLocal(local)); }
+void Clock::Advance(double seconds)
+{
+    SetUnix(UnixNow() + seconds);
+    *gFixedMonotonic += seconds;
+}
+void Clock::UseSystem()
+{
+    gFixedUnix.reset();
+    gFixedMonotonic.reset();
+}
 bool Clock::IsFixed() { return gFixedUnix.has_value(); }
 
 int64_t TimeZone::OffsetAt(int64_t unixSeconds)
@@ -57,17 +84,38 @@ DateTime TimeZone::ToLocal(double unixSeconds)
 
 double TimeZone::FromLocal(DateTime local)
 {
-    std::tm tm {};
-    tm.tm_year = local.Year() - 1900;
-    tm.tm_mon = local.Month() - 1;
-    tm.tm_mday = local.Day();
-    tm.tm_hour = local.Hour();
-    tm.tm_min = local.Minute();
-    tm.tm_sec = local.Second();
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    const int64_t subSecond = local.Ticks() % TimeSpan::TICKS_PER_SECOND;
-    return static_cast<double>(t) + static_cast<double>(subSecond) / TimeSpan::TICKS_PER_SECOND;
+    const int64_t ticks = (local - UNIX_EPOCH).Ticks();
+    const int64_t wholeTicks = ticks - ((ticks % TimeSpan::TICKS_PER_SECOND) + TimeSpan::TICKS_PER_SECOND)
+            % TimeSpan::TICKS_PER_SECOND;
+    const int64_t naive = wholeTicks / TimeSpan::TICKS_PER_SECOND; // the wall clock read as if it were UTC
+    const double fraction = static_cast<double>(ticks - wholeTicks) / TimeSpan::TICKS_PER_SECOND;
+    return static_cast<double>(InstantOfLocal(naive)) + fraction;
+}
+
+int64_t TimeZone::InstantOfLocal(int64_t naive)
+{
+    constexpr int64_t DAY = 86'400;
+    // The offsets in force a day either side cover every change the zones make.
+    const int64_t before = OffsetAt(naive - DAY);
+    const int64_t after = OffsetAt(naive + DAY);
+    if (before == after && OffsetAt(naive - before) == before)
+        return naive - before;
+    std::optional<int64_t> earliest;
+    for (const int64_t offset : { before, OffsetAt(naive), after }) {
+        const int64_t instant = naive - offset;
+        if (OffsetAt(instant) == offset && (!earliest || instant < *earliest))
+            earliest = instant;
+    }
+    // A time in the spring gap never happened: it is read with the offset before the gap, so it
+    // lands as far after the gap's start as it claims to lie after it.
+    return earliest ? *earliest : naive - before;
+}
+
+bool TimeZone::Exists(DateTime local)
+{
+    const DateTime whole = local.AddTicks(-(local.Ticks() % TimeSpan::TICKS_PER_SECOND));
+    const int64_t instant = InstantOfLocal((whole - UNIX_EPOCH).Ticks() / TimeSpan::TICKS_PER_SECOND);
+    return ToLocal(static_cast<double>(instant)) == whole;
 }
 
 void TimeZone::Reload() { tzset(); }

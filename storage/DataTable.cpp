@@ -48,6 +48,23 @@ std::optional<std::string> DataRow::AsText(std::string_view column) const
     return std::nullopt;
 }
 
+std::optional<int64_t> DataRow::Int64At(size_t index) const
+{
+    const auto* narrow = std::get_if<int32_t>(&At(index));
+    if (!narrow)
+        return std::nullopt;
+    return index < mWideIntegers.size() ? mWideIntegers[index] : int64_t(*narrow);
+}
+
+std::optional<int64_t> DataRow::AsInt64(std::string_view column) const
+{
+    const auto& names = *mColumns;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == column)
+            return Int64At(i);
+    return std::nullopt;
+}
+
 size_t DataTable::IndexOf(std::string_view column) const
 {
     const auto& names = *ColumnList;

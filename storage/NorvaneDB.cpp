@@ -31,9 +31,10 @@ struct Column {
     }
 };
 
+// Date-times are read whole: their 32 bits run out in 2038.
 DateTime DateTimeOf(const DataRow& row, Column column)
 {
-    if (auto* v = std::get_if<int32_t>(&row.At(column.index)))
+    if (auto v = row.Int64At(column.index))
         return Util::UnixTimeToDateTime(*v);
     return DateTime();
 }
@@ -88,6 +89,7 @@ void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     UpgradeDB();
+    CreateUploadPending();
     mDriver = std::move(driver);
     mOriginLatest = GetLatestOriginDataDateTime();
     mState = STATE::IDLE;
@@ -140,6 +142,44 @@ void NorvaneDB::UpgradeDB()
         mDB->ExecuteNonQuery(
             "CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` )");
     SaveData::SetDBVersion(DB_VERSION);
+}
+
+void NorvaneDB::CreateUploadPending()
+{
+    if (!mDB->CanExQuery() || HasSchemaObject("trigger", "SLEEP_DATA_PENDING"))
+        return; // an existing file is not written at start
+    mDB->ExecuteNonQuery("CREATE TABLE IF NOT EXISTS UPLOAD_PENDING (ID INTEGER PRIMARY KEY CHECK (ID = 1), "
+                         "ORIGIN_FROM INTEGER, SLEEP_FROM INTEGER, SEQ INTEGER NOT NULL DEFAULT 0)");
+    mDB->ExecuteNonQuery("INSERT OR IGNORE INTO UPLOAD_PENDING (ID) VALUES (1)");
+    mDB->ExecuteNonQuery("CREATE TRIGGER IF NOT EXISTS ORIGIN_DATA_PENDING AFTER INSERT ON ORIGIN_DATA BEGIN "
+                         "UPDATE UPLOAD_PENDING SET ORIGIN_FROM = MIN(COALESCE(ORIGIN_FROM, NEW.DATE_TIME), "
+                         "NEW.DATE_TIME), SEQ = SEQ + 1; END");
+    mDB->ExecuteNonQuery("CREATE TRIGGER IF NOT EXISTS SLEEP_DATA_PENDING AFTER INSERT ON SLEEP_DATA BEGIN "
+                         "UPDATE UPLOAD_PENDING SET SLEEP_FROM = MIN(COALESCE(SLEEP_FROM, NEW.DATE), NEW.DATE), "
+                         "SEQ = SEQ + 1; END");
+}
+
+NorvaneDB::UploadPending NorvaneDB::GetUploadPending()
+{
+    UploadPending pending;
+    if (!mDB || !mDB->CanExQuery())
+        return pending;
+    auto table = mDB->ExecuteQuery("SELECT ORIGIN_FROM, SLEEP_FROM, SEQ FROM UPLOAD_PENDING WHERE ID = 1");
+    if (!table || table->Rows.empty())
+        return pending;
+    const DataRow& row = table->Rows.front();
+    pending.originFrom = row.AsInt64("ORIGIN_FROM");
+    pending.sleepFrom = row.AsInt64("SLEEP_FROM");
+    pending.seq = row.AsInt64("SEQ").value_or(0);
+    return pending;
+}
+
+void NorvaneDB::ClearUploadPending(int64_t seq)
+{
+    if (!mDB || !mDB->CanExQuery())
+        return;
+    mDB->ExecuteNonQuery(
+        "UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL WHERE ID = 1 AND SEQ = ?", { SqlParam(seq) });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,7 +247,7 @@ DateTime NorvaneDB::QueryDateTime(const std::string& query, std::string_view col
     auto table = mDB->ExecuteQuery(query);
     if (!table || table->Rows.empty())
         return fallback;
-    auto value = table->Rows.front().AsInt(column);
+    auto value = table->Rows.front().AsInt64(column);
     return value ? Util::UnixTimeToDateTime(*value) : fallback;
 }
 
@@ -223,6 +263,18 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::GetOriginData(DateTime fromDateTim
 {
     return QueryOriginData(Format(
         "SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", Unix(fromDateTime), count));
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::GetOriginDataAfter(int64_t fromUnixTime, int count)
+{
+    return QueryOriginData(
+        Format("SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", fromUnixTime, count));
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepDataAfter(int64_t fromUnixTime, int count)
+{
+    return QuerySleepData(
+        Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
 }
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(int year, int month, int day)
@@ -326,11 +378,19 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
     if (bind)
         params.reserve(originData.size() * 8);
     size_t rows = 0;
+    size_t inGap = 0;
     for (const auto& r : originData) {
         const auto time = r.mTime.TryToDateTime();
         if (!time || !SqlText::IsFinite(r.calValue) || !SqlText::IsFinite(r.disValue)) {
             DebugLog::Warning(Format("NorvaneDB: 5-minute record at {0} skipped: {1}", r.mTime.ToString(),
                 time ? "calorie or distance is not a number" : "time is not a calendar date"));
+            continue;
+        }
+        // The slots of the hour the clocks skip in spring never happened. Read with either
+        // offset they would land on a real slot of the next hour and stand for its newest
+        // record, so that the real records of that hour would never be asked for.
+        if (!TimeZone::Exists(*time)) {
+            ++inGap;
             continue;
         }
         sql += rows++ > 0 ? "," : "";
@@ -356,6 +416,9 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
         SqlText::AppendReal(sql, r.disValue);
         sql += ')';
     }
+    if (inGap > 0)
+        DebugLog::Log(Format("NorvaneDB: {0} 5-minute records in the hour skipped by the clock change not stored",
+            inGap));
     if (rows > 0)
         db.ExecuteNonQuery(sql, params);
 }

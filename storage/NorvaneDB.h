@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -115,6 +116,9 @@ public:
     std::vector<OriginData> GetOriginData(int year, int month, int day);
     // At most `count` records strictly after `fromDateTime`, ascending.
     std::vector<OriginData> GetOriginData(DateTime fromDateTime, int count);
+    // The same by Unix seconds, which need no conversion back and forth (the uploader's).
+    std::vector<OriginData> GetOriginDataAfter(int64_t fromUnixTime, int count);
+    std::vector<SleepData> GetSleepDataAfter(int64_t fromUnixTime, int count);
     std::vector<SleepData> GetSleepData(int year, int month, int day);
     // At most `count` records whose day is strictly after `fromDateTime`, by sleep start.
     std::vector<SleepData> GetSleepData(DateTime fromDateTime, int count);
@@ -141,6 +145,19 @@ public:
     // that is not a finite number) is skipped with a warning, and the others are stored.
     void StoreToDB(const std::vector<Norvane::OriginData>& originData);
     void StoreToDB(const std::vector<Norvane::SleepData>& sleepData);
+
+    // The oldest record time (ORIGIN_DATA's DATE_TIME, SLEEP_DATA's DATE) written since the
+    // pending mark was last cleared, kept by triggers in the same statement as the write. The
+    // server is asked only for its newest records, so an older record stored after an upload
+    // would otherwise never be sent; the uploader sends from here as well.
+    struct UploadPending {
+        std::optional<int64_t> originFrom;
+        std::optional<int64_t> sleepFrom;
+        int64_t seq = 0; // counts the writes, so that a clear never drops a mark set since read
+    };
+    UploadPending GetUploadPending();
+    // Clears the marks when nothing was written since GetUploadPending returned `seq`.
+    void ClearUploadPending(int64_t seq);
 
     // Newest DATE_TIME, or the zero date-time when the table is empty.
     DateTime GetLatestOriginDataDateTime();
@@ -183,6 +200,7 @@ private:
     enum class DUMMY_RESULT { NONE, DONE, FAILED };
 
     void UpgradeDB();
+    void CreateUploadPending();
     bool HasColumn(const std::string& table, const std::string& column);
     bool HasSchemaObject(const std::string& type, const std::string& name);
     std::vector<OriginData> QueryOriginData(const std::string& query);

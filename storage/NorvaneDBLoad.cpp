@@ -140,7 +140,9 @@ void NorvaneDB::StepNextDay()
     mUpdateDateList.push_back(mLoadDate);
     mLoadDayOffset += 1;
     if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
-        if (mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
+        // A load cut short by a cancel left older days unread; an upload after it would move
+        // the server's newest record past them.
+        if (mLoadDayOffset >= LOAD_DAY_NUM && mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
             mIsLoadFull = true;
         mState = STATE::IDLE;
         return;

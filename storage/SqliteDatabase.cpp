@@ -8,6 +8,13 @@
 
 #include <system_error>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace nv {
 namespace {
 
@@ -176,6 +183,74 @@ SqliteDatabase::~SqliteDatabase() = default;
 void SqliteDatabase::SetDefaultMode(MODE mode) { gDefaultMode = mode; }
 SqliteDatabase::MODE SqliteDatabase::GetDefaultMode() { return gDefaultMode; }
 
+namespace {
+
+// Holds an exclusive lock on the data folder while the first-run copy runs, so that a process
+// that finds no file yet never meets another one that has just made and opened it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : mFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (mFd >= 0)
+            while (::flock(mFd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~FolderLock()
+    {
+        if (mFd >= 0)
+            ::close(mFd); // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int mFd;
+};
+
+// Copies `source` to a fresh file of a unique name beside `target` and links it into place only
+// when nothing is there yet. Returns false, with `ec` clear, when another process was first.
+bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    ::close(fd);
+    const fs::path partial = pattern;
+    fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
+    // The copy is switched to the write-ahead log before anyone can see it: switching needs the
+    // file to itself, which processes opening it together would not give each other.
+    if (!ec) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(partial.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(raw);
+        if (rc != SQLITE_OK)
+            ec = std::make_error_code(std::errc::io_error);
+    }
+    bool placed = false;
+    if (!ec) {
+        // A hard link, unlike a rename, never replaces a file that is already there.
+        int rc = ::link(partial.c_str(), target.c_str());
+        // File systems without hard links still offer a rename that refuses to replace.
+        if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS))
+            rc = ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (rc == 0)
+            placed = true;
+        else if (errno != EEXIST)
+            ec = std::error_code(errno, std::generic_category());
+    }
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return placed;
+}
+
+} // namespace
+
 void SqliteDatabase::ProvideFile(const std::string& dbName)
 {
     namespace fs = std::filesystem;
@@ -192,23 +267,23 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
             dbName, source.string()));
         return;
     }
-    // A log left by an earlier file of the same name would be replayed into the fresh copy.
+    const FolderLock lock(mPath.parent_path());
+    if (fs::exists(mPath, ec))
+        return; // another process made it while this one waited
+    // A log left by an earlier file of the same name would be replayed into the fresh copy. No
+    // other process can be using one now: the file is missing, and they all make it under the lock.
     for (const char* suffix : { "-wal", "-shm", "-journal" })
         fs::remove(fs::path(mPath.string() + suffix), ec);
-    // Copy beside the target and rename, so that a crash never leaves half a database behind.
-    const fs::path partial = mPath.string() + ".partial";
-    fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(partial, mPath, ec);
+    ec.clear();
+    const bool placed = CopyIntoPlaceIfAbsent(source, mPath, ec);
     if (ec) {
-        fs::remove(partial, ec);
         mCanExQuery = false;
         DebugLog::Error(Format("ERROR: Could not copy the template database {0} to {1}: {2}; queries on it are "
                                "disabled",
             dbName, mPath.string(), ec.message()));
         return;
     }
-    mIsFirstCopyed = true;
+    mIsFirstCopyed = placed;
 }
 
 void SqliteDatabase::Open()
@@ -223,7 +298,17 @@ void SqliteDatabase::Open()
     // The write-ahead log lets the generator thread write while the frame thread reads; NORMAL
     // syncs at checkpoints instead of at every commit, which is safe with the log.
     char* error = nullptr;
-    const int pragmaRc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error);
+    // A file not yet in the log's mode (one from before) switches on its first open; another
+    // process holding it meanwhile makes the switch fail at once rather than wait.
+    int pragmaRc = SQLITE_BUSY;
+    for (int waited = 0; waited <= BUSY_TIMEOUT_MS; waited += 10) {
+        sqlite3_free(error);
+        error = nullptr;
+        pragmaRc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error);
+        if (pragmaRc != SQLITE_BUSY && pragmaRc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(10);
+    }
     if (pragmaRc != SQLITE_OK) {
         std::string detail = error ? error : ErrorMessage(raw);
         sqlite3_free(error);
@@ -296,10 +381,14 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         std::vector<SqlValue> values;
+        std::vector<int64_t> wide(static_cast<size_t>(columnCount));
         values.reserve(static_cast<size_t>(columnCount));
-        for (int i = 0; i < columnCount; ++i)
+        for (int i = 0; i < columnCount; ++i) {
             values.push_back(ReadValue(statement.get(), i));
-        table.Rows.emplace_back(columns, std::move(values));
+            if (std::holds_alternative<int32_t>(values.back()))
+                wide[static_cast<size_t>(i)] = sqlite3_column_int64(statement.get(), i);
+        }
+        table.Rows.emplace_back(columns, std::move(values), std::move(wide));
     }
     if (reuse && rc != SQLITE_DONE) {
         SqliteException error(COULD_NOT_FINALIZE, rc, ErrorMessage(call.Db()));

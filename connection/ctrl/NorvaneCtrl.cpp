@@ -19,7 +19,9 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/localization/StringTable.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -623,6 +625,7 @@ void NorvaneCtrl::StepLoading()
     }
     if (mNorvaneDB->GetState() == NorvaneDB::STATE::IDLE) {
         mLastUpdateTime = Clock::Now();
+        mLastUpdateMonotonic = Clock::MonotonicNow();
         mState = STATE::UPDATED;
     }
     const std::vector<DateTime> dates = mNorvaneDB->GetUpdateDateTimes();
@@ -641,17 +644,36 @@ void NorvaneCtrl::StepUpdated()
     mCmdQueue->Update();
     if (!mCmdQueue->IsIdle())
         return;
-    const DateTime now = Clock::Now();
-    if ((now - mLastUpdateTime).TotalSeconds() >= UPDATE_INTERVAL_TIME_SEC
+    // A microsecond of slack keeps "exactly 600 s" inclusive through floating-point sums.
+    constexpr double SLACK = 1e-6;
+    const double now = Clock::MonotonicNow();
+    if (now - mLastUpdateMonotonic >= UPDATE_INTERVAL_TIME_SEC - SLACK
         || (mIsLoadFromBandCanceled && !mIsWaitLoadFromBand)) {
         mIsLoadFromBandCanceled = false;
         StartLoading(false);
         return;
     }
     if (DataUploaderRef && SaveData::IsSendServer() && !SaveData::IsNeedRegisterAccount() && mNorvaneDB->IsLoadFull()
-        && (now - mLastUploadTime).TotalSeconds() >= UPLOAD_INTERVAL_TIME_SEC) {
+        && (!mLastUploadMonotonic || now - *mLastUploadMonotonic >= mUploadDelay - SLACK)) {
         DataUploaderRef->StartUpload();
         mState = STATE::UPLOADING;
+    }
+}
+
+void NorvaneCtrl::AtUploadEnd()
+{
+    mLastUploadTime = Clock::Now();
+    mLastUploadMonotonic = Clock::MonotonicNow();
+    const NetworkMng::RESULT result = DataUploaderRef ? DataUploaderRef->GetResult() : NetworkMng::RESULT::NONE;
+    // Only a failure on the way (no network, a server error status) is worth an early retry;
+    // a refused identity or a refused record stays refused until something changes.
+    if (result == NetworkMng::RESULT::ERROR_NETWORK || result == NetworkMng::RESULT::ERROR_HTTP) {
+        mUploadDelay = std::min(UPLOAD_RETRY_FIRST_SEC * std::pow(2.0, mUploadFailures), UPLOAD_INTERVAL_TIME_SEC);
+        ++mUploadFailures;
+        NVLog::D("Upload failed; the next attempt in {0} s", mUploadDelay);
+    } else {
+        mUploadDelay = UPLOAD_INTERVAL_TIME_SEC;
+        mUploadFailures = 0;
     }
 }
 
@@ -663,7 +685,7 @@ void NorvaneCtrl::StepUploading()
     }
     mCmdQueue->Update();
     if (!DataUploaderRef || DataUploaderRef->IsUploadingEnd()) {
-        mLastUploadTime = Clock::Now();
+        AtUploadEnd();
         mState = STATE::UPDATED;
     }
 }

@@ -35,6 +35,9 @@ public:
     static constexpr float SYNC_WEIGHT_TIME = 0.0f;
     static constexpr double UPDATE_INTERVAL_TIME_SEC = 600.0;
     static constexpr double UPLOAD_INTERVAL_TIME_SEC = 3600.0;
+    // After a failed upload the next one comes sooner than the hour: a delay from this one,
+    // doubled with every further failure up to the hourly interval.
+    static constexpr double UPLOAD_RETRY_FIRST_SEC = 60.0;
     // How long the Android bridge may stay locked before the controller releases it.
     static constexpr float LOCK_WAIT_SEC = 1.0f;
 
@@ -140,6 +143,9 @@ public:
     bool IsLoadFromBandCanceled() const { return mIsLoadFromBandCanceled; }
     DateTime GetLastUpdateTime() const { return mLastUpdateTime; }
     DateTime GetLastUploadTime() const { return mLastUploadTime; }
+    // Seconds from the end of the last upload to the next one: the hour, or less after failures.
+    double GetUploadDelay() const { return mUploadDelay; }
+    int GetUploadFailureCount() const { return mUploadFailures; }
 
     void Awake() override;
     void Update(float dt) override;
@@ -147,6 +153,7 @@ public:
 
 private:
     bool IsNVConnected() const;
+    void AtUploadEnd();
     void AtDisconnected();
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
@@ -180,6 +187,12 @@ private:
     int mDeviceConnectCount = 0;
     // The earliest date-time, so that the first upload is due at once.
     DateTime mLastUploadTime = DateTime::MinValue();
+    // The intervals are timed on the monotonic clock: setting the wall clock back, or the
+    // autumn change, must not hold a load or an upload back. No upload yet: due at once.
+    double mLastUpdateMonotonic = 0;
+    std::optional<double> mLastUploadMonotonic;
+    double mUploadDelay = UPLOAD_INTERVAL_TIME_SEC;
+    int mUploadFailures = 0;
     STATE mState = STATE::INIT;
     bool mIsAutoConnect = true;
     bool mIsNeedSetDefaultValue = false;

@@ -61,9 +61,7 @@ std::vector<uint8_t> StringHexToBytes(std::string_view str) { return Hex::Decode
 
 int64_t DateTimeToUnixTime(DateTime dt)
 {
-    const auto now = static_cast<int64_t>(std::floor(Clock::UnixNow()));
-    const int64_t offset = TimeZone::OffsetAt(now);
-    return FloorDiv((dt - UNIX_EPOCH).Ticks(), TimeSpan::TICKS_PER_SECOND) - offset;
+    return TimeZone::InstantOfLocal(FloorDiv((dt - UNIX_EPOCH).Ticks(), TimeSpan::TICKS_PER_SECOND));
 }
 
 DateTime UnixTimeToDateTime(int64_t unixTime) { return TimeZone::ToLocal(static_cast<double>(unixTime)); }

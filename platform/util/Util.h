@@ -25,8 +25,11 @@ std::string Decrypt(std::string_view target);
 // nv::CipherError on a character that is not a hexadecimal digit.
 std::vector<uint8_t> StringHexToBytes(std::string_view str);
 
-// `dt` read at the UTC offset in force now (not the one in force at `dt`), as whole seconds
-// since 1970-01-01 00:00 UTC, rounded down.
+// `dt` read at the UTC offset in force at `dt` itself, as whole seconds since 1970-01-01 00:00
+// UTC, rounded down. The band and the screens speak local wall-clock time, so two cases have no
+// single answer: a time of the hour repeated when the clocks go back is its first occurrence
+// (the band has one slot for it, and its records are kept there), and a time in the gap when
+// the clocks go forward is read with the offset before the gap (see TimeZone::FromLocal).
 int64_t DateTimeToUnixTime(DateTime dt);
 // The local date-time of a Unix second under the zone's rules for that instant. Throws
 // std::out_of_range when that lies outside the DateTime range.

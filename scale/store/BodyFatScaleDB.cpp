@@ -6,7 +6,9 @@
 #include "platform/util/Util.h"
 #include "storage/SqlText.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace nv {
 namespace {
@@ -60,6 +62,7 @@ void BodyFatScaleDB::StoreTo(SqliteDatabase& db, const std::vector<WeightDataSet
         return;
     std::string sql = WEIGHT_INSERT;
     size_t rows = 0;
+    std::optional<DateTime> first, last;
     for (const auto& w : weightData) {
         // The time text comes from the scale plug-in; only the number read from it reaches SQL.
         const auto time = DateTime::Parse(w.strDateTime);
@@ -77,6 +80,8 @@ void BodyFatScaleDB::StoreTo(SqliteDatabase& db, const std::vector<WeightDataSet
                 Format("BodyFatScaleDB: measurement at {0} skipped: a value is not a number", w.strDateTime));
             continue;
         }
+        first = first ? std::min(*first, *time) : *time;
+        last = last ? std::max(*last, *time) : *time;
         if (rows++ > 0)
             sql += ',';
         sql += '(';
@@ -89,7 +94,8 @@ void BodyFatScaleDB::StoreTo(SqliteDatabase& db, const std::vector<WeightDataSet
     }
     if (rows == 0)
         return;
-    DebugLog::Log("StoreToDB:strInsertSql " + sql);
+    // The statement holds the measurements themselves; the log names only how many and when.
+    DebugLog::Log(Format("StoreToDB:strInsertSql {0} measurements {1} - {2}", rows, TimeText(*first), TimeText(*last)));
     db.ExecuteNonQuery(sql);
 }
 
@@ -111,7 +117,7 @@ std::vector<BodyFatScaleDB::WeightDataSetResult> BodyFatScaleDB::GetWeightDataFr
     if (!table)
         return result;
     for (const auto& row : table->Rows) {
-        const DateTime time = Util::UnixTimeToDateTime(row.AsInt("DATE_TIME").value_or(0));
+        const DateTime time = Util::UnixTimeToDateTime(row.AsInt64("DATE_TIME").value_or(0));
         WeightDataSetResult w;
         w.strDateTime = TimeText(time);
         w.weightsum = FloatOf(row, "WEIGHT_SUM");

@@ -2,6 +2,7 @@
 
 #include "band/Norvane.h"
 #include "platform/DebugLog.h"
+#include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/util/Util.h"
 
@@ -43,6 +44,22 @@ DataUploader::AllDataSet DataUploader::BuildAllDataSet(const NetworkMng::Credent
             Util::DateTimeToUnixTime(r.mSleepUp) });
     }
     return data;
+}
+
+std::string DataUploader::DescribeUpload(const std::vector<NorvaneDB::OriginData>& origin,
+    const std::vector<NorvaneDB::SleepData>& sleep, size_t bodyBytes)
+{
+    // The body holds health records and the profile: the log tells only how much and of when.
+    auto range = [](auto first, auto last) {
+        return Format("{0:yyyy-MM-dd HH:mm} - {1:yyyy-MM-dd HH:mm}", first, last);
+    };
+    std::string text = Format("Data upload: {0} five-minute records", origin.size());
+    if (!origin.empty())
+        text += " " + range(origin.front().mDateTime, origin.back().mDateTime);
+    text += Format(", {0} sleep records", sleep.size());
+    if (!sleep.empty())
+        text += " " + range(sleep.front().mDate, sleep.back().mDate);
+    return text + Format(", {0} bytes", bodyBytes);
 }
 
 void DataUploader::StartUpload()
@@ -113,38 +130,53 @@ Routine DataUploader::UploadSequence()
         mState = STATE::IDLE;
         co_return;
     }
-    DateTime originFrom;
-    DateTime sleepFrom;
+    // Kept as Unix seconds: read back through local date-times, an instant of the repeated
+    // autumn hour would move.
+    int64_t originFrom = mRetRecentDate->origin_date_time;
+    int64_t sleepFrom = mRetRecentDate->sleep_date_time;
     try {
-        originFrom = Util::UnixTimeToDateTime(mRetRecentDate->origin_date_time);
-        sleepFrom = Util::UnixTimeToDateTime(mRetRecentDate->sleep_date_time);
+        Util::UnixTimeToDateTime(originFrom);
+        Util::UnixTimeToDateTime(sleepFrom);
     } catch (const std::out_of_range&) {
         // A time no calendar date stands for: the answer is unusable, like an unreadable one.
         DebugLog::Log("Recent data load error end");
         mState = STATE::IDLE;
         co_return;
     }
+    // Records stored since the last complete upload go too, however old: the server's newest
+    // says nothing about a day that was loaded late.
+    const NorvaneDB::UploadPending pending = NorvaneDBRef->GetUploadPending();
+    if (pending.originFrom && *pending.originFrom - 1 < originFrom)
+        originFrom = *pending.originFrom - 1;
+    if (pending.sleepFrom && *pending.sleepFrom - 1 < sleepFrom)
+        sleepFrom = *pending.sleepFrom - 1;
+    bool complete = false;
     while (true) {
-        std::vector<NorvaneDB::OriginData> origin = NorvaneDBRef->GetOriginData(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
-        std::vector<NorvaneDB::SleepData> sleep = NorvaneDBRef->GetSleepData(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
+        std::vector<NorvaneDB::OriginData> origin = NorvaneDBRef->GetOriginDataAfter(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
+        std::vector<NorvaneDB::SleepData> sleep = NorvaneDBRef->GetSleepDataAfter(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
         if (origin.empty() && sleep.empty()) {
             DebugLog::Log("Origin and sleep no data. end.");
+            complete = true;
             break;
         }
         const bool originFull = origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
         const bool sleepFull = sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
         if (!origin.empty())
-            originFrom = origin.back().mDateTime;
+            originFrom = Util::DateTimeToUnixTime(origin.back().mDateTime);
         if (!sleep.empty())
-            sleepFrom = sleep.back().mDate;
+            sleepFrom = Util::DateTimeToUnixTime(sleep.back().mDate);
         co_await UploadRequest(std::move(origin), std::move(sleep));
         if (mResult != NetworkMng::RESULT::SUCCESS) {
             DebugLog::Log("Data upload error end");
             break;
         }
-        if (!originFull && !sleepFull)
+        if (!originFull && !sleepFull) {
+            complete = true;
             break;
+        }
     }
+    if (complete)
+        NorvaneDBRef->ClearUploadPending(pending.seq);
     mState = STATE::IDLE;
 }
 
@@ -170,7 +202,7 @@ Routine DataUploader::UploadRequest(std::vector<NorvaneDB::OriginData> origin, s
 {
     ClearResults();
     const std::string body = Json::Write(BuildAllDataSet(mCredentialInfo, mMacAddr, mProfileAtStart, origin, sleep));
-    DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+    DebugLog::Log(DescribeUpload(origin, sleep, body.size()));
     HttpRequest request;
     co_await NetworkMng::Exchange(DATA_UPLOAD_URL, body, request);
     const HttpResponse& response = request.Response();

@@ -49,6 +49,10 @@ public:
         const SaveData::Profile& profile, const std::vector<NorvaneDB::OriginData>& origin,
         const std::vector<NorvaneDB::SleepData>& sleep);
 
+    // The log line of one upload request: counts and time ranges, never a value.
+    static std::string DescribeUpload(const std::vector<NorvaneDB::OriginData>& origin,
+        const std::vector<NorvaneDB::SleepData>& sleep, size_t bodyBytes);
+
 private:
     Routine UploadSequence();
     Routine MostRecentRequest();

@@ -180,7 +180,7 @@ TEST_F(NorvaneDBLoadTest, ACancelDuringTheFiveMinuteReadEndsAfterStoringItWithou
     EXPECT_FALSE(mDB.CancelLoadFromBand()) << "nothing to cancel once idle";
 }
 
-TEST_F(NorvaneDBLoadTest, ACancelDuringTheSleepReadEndsAfterThatDayAsAFullLoad)
+TEST_F(NorvaneDBLoadTest, ACancelDuringTheSleepReadEndsAfterThatDayButIsNotFull)
 {
     RunLoad([&](int) {
         if (mBand->sleepReads.size() == 2)
@@ -188,7 +188,8 @@ TEST_F(NorvaneDBLoadTest, ACancelDuringTheSleepReadEndsAfterThatDayAsAFullLoad)
     });
     EXPECT_EQ(mBand->originReads.size(), 2u);
     EXPECT_EQ(mDB.GetUpdateDateTimes(), (std::vector<DateTime> { Clock::Today(), Clock::Today().AddDays(-1) }));
-    EXPECT_TRUE(mDB.IsLoadFull());
+    // Three older days were not read: an upload now could leave them behind.
+    EXPECT_FALSE(mDB.IsLoadFull());
 }
 
 TEST_F(NorvaneDBLoadTest, ABusyDriverEndsTheLoadAtOnce)

@@ -238,7 +238,7 @@ TEST_F(NorvaneCtrlTest, TheNextLoadStartsExactly600SecondsAfterTheEndOfTheLast)
     Clock::Advance(599.9);
     Step(30);
     EXPECT_EQ(mCtrl->GetState(), STATE::UPDATED);
-    Clock::SetLocal(end.AddSeconds(600));
+    Clock::Advance((end.AddSeconds(600) - Clock::Now()).TotalSeconds());
     Step();
     EXPECT_EQ(mCtrl->GetState(), STATE::LOADING);
     ASSERT_TRUE(StepUntilState(STATE::UPDATED));

@@ -92,12 +92,84 @@ TEST_F(NorvaneCtrlUploadTest, UploadsRightAfterTheFirstFullLoadThenAtMostOnceAnH
             Frame();
     }
     EXPECT_EQ(mUploads, 1);
-    Clock::SetLocal(uploaded.AddSeconds(3600));
+    Clock::Advance((uploaded.AddSeconds(3600) - Clock::Now()).TotalSeconds());
     ASSERT_TRUE(FrameUntilState(STATE::LOADING));
     ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
     ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
     EXPECT_EQ(mUploads, 2);
     EXPECT_EQ(mCtrl->GetLastUploadTime(), uploaded.AddSeconds(3600));
+}
+
+TEST_F(NorvaneCtrlUploadTest, ALoadCancelledAfterTodayIsNotUploadedAndTheServerEndsWithEveryRow)
+{
+    SignUp();
+    PickBand();
+    ASSERT_TRUE(FrameUntilState(STATE::LOADING));
+    NorvaneDB* db = mCtrl->GetNorvaneDB();
+    // A screen takes the band once today is stored.
+    ASSERT_TRUE(FrameUntil([&] { return !db->GetOriginData(Clock::Today().Year(), Clock::Today().Month(),
+                                                Clock::Today().Day()).empty(); }));
+    EXPECT_TRUE(mCtrl->SetWaitLoadFormBand(true));
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    EXPECT_FALSE(db->IsLoadFull());
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    EXPECT_EQ(mUploads, 0) << "no upload after a load that left older days unread";
+    mCtrl->SetWaitLoadFormBand(false);
+    ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    auto count = db->GetDatabase()->ExecuteQuery("SELECT COUNT(*) AS N FROM ORIGIN_DATA");
+    EXPECT_EQ(StoredOnServer(), static_cast<size_t>(count->Rows[0].AsInt("N").value()));
+    EXPECT_EQ(StoredOnServer(), 5u * 287);
+}
+
+TEST_F(NorvaneCtrlUploadTest, AClockSetBackHoldsBackNeitherTheLoadNorTheUpload)
+{
+    SignUp();
+    PickBand();
+    ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    // The user sets the phone an hour back; ten minutes later the load still comes.
+    Clock::SetUnix(Clock::UnixNow() - 3600);
+    Clock::Advance(600);
+    ASSERT_TRUE(FrameUntilState(STATE::LOADING));
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    for (int load = 0; load < 5; ++load) {
+        Clock::Advance(600);
+        ASSERT_TRUE(FrameUntilState(STATE::LOADING));
+        ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    }
+    EXPECT_TRUE(FrameUntil([this] { return mUploads == 2; }, 30))
+        << "an hour after the last upload by elapsed time, not by the wall clock";
+}
+
+TEST_F(NorvaneCtrlUploadTest, AFailedUploadIsRetriedSoonerWithAGrowingDelayUpToTheHour)
+{
+    SignUp();
+    // Nothing listens there: every attempt fails below HTTP.
+    UseServer("https://127.0.0.1:1", "");
+    PickBand();
+    std::vector<double> delays;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
+        ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+        EXPECT_EQ(mUploader->GetResult(), NetworkMng::RESULT::ERROR_NETWORK);
+        delays.push_back(mCtrl->GetUploadDelay());
+        // Nothing before the delay is up.
+        Clock::Advance(mCtrl->GetUploadDelay() - 1);
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_NE(mCtrl->GetState(), STATE::UPLOADING);
+        Clock::Advance(1);
+    }
+    EXPECT_EQ(delays, (std::vector<double> { 60, 120, 240, 480, 960, 1920, 3600, 3600 }));
+    // Back to the hour once an upload succeeds.
+    UseServer(RealUrl(), sCerts.caFile);
+    ASSERT_TRUE(FrameUntilState(STATE::UPLOADING));
+    ASSERT_TRUE(FrameUntilState(STATE::UPDATED));
+    EXPECT_EQ(mUploader->GetResult(), NetworkMng::RESULT::SUCCESS);
+    EXPECT_EQ(mCtrl->GetUploadDelay(), 3600);
+    EXPECT_EQ(mCtrl->GetUploadFailureCount(), 0);
 }
 
 class NorvaneCtrlNoUploadTest : public NorvaneCtrlUploadTest, public ::testing::WithParamInterface<bool> { };

@@ -88,8 +88,10 @@ TEST_F(BodyFatScaleDBTest, TheWindowEndsAtTheAskedDaysLastSecondAndReachesBackWh
 TEST_F(BodyFatScaleDBTest, WholeNumbersAreWrittenWithoutAPointAndReadBackAsNumbers)
 {
     mDB.StoreToDB({ Measurement("2024-06-30 08:00:00", 65) });
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "StoreToDB:strInsertSql INSERT INTO WEIGHT_DATA('DATE_TIME', "));
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, ", 65, 22.5, 18.25, 0,"));
+    // The log names the count and the time, never a measured value.
+    EXPECT_TRUE(Logged(LogLevel::DEBUG, "StoreToDB:strInsertSql 1 measurements 2024-06-30 08:00:00 - 2024-06-30 08:00:00"));
+    EXPECT_FALSE(Logged(LogLevel::DEBUG, "65"));
+    EXPECT_FALSE(Logged(LogLevel::DEBUG, "22.5"));
     auto table = mDB.GetDatabase()->ExecuteQuery("SELECT typeof(WEIGHT_SUM) AS T, WEIGHT_SUM FROM WEIGHT_DATA");
     EXPECT_EQ(table->Rows[0].AsText("T"), "real");
     EXPECT_EQ(std::get<double>(table->Rows[0]["WEIGHT_SUM"]), 65.0);

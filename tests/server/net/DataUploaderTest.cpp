@@ -3,6 +3,10 @@
 #include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
 
+#include <cstdio>
+#include <regex>
+#include <set>
+
 namespace nv {
 namespace {
 
@@ -51,11 +55,11 @@ protected:
     std::vector<std::pair<size_t, size_t>> LoggedBatches()
     {
         std::vector<std::pair<size_t, size_t>> batches;
+        static const std::regex LINE(R"(^Data upload: (\d+) five-minute records.*, (\d+) sleep records)");
         for (const std::string& line : Log()) {
-            if (!line.starts_with("{\"mail_addr\"") || line.find("origin_data_set") == std::string::npos)
-                continue;
-            const auto json = nlohmann::json::parse(line);
-            batches.emplace_back(json["origin_data_set"].size(), json["sleep_data_set"].size());
+            std::smatch m;
+            if (std::regex_search(line, m, LINE))
+                batches.emplace_back(std::stoul(m[1]), std::stoul(m[2]));
         }
         return batches;
     }
@@ -225,13 +229,102 @@ TEST_F(DataUploaderTest, BodyConversionAndAddress)
     SignUp();
     AddOrigin(FIRST_SLOT, 1);
     Upload();
-    const auto batches = Log();
-    const auto body = std::find_if(batches.begin(), batches.end(),
-        [](const std::string& line) { return line.find("origin_data_set") != std::string::npos; });
-    ASSERT_NE(body, batches.end());
-    EXPECT_NE(body->find(R"("mac_addr":"")"), std::string::npos);
-    EXPECT_EQ(body->find("client_key"), std::string::npos);
-    EXPECT_EQ(body->find("credential"), std::string::npos);
+    const auto account = mServer->Store().FindByMail("taro@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->macAddr, "");
+    EXPECT_EQ(mServer->Store().OriginRecords(account->id).size(), 1u);
+}
+
+TEST_F(DataUploaderTest, TheLogNamesCountsAndTimesButNoValueOrSecret)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 3);
+    AddSleep(FIRST_DAY, 2);
+    Upload();
+    ASSERT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    const std::string first = Util::UnixTimeToDateTime(FIRST_SLOT).ToString().substr(0, 16);
+    bool described = false;
+    for (const std::string& line : Log()) {
+        if (line.starts_with("Data upload: 3 five-minute records")) {
+            described = true;
+            EXPECT_NE(line.find("2 sleep records"), std::string::npos) << line;
+        }
+        // No record value, no profile, no identity.
+        for (const char* leak : { "origin_data_set", "\"rate\"", "sleep_line", "0120", "profile", "height",
+                 "credential\":\"", "client_key\":\"" })
+            EXPECT_EQ(line.find(leak), std::string::npos) << leak << " in: " << line;
+    }
+    EXPECT_TRUE(described);
+}
+
+TEST_F(DataUploaderTest, AYearInBerlinReachesTheServerEveryRowOnceAtItsTime)
+{
+    setenv("TZ", "Europe/Berlin", 1);
+    TimeZone::Reload();
+    SignUp();
+    // A year of wall-clock slots as the band gives them, stored with the clock in winter.
+    Clock::SetLocal(DateTime(2025, 1, 10, 12, 0));
+    std::vector<Norvane::OriginData> day;
+    std::set<int64_t> expected;
+    for (DateTime d(2024, 1, 1); d.Year() == 2024; d = d.AddDays(1)) {
+        day.clear();
+        for (int k = 0; k < 288; ++k) {
+            Norvane::OriginData r;
+            r.mTime = Norvane::TimeData(d.AddMinutes(5.0 * k));
+            r.stepValue = k;
+            day.push_back(r);
+        }
+        mDB.StoreToDB(day);
+    }
+    for (const auto& r : mDB.GetOriginDataAfter(0, 1 << 20))
+        expected.insert(Util::DateTimeToUnixTime(r.mDateTime));
+    // Uploaded with the clock in summer.
+    Clock::SetLocal(DateTime(2025, 7, 10, 12, 0));
+    Upload();
+    ASSERT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    const auto onServer = mServer->Store().OriginRecords(AccountId());
+    std::set<int64_t> sent;
+    int wrongStep = 0;
+    for (const auto& r : onServer) {
+        sent.insert(r.date_time);
+        const DateTime local = Util::UnixTimeToDateTime(r.date_time);
+        wrongStep += r.step != (local.Hour() * 60 + local.Minute()) / 5 ? 1 : 0;
+    }
+    std::printf("a year in Europe/Berlin: %zu rows stored, %zu on the server, %d with a time an hour off\n",
+        expected.size(), onServer.size(), wrongStep);
+    EXPECT_EQ(onServer.size(), expected.size());
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(wrongStep, 0);
+    unsetenv("TZ");
+    setenv("TZ", "UTC", 1);
+    TimeZone::Reload();
+}
+
+TEST_F(DataUploaderTest, ARecordOfAnOlderDayStoredAfterAnUploadIsSentOnceWithoutResendingEverything)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 288);
+    AddSleep(FIRST_DAY + 86400 * 10, 1);
+    Upload();
+    ASSERT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    ASSERT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 288u);
+    // A day before everything the server holds, stored late (a load cut short before).
+    AddOrigin(FIRST_SLOT - 86400, 12);
+    AddSleep(FIRST_DAY, 1);
+    ClearLog();
+    Upload();
+    ASSERT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 300u) << "every row once";
+    EXPECT_EQ(mServer->Store().SleepRecords(AccountId()).size(), 2u);
+    // Sent from the late record on, not from the start of the store.
+    const auto batches = LoggedBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_LE(batches[0].first, 12u + 288u);
+    // Nothing is left pending: the next upload sends nothing.
+    ClearLog();
+    Upload();
+    EXPECT_TRUE(LoggedBatches().empty());
+    EXPECT_EQ(LastLine(), "Origin and sleep no data. end.");
 }
 
 } // namespace

@@ -208,6 +208,11 @@ protected:
         std::lock_guard lock(mMutex);
         return mLog;
     }
+    void ClearLog()
+    {
+        std::lock_guard lock(mMutex);
+        mLog.clear();
+    }
     // The server logs a request after its answer has gone out, so the client may finish first: wait
     // (boundedly) for the expected count before reading it.
     int ServerCount(const std::string& line, int expected)
