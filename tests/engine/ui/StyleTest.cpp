@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace nv {
 namespace {
@@ -54,15 +56,35 @@ namespace {
         EXPECT_EQ(control.at("switchHeight"), Style::SWITCH_HEIGHT);
         EXPECT_EQ(control.at("sliderKnob"), Style::SLIDER_KNOB);
         const auto& color = j.at("color");
-        ExpectColor(color, "accent", Style::ACCENT);
-        ExpectColor(color, "background", Style::BACKGROUND);
-        ExpectColor(color, "surface", Style::SURFACE);
-        ExpectColor(color, "field", Style::FIELD);
-        ExpectColor(color, "text", Style::TEXT);
-        ExpectColor(color, "textSecondary", Style::TEXT_SECONDARY);
-        ExpectColor(color, "track", Style::TRACK);
-        ExpectColor(color, "danger", Style::DANGER);
-        ExpectColor(color, "dim", Style::DIM);
+        const std::pair<const char*, Color> colors[] = {
+            { "ACCENT", Style::ACCENT },
+            { "BACKGROUND", Style::BACKGROUND },
+            { "SURFACE", Style::SURFACE },
+            { "FIELD", Style::FIELD },
+            { "TEXT", Style::TEXT },
+            { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
+            { "TEXT_HINT", Style::TEXT_HINT },
+            { "TEXT_ON_ACCENT", Style::TEXT_ON_ACCENT },
+            { "TEXT_ON_ACCENT_SOFT", Style::TEXT_ON_ACCENT_SOFT },
+            { "TEXT_ON_DARK", Style::TEXT_ON_DARK },
+            { "SELECTION", Style::SELECTION },
+            { "ACCENT_SOFT", Style::ACCENT_SOFT },
+            { "HIGHLIGHT_ON_ACCENT", Style::HIGHLIGHT_ON_ACCENT },
+            { "TRACK", Style::TRACK },
+            { "DIVIDER", Style::DIVIDER },
+            { "MUTED", Style::MUTED },
+            { "SHADOW", Style::SHADOW },
+            { "DANGER", Style::DANGER },
+            { "DIM", Style::DIM },
+            { "BACKDROP", Style::BACKDROP },
+            { "STATUS_BAR", Style::STATUS_BAR },
+            { "TOAST", Style::TOAST },
+            { "TOUCH_AREA", Style::TOUCH_AREA },
+            { "TRANSPARENT", Style::TRANSPARENT },
+        };
+        for (const auto& [key, value] : colors)
+            ExpectColor(color, key, value);
+        EXPECT_EQ(color.size(), std::size(colors)) << "a colour of the style file is missing from the header";
     }
 
 } // namespace
