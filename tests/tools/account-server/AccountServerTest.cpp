@@ -3,7 +3,8 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/util/Util.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/TempDataDir.h"
+#include "tests/support/server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,7 +14,7 @@
 namespace nv::account {
 namespace {
 
-using test::TempDir;
+using TempDir = test::TempDataDir;
 
 std::string ReferenceClientKey()
 {
@@ -29,21 +30,19 @@ class AccountServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mCerts = test::MakeTestCertificates(mDir.Path() / "tls");
-        ServerOptions options;
-        options.port = 0;
-        options.dbFile = (mDir.Path() / "accounts.db").string();
-        options.certFile = mCerts.certFile;
-        options.keyFile = mCerts.keyFile;
-        options.service.clientKey = ReferenceClientKey();
-        options.service.pbkdf2Iterations = 1000;
-        options.service.maxUploadBodyBytes = 100000;
-        mServer = std::make_unique<AccountServer>(options);
-        mServer->OnLog = [this](std::string_view line) {
+        mCerts = test::TrustedCertificates();
+        test::ReferenceServer::Options options;
+        options.adjust = [this](ServerOptions& server) {
+            server.dbFile = (mDir.Path() / "accounts.db").string();
+            server.service.clientKey = ReferenceClientKey();
+            server.service.maxUploadBodyBytes = 100000;
+        };
+        options.onLog = [this](std::string_view line) {
             std::lock_guard lock(mLogMutex);
             mLog.emplace_back(line);
         };
-        mPort = mServer->Start();
+        mServer = std::make_unique<test::ReferenceServer>(options);
+        mPort = mServer->Port();
         HttpSettings settings;
         settings.caFile = mCerts.caFile;
         settings.timeoutSec = 5;
@@ -62,7 +61,7 @@ protected:
 
     TempDir mDir;
     test::TestCertificates mCerts;
-    std::unique_ptr<AccountServer> mServer;
+    std::unique_ptr<test::ReferenceServer> mServer;
     std::unique_ptr<HttpClient> mClient;
     int mPort = 0;
     std::mutex mLogMutex;
