@@ -127,7 +127,7 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     const auto threads = static_cast<size_t>(std::max(1, mOptions.threads));
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
-        const Reply reply = mService->Handle(request.method, request.path, request.body);
+        const Reply reply = mService->Handle(request.method, request.path, request.body, request.remote_addr);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
