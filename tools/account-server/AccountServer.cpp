@@ -168,7 +168,10 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     mHttp->set_payload_max_length(mService->MaxBodyBytes());
     // Headers and body go out in separate writes; without this every answer waits for a delayed ACK.
     mHttp->set_tcp_nodelay(true);
-    mHttp->set_socket_options(ListenSocketOptions);
+    mHttp->set_socket_options([this](int socket) {
+        ListenSocketOptions(socket);
+        mListenSocket = socket;
+    });
     ConnectionGuard::Limits limits;
     limits.threads = static_cast<size_t>(std::max(1, mOptions.threads));
     limits.perAddress = static_cast<size_t>(std::max(1, mOptions.connectionsPerAddress));
@@ -212,6 +215,11 @@ void AccountServer::Bind()
                 + BindFailure(mOptions.host, mOptions.port));
         mPort = mOptions.port;
     }
+    // cpp-httplib listens with a backlog of 5, so a burst of connections overflows the queue and
+    // every further client waits for its SYN to be sent again (a second or more). Listening again
+    // on the same socket only changes the backlog.
+    if (mListenSocket >= 0)
+        listen(mListenSocket, LISTEN_BACKLOG);
 }
 
 int AccountServer::Start()

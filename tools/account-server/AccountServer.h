@@ -71,6 +71,8 @@ public:
     ConnectionGuard& Guard() { return *mGuard; }
     AccountService& Service() { return *mService; }
 
+    static constexpr int LISTEN_BACKLOG = 128;
+
     // One line per request: method, path, status. Bodies are never passed.
     std::function<void(std::string_view)> OnLog;
 
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<httplib::SSLServer> mHttp;
     std::thread mThread;
     int mPort = 0;
+    int mListenSocket = -1;
 };
 
 } // namespace nv::account

@@ -39,9 +39,10 @@ void SignInThrottle::Fail(Table& table, const std::string& key, const Policy& po
         entry = Entry {};
     ++entry.failures;
     entry.lastFailure = now;
+    // The free failures spent, every further try waits.
     const int over = entry.failures - policy.freeFailures;
-    if (over > 0) {
-        const double delay = policy.firstDelaySec * std::exp2(std::min(over - 1, 30));
+    if (over >= 0) {
+        const double delay = policy.firstDelaySec * std::exp2(std::min(over, 30));
         entry.blockedUntil = now + std::min(delay, policy.maxDelaySec);
     }
 }
