@@ -30,9 +30,12 @@ void SignInThrottle::Fail(Table& table, const std::string& key, const Policy& po
 {
     if (table.size() >= MAX_KEYS && !table.contains(key)) {
         std::erase_if(table, [&](const auto& item) { return now - item.second.lastFailure > policy.forgetAfterSec; });
-        // Still full of fresh keys: drop the whole table rather than grow without bound.
+        // Still full of fresh keys: the one quiet longest makes room. Dropping more would let a
+        // flood of made-up addresses wipe the count of the address under attack.
         if (table.size() >= MAX_KEYS)
-            table.clear();
+            table.erase(std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
+                return a.second.lastFailure < b.second.lastFailure;
+            }));
     }
     Entry& entry = table[key];
     if (entry.failures > 0 && now - entry.lastFailure > policy.forgetAfterSec)
