@@ -55,6 +55,8 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlParam>& par
         else if (auto* s = std::get_if<std::string>(&p))
             // The parameters outlive the statement within one call, so no copy is needed.
             rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+        else if (auto* b = std::get_if<std::vector<uint8_t>>(&p))
+            rc = sqlite3_bind_blob(statement, index, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
         else
             rc = sqlite3_bind_null(statement, index);
         if (rc != SQLITE_OK)
@@ -178,6 +180,13 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE
 {
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenFile(const std::filesystem::path& file)
+{
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(file, true, MODE::KEEP_OPEN));
+    db->mCreate = true;
+    return db;
+}
+
 SqliteDatabase::~SqliteDatabase() = default;
 
 void SqliteDatabase::SetDefaultMode(MODE mode) { gDefaultMode = mode; }
@@ -289,8 +298,9 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
 void SqliteDatabase::Open()
 {
     sqlite3* raw = nullptr;
-    // No CREATE flag: a file that vanished must fail here rather than come back empty.
-    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // No CREATE flag for the stores: a file that vanished must fail here rather than come back empty.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mCreate ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
     if (rc != SQLITE_OK)
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), rc, ErrorMessage(raw));

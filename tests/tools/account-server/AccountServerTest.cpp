@@ -1,4 +1,5 @@
 #include "tools/account-server/AccountServer.h"
+#include "tools/account-server/ConnectionGuard.h"
 
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
@@ -9,7 +10,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace nv::account {
 namespace {
@@ -23,6 +33,35 @@ std::string ReferenceClientKey()
     std::getline(in, key);
     return key;
 }
+
+// A plain TCP connection to a loopback port that never starts TLS.
+class IdleSocket {
+public:
+    explicit IdleSocket(int port) : mSocket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        mConnected = connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~IdleSocket() { close(mSocket); }
+    IdleSocket(const IdleSocket&) = delete;
+    IdleSocket& operator=(const IdleSocket&) = delete;
+    bool Connected() const { return mConnected; }
+    // True when the server closes the connection within `seconds`.
+    bool ClosedWithin(int seconds) const
+    {
+        timeval timeout { seconds, 0 };
+        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char byte = 0;
+        return recv(mSocket, &byte, 1, 0) == 0;
+    }
+
+private:
+    int mSocket;
+    bool mConnected = false;
+};
 
 // The reference server on an ephemeral loopback port with a throwaway certificate, reached
 // through the application's own HTTP client.
@@ -47,6 +86,19 @@ protected:
         settings.caFile = mCerts.caFile;
         settings.timeoutSec = 5;
         mClient = std::make_unique<HttpClient>(settings);
+    }
+
+    ServerOptions Options() const
+    {
+        ServerOptions options;
+        options.port = 0;
+        options.dbFile = (mDir.Path() / "accounts.db").string();
+        options.certFile = mCerts.certFile;
+        options.keyFile = mCerts.keyFile;
+        options.service.clientKey = ReferenceClientKey();
+        options.service.pbkdf2Iterations = 1000;
+        options.service.maxUploadBodyBytes = 100000;
+        return options;
     }
 
     HttpResponse Put(const std::string& path, const std::string& body)
@@ -153,6 +205,68 @@ TEST_F(AccountServerTest, DataSurvivesARestart)
     mServer.reset();
     AccountStore store((mDir.Path() / "accounts.db").string());
     EXPECT_TRUE(store.FindByMail("keep@example.com"));
+}
+
+TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
+{
+    std::vector<std::unique_ptr<IdleSocket>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<IdleSocket>(mPort));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    // Let the server take them all up before the real request comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse answer = Put("/norvane/signin", R"({"client_key":"x","mail_addr":"a@example.com","password":"p"})");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(answer.status, 422) << answer.error;
+    const double handshakeTimeout = std::chrono::duration<double>(ServerOptions().handshakeTimeout).count();
+    EXPECT_LT(seconds, handshakeTimeout / 2) << "idle connections held the request back";
+    EXPECT_GT(mServer->Server().Guard().EndedHandshakes(), 0U);
+}
+
+TEST_F(AccountServerTest, AHandshakeThatDoesNotFinishInTimeIsDisconnected)
+{
+    ServerOptions options = Options();
+    options.dbFile = (mDir.Path() / "other.db").string();
+    options.handshakeTimeout = std::chrono::milliseconds(300);
+    AccountServer server(options);
+    const int port = server.Start();
+    IdleSocket idle(port);
+    ASSERT_TRUE(idle.Connected());
+    EXPECT_TRUE(idle.ClosedWithin(3));
+    EXPECT_EQ(server.Guard().EndedHandshakes(), 1U);
+}
+
+TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnswering)
+{
+    ServerOptions options = Options();
+    options.dbFile = (mDir.Path() / "second.db").string();
+    options.port = mPort;
+    AccountServer second(options);
+    try {
+        second.Start();
+        FAIL() << "a second server started on port " << mPort;
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+
+    // The executable says so and exits non-zero.
+    const std::string command = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(mPort) + " --db "
+        + (mDir.Path() / "third.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
+        + " --client-key k 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(mPort)), std::string::npos) << output;
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
 }
 
 TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
