@@ -25,16 +25,24 @@ std::shared_ptr<JniPluginHost> JniPluginHost::Make(JavaVM* vm, jobject activity)
         return nullptr;
     auto host = std::shared_ptr<JniPluginHost>(new JniPluginHost());
     host->mVm = vm;
+    // Every step is checked before the next JNI call: none may run with an exception pending.
     jclass activityClass = env->GetObjectClass(activity);
     jclass classClass = env->FindClass("java/lang/Class");
-    jmethodID getLoader
-        = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
-    jobject loader = getLoader ? env->CallObjectMethod(activityClass, getLoader) : nullptr;
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    host->mLoadClass
-        = loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
-    jclass stringClass = env->FindClass("java/lang/String");
-    if (TakeException(env, "Plug-in host set-up") || !loader || !host->mLoadClass || !stringClass) {
+    jmethodID getLoader = nullptr;
+    if (!TakeException(env, "Plug-in host set-up") && classClass)
+        getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = nullptr;
+    if (!TakeException(env, "Plug-in host set-up") && getLoader)
+        loader = env->CallObjectMethod(activityClass, getLoader);
+    jclass loaderClass = nullptr;
+    if (!TakeException(env, "Plug-in host set-up") && loader)
+        loaderClass = env->FindClass("java/lang/ClassLoader");
+    if (!TakeException(env, "Plug-in host set-up") && loaderClass)
+        host->mLoadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jclass stringClass = nullptr;
+    if (!TakeException(env, "Plug-in host set-up") && host->mLoadClass)
+        stringClass = env->FindClass("java/lang/String");
+    if (TakeException(env, "Plug-in host set-up") || !stringClass) {
         DebugLog::Error("Plug-in host: the activity's class loader cannot be used");
         return nullptr;
     }
