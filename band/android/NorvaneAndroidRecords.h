@@ -15,7 +15,7 @@
 // text and log one warning; they never throw.
 namespace nv::band {
 
-// Reads a bare JSON array by wrapping it into {"Items": ...}, as the plug-in's arrays are read.
+// Reads a bare JSON array as the Items of a wrapper record, as the plug-in's arrays are read.
 struct JsonArrayHelper {
     template <class T>
     struct Wrapper {
@@ -23,18 +23,27 @@ struct JsonArrayHelper {
         static constexpr auto JsonFields() { return std::tuple { JsonField("Items", &Wrapper::Items) }; }
     };
 
-    // The elements; none for none and for malformed text (one warning naming `what`).
+    // The elements; none for none and for malformed text (one warning naming `what`). The text
+    // must be an array of its own: spliced into the wrapper unparsed, a text such as
+    // `[],"Items":[...]` would pass for one.
     template <class T>
     static std::optional<std::vector<T>> FromJson(const std::optional<std::string>& json, std::string_view what)
     {
         if (!json)
             return std::nullopt;
-        auto wrapper = Json::Read<Wrapper<T>>("{\"Items\":" + *json + "}");
-        if (!wrapper) {
+        nlohmann::ordered_json items = Json::Parse(*json);
+        if (!items.is_array()) {
             WarnMalformed(what, *json);
             return std::nullopt;
         }
-        return std::move(wrapper->Items);
+        nlohmann::ordered_json wrapper = nlohmann::ordered_json::object();
+        wrapper["Items"] = std::move(items);
+        auto read = Json::FromValue<Wrapper<T>>(wrapper);
+        if (!read) {
+            WarnMalformed(what, *json);
+            return std::nullopt;
+        }
+        return std::move(read->Items);
     }
 
     static void WarnMalformed(std::string_view what, std::string_view json);
