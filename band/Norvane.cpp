@@ -4,15 +4,9 @@
 
 #include <cstdlib>
 
-// The phone builds define their bridge's macro and link its sources; every other build runs the
-// simulated band.
-#if defined(NV_BAND_ANDROID)
-#include "band/android/NorvaneAndroid.h"
-#elif defined(NV_BAND_IOS)
-#include "band/ios/NorvaneIOS.h"
-#else
 #include "band/NorvaneEditor.h"
-#endif
+#include "band/android/NorvaneAndroid.h"
+#include "band/ios/NorvaneiOS.h"
 
 namespace nv {
 namespace {
@@ -55,12 +49,14 @@ Norvane::Factory& CustomFactory()
 
 std::shared_ptr<Norvane> CreatePlatformVariant()
 {
+// The build defines the phone platforms' macros (band/CMakeLists.txt).
 #if defined(NV_BAND_ANDROID)
-    return std::make_shared<NorvaneAndroid>();
+    return std::make_shared<NorvaneAndroid>(PluginHost::GetCurrent());
 #elif defined(NV_BAND_IOS)
-    return std::make_shared<NorvaneIOS>();
+    return std::make_shared<NorvaneiOS>();
 #else
-    // Demos and scripted walks fix the simulated band's scans and records with a seed.
+    // The desktop runs the simulated band. Demos and scripted walks fix its scans and records
+    // with a seed.
     if (const char* seed = std::getenv("NORVANE_SIMULATED_BAND_SEED"); seed && *seed)
         return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
     return std::make_shared<NorvaneEditor>();
