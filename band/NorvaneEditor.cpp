@@ -3,6 +3,8 @@
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace nv {
 
 NorvaneEditor::NorvaneEditor()
@@ -90,6 +92,9 @@ std::vector<Norvane::DeviceInfo> NorvaneEditor::GetDevices() { return mDevices; 
 
 void NorvaneEditor::Connect(const std::string& macAddr)
 {
+    // A band in range answers whether or not the latest scan reported it: the band list keeps
+    // rows from earlier scans and the remembered band is connected without a scan, so every
+    // address of the table connects, not just those of the latest scan.
     for (const auto& device : mDevices) {
         if (device.address == macAddr) {
             mConnectedDevice = device;
@@ -97,6 +102,14 @@ void NorvaneEditor::Connect(const std::string& macAddr)
             return;
         }
     }
+    const auto& table = NorvaneDummyDataCreator::DummyAddresses();
+    if (std::find(table.begin(), table.end(), macAddr) == table.end())
+        return;
+    DeviceInfo device;
+    device.name = NorvaneDummyDataCreator::DUMMY_DEVICE_NAME;
+    device.address = macAddr;
+    mConnectedDevice = device;
+    mState = STATE::CONNECTING;
 }
 
 bool NorvaneEditor::Disconnect()

@@ -148,6 +148,7 @@ public:
 private:
     bool IsNVConnected() const;
     void AtDisconnected();
+    void ReportFailedConnect();
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
     void UpdateDeviceInfo();
