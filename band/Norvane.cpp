@@ -1,6 +1,7 @@
 #include "band/Norvane.h"
 
 #include "band/EnumNames.h"
+#include "platform/DebugLog.h"
 
 #include <cstdlib>
 
@@ -57,9 +58,16 @@ std::shared_ptr<Norvane> CreatePlatformVariant()
 #else
     // The desktop runs the simulated band. Demos and scripted walks fix its scans and records
     // with a seed.
+    const char* profileText = std::getenv("NORVANE_SIMULATED_BAND_PROFILE");
+    auto profile = NorvaneEditor::ParseProfile(profileText ? profileText : "");
+    if (!profile) {
+        DebugLog::Warning(std::string("NORVANE_SIMULATED_BAND_PROFILE: unknown profile \"") + profileText
+            + "\" (specified, realistic); using realistic");
+        profile = NorvaneEditor::PROFILE::REALISTIC;
+    }
     if (const char* seed = std::getenv("NORVANE_SIMULATED_BAND_SEED"); seed && *seed)
-        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
-    return std::make_shared<NorvaneEditor>();
+        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)), *profile);
+    return std::make_shared<NorvaneEditor>(*profile);
 #endif
 }
 

@@ -155,6 +155,7 @@ private:
     bool IsNVConnected() const;
     void AtUploadEnd();
     void AtDisconnected();
+    void ReportFailedConnect();
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
     void UpdateDeviceInfo();

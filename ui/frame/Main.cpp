@@ -126,6 +126,9 @@ void Main::Update(float dt)
 {
     (void)dt;
     Util::UpdateDialogWaitFrame();
+    // Here rather than in the top screen's step, which stops while a detail page covers it.
+    if (mTopCtrl)
+        mTopCtrl->CheckDayChange();
 }
 
 void Main::Open(ScreenCtrl* sc) { mScreenStack->Open(sc); }

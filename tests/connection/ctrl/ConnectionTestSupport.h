@@ -137,6 +137,7 @@ protected:
             Row("device_not_found", "No band found."),
             Row("failed_write", "Write failed."),
             Row("failed_read", "Read failed."),
+            Row("failed_connect", "Couldn't connect."),
             Row("resident_to_noti", "Resident"),
             Row("noti_resident", "Channel"),
             Row("msg_inform_resident", "Channel description"),

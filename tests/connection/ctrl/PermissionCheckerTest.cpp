@@ -205,6 +205,50 @@ TEST_F(PermissionCheckerTest, WithoutADialogTheSystemIsAskedStraightAway)
     EXPECT_TRUE(checker.IsAllAuthroized());
 }
 
+TEST_F(PermissionCheckerTest, ABackKeyOnTheExplanationRefusesTheKindWithoutAskingAndTheWalkGoesOn)
+{
+    mService->Withhold("android.permission.READ_PHONE_STATE", ANSWER::GRANT);
+    mService->Withhold("android.permission.RECEIVE_SMS", ANSWER::GRANT);
+    PermissionChecker checker(&mDialog, nullptr);
+    checker.StartCheck({ KIND::READ_PHONE_STATE, KIND::RECEIVE_SMS });
+    int frames = 0;
+    // The first explanation is dismissed with the back key, the second is answered with OK.
+    while (!checker.IsEnd() && ++frames < 1000) {
+        checker.Update(DT);
+        if (mDialog.result == FakeMessageDialog::RESULT::NONE && !mDialog.shown.empty() && !mDialog.animEnd)
+            mDialog.result = mDialog.shown.size() == 1 ? FakeMessageDialog::RESULT::CANCEL : FakeMessageDialog::RESULT::OK;
+        else if (mDialog.result != FakeMessageDialog::RESULT::NONE)
+            mDialog.animEnd = true;
+    }
+    ASSERT_TRUE(checker.IsEnd());
+    EXPECT_EQ(mDialog.shown, (std::vector<std::string> { "Calls", "Messages" }));
+    EXPECT_EQ(mService->GetRequests(), std::vector<std::string> { "android.permission.RECEIVE_SMS" });
+    EXPECT_FALSE(checker.HasUserAuthorized(KIND::READ_PHONE_STATE));
+    EXPECT_FALSE(checker.IsAllAuthroized());
+}
+
+TEST_F(PermissionCheckerTest, ACancelWaitsForTheDialogToCloseBeforeTheNextExplanation)
+{
+    mService->Withhold("android.permission.READ_CALL_LOG", ANSWER::GRANT);
+    mService->Withhold("android.permission.READ_CONTACTS", ANSWER::GRANT);
+    PermissionChecker checker(&mDialog, nullptr);
+    checker.StartCheck({ KIND::READ_CALL_LOG, KIND::READ_CONTACTS });
+    checker.Update(DT);
+    ASSERT_EQ(checker.GetState(), STATE::WAIT_DIALOG);
+    mDialog.result = FakeMessageDialog::RESULT::CANCEL;
+    for (int i = 0; i < 10; ++i)
+        checker.Update(DT);
+    EXPECT_EQ(checker.GetState(), STATE::WAIT_CLOSE_DIALOG);
+    EXPECT_EQ(mDialog.shown.size(), 1u);
+    mDialog.animEnd = true;
+    checker.Update(DT); // refused: on to the next kind
+    checker.Update(DT);
+    checker.Update(DT);
+    EXPECT_EQ(checker.GetCurrentKind(), KIND::READ_CONTACTS);
+    EXPECT_EQ(mDialog.shown.size(), 2u);
+    EXPECT_TRUE(mService->GetRequests().empty());
+}
+
 TEST(DesktopPermissionServiceTest, GrantsEverythingByDefaultAndAnswersWithheldOnesOnRequest)
 {
     DesktopPermissionService service;

@@ -27,6 +27,7 @@ namespace {
                 texture = Texture::FromRgba(1, 1, white);
             return { texture, width, height };
         }
+        std::pair<int, int> Measure(const TextRequest&) override { return { width, height }; }
         std::vector<TextRequest> requests;
         std::shared_ptr<Texture> texture;
         int width = 100;
