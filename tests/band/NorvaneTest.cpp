@@ -1,5 +1,6 @@
 #include "band/Norvane.h"
 #include "band/NorvaneEditor.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@ namespace {
 
 class NorvaneInstanceTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Norvane::SetFactory(nullptr);
-        Norvane::ReleaseInstance();
-    }
+    test::ProcessState mState;
 };
 
 TEST_F(NorvaneInstanceTest, NoInstanceBeforeCreate)

@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         StorageFixture::SetUp();
-        mOldAssets = AppPaths::AssetDir();
         AppPaths::SetAssetDir(TempDir() / "assets");
         std::filesystem::create_directories(TempDir() / "assets" / SqliteDatabase::TEMPLATE_FOLDER);
-    }
-    void TearDown() override
-    {
-        AppPaths::SetAssetDir(mOldAssets);
-        StorageFixture::TearDown();
     }
 
     void MakeTemplate(const std::string& sql)
@@ -44,9 +38,6 @@ protected:
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
-
-private:
-    std::filesystem::path mOldAssets;
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, SqliteDatabaseTest, ::testing::Values(MODE::KEEP_OPEN, MODE::OPEN_PER_CALL),

@@ -25,6 +25,16 @@ std::vector<std::string> LogCapture::Lines() const
     return lines;
 }
 
+std::vector<std::string> LogCapture::Lines(LogLevel level) const
+{
+    std::lock_guard lock(mMutex);
+    std::vector<std::string> lines;
+    for (const auto& entry : mLines)
+        if (entry.first == level)
+            lines.push_back(entry.second);
+    return lines;
+}
+
 std::vector<std::string> LogCapture::Take()
 {
     std::vector<std::string> lines = Lines();

@@ -23,6 +23,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> Lines() const;
+    std::vector<std::string> Lines(LogLevel level) const;
     // The lines since the last call.
     std::vector<std::string> Take();
     // Whether a line contains `text` (of `level`, when given).

@@ -310,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(ConnectedStates, NorvaneCtrlLostLinkTest,
 
 TEST(NorvaneCtrlErrorTest, EveryFlagHasItsTextInFlagOrder)
 {
+    const test::ProcessState state;
     StringTable::SetRows(std::make_shared<std::vector<loc_string>>(std::vector<loc_string> {
         test::Row("failed_read", "R"), test::Row("msg_disconnected", "D"),
         test::Row("invalid_bluetooth", "B"), test::Row("pwd_incorrect", "P"),
@@ -340,7 +341,6 @@ TEST(NorvaneCtrlErrorTest, EveryFlagHasItsTextInFlagOrder)
         EXPECT_EQ(ctrl.ShowError(c.error), c.error != ERROR::NONE);
         EXPECT_EQ(toasts, c.texts);
     }
-    StringTable::Reset();
 }
 
 TEST_F(NorvaneCtrlTest, FailedStatusReadsAreToastedAndKeepNoRecordSoNoDefaultsAreWritten)

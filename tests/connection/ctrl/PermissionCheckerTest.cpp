@@ -2,6 +2,7 @@
 #include "connection/ctrl/PermissionChecker.h"
 #include "connection/ctrl/PermissionService.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
+#include "tests/support/ProcessState.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,7 @@ protected:
             row("msg_permission_noti", "Notifications") }));
         StringTable::SetLanguage(SystemLanguage::English);
     }
-    void TearDown() override
-    {
-        PermissionService::Set(nullptr);
-        StringTable::Reset();
-    }
+    void TearDown() override { PermissionService::Set(nullptr); }
 
     // Steps until the walk ends; the number of frames it took.
     int RunToEnd(PermissionChecker& checker, int limit = 1000)
@@ -83,6 +80,7 @@ protected:
         return frames;
     }
 
+    test::ProcessState mState;
     std::shared_ptr<DesktopPermissionService> mService;
     FakeMessageDialog mDialog;
 };

@@ -4,13 +4,15 @@
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
 #include "platform/AppPaths.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -41,23 +43,25 @@ namespace {
         }
         void TearDown() override
         {
-            if (!assets.empty()) {
-                AppPaths::SetAssetDir(realAssets);
-                std::filesystem::remove_all(assets);
-            }
+            mAssetDir.reset();
+            mAssets.reset();
             ColorNames::ReloadStyle();
         }
 
+        // The styles of another asset folder, until TearDown gives the real one back.
+        void UseAssetDir(const std::filesystem::path& dir)
+        {
+            mAssetDir.emplace();
+            AppPaths::SetAssetDir(dir);
+            ColorNames::ReloadStyle();
+        }
         // An asset folder of its own whose style file is `style`.
         void UseStyleFile(const std::string& style)
         {
-            std::random_device rd;
-            assets = std::filesystem::temp_directory_path() / ("nv-colors-" + std::to_string(rd()));
-            std::filesystem::create_directories(assets / "style");
-            std::ofstream(assets / "style" / "style.json") << style;
-            realAssets = AppPaths::AssetDir();
-            AppPaths::SetAssetDir(assets);
-            ColorNames::ReloadStyle();
+            mAssets.emplace();
+            std::filesystem::create_directories(*mAssets / "style");
+            std::ofstream(*mAssets / "style" / "style.json") << style;
+            UseAssetDir(mAssets->Path());
         }
 
         Swatch& Load(const std::string& components)
@@ -80,8 +84,8 @@ namespace {
         GameObject& Root() { return loop.Scenes().ActiveScene().Root(); }
 
         FrameLoop loop;
-        std::filesystem::path assets;
-        std::filesystem::path realAssets;
+        std::optional<test::TempDataDir> mAssets;
+        std::optional<test::ProcessState> mAssetDir;
     };
 
     TEST_F(ColorNamesTest, LayoutsNameTheStyleFilesColoursAndRegisteredOnes)
@@ -134,12 +138,9 @@ namespace {
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
             TearDown();
         }
-        std::filesystem::path none = std::filesystem::temp_directory_path() / "nv-colors-no-assets";
-        realAssets = AppPaths::AssetDir();
-        AppPaths::SetAssetDir(none);
-        ColorNames::ReloadStyle();
+        const test::TempDataDir none;
+        UseAssetDir(none / "no-assets");
         EXPECT_NE(ErrorOf(R"("color": "ACCENT")").find("style/style.json: cannot be read"), std::string::npos);
-        AppPaths::SetAssetDir(realAssets);
     }
 
 } // namespace
