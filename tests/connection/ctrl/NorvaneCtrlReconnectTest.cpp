@@ -18,7 +18,7 @@ protected:
     // remembered band are read again from the data folder.
     void Restart()
     {
-        mLoop.Scenes().LoadSceneNow("Empty");
+        mScene.Unload();
         NorvaneGenerator::GetHost()->Owner().Destroy();
         Step();
         NorvaneGenerator::OnApplicationQuit();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,6 +87,35 @@ namespace {
         for (const auto& [key, value] : colors)
             ExpectColor(color, key, value);
         EXPECT_EQ(color.size(), std::size(colors)) << "a colour of the style file is missing from the header";
+    }
+
+} // namespace
+} // namespace nv
+
+namespace nv {
+namespace {
+
+    double Luminance(Color c)
+    {
+        const auto channel = [](float v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+
+    double Contrast(Color a, Color b)
+    {
+        const double la = Luminance(a), lb = Luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    // Small text in our own text colours stays readable (4.5:1) on the page and on the cards.
+    TEST(StyleTest, TextColoursMeetSmallTextContrast)
+    {
+        const std::pair<const char*, Color> texts[] = { { "TEXT", Style::TEXT }, { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
+            { "TEXT_HINT", Style::TEXT_HINT } };
+        const std::pair<const char*, Color> grounds[] = { { "BACKGROUND", Style::BACKGROUND }, { "SURFACE", Style::SURFACE } };
+        for (const auto& [textName, text] : texts)
+            for (const auto& [groundName, ground] : grounds)
+                EXPECT_GE(Contrast(text, ground), 4.5) << textName << " on " << groundName;
     }
 
 } // namespace
