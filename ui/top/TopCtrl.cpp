@@ -460,7 +460,7 @@ void TopCtrl::PushSleep() { OpenDetail(SleepDetailCtrl, GetSelectedDate().AddDay
 void TopCtrl::PushStressCheck()
 {
     DebugLog::Log("PushStressCheck");
-    if (HeartBeatMeasurementCtrl) // FIXME: the measurement page comes with the stress check task
+    if (HeartBeatMeasurementCtrl)
         Main->Open(HeartBeatMeasurementCtrl);
 }
 
