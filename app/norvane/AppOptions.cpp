@@ -43,6 +43,7 @@ std::string AppOptions::Usage()
            "  --scene NAME       start this scene instead of the application\n"
            "  --script FILE      drive the application with a script\n"
            "  --log              echo the debug log to standard error\n"
+           "  --frame-stats      print frame count and frame times against the 16.7 ms budget at exit\n"
            "  --version          print the version\n"
            "  --help             print this help\n";
 }
@@ -128,6 +129,10 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
             if (!flagOnly())
                 return r;
             o.log = true;
+        } else if (arg == "--frame-stats") {
+            if (!flagOnly())
+                return r;
+            o.frameStats = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
