@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -122,6 +123,8 @@ void BM_PageSlide(benchmark::State& state)
         state.ResumeTiming();
     }
     times.Report(state);
+    state.counters["layer_redraws"] = scene.App().GetRenderer().LayerRedraws();
+    state.counters["full_frames"] = scene.App().GetRenderer().FullFrames();
 }
 BENCHMARK(BM_PageSlide)->Unit(benchmark::kMillisecond)->Iterations(40);
 
