@@ -44,6 +44,7 @@ std::string AppOptions::Usage()
            "  --script FILE      drive the application with a script\n"
            "  --stress-check on|off  offer the stress check on the top screen (kept as a preference)\n"
            "  --log              echo the debug log to standard error\n"
+           "  --frame-stats      print frame count and frame times against the 16.7 ms budget at exit\n"
            "  --version          print the version\n"
            "  --help             print this help\n";
 }
@@ -137,6 +138,10 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
             if (!flagOnly())
                 return r;
             o.log = true;
+        } else if (arg == "--frame-stats") {
+            if (!flagOnly())
+                return r;
+            o.frameStats = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

@@ -187,6 +187,8 @@ int Application::Run()
         std::cerr << "norvane: " << e.what() << "\n";
         status = 1;
     }
+    if (mOptions.frameStats)
+        std::cout << mStats.Summary() << std::endl;
     return status;
 }
 
@@ -196,6 +198,7 @@ void Application::Frame(float dt)
         PumpEvents();
     if (mDriver && mDriver->BeforeFrame() != ScriptDriver::STATE::RUNNING)
         return; // the script ended: this frame is not stepped
+    const Uint64 start = SDL_GetPerformanceCounter();
     mInput->Process(mLoop->Scenes());
     mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
     mLoop->Step(dt);
@@ -211,6 +214,8 @@ void Application::Frame(float dt)
         UpdateTextInput();
     DrawFrame();
     mRenderer->Present();
+    mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
+        / static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void Application::DrawFrame()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/norvane/AppOptions.h"
+#include "app/norvane/FrameStats.h"
 #include "engine/render/DrawList.h"
 #include "engine/script/ScriptDriver.h"
 
@@ -45,6 +46,9 @@ public:
     TtfTextRasterizer& Text() { return *mText; }
     const std::string& Language() const { return mLanguage; }
     bool QuitRequested() const { return mQuit; }
+    // Times of the frames stepped so far (input, step, drawing, presenting; not the script's
+    // own work such as writing a screenshot).
+    const FrameStats& Stats() const { return mStats; }
 
     // ScriptHost
     SceneManager& Scenes() override;
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<InputDispatcher> mInput;
     std::unique_ptr<ScriptDriver> mDriver;
     DrawList mDrawList;
+    FrameStats mStats;
     double mFrameTime = 0;
     long mFrames = 0;
     bool mQuit = false;

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -80,7 +83,7 @@ BENCHMARK(BM_FrameRawBaseline)->Unit(benchmark::kMillisecond);
 
 // A busy gallery frame: the ring sweeps in on the first frames and the goal slider moves every
 // frame, so a text is rasterised anew and meshes are rebuilt.
-void BM_FrameGallery(benchmark::State& state)
+void BM_FrameGallerySliderMoves(benchmark::State& state)
 {
     nv::Application app(HeadlessGallery());
     app.Start();
@@ -95,7 +98,7 @@ void BM_FrameGallery(benchmark::State& state)
     }
     times.Report(state);
 }
-BENCHMARK(BM_FrameGallery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameGallerySliderMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The gallery drawn whole every frame, as a page sliding in would need it: the cost of the
 // software renderer without the partial redraw.
@@ -117,8 +120,8 @@ void BM_FrameGalleryFull(benchmark::State& state)
 BENCHMARK(BM_FrameGalleryFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A frame in which nothing changes: after the ring has settled, every mesh and text comes from
-// the caches and only the drawing remains.
-void BM_FrameIdle(benchmark::State& state)
+// the caches and the renderer finds nothing to draw (no pixel is touched).
+void BM_FrameNothingChanged(benchmark::State& state)
 {
     nv::Application app(HeadlessGallery());
     app.Start();
@@ -129,21 +132,33 @@ void BM_FrameIdle(benchmark::State& state)
         Timed(times, [&] { app.Frame(1.0f / 60.0f); });
     times.Report(state);
 }
-BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Process start to the first frame drawn: `norvane --headless --frames 1` as a whole process.
-void BM_StartupToFirstFrame(benchmark::State& state)
+// Process start to the first frame of the first page that takes input: `norvane --headless`
+// from an empty data folder, driven by a script that quits on the frame the privacy policy page
+// (the first page of a first start) is shown, as a whole process.
+void BM_StartupToUsablePage(benchmark::State& state)
 {
+    char dir[] = "/tmp/nv-startup-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("cannot make a data folder");
+        return;
+    }
+    const std::string script = std::string(dir) + "/usable.nvs";
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("wait-until PrivacyPolicyCtrl/OKButton active 10\nquit\n", f);
+    std::fclose(f);
     FrameTimes times;
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::string data = std::string(dir) + "/data";
+        std::filesystem::remove_all(data);
+        state.ResumeTiming();
         Timed(times, [&] {
-            char arg0[] = NV_NORVANE_EXE;
-            char a1[] = "--headless";
-            char a2[] = "--frames";
-            char a3[] = "1";
-            char* argv[] = { arg0, a1, a2, a3, nullptr };
+            std::string a0 = NV_NORVANE_EXE, a1 = "--headless", a2 = "--data-dir", a3 = data, a4 = "--script", a5 = script;
+            char* argv[] = { a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr };
             pid_t pid = 0;
-            if (posix_spawn(&pid, arg0, nullptr, nullptr, argv, environ) == 0) {
+            if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0) {
                 int status = 0;
                 waitpid(pid, &status, 0);
                 if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -154,8 +169,9 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         });
     }
     times.Report(state);
+    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StartupToUsablePage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

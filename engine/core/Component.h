@@ -107,6 +107,9 @@ public:
         (void)state;
     }
     virtual std::optional<Rect> ClipChildren() const { return std::nullopt; }
+    // The object and its subtree are drawn as one cached layer, displaced by the given canvas
+    // units from where its content was cached; none draws them directly.
+    virtual std::optional<Vector2> CachedLayerDisplacement() const { return std::nullopt; }
 
     // Cloning. Clone makes a copy of the component's configuration (copy construction for
     // ComponentT). After a whole subtree has been cloned, every cloned component gets

@@ -42,6 +42,16 @@ namespace {
             return;
         if (out)
             out->push_back({ &object, state });
+        bool layered = false;
+        if (context)
+            for (const auto& c : components)
+                if (Usable(*c) && !layered)
+                    Guarded("CachedLayerDisplacement", *c, [&] {
+                        if (const std::optional<Vector2> d = c->CachedLayerDisplacement()) {
+                            context->list.BeginLayer(&object, *d);
+                            layered = true;
+                        }
+                    });
         if (context)
             for (const auto& c : components)
                 if (Usable(*c))
@@ -70,6 +80,8 @@ namespace {
         if (context)
             for (int i = 0; i < pushed; ++i)
                 context->list.PopClip();
+        if (layered)
+            context->list.EndLayer();
     }
 } // namespace
 

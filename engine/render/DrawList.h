@@ -26,6 +26,18 @@ struct DrawCommand {
     std::optional<Rect> clip; // canvas units, top-left origin
 };
 
+// A run of commands that moves as a whole (a sliding page, a dialog's box, scrolled content):
+// the renderer may draw it once into a texture of its own and composite that at `displacement`
+// while the run itself does not change. The run's commands carry only the clips pushed inside
+// it; `outerClip` is the clip the whole run is composited in.
+struct DrawLayer {
+    const void* key = nullptr;  // the same for the same layer from frame to frame
+    size_t first = 0;           // commands [first, end)
+    size_t end = 0;
+    Vector2 displacement;       // canvas units from where the run's content was first cached
+    std::optional<Rect> outerClip;
+};
+
 // What a frame asks the renderer to draw, in tree order.
 class DrawList {
 public:
@@ -33,16 +45,37 @@ public:
     {
         auto& cmd = mCommands.emplace_back();
         cmd.texture = std::move(texture);
-        if (!mClips.empty())
+        if (mClips.size() > mLayerClipBase)
             cmd.clip = mClips.back();
         return cmd;
     }
     void PushClip(Rect clip)
     {
-        if (!mClips.empty())
+        if (mClips.size() > mLayerClipBase)
             clip = Intersect(mClips.back(), clip);
         mClips.push_back(clip);
     }
+    // Layers do not nest: one begun inside another is drawn as part of it.
+    void BeginLayer(const void* key, Vector2 displacement)
+    {
+        if (mLayerDepth++ > 0)
+            return;
+        DrawLayer& layer = mLayers.emplace_back();
+        layer.key = key;
+        layer.first = mCommands.size();
+        layer.displacement = displacement;
+        if (!mClips.empty())
+            layer.outerClip = mClips.back();
+        mLayerClipBase = mClips.size();
+    }
+    void EndLayer()
+    {
+        if (mLayerDepth == 0 || --mLayerDepth > 0)
+            return;
+        mLayers.back().end = mCommands.size();
+        mLayerClipBase = 0;
+    }
+    const std::vector<DrawLayer>& Layers() const { return mLayers; }
     void PopClip()
     {
         if (!mClips.empty())
@@ -52,6 +85,9 @@ public:
     {
         mCommands.clear();
         mClips.clear();
+        mLayers.clear();
+        mLayerDepth = 0;
+        mLayerClipBase = 0;
     }
     const std::vector<DrawCommand>& Commands() const { return mCommands; }
 
@@ -65,6 +101,9 @@ private:
 
     std::vector<DrawCommand> mCommands;
     std::vector<Rect> mClips;
+    std::vector<DrawLayer> mLayers;
+    int mLayerDepth = 0;
+    size_t mLayerClipBase = 0; // clips below this index belong outside the open layer
 };
 
 } // namespace nv

@@ -72,9 +72,11 @@ Vector2 Renderer::CanvasToPixels(Vector2 canvas) const { return mOffset + canvas
 
 Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffset) / mScale; }
 
-void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
+void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
 {
     UpdateOutputSize();
+    const DrawList& list = ComposeLayers(raw, background);
+    RememberRaw(raw);
     const std::optional<Rect> damage = RetainedDamage(list, background, letterbox);
     if (damage && (damage->width <= 0 || damage->height <= 0)) {
         ++mSkippedFrames;
@@ -123,7 +125,7 @@ void Renderer::DrawOne(const DrawCommand& cmd)
 {
     if (cmd.vertices.empty())
         return;
-    const Rect clip = cmd.clip.value_or(Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
+    const Rect clip = cmd.clip.value_or(mRenderingLayer ? Rect { -1e6f, -1e6f, 2e6f, 2e6f } : Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
     if (clip.width <= 0 || clip.height <= 0)
         return;
     if (mDamage && !Overlaps(PixelBounds(cmd), *mDamage))
@@ -505,8 +507,9 @@ void Renderer::SubmitSoftwareTextured(SDL_Texture* texture, const Texture& sourc
 
 void Renderer::SetClip(const std::optional<Rect>& clip)
 {
-    // Everything is clipped to the canvas, so nothing spills into the letterbox bars.
-    const Rect view = CanvasViewport();
+    // Everything is clipped to the canvas, so nothing spills into the letterbox bars; a layer's
+    // tile only to itself.
+    const Rect view = mRenderingLayer && mDamage ? *mDamage : CanvasViewport();
     Rect px = view;
     if (clip) {
         const Vector2 a = CanvasToPixels({ clip->x, clip->y });

@@ -60,6 +60,9 @@ public:
     unsigned FullFrames() const { return mFullFrames; }
     unsigned PartialFrames() const { return mPartialFrames; }
     unsigned SkippedFrames() const { return mSkippedFrames; }
+    // Times a cached layer (or the unchanged commands beneath the first layer) was drawn into
+    // its texture; composited frames reuse them.
+    unsigned LayerRedraws() const { return mLayerRedraws; }
     // The next frame is drawn whole.
     void Invalidate();
 
@@ -97,6 +100,27 @@ private:
     void SubmitUntextured(const SDL_Vertex* vertices, size_t vertexCount);
     void EndFrame(const DrawList& list, Color background, Color letterbox);
 
+    // A layer's content, drawn into tiles of at most LAYER_TILE output pixels in height.
+    struct LayerTile {
+        std::shared_ptr<Texture> handle; // stands for the tile in draw commands
+        Rect pixels;                     // the tile's part of the layer, in output pixels at rest
+    };
+    struct LayerCache {
+        std::vector<DrawCommand> commands; // as drawn into the tiles, displacement taken off
+        std::vector<unsigned> versions;
+        std::vector<LayerTile> tiles;
+        bool used = false;
+    };
+    // The list with each layer (and the unchanged commands before the first) replaced by its
+    // tiles, drawn anew where their content changed.
+    const DrawList& ComposeLayers(const DrawList& list, Color background);
+    size_t UnchangedPrefix(const DrawList& list, size_t limit) const;
+    bool CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement) const;
+    void RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement,
+        std::optional<Color> fill);
+    void AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip);
+    void RememberRaw(const DrawList& list);
+
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
     void UpdateUpload(Upload& upload, const SDL_Surface& surface);
     void DropUnusedTextures();
@@ -132,6 +156,14 @@ private:
     Rect mCurrentClip;
     bool mClipSet = false;
     unsigned mUploads = 0;
+
+    std::unordered_map<const void*, LayerCache> mLayers;
+    LayerCache mBackdrop; // the commands beneath the first layer, while they stay the same
+    DrawList mComposed;
+    std::vector<DrawCommand> mLastRaw; // the last frame as asked for, before layers were composed
+    std::vector<unsigned> mLastRawVersions;
+    unsigned mLayerRedraws = 0;
+    bool mRenderingLayer = false; // drawing into a layer's tile: content may lie beyond the canvas
 
     std::vector<DrawCommand> mLast; // the last frame drawn, for finding what changed
     std::vector<unsigned> mLastVersions;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputDispatcher.h"
 #include "ui/screen/UtilScreen.h"
@@ -12,6 +13,8 @@ void DialogAnim::Awake()
 {
     BG = Bind<Image>("BG");
     Dialog = Bind<RectTransform>("Dialog");
+    // The rising box is composited from a cache instead of drawn anew at every step.
+    CachedLayer::On(Dialog->Owner());
 }
 
 void DialogAnim::Start()

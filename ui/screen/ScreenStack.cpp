@@ -1,6 +1,7 @@
 #include "ui/screen/ScreenStack.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/InputDispatcher.h"
 #include "platform/DebugLog.h"
 #include "ui/screen/RectSizeSync.h"
@@ -47,6 +48,8 @@ void ScreenStack::BeginOpen(ScreenCtrl* target, bool replaceFront)
     if (replaceFront)
         mScreens.pop_back();
     mScreens.push_back(target);
+    // A sliding page is composited from a cache instead of drawn anew at every step.
+    CachedLayer::On(target->Owner());
     target->OpenScreen(true);
     PlaceFront(-SLIDE_LENGTH - mStatusBarOffset);
     mState = STATE::OPEN;
@@ -83,6 +86,7 @@ void ScreenStack::Close()
         return;
     }
     SetInputEnabled(false);
+    CachedLayer::On(mScreens.back()->Owner());
     mScreens[mScreens.size() - 2]->OpenScreen(false);
     mState = STATE::CLOSE;
     mRate = 0;

@@ -9,7 +9,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
 {
     const auto r = AppOptions::Parse({ "--size", "720x1280", "--data-dir", "/tmp/d", "--lang", "thai", "--server",
         "https://127.0.0.1:9443", "--ca-file=/tmp/ca.pem", "--headless", "--frames", "5", "--screenshot", "s.png", "--log",
-        "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
+        "--frame-stats", "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_EQ(o.width, 720);
@@ -22,6 +22,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_TRUE(o.log);
+    EXPECT_TRUE(o.frameStats);
     EXPECT_EQ(o.scene, "Gallery");
     EXPECT_EQ(o.script, "demo.txt");
     EXPECT_EQ(o.assetDir, "/tmp/a");
@@ -35,6 +36,7 @@ TEST(AppOptionsTest, DefaultsToAPhoneSizedWindow)
     EXPECT_EQ(r.options.height, 960);
     EXPECT_FALSE(r.options.headless);
     EXPECT_FALSE(r.options.frames);
+    EXPECT_FALSE(r.options.frameStats);
 }
 
 TEST(AppOptionsTest, BadCommandLinesSayWhy)

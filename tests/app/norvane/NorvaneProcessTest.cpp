@@ -97,6 +97,21 @@ TEST_F(NorvaneProcessTest, HeadlessRunWritesAPhoneSizedScreenshot)
     SDL_FreeSurface(picture);
 }
 
+TEST_F(NorvaneProcessTest, FrameStatsPrintOneLineAtExit)
+{
+    const Outcome o = Norvane("--headless --scene Gallery --frames 12 --frame-stats");
+    ASSERT_EQ(o.status, 0) << o.output;
+    const size_t at = o.output.find("frame-stats: 12 frames, ");
+    ASSERT_NE(at, std::string::npos) << o.output;
+    const std::string line = o.output.substr(at, o.output.find('\n', at) - at);
+    EXPECT_NE(line.find(" over 16.7 ms, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" over 8.3 ms, median "), std::string::npos) << line;
+    EXPECT_NE(line.find(" ms, p99 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" ms, max "), std::string::npos) << line;
+    // Without the flag nothing is printed.
+    EXPECT_EQ(Norvane("--headless --scene Gallery --frames 2").output.find("frame-stats:"), std::string::npos);
+}
+
 TEST_F(NorvaneProcessTest, StartsTheApplicationByDefault)
 {
     const fs::path shot = dir / "start.png";
