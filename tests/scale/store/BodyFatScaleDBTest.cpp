@@ -192,11 +192,20 @@ TEST_F(BodyFatScaleDBTest, WithoutATemplateReadsAreEmptyAndWritesAreDropped)
     std::filesystem::remove(DataDir() / BodyFatScaleDB::DB_NAME);
     BodyFatScaleDB db;
     db.Init();
-    AppPaths::SetAssetDir(oldAssets);
     db.StoreToDB({ Measurement("2024-06-30 08:00:00", 70) });
     EXPECT_TRUE(db.GetWeightDataFromDB(2024, 6, 30, 28).empty());
     EXPECT_TRUE(Logged(LogLevel::ERROR, "ERROR: Can't execute the query, verify DB origin file"));
     EXPECT_TRUE(Logged(LogLevel::ERROR, BodyFatScaleDB::DB_NAME));
+    // Told once, with the file named; the next write tries to provide the file again.
+    const auto fault = db.TakeFault();
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->kind, StoreFault::KIND::UNAVAILABLE);
+    EXPECT_NE(fault->Describe().find(BodyFatScaleDB::DB_NAME), std::string::npos);
+    EXPECT_FALSE(db.TakeFault());
+    AppPaths::SetAssetDir(oldAssets);
+    db.StoreToDB({ Measurement("2024-06-30 08:00:00", 70) });
+    EXPECT_EQ(db.GetWeightDataFromDB(2024, 6, 30, 28).size(), 1u);
+    EXPECT_FALSE(db.GetStandingFault());
 }
 
 } // namespace
