@@ -317,6 +317,10 @@ void SqliteDatabase::Open()
     // Whatever stands in the file's place that is not a file is no database of ours.
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "a folder or other non-file is in its place");
+    // SQLite would take an empty file for a new database and write a header into it; the file
+    // was made from a template, so it has been cut short, and is kept as it is.
+    if (!ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(mPath, ec) == 0 && !ec)
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "the file is empty");
     sqlite3* raw = nullptr;
     // No CREATE flag: a file that vanished must fail here rather than come back empty.
     const int rc = sqlite3_open_v2(mPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
