@@ -5,6 +5,8 @@
 #include "platform/Format.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -22,6 +24,22 @@ inline std::vector<Norvane::OriginData> BandDay(DateTime day, int fromSlot = 0)
         records.push_back(Origin(t, SlotRate(t), SlotStep(t)));
     }
     return records;
+}
+
+// Scans for the simulated band until one is found and connects to the first one.
+inline void ConnectBand(Norvane& band, float dt)
+{
+    band.Init();
+    for (int i = 0; i < 100 && band.GetDevices().empty(); ++i) {
+        band.ScanDevices();
+        band.Update(dt);
+        band.Update(dt);
+    }
+    ASSERT_FALSE(band.GetDevices().empty());
+    band.Connect(band.GetDevices().front().address);
+    for (int i = 0; i < 3; ++i)
+        band.Update(dt);
+    ASSERT_EQ(band.GetState(), Norvane::STATE::WAITING_COMMAND);
 }
 
 // A band that answers faithfully: a read from position p returns slots p … 288 of the day

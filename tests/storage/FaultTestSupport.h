@@ -91,20 +91,7 @@ protected:
 
     std::filesystem::path File() const { return DataDir() / NorvaneDB::DB_NAME; }
 
-    void Connect()
-    {
-        mBand->Init();
-        for (int i = 0; i < 100 && mBand->GetDevices().empty(); ++i) {
-            mBand->ScanDevices();
-            mBand->Update(DT);
-            mBand->Update(DT);
-        }
-        ASSERT_FALSE(mBand->GetDevices().empty());
-        mBand->Connect(mBand->GetDevices().front().address);
-        for (int i = 0; i < 3; ++i)
-            mBand->Update(DT);
-        ASSERT_EQ(mBand->GetState(), Norvane::STATE::WAITING_COMMAND);
-    }
+    void Connect() { test::ConnectBand(*mBand, DT); }
 
     // Runs one load to its end, taking every fault the store reports on the way.
     void RunLoad(NorvaneDB& db)
