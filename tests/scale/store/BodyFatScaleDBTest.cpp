@@ -1,4 +1,5 @@
 #include "scale/store/BodyFatScaleDB.h"
+#include "tests/scale/store/WeightTestSupport.h"
 
 #include "tests/storage/StorageTestSupport.h"
 
@@ -10,16 +11,7 @@ namespace {
 
 using Weight = BodyFatScaleDB::WeightDataSetResult;
 
-Weight Measurement(const std::string& time, float weight)
-{
-    Weight w;
-    w.strDateTime = time;
-    w.weightsum = weight;
-    w.BMI = 22.5f;
-    w.fatRate = 18.25f;
-    w.newAdc = 491;
-    return w;
-}
+using test::Measurement;
 
 class BodyFatScaleDBTest : public test::StorageFixture {
 protected:
