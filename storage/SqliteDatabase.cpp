@@ -277,8 +277,18 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
     mPath = AppPaths::DataDir() / dbName;
     const fs::path source = AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName;
     std::error_code ec;
-    if (fs::exists(mPath, ec))
+    if (fs::exists(mPath, ec)) {
+        // A file made by an earlier version took the template's mode; health data is for the
+        // owner alone.
+        const auto status = fs::status(mPath, ec);
+        if (!ec && fs::is_regular_file(status)
+            && (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
+            fs::permissions(mPath, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+            if (ec)
+                DebugLog::Warning(Format("{0} could not be made private: {1}", mPath.string(), ec.message()));
+        }
         return;
+    }
     if (!fs::is_regular_file(source, ec)) {
         mCanExQuery = false;
         mProvideError = SqliteException(Format("The template database {0} is missing from the asset folder ({1})",

@@ -223,6 +223,14 @@ TEST_F(StoreFaultTest, HealthDataIsCreatedForItsOwnerAlone)
     for (const std::string name :
         { std::string(NorvaneDB::DB_NAME), std::string(NorvaneDB::DB_NAME) + "-wal", std::string(NorvaneDB::DB_NAME) + "-shm", std::string("preferences.json") })
         EXPECT_EQ(mode(folder / name), 0600u) << name;
+
+    // A file an earlier version made readable for all is made private when it is opened.
+    AppPaths::SetDataDir(DataDir());
+    std::filesystem::copy_file(folder / NorvaneDB::DB_NAME, File());
+    ::chmod(File().c_str(), 0644);
+    NorvaneDB again;
+    again.Init(mBand);
+    EXPECT_EQ(mode(File()), 0600u);
 }
 
 } // namespace
