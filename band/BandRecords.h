@@ -7,7 +7,7 @@
 #include <vector>
 
 // Records that the band reports: scan results, the 5-minute activity and vital log, sleep and
-// live detection samples. Field names and their order are those of the plug-in's JSON.
+// live detection samples. Field names and their order are those of the plug-in's JSON (JsonFields).
 namespace nv::band {
 
 // One band found by a scan. The address is the key by which bands are told apart.
@@ -42,6 +42,18 @@ struct OriginData {
     int calcType = 0;
 
     bool operator==(const OriginData&) const = default;
+
+    static constexpr auto JsonFields()
+    {
+        return std::tuple { JsonField("date", &OriginData::date), JsonField("allPackage", &OriginData::allPackage),
+            JsonField("packageNumber", &OriginData::packageNumber), JsonField("mTime", &OriginData::mTime),
+            JsonField("rateValue", &OriginData::rateValue), JsonField("sportValue", &OriginData::sportValue),
+            JsonField("stepValue", &OriginData::stepValue), JsonField("highValue", &OriginData::highValue),
+            JsonField("lowValue", &OriginData::lowValue), JsonField("wear", &OriginData::wear),
+            JsonField("tempOne", &OriginData::tempOne), JsonField("tempTwo", &OriginData::tempTwo),
+            JsonField("calValue", &OriginData::calValue), JsonField("disValue", &OriginData::disValue),
+            JsonField("calcType", &OriginData::calcType) };
+    }
 };
 
 // Half-hour summaries made by the simulated band from its 5-minute records.
@@ -91,6 +103,16 @@ struct SleepData {
     TimeData sleepUp;
 
     bool operator==(const SleepData&) const = default;
+
+    static constexpr auto JsonFields()
+    {
+        return std::tuple { JsonField("Date", &SleepData::Date), JsonField("cali_flag", &SleepData::cali_flag),
+            JsonField("sleepQulity", &SleepData::sleepQulity), JsonField("wakeCount", &SleepData::wakeCount),
+            JsonField("deepSleepTime", &SleepData::deepSleepTime),
+            JsonField("lowSleepTime", &SleepData::lowSleepTime),
+            JsonField("allSleepTime", &SleepData::allSleepTime), JsonField("sleepLine", &SleepData::sleepLine),
+            JsonField("sleepDown", &SleepData::sleepDown), JsonField("sleepUp", &SleepData::sleepUp) };
+    }
 };
 
 // One sample of a running heart detection.

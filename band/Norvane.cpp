@@ -1,18 +1,13 @@
 #include "band/Norvane.h"
 
 #include "band/EnumNames.h"
+#include "platform/DebugLog.h"
 
 #include <cstdlib>
 
-// The phone builds define their bridge's macro and link its sources; every other build runs the
-// simulated band.
-#if defined(NV_BAND_ANDROID)
-#include "band/android/NorvaneAndroid.h"
-#elif defined(NV_BAND_IOS)
-#include "band/ios/NorvaneIOS.h"
-#else
 #include "band/NorvaneEditor.h"
-#endif
+#include "band/android/NorvaneAndroid.h"
+#include "band/ios/NorvaneiOS.h"
 
 namespace nv {
 namespace {
@@ -55,15 +50,24 @@ Norvane::Factory& CustomFactory()
 
 std::shared_ptr<Norvane> CreatePlatformVariant()
 {
+// The build defines the phone platforms' macros (band/CMakeLists.txt).
 #if defined(NV_BAND_ANDROID)
-    return std::make_shared<NorvaneAndroid>();
+    return std::make_shared<NorvaneAndroid>(PluginHost::GetCurrent());
 #elif defined(NV_BAND_IOS)
-    return std::make_shared<NorvaneIOS>();
+    return std::make_shared<NorvaneiOS>();
 #else
-    // Demos and scripted walks fix the simulated band's scans and records with a seed.
+    // The desktop runs the simulated band. Demos and scripted walks fix its scans and records
+    // with a seed.
+    const char* profileText = std::getenv("NORVANE_SIMULATED_BAND_PROFILE");
+    auto profile = NorvaneEditor::ParseProfile(profileText ? profileText : "");
+    if (!profile) {
+        DebugLog::Warning(std::string("NORVANE_SIMULATED_BAND_PROFILE: unknown profile \"") + profileText
+            + "\" (specified, realistic); using realistic");
+        profile = NorvaneEditor::PROFILE::REALISTIC;
+    }
     if (const char* seed = std::getenv("NORVANE_SIMULATED_BAND_SEED"); seed && *seed)
-        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
-    return std::make_shared<NorvaneEditor>();
+        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)), *profile);
+    return std::make_shared<NorvaneEditor>(*profile);
 #endif
 }
 

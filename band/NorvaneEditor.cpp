@@ -3,6 +3,8 @@
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace nv {
 
 NorvaneEditor::NorvaneEditor()
@@ -11,11 +13,37 @@ NorvaneEditor::NorvaneEditor()
 }
 
 NorvaneEditor::NorvaneEditor(uint32_t seed)
+    : NorvaneEditor(seed, PROFILE::SPECIFIED, seed)
+{
+}
+
+NorvaneEditor::NorvaneEditor(PROFILE profile)
+    : NorvaneEditor(std::random_device {}(), profile, DEFAULT_DATA_SEED)
+{
+}
+
+NorvaneEditor::NorvaneEditor(uint32_t seed, PROFILE profile)
+    : NorvaneEditor(seed, profile, seed)
+{
+}
+
+NorvaneEditor::NorvaneEditor(uint32_t seed, PROFILE profile, uint32_t dataSeed)
     : mRandom(seed)
     , mNVDC(static_cast<uint32_t>(mRandom()))
+    , mProfile(profile)
+    , mRealistic(dataSeed)
     , mSocialMsgData(std::make_shared<FunctionSocailMsgData>())
 {
     mDevices = mNVDC.CreateDummyDevices();
+}
+
+std::optional<NorvaneEditor::PROFILE> NorvaneEditor::ParseProfile(std::string_view text)
+{
+    if (text == "specified")
+        return PROFILE::SPECIFIED;
+    if (text == "realistic" || text.empty())
+        return PROFILE::REALISTIC;
+    return std::nullopt;
 }
 
 void NorvaneEditor::Init() { mState = STATE::PRE_CONNECT; }
@@ -90,6 +118,9 @@ std::vector<Norvane::DeviceInfo> NorvaneEditor::GetDevices() { return mDevices; 
 
 void NorvaneEditor::Connect(const std::string& macAddr)
 {
+    // A band in range answers whether or not the latest scan reported it: the band list keeps
+    // rows from earlier scans and the remembered band is connected without a scan, so every
+    // address of the table connects, not just those of the latest scan.
     for (const auto& device : mDevices) {
         if (device.address == macAddr) {
             mConnectedDevice = device;
@@ -97,6 +128,14 @@ void NorvaneEditor::Connect(const std::string& macAddr)
             return;
         }
     }
+    const auto& table = NorvaneDummyDataCreator::DummyAddresses();
+    if (std::find(table.begin(), table.end(), macAddr) == table.end())
+        return;
+    DeviceInfo device;
+    device.name = NorvaneDummyDataCreator::DUMMY_DEVICE_NAME;
+    device.address = macAddr;
+    mConnectedDevice = device;
+    mState = STATE::CONNECTING;
 }
 
 bool NorvaneEditor::Disconnect()
@@ -115,7 +154,10 @@ bool NorvaneEditor::ReadOriginDataAll()
 {
     if (!AcceptCommand("ReadOriginDataAll"))
         return false;
-    StoreOriginData(mNVDC.GenOriginDataAll(Clock::Now()));
+    if (mProfile == PROFILE::REALISTIC)
+        StoreOriginData(mRealistic.GenOriginDataAll(Clock::Now()));
+    else
+        StoreOriginData(mNVDC.GenOriginDataAll(Clock::Now()));
     mState = STATE::PROCESSING_COMMAND;
     return true;
 }
@@ -124,7 +166,11 @@ bool NorvaneEditor::ReadOriginDataSingleDay(int day, int position)
 {
     if (!AcceptCommand("ReadOriginDataSingleDay"))
         return false;
-    StoreOriginData(mNVDC.GenOriginDataSingleDay(Clock::Today().AddDays(-day), position));
+    const DateTime dayStart = Clock::Today().AddDays(-day);
+    if (mProfile == PROFILE::REALISTIC)
+        StoreOriginData(mRealistic.GenOriginDataSingleDay(dayStart, position, Clock::Now()));
+    else
+        StoreOriginData(mNVDC.GenOriginDataSingleDay(dayStart, position));
     mState = STATE::PROCESSING_COMMAND;
     return true;
 }
@@ -138,7 +184,7 @@ bool NorvaneEditor::ReadSleepDataAll()
     const DateTime today = Clock::Today();
     mSleepData.clear();
     for (int i = 0; i < NorvaneDummyDataCreator::ALL_SLEEP_DAYS; ++i)
-        mSleepData.push_back(mNVDC.GenSleepData(today.AddDays(-i)));
+        AppendSleepData(today.AddDays(-i));
     mState = STATE::PROCESSING_COMMAND;
     return true;
 }
@@ -148,15 +194,30 @@ bool NorvaneEditor::ReadSleepDataSingleDay(int day)
     if (!AcceptCommand("ReadSleepDataSingleDay"))
         return false;
     // Completes inside the call: the state stays as it is.
-    mSleepData = { mNVDC.GenSleepData(Clock::Today().AddDays(-day)) };
+    mSleepData.clear();
+    AppendSleepData(Clock::Today().AddDays(-day));
     return true;
+}
+
+void NorvaneEditor::AppendSleepData(const DateTime& day)
+{
+    if (mProfile == PROFILE::SPECIFIED) {
+        mSleepData.push_back(mNVDC.GenSleepData(day));
+        return;
+    }
+    // A night still going on has no record yet.
+    if (auto night = mRealistic.GenSleepData(day, Clock::Now()))
+        mSleepData.push_back(std::move(*night));
 }
 
 std::vector<Norvane::SleepData> NorvaneEditor::GetSleepDataList() { return mSleepData; }
 
 bool NorvaneEditor::ReadStep() { return AcceptCommand("ReadStep"); }
 
-int NorvaneEditor::GetStep() { return DUMMY_STEP; }
+int NorvaneEditor::GetStep()
+{
+    return mProfile == PROFILE::REALISTIC ? mRealistic.GetStepsToday(Clock::Now()) : DUMMY_STEP;
+}
 
 bool NorvaneEditor::StartDetectHeart()
 {

@@ -2,11 +2,13 @@
 
 #include "band/Norvane.h"
 #include "band/NorvaneDummyDataCreator.h"
+#include "band/NorvaneRealisticDataCreator.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace nv {
@@ -18,11 +20,24 @@ class NorvaneEditor : public Norvane {
 public:
     static constexpr float HEART_SAMPLE_INTERVAL_SEC = 2.0f;
     static constexpr int DUMMY_STEP = 1000;
+    // The realistic profile's records when no seed is given, so that a restart reads the same days.
+    static constexpr uint32_t DEFAULT_DATA_SEED = 20240501;
+
+    // Which records the band makes: those of the generator as first specified (uniformly random,
+    // future slots included), or a believable day derived from the seed and the date.
+    enum class PROFILE { SPECIFIED, REALISTIC };
 
     // Seeded from the system's entropy source.
     NorvaneEditor();
     // A fixed seed makes every scan and record reproducible.
     explicit NorvaneEditor(uint32_t seed);
+    // Unseeded scans; the realistic records come from DEFAULT_DATA_SEED.
+    explicit NorvaneEditor(PROFILE profile);
+    NorvaneEditor(uint32_t seed, PROFILE profile);
+
+    // "specified" or "realistic" (the default); std::nullopt for any other text.
+    static std::optional<PROFILE> ParseProfile(std::string_view text);
+    PROFILE GetProfile() const { return mProfile; }
 
     void Init() override;
     void OnDestroy() override;
@@ -77,10 +92,13 @@ public:
     float GetDetectHeartTimer() const { return mDetectHeartTimer; }
 
 private:
+    NorvaneEditor(uint32_t seed, PROFILE profile, uint32_t dataSeed);
+
     // Operations that need the band are refused while it is not connected, so that a read
     // cannot carry a disconnected band into the connected states.
     bool AcceptCommand(const char* operation);
     void StoreOriginData(std::vector<OriginData> records);
+    void AppendSleepData(const DateTime& day);
     void StepHeartDetection(float dt);
 
     STATE mState = STATE::PRE_INIT;
@@ -91,6 +109,8 @@ private:
     std::vector<SleepData> mSleepData;
     std::mt19937 mRandom;
     NorvaneDummyDataCreator mNVDC;
+    PROFILE mProfile = PROFILE::SPECIFIED;
+    NorvaneRealisticDataCreator mRealistic;
     bool mIsDetectHeart = false;
     std::vector<HeartData> mDetectHeartList;
     float mDetectHeartTimer = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/json/JsonRecord.h"
 
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ struct TimeData {
     std::string ToString() const;
 
     bool operator==(const TimeData&) const = default;
+
+    static constexpr auto JsonFields()
+    {
+        return std::tuple { JsonField("year", &TimeData::year), JsonField("day", &TimeData::day),
+            JsonField("month", &TimeData::month), JsonField("hour", &TimeData::hour),
+            JsonField("minute", &TimeData::minute), JsonField("second", &TimeData::second),
+            JsonField("weekDay", &TimeData::weekDay) };
+    }
 };
 
 } // namespace nv::band

@@ -114,3 +114,14 @@ function(nv_add_subfolders)
     add_subdirectory("${dir}")
   endforeach()
 endfunction()
+
+# nv_test_library(<name> SOURCES <files...> DEPS <targets...>): test support under tests/. Not
+# one of the project's libraries: it is added after the target graph is written, so the layer
+# check never sees it, and no production library may link it.
+function(nv_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  nv_apply_common(${name})
+endfunction()

@@ -50,4 +50,9 @@ std::filesystem::path AppPaths::AssetDir()
 
 void AppPaths::SetAssetDir(const std::filesystem::path& dir) { gAssetDir = dir; }
 
+std::optional<std::filesystem::path> AppPaths::DataDirSetting() { return gDataDir; }
+std::optional<std::filesystem::path> AppPaths::AssetDirSetting() { return gAssetDir; }
+void AppPaths::RestoreDataDir(std::optional<std::filesystem::path> dir) { gDataDir = std::move(dir); }
+void AppPaths::RestoreAssetDir(std::optional<std::filesystem::path> dir) { gAssetDir = std::move(dir); }
+
 } // namespace nv

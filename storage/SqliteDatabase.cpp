@@ -67,6 +67,8 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlParam>& par
         else if (auto* s = std::get_if<std::string>(&p))
             // The parameters outlive the statement within one call, so no copy is needed.
             rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+        else if (auto* b = std::get_if<std::vector<uint8_t>>(&p))
+            rc = sqlite3_bind_blob(statement, index, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
         else
             rc = sqlite3_bind_null(statement, index);
         if (rc != SQLITE_OK)
@@ -189,6 +191,13 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE
     , mMode(mode)
     , mCanExQuery(canExQuery)
 {
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenFile(const std::filesystem::path& file)
+{
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(file, true, MODE::KEEP_OPEN));
+    db->mCreate = true;
+    return db;
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
@@ -327,13 +336,14 @@ void SqliteDatabase::Open()
     // Whatever stands in the file's place that is not a file is no database of ours.
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "a folder or other non-file is in its place");
-    // SQLite would take an empty file for a new database and write a header into it; the file
-    // was made from a template, so it has been cut short, and is kept as it is.
-    if (!ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(mPath, ec) == 0 && !ec)
+    // SQLite would take an empty file for a new database and write a header into it; a store's
+    // file was made from a template, so it has been cut short, and is kept as it is.
+    if (!mCreate && !ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(mPath, ec) == 0 && !ec)
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "the file is empty");
     sqlite3* raw = nullptr;
-    // No CREATE flag: a file that vanished must fail here rather than come back empty.
-    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // No CREATE flag for the stores: a file that vanished must fail here rather than come back empty.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mCreate ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
     if (rc != SQLITE_OK)
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), raw ? sqlite3_extended_errcode(raw) : rc,

@@ -18,9 +18,9 @@ struct sqlite3_stmt;
 
 namespace nv {
 
-// A value bound to a "?" parameter of a statement: NULL, an integer, a double or a text.
+// A value bound to a "?" parameter of a statement: NULL, an integer, a double, a text or a blob.
 // Every text that comes from outside goes into SQL this way, never spliced into the text.
-using SqlParam = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlParam = std::variant<std::monostate, int64_t, double, std::string, std::vector<uint8_t>>;
 
 // The thin layer through which the stores reach SQLite: one database file in the persistent data
 // folder, filled on first run from the template of the same name among the read-only assets
@@ -48,6 +48,10 @@ public:
     // A missing template disables queries (logged once).
     explicit SqliteDatabase(const std::string& dbName);
     SqliteDatabase(const std::string& dbName, MODE mode);
+    // A database at a path of the caller's choosing, outside the data folder and without a
+    // template: created empty when missing, connection kept open. ":memory:" is one in memory
+    // (NewConnection then gives a separate, empty one).
+    static std::unique_ptr<SqliteDatabase> OpenFile(const std::filesystem::path& file);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -116,6 +120,8 @@ private:
     bool mCanExQuery = true;
     bool mIsFirstCopyed = false;
     std::optional<SqliteException> mProvideError;
+    // Only OpenFile's instances may create the file; the stores' files come from templates.
+    bool mCreate = false;
     std::unique_ptr<sqlite3, ConnectionCloser> mConnection;
     // Declared after the connection: destroyed, and so finalized, before it closes.
     std::vector<CachedStatement> mStatementCache;

@@ -82,7 +82,8 @@ int RunLoad(const nv::cli::Args& argsIn)
     // The host's clock: fixed at the start and advanced frame by frame.
     nv::Clock::SetUnix(nv::Clock::UnixNow());
 
-    auto band = std::make_shared<nv::NorvaneEditor>();
+    // The same simulated band as the application: NORVANE_SIMULATED_BAND_PROFILE and _SEED apply.
+    std::shared_ptr<nv::Norvane> band = nv::Norvane::Create();
     nv::NorvaneDB db;
     bool faulted = false;
     const auto reportFault = [&db, &faulted] {

@@ -42,6 +42,7 @@ std::string AppOptions::Usage()
            "  --screenshot FILE  write the last frame as PNG\n"
            "  --scene NAME       start this scene instead of the application\n"
            "  --script FILE      drive the application with a script\n"
+           "  --stress-check on|off  offer the stress check on the top screen (kept as a preference)\n"
            "  --log              echo the debug log to standard error\n"
            "  --version          print the version\n"
            "  --help             print this help\n";
@@ -124,6 +125,14 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
         } else if (arg == "--script") {
             if (!next(o.script))
                 return r;
+        } else if (arg == "--stress-check") {
+            if (!next(v))
+                return r;
+            if (v != "on" && v != "off") {
+                r.error = "--stress-check wants on or off, not \"" + v + "\"";
+                return r;
+            }
+            o.stressCheck = v == "on";
         } else if (arg == "--log") {
             if (!flagOnly())
                 return r;

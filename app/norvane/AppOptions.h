@@ -23,6 +23,8 @@ struct AppOptions {
     bool version = false;
     std::string scene;
     std::string script;
+    // Offers the stress check on the top screen (true) or not, stored as the preference.
+    std::optional<bool> stressCheck;
 
     // Frames a headless run without --frames or --script makes.
     static constexpr long DEFAULT_HEADLESS_FRAMES = 60;

@@ -19,6 +19,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
+#include "storage/savedata/SaveData.h"
 #include "ui/frame/FrameScenes.h"
 
 #include <SDL.h>
@@ -66,6 +67,8 @@ void Application::ApplySettings()
         AppPaths::SetAssetDir(mOptions.assetDir);
     if (!mOptions.dataDir.empty())
         AppPaths::SetDataDir(mOptions.dataDir);
+    if (mOptions.stressCheck)
+        SaveData::SetStressCheck(*mOptions.stressCheck);
     AppLanguage::SetOverride(mOptions.lang);
     mLanguage = AppLanguage::Column();
     if (!mOptions.server.empty() || !mOptions.caFile.empty()) {

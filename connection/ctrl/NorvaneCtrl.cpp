@@ -546,9 +546,23 @@ void NorvaneCtrl::StepConnecting()
     case DSTATE::SCANNING:
     case DSTATE::PRE_CONNECT:
     case DSTATE::PROCESSING_COMMAND:
+        ReportFailedConnect();
         AtDisconnected();
         return;
     }
+}
+
+void NorvaneCtrl::ReportFailedConnect()
+{
+    // The user's pick always hears back; automatic attempts only when the last one gives up,
+    // so that a band out of reach at start does not toast three times.
+    if (!mConnectRequestDeviceInfo && mDeviceConnectCount < DEVICE_CONNECT_TRY_COUNT)
+        return;
+    const std::string text = StringTable::GetString("failed_connect");
+    if (OnShowToast)
+        OnShowToast(text);
+    else
+        DebugLog::Warning("NorvaneCtrl: " + text);
 }
 
 void NorvaneCtrl::StepCancelConnecting()

@@ -166,6 +166,7 @@ private:
     void AtLoadEnd();
     void ReportStoreFault();
     void AtDisconnected();
+    void ReportFailedConnect();
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
     void UpdateDeviceInfo();

@@ -57,6 +57,7 @@ void PermissionChecker::Update(float dt)
     case STATE::IDLE:
         break;
     case STATE::START_CHECK:
+        mIsExplanationCancelled = false;
         if (HasUserAuthorized(mCurrentKind)) {
             mState = STATE::TO_NEXT_CHECK;
         } else if (mMessageDialog) {
@@ -68,12 +69,21 @@ void PermissionChecker::Update(float dt)
         }
         break;
     case STATE::WAIT_DIALOG:
-        if (!mMessageDialog || mMessageDialog->IsOK())
+        // The back key answers every dialog with CANCEL; waiting for OK alone would never end.
+        if (mMessageDialog && mMessageDialog->IsCancel())
+            mIsExplanationCancelled = true;
+        if (!mMessageDialog || mMessageDialog->IsOK() || mIsExplanationCancelled)
             mState = STATE::WAIT_CLOSE_DIALOG;
         break;
     case STATE::WAIT_CLOSE_DIALOG:
         if (mMessageDialog && !mMessageDialog->IsAnimEnd())
             break;
+        if (mIsExplanationCancelled) {
+            NVLog::D("Permission explanation cancelled : {0}", ToString(mCurrentKind));
+            mIsAllAuthorized = false;
+            mState = STATE::TO_NEXT_CHECK;
+            break;
+        }
         NVLog::D("Request permission : {0}", ToString(mCurrentKind));
         Request(mCurrentKind);
         mWaitTimer = 0;

@@ -55,12 +55,13 @@ public:
     };
 
     // The part of the message dialog the checker uses: a text with an OK button only, the
-    // answer, and the end of the closing animation.
+    // answer (OK, or CANCEL from the back key), and the end of the closing animation.
     class Dialog {
     public:
         virtual ~Dialog() = default;
         virtual void ShowOKOnly(const std::string& message) = 0;
         virtual bool IsOK() const = 0;
+        virtual bool IsCancel() const = 0;
         virtual bool IsAnimEnd() const = 0;
     };
 
@@ -69,6 +70,7 @@ public:
     static constexpr bool IS_MESSAGE_DIALOG = requires(D& d, const std::string& text) {
         d.ShowOKOnly(text);
         { d.GetResult() == D::RESULT::OK } -> std::convertible_to<bool>;
+        { d.GetResult() == D::RESULT::CANCEL } -> std::convertible_to<bool>;
         { d.IsAnimEnd() } -> std::convertible_to<bool>;
     };
 
@@ -98,6 +100,7 @@ private:
         explicit DialogOf(D& dialog) : mDialog(dialog) { }
         void ShowOKOnly(const std::string& message) override { mDialog.ShowOKOnly(message); }
         bool IsOK() const override { return mDialog.GetResult() == D::RESULT::OK; }
+        bool IsCancel() const override { return mDialog.GetResult() == D::RESULT::CANCEL; }
         bool IsAnimEnd() const override { return mDialog.IsAnimEnd(); }
 
     private:
@@ -114,6 +117,8 @@ private:
     KIND mCurrentKind = KIND::COARSE_LOCATION;
     float mWaitTimer = 0;
     bool mIsAllAuthorized = true;
+    // The explanation was dismissed: the kind is refused without asking the system.
+    bool mIsExplanationCancelled = false;
 };
 
 std::string ToString(PermissionChecker::KIND kind);

@@ -3,6 +3,7 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
@@ -26,6 +27,7 @@ void DeviceSelectCtrl::Awake()
     BaseBandButtonPanel = Bind<GameObject>("BaseBandButtonPanel");
     ContentRect = Bind<RectTransform>("ContentRect");
     ScanText = Bind<Text>("ScanText");
+    BandList = Bind<ScrollRect>("BandList");
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
     BaseBandButtonPanel->SetActive(false);
 }
@@ -44,6 +46,12 @@ void DeviceSelectCtrl::OpenScreen()
         ctrl->SetAutoConnect(false);
     mDeviceInfo.clear();
     DestroyRows();
+    // Scan at once and from the top of the list: a countdown left from the last visit kept the
+    // list empty for up to three seconds, and an old offset hid the first rows.
+    mTimer = 0;
+    ContentRect->SetAnchoredPosition({ ContentRect->AnchoredPosition().x, 0 });
+    if (BandList)
+        BandList->StopMovement();
     mState = STATE::WAIT_PRE_CONNECT;
 }
 

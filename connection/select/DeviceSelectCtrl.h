@@ -12,6 +12,7 @@ namespace nv {
 class BandButtonPanel;
 class ScreenHost;
 class NorvaneCtrl;
+class ScrollRect;
 class Text;
 
 // The band selection page: scans every SCAN_INTERVAL_SEC while open, lists every band seen (one
@@ -32,6 +33,7 @@ public:
     GameObject* BaseBandButtonPanel = nullptr;
     RectTransform* ContentRect = nullptr;
     Text* ScanText = nullptr;
+    ScrollRect* BandList = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;

@@ -1,5 +1,6 @@
 #include "engine/layout/LayoutValue.h"
 
+#include "engine/layout/ColorNames.h"
 #include "engine/layout/LayoutBuild.h"
 #include "platform/AppPaths.h"
 
@@ -32,17 +33,6 @@ namespace {
             return "nothing";
         }
         return "something else";
-    }
-
-    int HexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 } // namespace
 
@@ -115,21 +105,22 @@ Vector3 LayoutValue::AsVector3() const
 Color LayoutValue::AsColor() const
 {
     if (mJson.is_string()) {
-        std::string s = mJson.get<std::string>();
-        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        for (std::size_t i = 1; ok && i < s.size(); ++i)
-            ok = HexDigit(s[i]) >= 0;
-        if (!ok)
+        const std::string s = mJson.get<std::string>();
+        if (!s.empty() && s[0] == '#') {
+            if (const std::optional<Color> color = ParseHexColor(s))
+                return *color;
             Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
-        auto byte = [&](std::size_t i) { return (HexDigit(s[i]) * 16 + HexDigit(s[i + 1])) / 255.0f; };
-        return { byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f };
+        }
+        if (const std::optional<Color> color = ColorNames::Find(s))
+            return *color;
+        Fail("unknown colour \"" + s + "\" (neither the style file nor the colour set names it)");
     }
     bool ok = mJson.is_array() && (mJson.size() == 3 || mJson.size() == 4);
     if (ok)
         for (const auto& v : mJson)
             ok = ok && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
     if (!ok)
-        Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1, found " + mJson.dump());
+        Fail("expected a colour name, \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1, found " + mJson.dump());
     return { mJson[0].get<float>(), mJson[1].get<float>(), mJson[2].get<float>(),
         mJson.size() == 4 ? mJson[3].get<float>() : 1.0f };
 }

@@ -33,7 +33,9 @@ public:
     std::string AsString() const;
     Vector2 AsVector2() const;          // [x, y]
     Vector3 AsVector3() const;          // [x, y] or [x, y, z]
-    Color AsColor() const;              // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] from 0 to 1
+    // A name of the style file or the colour set ("TEXT_SECONDARY", see ColorNames), "#RRGGBB",
+    // "#RRGGBBAA" or [r, g, b(, a)] from 0 to 1.
+    Color AsColor() const;
     std::vector<float> AsFloatList() const;
     std::vector<std::string> AsStringList() const;
     // A file below the asset folder ("images/icon.png"); the path must stay inside it.

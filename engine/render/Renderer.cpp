@@ -38,37 +38,27 @@ void SetDrawColor(SDL_Renderer* renderer, Color c)
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer)
-    : mRenderer(renderer)
+Renderer::Renderer(SdlRendererPtr renderer)
+    : mRenderer(std::move(renderer))
 {
     if (!mRenderer)
         throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
     // SDL's software renderer truncates vertex positions to whole pixels; half a pixel turns that
     // into rounding, so shapes do not lean right and down and edges keep their symmetry.
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+    if (SDL_GetRendererInfo(Handle(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         mSoftware = true;
         mSnapBias = 0.5f;
     }
     UpdateOutputSize();
 }
 
-Renderer::~Renderer() { DestroyRenderer(); }
-
-void Renderer::DestroyRenderer()
-{
-    for (auto& [key, upload] : mTextures)
-        SDL_DestroyTexture(upload.texture);
-    mTextures.clear();
-    if (mRenderer)
-        SDL_DestroyRenderer(mRenderer);
-    mRenderer = nullptr;
-}
+Renderer::~Renderer() = default;
 
 void Renderer::UpdateOutputSize()
 {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(mRenderer, &w, &h);
+    SDL_GetRendererOutputSize(Handle(), &w, &h);
     mOutputWidth = std::max(w, 1);
     mOutputHeight = std::max(h, 1);
     mScale = std::min(mOutputWidth / CANVAS_WIDTH, mOutputHeight / CANVAS_HEIGHT);
@@ -85,118 +75,155 @@ Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffse
 void Renderer::Draw(const DrawList& list, Color background, Color letterbox)
 {
     UpdateOutputSize();
-    // An output that keeps its pixels between frames only needs the part that changed.
-    std::optional<Rect> damage;
-    if (RetainsFrame() && mLastValid && mLastWidth == mOutputWidth && mLastHeight == mOutputHeight
-        && mLastBackground == background && mLastLetterbox == letterbox) {
-        damage = Damage(list);
-        if (damage && (damage->width <= 0 || damage->height <= 0)) {
-            ++mSkippedFrames;
-            return;
-        }
+    const std::optional<Rect> damage = RetainedDamage(list, background, letterbox);
+    if (damage && (damage->width <= 0 || damage->height <= 0)) {
+        ++mSkippedFrames;
+        return;
     }
     damage ? ++mPartialFrames : ++mFullFrames;
     mDamage = damage;
+    ClearOutput(background, letterbox);
+    for (const DrawCommand& cmd : list.Commands())
+        DrawOne(cmd);
+    EndFrame(list, background, letterbox);
+}
 
-    SDL_RenderSetClipRect(mRenderer, nullptr);
+std::optional<Rect> Renderer::RetainedDamage(const DrawList& list, Color background, Color letterbox) const
+{
+    // An output that keeps its pixels between frames only needs the part that changed.
+    if (RetainsFrame() && mLastValid && mLastWidth == mOutputWidth && mLastHeight == mOutputHeight
+        && mLastBackground == background && mLastLetterbox == letterbox)
+        return Damage(list);
+    return std::nullopt;
+}
+
+void Renderer::ClearOutput(Color background, Color letterbox)
+{
+    SDL_Renderer* renderer = Handle();
+    SDL_RenderSetClipRect(renderer, nullptr);
     mClipSet = false;
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SetDrawColor(mRenderer, letterbox);
-    const Rect view = CanvasViewport();
-    if (damage) {
-        const SDL_Rect r = ToSdlRect(*damage);
-        SDL_RenderSetClipRect(mRenderer, &r);
-        SDL_RenderFillRect(mRenderer, &r);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SetDrawColor(renderer, letterbox);
+    if (mDamage) {
+        const SDL_Rect r = ToSdlRect(*mDamage);
+        SDL_RenderSetClipRect(renderer, &r);
+        SDL_RenderFillRect(renderer, &r);
     } else {
-        SDL_RenderClear(mRenderer);
+        SDL_RenderClear(renderer);
     }
+    const Rect view = CanvasViewport();
     const SDL_FRect canvasRect { view.x, view.y, view.width, view.height };
-    SetDrawColor(mRenderer, background);
-    SDL_RenderFillRectF(mRenderer, &canvasRect);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    SetDrawColor(renderer, background);
+    SDL_RenderFillRectF(renderer, &canvasRect);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     mDrawBlend = SDL_BLENDMODE_BLEND;
+}
 
-    for (const DrawCommand& cmd : list.Commands()) {
-        if (cmd.vertices.empty())
-            continue;
-        const Rect clip = cmd.clip.value_or(Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
-        if (clip.width <= 0 || clip.height <= 0)
-            continue;
-        if (damage && !Overlaps(PixelBounds(cmd), *damage))
-            continue;
-        SetClip(clip);
-        if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
-            continue;
+void Renderer::DrawOne(const DrawCommand& cmd)
+{
+    if (cmd.vertices.empty())
+        return;
+    const Rect clip = cmd.clip.value_or(Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
+    if (clip.width <= 0 || clip.height <= 0)
+        return;
+    if (mDamage && !Overlaps(PixelBounds(cmd), *mDamage))
+        return;
+    SetClip(clip);
+    if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
+        return;
 
-        SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
-        if (cmd.texture && !texture)
-            continue;
+    SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
+    if (cmd.texture && !texture)
+        return;
+    const SDL_Vertex* vertices = ToPixelVertices(cmd);
+    CollectTriangles(cmd, vertices);
+    if (mIndexBuffer.empty())
+        return;
+    if (texture)
+        SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
+    else
+        SubmitUntextured(vertices, cmd.vertices.size());
+}
 
-        mVertexBuffer.resize(cmd.vertices.size() * sizeof(SDL_Vertex));
-        auto* out = reinterpret_cast<SDL_Vertex*>(mVertexBuffer.data());
-        for (size_t i = 0; i < cmd.vertices.size(); ++i) {
-            const DrawVertex& v = cmd.vertices[i];
-            const Vector2 p = CanvasToPixels(v.position);
-            out[i].position = { p.x + mSnapBias, p.y + mSnapBias };
-            out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
-            out[i].tex_coord = { v.uv.x, v.uv.y };
-        }
-        // Triangles without area are dropped: SDL's software renderer takes a triangle followed by a
-        // degenerate one sharing its vertices for an empty rectangle and draws neither (a radial
-        // fill lost whole wedges that way). Out-of-range indices would make SDL reject the command.
-        const size_t vertexCount = cmd.vertices.size();
-        const size_t indexCount = cmd.indices.empty() ? vertexCount - vertexCount % 3 : cmd.indices.size() - cmd.indices.size() % 3;
-        mIndexBuffer.clear();
-        bool badIndex = false;
-        for (size_t i = 0; i < indexCount; i += 3) {
-            const int a = cmd.indices.empty() ? static_cast<int>(i) : cmd.indices[i];
-            const int b = cmd.indices.empty() ? static_cast<int>(i + 1) : cmd.indices[i + 1];
-            const int c = cmd.indices.empty() ? static_cast<int>(i + 2) : cmd.indices[i + 2];
-            if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({ a, b, c })) >= vertexCount) {
-                badIndex = true;
-                continue;
-            }
-            const SDL_FPoint& pa = out[a].position;
-            const SDL_FPoint& pb = out[b].position;
-            const SDL_FPoint& pc = out[c].position;
-            const float cross = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
-            if (std::abs(cross) < MIN_TRIANGLE_CROSS)
-                continue;
-            mIndexBuffer.insert(mIndexBuffer.end(), { a, b, c });
-        }
-        if (badIndex && !mWarnedBadIndex) {
-            DebugLog::Warning("a draw command has indices outside its vertices; those triangles are skipped");
-            mWarnedBadIndex = true;
-        }
-        if (mIndexBuffer.empty())
-            continue;
-        if (texture) {
-            if (!mSoftware) {
-                Submit(texture, out, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
-            } else if (!CopyQuad(texture, *cmd.texture, out)) {
-                SubmitSoftwareTextured(texture, *cmd.texture, out);
-            }
-            continue;
-        }
-        // Untextured triangles whose corners are all opaque are drawn without blending, which
-        // gives the same pixels at a fraction of the cost in the software renderer (the inside of
-        // every card and button). Runs keep their order, so overlaps come out as drawn.
-        size_t runStart = 0;
-        bool runOpaque = false;
-        for (size_t i = 0; i < mIndexBuffer.size(); i += 3) {
-            const bool opaque = out[mIndexBuffer[i]].color.a == 255 && out[mIndexBuffer[i + 1]].color.a == 255
-                && out[mIndexBuffer[i + 2]].color.a == 255;
-            if (i == 0) {
-                runOpaque = opaque;
-            } else if (opaque != runOpaque) {
-                Submit(nullptr, out, vertexCount, runStart, i, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                runStart = i;
-                runOpaque = opaque;
-            }
-        }
-        Submit(nullptr, out, vertexCount, runStart, mIndexBuffer.size(), runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+SDL_Vertex* Renderer::ToPixelVertices(const DrawCommand& cmd)
+{
+    mVertexBuffer.resize(cmd.vertices.size() * sizeof(SDL_Vertex));
+    auto* out = reinterpret_cast<SDL_Vertex*>(mVertexBuffer.data());
+    for (size_t i = 0; i < cmd.vertices.size(); ++i) {
+        const DrawVertex& v = cmd.vertices[i];
+        const Vector2 p = CanvasToPixels(v.position);
+        out[i].position = { p.x + mSnapBias, p.y + mSnapBias };
+        out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
+        out[i].tex_coord = { v.uv.x, v.uv.y };
     }
-    SDL_RenderSetClipRect(mRenderer, nullptr);
+    return out;
+}
+
+void Renderer::CollectTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices)
+{
+    // Triangles without area are dropped: SDL's software renderer takes a triangle followed by a
+    // degenerate one sharing its vertices for an empty rectangle and draws neither (a radial
+    // fill lost whole wedges that way). Out-of-range indices would make SDL reject the command.
+    const size_t vertexCount = cmd.vertices.size();
+    const size_t indexCount = cmd.indices.empty() ? vertexCount - vertexCount % 3 : cmd.indices.size() - cmd.indices.size() % 3;
+    mIndexBuffer.clear();
+    bool badIndex = false;
+    for (size_t i = 0; i < indexCount; i += 3) {
+        const int a = cmd.indices.empty() ? static_cast<int>(i) : cmd.indices[i];
+        const int b = cmd.indices.empty() ? static_cast<int>(i + 1) : cmd.indices[i + 1];
+        const int c = cmd.indices.empty() ? static_cast<int>(i + 2) : cmd.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({ a, b, c })) >= vertexCount) {
+            badIndex = true;
+            continue;
+        }
+        const SDL_FPoint& pa = vertices[a].position;
+        const SDL_FPoint& pb = vertices[b].position;
+        const SDL_FPoint& pc = vertices[c].position;
+        const float cross = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+        if (std::abs(cross) < MIN_TRIANGLE_CROSS)
+            continue;
+        mIndexBuffer.insert(mIndexBuffer.end(), { a, b, c });
+    }
+    if (badIndex && !mWarnedBadIndex) {
+        DebugLog::Warning("a draw command has indices outside its vertices; those triangles are skipped");
+        mWarnedBadIndex = true;
+    }
+}
+
+void Renderer::SubmitTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices, size_t vertexCount)
+{
+    if (!mSoftware)
+        Submit(texture, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
+    else if (!CopyQuad(texture, source, vertices))
+        SubmitSoftwareTextured(texture, source, vertices);
+}
+
+void Renderer::SubmitUntextured(const SDL_Vertex* vertices, size_t vertexCount)
+{
+    // Untextured triangles whose corners are all opaque are drawn without blending, which
+    // gives the same pixels at a fraction of the cost in the software renderer (the inside of
+    // every card and button). Runs keep their order, so overlaps come out as drawn.
+    const auto opaqueAt = [&](size_t i) {
+        return vertices[mIndexBuffer[i]].color.a == 255 && vertices[mIndexBuffer[i + 1]].color.a == 255
+            && vertices[mIndexBuffer[i + 2]].color.a == 255;
+    };
+    const auto blendOf = [](bool opaque) { return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; };
+    size_t runStart = 0;
+    bool runOpaque = opaqueAt(0);
+    for (size_t i = 3; i < mIndexBuffer.size(); i += 3) {
+        const bool opaque = opaqueAt(i);
+        if (opaque != runOpaque) {
+            Submit(nullptr, vertices, vertexCount, runStart, i, blendOf(runOpaque));
+            runStart = i;
+            runOpaque = opaque;
+        }
+    }
+    Submit(nullptr, vertices, vertexCount, runStart, mIndexBuffer.size(), blendOf(runOpaque));
+}
+
+void Renderer::EndFrame(const DrawList& list, Color background, Color letterbox)
+{
+    SDL_RenderSetClipRect(Handle(), nullptr);
     mClipSet = false;
     mDamage.reset();
     Remember(list, background, letterbox);
@@ -297,7 +324,7 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
     int blend)
 {
     if (texture == nullptr && blend != mDrawBlend) {
-        SDL_SetRenderDrawBlendMode(mRenderer, static_cast<SDL_BlendMode>(blend));
+        SDL_SetRenderDrawBlendMode(Handle(), static_cast<SDL_BlendMode>(blend));
         mDrawBlend = blend;
     }
     int rc = 0;
@@ -309,9 +336,9 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
         auto* expanded = reinterpret_cast<SDL_Vertex*>(mExpanded.data());
         for (size_t i = firstIndex; i < endIndex; ++i)
             expanded[i - firstIndex] = vertices[mIndexBuffer[i]];
-        rc = SDL_RenderGeometry(mRenderer, nullptr, expanded, static_cast<int>(endIndex - firstIndex), nullptr, 0);
+        rc = SDL_RenderGeometry(Handle(), nullptr, expanded, static_cast<int>(endIndex - firstIndex), nullptr, 0);
     } else {
-        rc = SDL_RenderGeometry(mRenderer, texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
+        rc = SDL_RenderGeometry(Handle(), texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
             static_cast<int>(endIndex - firstIndex));
     }
     (void)vertexCount;
@@ -390,7 +417,7 @@ bool Renderer::CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_V
     const SDL_FRect dst { dx0, dy0, dx1 - dx0, dy1 - dy0 };
     SDL_SetTextureColorMod(texture, tl.color.r, tl.color.g, tl.color.b);
     SDL_SetTextureAlphaMod(texture, tl.color.a);
-    if (SDL_RenderCopyF(mRenderer, texture, &src, &dst) != 0)
+    if (SDL_RenderCopyF(Handle(), texture, &src, &dst) != 0)
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -472,7 +499,7 @@ void Renderer::SubmitSoftwareTextured(SDL_Texture* texture, const Texture& sourc
     const int count = static_cast<int>(mExpanded.size() / sizeof(SDL_Vertex));
     if (count == 0)
         return;
-    if (SDL_RenderGeometry(mRenderer, texture, reinterpret_cast<const SDL_Vertex*>(mExpanded.data()), count, nullptr, 0) != 0)
+    if (SDL_RenderGeometry(Handle(), texture, reinterpret_cast<const SDL_Vertex*>(mExpanded.data()), count, nullptr, 0) != 0)
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
 }
 
@@ -505,7 +532,7 @@ void Renderer::SetClip(const std::optional<Rect>& clip)
         return;
     const SDL_Rect r { static_cast<int>(next.x), static_cast<int>(next.y), static_cast<int>(next.width),
         static_cast<int>(next.height) };
-    SDL_RenderSetClipRect(mRenderer, &r);
+    SDL_RenderSetClipRect(Handle(), &r);
 }
 
 SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture)
@@ -513,78 +540,70 @@ SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture)
     Upload& upload = mTextures[texture.get()];
     const bool sameOwner = upload.owner.lock() == texture;
     if (upload.texture && sameOwner && upload.version == texture->Version())
-        return upload.texture;
+        return upload.texture.get();
 
     SDL_Surface* surface = texture->Surface();
     if (upload.texture && sameOwner && upload.width == surface->w && upload.height == surface->h) {
-        // Same size: update in place; the upload keeps its format, so convert the pixels to it.
-        Uint32 format = 0;
-        SDL_QueryTexture(upload.texture, &format, nullptr, nullptr, nullptr);
-        if (format == SDL_PIXELFORMAT_RGBA32) {
-            SDL_UpdateTexture(upload.texture, nullptr, surface->pixels, surface->pitch);
-        } else {
-            std::vector<unsigned char> pixels(static_cast<size_t>(surface->w) * surface->h * 4);
-            SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
-                pixels.data(), surface->w * 4);
-            SDL_UpdateTexture(upload.texture, nullptr, pixels.data(), surface->w * 4);
-        }
+        UpdateUpload(upload, *surface);
         upload.version = texture->Version();
         ++mUploads;
-        return upload.texture;
+        return upload.texture.get();
     }
 
-    if (upload.texture)
-        SDL_DestroyTexture(upload.texture);
-    upload.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+    upload.texture.reset(SDL_CreateTextureFromSurface(Handle(), surface));
     if (!upload.texture) {
         DebugLog::Warning(std::string("cannot upload a texture: ") + SDL_GetError());
         mTextures.erase(texture.get());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(upload.texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(upload.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeLinear);
     upload.owner = texture;
     upload.version = texture->Version();
     upload.width = surface->w;
     upload.height = surface->h;
     ++mUploads;
-    return upload.texture;
+    return upload.texture.get();
+}
+
+void Renderer::UpdateUpload(Upload& upload, const SDL_Surface& surface)
+{
+    // Same size: update in place; the upload keeps its format, so convert the pixels to it.
+    Uint32 format = 0;
+    SDL_QueryTexture(upload.texture.get(), &format, nullptr, nullptr, nullptr);
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(upload.texture.get(), nullptr, surface.pixels, surface.pitch);
+        return;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(surface.w) * surface.h * 4);
+    SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch, format, pixels.data(),
+        surface.w * 4);
+    SDL_UpdateTexture(upload.texture.get(), nullptr, pixels.data(), surface.w * 4);
 }
 
 void Renderer::DropUnusedTextures()
 {
     // An upload lives while its Texture does; textures merely not drawn this frame are kept,
     // because hidden elements come back.
-    for (auto it = mTextures.begin(); it != mTextures.end();) {
-        if (it->second.owner.expired()) {
-            SDL_DestroyTexture(it->second.texture);
-            it = mTextures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(mTextures, [](const auto& entry) { return entry.second.owner.expired(); });
 }
 
-void Renderer::Present() { SDL_RenderFlush(mRenderer); }
+void Renderer::Present() { SDL_RenderFlush(Handle()); }
 
-SDL_Surface* Renderer::ReadFrame()
+SdlSurfacePtr Renderer::ReadFrame()
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, mOutputWidth, mOutputHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, mOutputWidth, mOutputHeight, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface)
         throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
-        SDL_FreeSurface(surface);
+    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
         throw std::runtime_error(std::string("cannot read the frame: ") + SDL_GetError());
-    }
     return surface;
 }
 
 void Renderer::SavePng(const std::filesystem::path& file)
 {
-    SDL_Surface* surface = ReadFrame();
-    const int rc = IMG_SavePNG(surface, file.string().c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0)
+    const SdlSurfacePtr surface = ReadFrame();
+    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0)
         throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
 }
 

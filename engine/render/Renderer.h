@@ -2,6 +2,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SdlHandles.h"
 
 #include <filesystem>
 #include <memory>
@@ -45,12 +46,12 @@ public:
     Vector2 CanvasToPixels(Vector2 canvas) const;
     Vector2 PixelsToCanvas(Vector2 pixels) const;
 
-    // The last drawn frame as an RGBA32 surface the caller frees.
-    SDL_Surface* ReadFrame();
+    // The last drawn frame as an RGBA32 surface.
+    SdlSurfacePtr ReadFrame();
     // Writes the last drawn frame. Throws std::runtime_error naming the file on failure.
     void SavePng(const std::filesystem::path& file);
 
-    SDL_Renderer* Handle() const { return mRenderer; }
+    SDL_Renderer* Handle() const { return mRenderer.get(); }
     // Number of textures uploaded to this renderer so far (re-uploads included).
     unsigned UploadCount() const { return mUploads; }
 
@@ -63,7 +64,8 @@ public:
     void Invalidate();
 
 protected:
-    explicit Renderer(SDL_Renderer* renderer);
+    // Throws std::runtime_error with SDL's reason when `renderer` is empty.
+    explicit Renderer(SdlRendererPtr renderer);
     // Re-reads the output size and recomputes the canvas placement.
     void UpdateOutputSize();
     // Whether the output still holds the last frame when the next one is drawn (a surface in
@@ -71,18 +73,32 @@ protected:
     virtual bool RetainsFrame() const { return false; }
     // SDL's software renderer (no GPU): slow fills, vertices snapped to whole pixels.
     bool IsSoftware() const { return mSoftware; }
-    void DestroyRenderer();
 
 private:
     struct Upload {
         std::weak_ptr<Texture> owner;
-        SDL_Texture* texture = nullptr;
+        SdlTexturePtr texture;
         unsigned version = 0;
         int width = 0;
         int height = 0;
     };
 
+    // The steps of Draw.
+    // Output pixels to redraw when only part of the frame changed: an empty rectangle when
+    // nothing did, none when the whole frame is drawn.
+    std::optional<Rect> RetainedDamage(const DrawList& list, Color background, Color letterbox) const;
+    void ClearOutput(Color background, Color letterbox);
+    void DrawOne(const DrawCommand& cmd);
+    // The command's vertices in output pixels, in mVertexBuffer.
+    SDL_Vertex* ToPixelVertices(const DrawCommand& cmd);
+    // The command's triangles that cover something, into mIndexBuffer.
+    void CollectTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices);
+    void SubmitTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices, size_t vertexCount);
+    void SubmitUntextured(const SDL_Vertex* vertices, size_t vertexCount);
+    void EndFrame(const DrawList& list, Color background, Color letterbox);
+
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
+    void UpdateUpload(Upload& upload, const SDL_Surface& surface);
     void DropUnusedTextures();
     Rect PixelBounds(const DrawCommand& cmd) const;
     static bool Overlaps(Rect a, Rect b);
@@ -99,7 +115,8 @@ private:
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
         int blend);
 
-    SDL_Renderer* mRenderer = nullptr;
+    // Declared before the uploads, so that they are destroyed while their renderer still exists.
+    SdlRendererPtr mRenderer;
     int mOutputWidth = 0;
     int mOutputHeight = 0;
     float mScale = 0.5f;

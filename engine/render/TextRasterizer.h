@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace nv {
 
@@ -31,6 +32,12 @@ class TextRasterizer {
 public:
     virtual ~TextRasterizer() = default;
     virtual RasterizedText Rasterize(const TextRequest& request) = 0;
+    // Width and height in pixels that Rasterize would give; implementations may skip rendering.
+    virtual std::pair<int, int> Measure(const TextRequest& request)
+    {
+        const RasterizedText raster = Rasterize(request);
+        return { raster.width, raster.height };
+    }
 };
 
 } // namespace nv

@@ -7,39 +7,36 @@
 
 namespace nv {
 
-Texture::Texture(SDL_Surface* surface)
+Texture::Texture(SdlSurfacePtr surface)
 {
     if (!surface)
         throw std::runtime_error("texture from an absent surface");
     if (surface->format->format == SDL_PIXELFORMAT_RGBA32) {
-        mSurface = surface;
+        mSurface = std::move(surface);
     } else {
-        mSurface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
+        mSurface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
         if (!mSurface)
             throw std::runtime_error(std::string("cannot convert surface: ") + SDL_GetError());
     }
 }
 
-Texture::~Texture() { SDL_FreeSurface(mSurface); }
-
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
 {
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    SdlSurfacePtr surface(IMG_Load(file.string().c_str()));
     if (!surface)
         throw std::runtime_error("cannot read picture " + file.string() + ": " + IMG_GetError());
-    return std::make_shared<Texture>(surface);
+    return std::make_shared<Texture>(std::move(surface));
 }
 
 std::shared_ptr<Texture> Texture::FromRgba(int width, int height, const unsigned char* rgba)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface)
         throw std::runtime_error(std::string("cannot create surface: ") + SDL_GetError());
     for (int y = 0; y < height; ++y)
         SDL_memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch, rgba + y * width * 4,
             static_cast<size_t>(width) * 4);
-    return std::make_shared<Texture>(surface);
+    return std::make_shared<Texture>(std::move(surface));
 }
 
 int Texture::Width() const { return mSurface->w; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/SdlHandles.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -12,8 +14,8 @@ namespace nv {
 class Texture {
 public:
     // Takes ownership of `surface`, converting it to RGBA32.
-    explicit Texture(SDL_Surface* surface);
-    ~Texture();
+    explicit Texture(SdlSurfacePtr surface);
+    explicit Texture(SDL_Surface* surface) : Texture(SdlSurfacePtr(surface)) { }
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -24,13 +26,13 @@ public:
 
     int Width() const;
     int Height() const;
-    SDL_Surface* Surface() const { return mSurface; }
+    SDL_Surface* Surface() const { return mSurface.get(); }
     // Bumped when the pixels change, so renderers re-upload.
     unsigned Version() const { return mVersion; }
     void MarkChanged() { ++mVersion; }
 
 private:
-    SDL_Surface* mSurface = nullptr;
+    SdlSurfacePtr mSurface;
     unsigned mVersion = 0;
 };
 

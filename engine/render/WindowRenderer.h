@@ -8,8 +8,14 @@ struct SDL_Window;
 
 namespace nv {
 
+// The window of a WindowRenderer, held in a base that is built before and destroyed after the
+// renderer drawing into it.
+struct WindowRendererOutput {
+    SdlWindowPtr mOwnedWindow;
+};
+
 // A resizable desktop window showing the canvas letterboxed to its 9:16 shape.
-class WindowRenderer : public Renderer {
+class WindowRenderer : private WindowRendererOutput, public Renderer {
 public:
     enum class MODE { ACCELERATED, SOFTWARE };
 
@@ -25,7 +31,7 @@ public:
     ~WindowRenderer() override;
 
     void Present() override;
-    SDL_Window* Window() const { return mWindow; }
+    SDL_Window* Window() const { return mOwnedWindow.get(); }
     // Mouse and touch positions come in window coordinates, which differ from output pixels on
     // high-density displays.
     Vector2 WindowToCanvas(Vector2 windowPoint) const;
@@ -38,11 +44,9 @@ protected:
     bool RetainsFrame() const override { return IsSoftware(); }
 
 private:
-    static SDL_Window* CreateWindow(const Options& options);
-    static SDL_Renderer* CreateRenderer(SDL_Window* window, MODE mode);
-    WindowRenderer(SDL_Window* window, MODE mode);
-
-    SDL_Window* mWindow = nullptr;
+    static SdlWindowPtr CreateWindow(const Options& options);
+    static SdlRendererPtr CreateRenderer(SDL_Window* window, MODE mode);
+    WindowRenderer(SdlWindowPtr window, MODE mode);
 };
 
 } // namespace nv

@@ -17,6 +17,7 @@ struct Keyword {
 
 constexpr Keyword KEYWORDS[] = {
     { "wait", KIND::WAIT },
+    { "wait-until", KIND::WAIT_UNTIL },
     { "frames", KIND::FRAMES },
     { "click", KIND::CLICK },
     { "drag", KIND::DRAG },
@@ -87,9 +88,10 @@ public:
         return path;
     }
 
-    double Number(const char* what)
+    double Number(const char* what) { return NumberOf(Word(what), what); }
+
+    double NumberOf(const std::string& word, const char* what) const
     {
-        const std::string word = Word(what);
         double value = 0;
         const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
@@ -115,6 +117,42 @@ public:
         std::string rest(mLine.substr(std::min(mPos, mLine.size())));
         mPos = mLine.size();
         return rest;
+    }
+
+    // SECONDS not below zero.
+    double Seconds(const std::string& word) const
+    {
+        const double seconds = NumberOf(word, "SECONDS");
+        if (seconds < 0)
+            Fail("SECONDS must not be negative");
+        return seconds;
+    }
+
+    // wait-until's "[active|inactive|text TEXT] SECONDS" after the PATH.
+    void Until(ScriptCommand& cmd)
+    {
+        const std::string word = Word("SECONDS");
+        if (word == "active" || word == "inactive") {
+            cmd.condition = word == "active" ? ScriptCommand::CONDITION::ACTIVE : ScriptCommand::CONDITION::INACTIVE;
+            cmd.seconds = Seconds(Word("SECONDS"));
+            End();
+        } else if (word == "text") {
+            cmd.condition = ScriptCommand::CONDITION::TEXT;
+            std::string rest = Rest();
+            while (!rest.empty() && IsBlank(rest.back()))
+                rest.pop_back();
+            const size_t blank = rest.find_last_of(" \t");
+            if (blank == std::string::npos)
+                Fail("missing TEXT or SECONDS after \"text\"");
+            cmd.text = rest.substr(0, blank);
+            cmd.seconds = Seconds(rest.substr(blank + 1));
+        } else if (std::string_view("0123456789.-").find(word[0]) != std::string_view::npos) {
+            cmd.condition = ScriptCommand::CONDITION::ACTIVE;
+            cmd.seconds = Seconds(word);
+            End();
+        } else {
+            Fail("expected active, inactive or text, not \"" + word + "\"");
+        }
     }
 
     void End()
@@ -173,10 +211,12 @@ Script Script::Parse(std::string_view text, std::string file)
 
         switch (cmd.kind) {
         case KIND::WAIT:
-            cmd.seconds = reader.Number("SECONDS");
-            if (cmd.seconds < 0)
-                reader.Fail("SECONDS must not be negative");
+            cmd.seconds = reader.Seconds(reader.Word("SECONDS"));
             reader.End();
+            break;
+        case KIND::WAIT_UNTIL:
+            cmd.path = reader.Path();
+            reader.Until(cmd);
             break;
         case KIND::FRAMES:
             cmd.frames = reader.Count("N");
@@ -186,6 +226,7 @@ Script Script::Parse(std::string_view text, std::string file)
         case KIND::EXPECT_ACTIVE:
         case KIND::EXPECT_INACTIVE:
             cmd.path = reader.Path();
+            cmd.condition = cmd.kind == KIND::EXPECT_INACTIVE ? ScriptCommand::CONDITION::INACTIVE : ScriptCommand::CONDITION::ACTIVE;
             reader.End();
             break;
         case KIND::DRAG:
@@ -197,6 +238,7 @@ Script Script::Parse(std::string_view text, std::string file)
         case KIND::TYPE:
         case KIND::EXPECT_TEXT:
             cmd.path = reader.Path();
+            cmd.condition = ScriptCommand::CONDITION::TEXT;
             cmd.text = reader.Rest();
             break;
         case KIND::SCREENSHOT:

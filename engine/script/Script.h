@@ -12,14 +12,17 @@ namespace nv {
 
 // One line of a driver script.
 struct ScriptCommand {
-    enum class KIND { WAIT, FRAMES, CLICK, DRAG, TYPE, BACK, SCREENSHOT, EXPECT_TEXT, EXPECT_ACTIVE, EXPECT_INACTIVE, QUIT };
+    enum class KIND { WAIT, WAIT_UNTIL, FRAMES, CLICK, DRAG, TYPE, BACK, SCREENSHOT, EXPECT_TEXT, EXPECT_ACTIVE, EXPECT_INACTIVE, QUIT };
+    // What wait-until and the expect- commands check of the object at `path`.
+    enum class CONDITION { ACTIVE, INACTIVE, TEXT };
 
     KIND kind = KIND::QUIT;
+    CONDITION condition = CONDITION::ACTIVE;
     int line = 0;          // 1-based line in the file
     std::string source;    // the line as written, for messages
     std::string path;      // object path (click, drag, type, expect-...)
-    std::string text;      // type / expect-text: the rest of the line; screenshot: the file
-    double seconds = 0;    // wait
+    std::string text;      // type / expect-text: the rest of the line; wait-until: TEXT; screenshot: the file
+    double seconds = 0;    // wait, wait-until (real time)
     int frames = 0;        // frames
     Vector2 delta;         // drag, canvas units (x right, y down as on the screen)
 };
@@ -31,10 +34,12 @@ public:
 };
 
 // A demo or acceptance script: one command a line, "#" starts a comment line.
-//     wait SECONDS | frames N | click PATH | drag PATH DX DY | type PATH TEXT | back
-//     screenshot FILE | expect-text PATH TEXT | expect-active PATH | expect-inactive PATH | quit
+//     wait SECONDS | wait-until PATH [active|inactive|text TEXT] SECONDS | frames N | click PATH
+//     drag PATH DX DY | type PATH TEXT | back | screenshot FILE | expect-text PATH TEXT
+//     expect-active PATH | expect-inactive PATH | quit
 // A PATH holding spaces is written in double quotes. TEXT is the rest of the line after one space,
-// taken literally ("#" included).
+// taken literally ("#" included); in wait-until it runs up to the last space, before SECONDS.
+// wait-until without a condition waits until the object is active.
 struct Script {
     std::string file; // for messages
     std::vector<ScriptCommand> commands;

@@ -6,7 +6,10 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
+#include <chrono>
 #include <exception>
+#include <optional>
+#include <sstream>
 
 namespace nv {
 namespace {
@@ -18,7 +21,24 @@ constexpr double TIME_EPSILON = 1e-6;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// The text an expectation reads: the object's label or field, else its first label below.
+std::optional<std::string> TextOf(GameObject& object)
+{
+    if (auto* text = object.GetComponent<Text>())
+        return text->GetText();
+    if (auto* field = object.GetComponent<InputField>())
+        return field->GetText();
+    if (auto* child = object.GetComponentInChildren<Text>(true))
+        return child->GetText();
+    return std::nullopt;
+}
+
 } // namespace
+
+double ScriptHost::RealTime() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 ScriptDriver::ScriptDriver(Script script, ScriptHost& host)
     : mScript(std::move(script))
@@ -44,6 +64,8 @@ ScriptDriver::STATE ScriptDriver::BeforeFrame()
                 return mState;
             mWaitUntil = -1;
         }
+        if (mUntil && StillWaiting())
+            return mState;
         if (mNext >= mScript.commands.size()) {
             mState = STATE::PASSED;
             break;
@@ -75,12 +97,42 @@ void ScriptDriver::Note(const ScriptCommand& cmd, const std::string& note)
         OnNote(mScript.Where(cmd) + ": " + note);
 }
 
-GameObject* ScriptDriver::Existing(const ScriptCommand& cmd)
+bool ScriptDriver::StillWaiting()
+{
+    const ScriptCommand& cmd = *mUntil;
+    // The condition is looked at before the clock, so one that holds at the last moment passes.
+    const std::string unmet = Unmet(cmd);
+    if (unmet.empty()) {
+        mUntil = nullptr;
+        return false;
+    }
+    if (mHost.RealTime() < mUntilDeadline)
+        return true;
+    mUntil = nullptr;
+    std::ostringstream after;
+    after << "still unmet after " << cmd.seconds << " s: " << unmet;
+    Fail(cmd, after.str());
+    return true;
+}
+
+std::string ScriptDriver::Unmet(const ScriptCommand& cmd)
 {
     GameObject* object = mHost.Scenes().FindAny(cmd.path);
     if (!object)
-        Fail(cmd, "no object matches " + Quoted(cmd.path));
-    return object;
+        return "no object matches " + Quoted(cmd.path);
+    switch (cmd.condition) {
+    case ScriptCommand::CONDITION::ACTIVE:
+        return object->ActiveInHierarchy() ? std::string() : object->Path() + " is not active";
+    case ScriptCommand::CONDITION::INACTIVE:
+        return object->ActiveInHierarchy() ? object->Path() + " is active" : std::string();
+    case ScriptCommand::CONDITION::TEXT: {
+        const std::optional<std::string> actual = TextOf(*object);
+        if (!actual)
+            return object->Path() + " has no text";
+        return *actual == cmd.text ? std::string() : "the text is " + Quoted(*actual) + ", expected " + Quoted(cmd.text);
+    }
+    }
+    return "unknown condition";
 }
 
 GameObject* ScriptDriver::Target(const ScriptCommand& cmd)
@@ -162,33 +214,16 @@ void ScriptDriver::Execute(const ScriptCommand& cmd)
     case KIND::SCREENSHOT:
         mHost.SaveScreenshot(cmd.text);
         break;
-    case KIND::EXPECT_TEXT: {
-        GameObject* object = Existing(cmd);
-        if (!object)
-            return;
-        std::string actual;
-        if (auto* text = object->GetComponent<Text>())
-            actual = text->GetText();
-        else if (auto* field = object->GetComponent<InputField>())
-            actual = field->GetText();
-        else if (auto* child = object->GetComponentInChildren<Text>(true))
-            actual = child->GetText();
-        else
-            return Fail(cmd, object->Path() + " has no text");
-        if (actual != cmd.text)
-            Fail(cmd, "the text is " + Quoted(actual) + ", expected " + Quoted(cmd.text));
+    case KIND::WAIT_UNTIL:
+        mUntil = &cmd;
+        mUntilDeadline = mHost.RealTime() + cmd.seconds;
         break;
-    }
+    case KIND::EXPECT_TEXT:
     case KIND::EXPECT_ACTIVE:
-    case KIND::EXPECT_INACTIVE: {
-        GameObject* object = Existing(cmd);
-        if (!object)
-            return;
-        const bool wanted = cmd.kind == KIND::EXPECT_ACTIVE;
-        if (object->ActiveInHierarchy() != wanted)
-            Fail(cmd, object->Path() + (wanted ? " is not active" : " is active"));
+    case KIND::EXPECT_INACTIVE:
+        if (const std::string unmet = Unmet(cmd); !unmet.empty())
+            Fail(cmd, unmet);
         break;
-    }
     case KIND::QUIT:
         mState = STATE::PASSED;
         break;

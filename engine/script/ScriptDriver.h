@@ -21,6 +21,9 @@ public:
     virtual InputDispatcher& Input() = 0;
     // Seconds of frames stepped so far: real time in a window, 1/60 s a frame headless.
     virtual double FrameTime() const = 0;
+    // Seconds of a steady real-time clock, for wait-until: a request to a server takes real time
+    // however fast headless frames run.
+    virtual double RealTime() const;
     // Writes what the screen shows now. Throws std::runtime_error naming the file on failure.
     virtual void SaveScreenshot(const std::filesystem::path& file) = 0;
 };
@@ -50,11 +53,14 @@ private:
     using Step = std::function<void()>;
 
     void Execute(const ScriptCommand& cmd);
+    // Why the command's condition does not hold; empty when it does.
+    std::string Unmet(const ScriptCommand& cmd);
+    // Whether a wait-until still waits; fails the run when its time has passed.
+    bool StillWaiting();
     void Fail(const ScriptCommand& cmd, const std::string& reason);
     void Note(const ScriptCommand& cmd, const std::string& note);
     // The active object a pointer command aims at; fails the run and returns nullptr otherwise.
     GameObject* Target(const ScriptCommand& cmd);
-    GameObject* Existing(const ScriptCommand& cmd);
     void QueueClick(Vector2 at);
 
     Script mScript;
@@ -65,6 +71,8 @@ private:
     std::deque<Step> mSteps; // one per frame
     int mFramesLeft = 0;
     double mWaitUntil = -1;
+    const ScriptCommand* mUntil = nullptr; // the wait-until that runs
+    double mUntilDeadline = 0;             // RealTime()
     bool mYield = false;
 };
 

@@ -21,6 +21,35 @@ std::string_view TrimEnd(std::string_view s)
     }
 }
 
+// The code point that starts at `at`, or 0.
+char32_t DecodeAt(std::string_view s, size_t at)
+{
+    if (at >= s.size())
+        return 0;
+    const auto b = static_cast<unsigned char>(s[at]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int i = 1; i <= extra && at + static_cast<size_t>(i) < s.size(); ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[at + static_cast<size_t>(i)]) & 0x3F);
+    return cp;
+}
+
+// The code point that ends just before `at`.
+char32_t DecodeBefore(std::string_view s, size_t at)
+{
+    if (at == 0)
+        return 0;
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
+        --start;
+    return DecodeAt(s, start);
+}
+
+bool IsHangul(char32_t c)
+{
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
 } // namespace
 
 const char* LineBreaker::LocaleFor(std::string_view language)
@@ -41,6 +70,7 @@ const char* LineBreaker::LocaleFor(std::string_view language)
 }
 
 LineBreaker::LineBreaker(std::string_view language)
+    : mKeepHangulWords(language == "korean")
 {
     UErrorCode status = U_ZERO_ERROR;
     mLines = ubrk_open(UBRK_LINE, LocaleFor(language), nullptr, 0, &status);
@@ -80,6 +110,22 @@ std::vector<size_t> LineBreaker::Boundaries(UBreakIterator* iterator, std::strin
     return out;
 }
 
+size_t LineBreaker::AddressCut(std::string_view word, int maxWidth, const Measure& measure)
+{
+    // An e-mail address is cut only before its "@" or a ".", the farthest that fits.
+    if (word.find('@') == std::string_view::npos)
+        return 0;
+    size_t cut = 0;
+    for (size_t i = 1; i < word.size(); ++i) {
+        if (word[i] != '@' && word[i] != '.')
+            continue;
+        if (measure(word.substr(0, i)) > maxWidth)
+            break;
+        cut = i;
+    }
+    return cut;
+}
+
 std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth, const Measure& measure)
 {
     std::vector<std::string> lines;
@@ -106,7 +152,13 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
         lines.emplace_back(TrimEnd(text));
         return;
     }
-    const std::vector<size_t> breaks = Boundaries(mLines, text);
+    std::vector<size_t> breaks = Boundaries(mLines, text);
+    if (mKeepHangulWords) {
+        // ICU breaks Korean between any two syllables; Korean wraps between words (CSS keep-all).
+        std::erase_if(breaks, [&](size_t b) {
+            return b > 0 && b < text.size() && IsHangul(DecodeBefore(text, b)) && IsHangul(DecodeAt(text, b));
+        });
+    }
     size_t start = 0;
     size_t next = 1; // index into breaks of the first opportunity after `start`
     while (start < text.size()) {
@@ -121,6 +173,11 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
             best = breaks[i];
         }
         if (best == 0) {
+            const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();
+            const std::string_view word = text.substr(start, wordEnd - start);
+            best = start + AddressCut(word, maxWidth, measure);
+        }
+        if (best == start) {
             // Not even the first word fits: cut it between characters, keeping at least one.
             const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();
             const std::string_view word = text.substr(start, wordEnd - start);

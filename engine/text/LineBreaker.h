@@ -11,7 +11,8 @@ namespace nv {
 
 // Splits a text into lines that fit a width, at the line-break opportunities of its language:
 // between any two CJK characters (not before closing punctuation or small kana), at spaces in
-// Latin and Cyrillic text, between Thai words by dictionary. A word wider than the line is split
+// Latin, Cyrillic and Korean text, between Thai words by dictionary; an e-mail address only before
+// its "@" or a ".". A word wider than the line is split
 // between characters. "\n" always starts a new line.
 class LineBreaker {
 public:
@@ -32,9 +33,12 @@ public:
 private:
     void BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines);
     std::vector<size_t> Boundaries(UBreakIterator* iterator, std::string_view text);
+    // Where a word holding an e-mail address may be cut to fit, or 0.
+    static size_t AddressCut(std::string_view word, int maxWidth, const Measure& measure);
 
     UBreakIterator* mLines = nullptr;
     UBreakIterator* mCharacters = nullptr;
+    bool mKeepHangulWords = false;
 };
 
 } // namespace nv

@@ -35,7 +35,7 @@ public:
     RasterizedText Rasterize(const TextRequest& request) override;
 
     // Width and height in pixels that Rasterize would give, without rendering.
-    std::pair<int, int> Measure(const TextRequest& request);
+    std::pair<int, int> Measure(const TextRequest& request) override;
 
     // Throws FontMissingError naming the Debian package when the language's own face is missing.
     // The application calls it at start, so a missing font stops it with a clear message rather

@@ -15,6 +15,7 @@ namespace nv {
 namespace {
 
     constexpr std::string_view MASK = "\xE2\x80\xA2"; // U+2022 bullet
+    constexpr std::string_view MASK_LANGUAGE = "english";
 
 } // namespace
 
@@ -260,7 +261,11 @@ void InputField::Draw(DrawContext& context, const DrawState& state) const
         return;
     mLastRasterizer = context.text;
     mLastPixelsPerUnit = context.pixelsPerUnit;
-    mLastLanguage = context.language;
+    // The mask is drawn in the Latin face whatever the language: CJK faces draw U+2022 full-width.
+    const std::string language = mContentType == CONTENT_TYPE::PASSWORD && !mBuffer.Text().empty() && mComposition.empty()
+        ? std::string(MASK_LANGUAGE)
+        : context.language;
+    mLastLanguage = language;
 
     Rect r = GetRectTransform().GetRect();
     Rect inner { r.x + padding, r.y, std::max(0.0f, r.width - padding * 2), r.height };
@@ -282,7 +287,7 @@ void InputField::Draw(DrawContext& context, const DrawState& state) const
     float textHeight = mFontSize * 1.3f;
     if (context.text) {
         size_t caretCodePoints = caretIndex + Utf8::CountCodePoints(mComposition);
-        caretX = placeholder ? 0 : MeasurePrefix(*context.text, shown, caretCodePoints, px, context.language);
+        caretX = placeholder ? 0 : MeasurePrefix(*context.text, shown, caretCodePoints, px, language);
         // Keep the caret inside the field.
         if (caretX - mScrollX > inner.width)
             mScrollX = caretX - inner.width;
@@ -294,7 +299,7 @@ void InputField::Draw(DrawContext& context, const DrawState& state) const
         if (!shown.empty()) {
             TextRequest req;
             req.text = shown;
-            req.language = context.language;
+            req.language = placeholder ? context.language : language;
             req.pixelSize = px;
             RasterizedText raster = context.text->Rasterize(req);
             if (raster.texture && raster.width > 0) {
@@ -309,7 +314,7 @@ void InputField::Draw(DrawContext& context, const DrawState& state) const
                 quad.Emit(context.list, raster.texture, toDraw, c * tint);
                 if (!mComposition.empty()) {
                     // The text being composed is underlined.
-                    float start = MeasurePrefix(*context.text, shown, caretIndex, px, context.language);
+                    float start = MeasurePrefix(*context.text, shown, caretIndex, px, language);
                     UiMesh line;
                     line.AddQuad({ x + start, y + size.y * 0.1f, caretX - start, std::max(feather, 2.0f) }, Color::White());
                     line.Emit(context.list, nullptr, toDraw, textColor * tint);

@@ -37,17 +37,32 @@ inline constexpr float SCROLLBAR_WIDTH = 12;
 inline constexpr float CARET_WIDTH = 4;
 inline constexpr float LINE_THICKNESS = 4;
 
-// Colours, from the application's colour table and its text tones.
+// Colours, from the application's colour table and its text tones. Layouts name them as in the
+// style file ("TEXT_SECONDARY").
 inline constexpr Color ACCENT = Color::FromRgb(0x019CDF);       // FONT0, TOP_BG2, RING_COLOR
 inline constexpr Color BACKGROUND = Color::FromRgb(0xFFFFFF);   // CAM_BG, TOP_BG0
 inline constexpr Color SURFACE = Color::FromRgb(0xF2F6FB);      // GRID_COLOR0: cards, list stripes
 inline constexpr Color FIELD = Color::FromRgb(0xFBFBFB);        // TEXT_WINDOW_BG
 inline constexpr Color TEXT = Color::FromRgb(0x495963);         // STEP_FONT_UNFOCUS
 inline constexpr Color TEXT_SECONDARY = Color::FromRgb(0x50636E);
-inline constexpr Color TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF);
+inline constexpr Color TEXT_HINT = Color::FromRgb(0x63717B);    // "no data" in place of a value
+inline constexpr Color TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF); // also icons on the header
+inline constexpr Color TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xE6F5FC);
+inline constexpr Color TEXT_ON_DARK = Color::FromRgb(0xFFFFFF);   // on the toast
+inline constexpr Color SELECTION = Color::FromRgb(0x0A78B5);    // the chosen segment of a selector
+inline constexpr Color ACCENT_SOFT = Color::FromRgb(0xE1F3FB);  // a pale disc behind an accent icon
+inline constexpr Color HIGHLIGHT_ON_ACCENT = { 1, 1, 1, 46.0f / 255.0f }; // round buttons on the header
 inline constexpr Color TRACK = Color::FromRgb(0xD7D7D7);        // RING_BG: off switches, tracks
+inline constexpr Color DIVIDER = Color::FromRgb(0xE3E9EF);      // lines between the rows of a card
+inline constexpr Color MUTED = Color::FromRgb(0xB4BEC5);        // chevrons, scroll thumbs
+inline constexpr Color SHADOW = { 26.0f / 255.0f, 41.0f / 255.0f, 56.0f / 255.0f, 18.0f / 255.0f }; // under cards
 inline constexpr Color DANGER = Color::FromRgb(0xFF5353);       // STRESS_GRAPH_STRONG
 inline constexpr Color DIM = { 0, 0, 0, 139.0f / 255.0f };      // behind dialogs
+inline constexpr Color BACKDROP = Color::FromRgb(0x000000);     // behind a dialog, faded in by its animation
+inline constexpr Color STATUS_BAR = Color::FromRgb(0x000000);   // behind the phone's status bar
+inline constexpr Color TOAST = { 46.0f / 255.0f, 58.0f / 255.0f, 66.0f / 255.0f, 238.0f / 255.0f };
+inline constexpr Color TOUCH_AREA = { 1, 1, 1, 0 };             // invisible images that catch the pointer
+inline constexpr Color TRANSPARENT = { 0, 0, 0, 0 };            // a colour that a component does not use
 
 // Interaction tints multiplied into a control's colour.
 inline constexpr Color TINT_NORMAL = { 1, 1, 1, 1 };

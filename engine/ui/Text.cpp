@@ -50,6 +50,94 @@ TextRequest Text::MakeRequest(const DrawContext& context, float scale) const
     return req;
 }
 
+namespace {
+
+    bool SameRequest(const TextRequest& a, const TextRequest& b)
+    {
+        return a.text == b.text && a.language == b.language && a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth
+            && a.align == b.align && a.bold == b.bold;
+    }
+
+    // The text cut after `count` code points.
+    std::string Prefix(const std::string& text, size_t count)
+    {
+        size_t at = 0;
+        for (size_t n = 0; n < count && at < text.size(); ++n) {
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                ++at;
+        }
+        return text.substr(0, at);
+    }
+
+    size_t CodePoints(const std::string& text)
+    {
+        size_t n = 0;
+        for (unsigned char c : text)
+            n += (c & 0xC0) != 0x80;
+        return n;
+    }
+
+} // namespace
+
+TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContext& context, float scale) const
+{
+    TextRequest req = MakeRequest(context, scale);
+    const Rect rect = GetRectTransform().GetRect();
+    const int maxWidth = static_cast<int>(std::floor(rect.width * context.pixelsPerUnit * scale + 0.5f));
+    // Half a pixel of slack per side for rounding; line spacing makes a block a little taller
+    // than its size, which a one-line box of exactly the font size must allow.
+    const int maxHeight = static_cast<int>(std::floor(rect.height * context.pixelsPerUnit * scale + 1.0f));
+    if (mFit == FIT::NONE || req.text.empty() || maxWidth <= 0 || maxHeight <= 0)
+        return req;
+    if (mFitKeyHeight == maxHeight && SameRequest(mFitKey, req))
+        return mFitted;
+    mFitKey = req;
+    mFitKeyHeight = maxHeight;
+
+    // One line always fits its box's height: a box as tall as the font size is common, and the
+    // line's spacing does not make it overflow. More lines than the box holds do.
+    const auto fits = [&](const TextRequest& r) {
+        const auto [w, h] = rasterizer.Measure(r);
+        if (w > maxWidth)
+            return false;
+        if (h <= maxHeight)
+            return true;
+        TextRequest line = r;
+        line.text = "Ag";
+        line.wrapWidth = 0;
+        return h <= rasterizer.Measure(line).second + 1;
+    };
+    if (fits(req))
+        return mFitted = req;
+    const int full = req.pixelSize;
+    const int smallest = std::max(1, static_cast<int>(std::lround(GetMinFontSize() * context.pixelsPerUnit * scale)));
+    for (int size = full - std::max(1, full / 25); size >= smallest; size -= std::max(1, full / 25)) {
+        req.pixelSize = size;
+        if (fits(req))
+            return mFitted = req;
+    }
+    req.pixelSize = smallest;
+    if (fits(req))
+        return mFitted = req;
+    // Still too big at the smallest size: the longest start that fits with an ellipsis.
+    const std::string text = req.text;
+    size_t low = 0, high = CodePoints(text);
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        req.text = Prefix(text, mid) + "\u2026";
+        if (fits(req))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    std::string start = Prefix(text, low);
+    while (!start.empty() && (start.back() == ' ' || start.back() == '\n'))
+        start.pop_back();
+    req.text = start + "\u2026";
+    return mFitted = req;
+}
+
 void Text::Draw(DrawContext& context, const DrawState& state) const
 {
     if (mText.empty()) {
@@ -62,7 +150,7 @@ void Text::Draw(DrawContext& context, const DrawState& state) const
     float scale = RasterScale(world);
     if (scale <= 0 || context.pixelsPerUnit <= 0)
         return;
-    RasterizedText raster = context.text->Rasterize(MakeRequest(context, scale));
+    RasterizedText raster = context.text->Rasterize(MakeFittedRequest(*context.text, context, scale));
     float unitsPerPixel = 1.0f / (context.pixelsPerUnit * scale);
     Vector2 size { raster.width * unitsPerPixel, raster.height * unitsPerPixel };
     mRenderedSize = size;

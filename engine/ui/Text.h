@@ -15,6 +15,10 @@ class Text : public ComponentT<Text, Graphic> {
 public:
     enum class HORIZONTAL_OVERFLOW { WRAP, OVERFLOW };
     enum class VERTICAL_OVERFLOW { TRUNCATE, OVERFLOW };
+    // A label too big for its rectangle first shrinks, down to MIN_FIT_SCALE of its size, then
+    // ends in an ellipsis. NONE draws it as it is (a text whose rectangle follows its size).
+    enum class FIT { SHRINK, NONE };
+    static constexpr float MIN_FIT_SCALE = 0.7f;
 
     // Labels do not catch the pointer unless a layout asks for it, so that a label laid over a
     // chart or a row does not take the press from what lies beneath.
@@ -37,14 +41,22 @@ public:
     VERTICAL_OVERFLOW GetVerticalOverflow() const { return mVerticalOverflow; }
     void SetVerticalOverflow(VERTICAL_OVERFLOW o) { mVerticalOverflow = o; }
 
+    FIT GetFit() const { return mFit; }
+    void SetFit(FIT fit) { mFit = fit; }
+    // The smallest size a label shrinks to; 0 gives MIN_FIT_SCALE of its size.
+    float GetMinFontSize() const { return mMinFontSize > 0 ? mMinFontSize : mFontSize * MIN_FIT_SCALE; }
+    void SetMinFontSize(float size) { mMinFontSize = size; }
+
     // Size of the text block in local units as last rasterised; (0, 0) before the first frame that
     // was drawn with a rasterizer, and for an empty text.
     Vector2 GetRenderedSize() const { return mRenderedSize; }
 
     void Draw(DrawContext& context, const DrawState& state) const override;
 
-    // The request this text makes at the given output scale (for measuring).
+    // The request this text makes at the given output scale, before fitting.
     TextRequest MakeRequest(const DrawContext& context, float scale) const;
+    // The request as drawn: shrunk or ended in an ellipsis to fit the rectangle.
+    TextRequest MakeFittedRequest(TextRasterizer& rasterizer, const DrawContext& context, float scale) const;
 
 private:
     std::string mText;
@@ -53,7 +65,13 @@ private:
     TextAlign mAlignment = TextAlign::UPPER_LEFT;
     HORIZONTAL_OVERFLOW mHorizontalOverflow = HORIZONTAL_OVERFLOW::WRAP;
     VERTICAL_OVERFLOW mVerticalOverflow = VERTICAL_OVERFLOW::OVERFLOW;
+    FIT mFit = FIT::SHRINK;
+    float mMinFontSize = 0;
     mutable Vector2 mRenderedSize;
+    // The last fit, so that an unchanged label is not measured again every frame.
+    mutable TextRequest mFitKey;
+    mutable TextRequest mFitted;
+    mutable int mFitKeyHeight = -1;
 };
 
 // Where a block of `size` sits in `rect` for an alignment (local, y up): its lower-left corner.

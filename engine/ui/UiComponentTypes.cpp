@@ -75,6 +75,10 @@ void RegisterUiComponentTypes()
         .Property("text", [](Text& t, const LayoutValue& v) { t.SetText(v.AsString()); })
         .Property("fontSize", [](Text& t, const LayoutValue& v) { t.SetFontSize(v.AsFloat()); })
         .Property("bold", [](Text& t, const LayoutValue& v) { t.SetBold(v.AsBool()); })
+        .Property("fit", [](Text& t, const LayoutValue& v) {
+            t.SetFit(v.AsEnum<Text::FIT>({ { "SHRINK", Text::FIT::SHRINK }, { "NONE", Text::FIT::NONE } }));
+        })
+        .Property("minFontSize", [](Text& t, const LayoutValue& v) { t.SetMinFontSize(v.AsFloat()); })
         .Property("alignment", [](Text& t, const LayoutValue& v) { t.SetAlignment(ReadAlign(v)); })
         .Property("horizontalOverflow", [](Text& t, const LayoutValue& v) {
             t.SetHorizontalOverflow(v.AsEnum<Text::HORIZONTAL_OVERFLOW>(

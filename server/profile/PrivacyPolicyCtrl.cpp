@@ -151,6 +151,7 @@ void PrivacyPolicyCtrl::SplitParagraphs()
         text.SetFontSize(MessageText->GetFontSize());
         text.SetColor(MessageText->GetColor());
         text.SetAlignment(MessageText->GetAlignment());
+        text.SetFit(Text::FIT::NONE); // the column grows to each paragraph's height
         mParagraphs.push_back(&text);
     }
     mGapAfter.assign(mParagraphs.size(), PARAGRAPH_GAP);

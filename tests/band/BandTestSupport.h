@@ -1,40 +1,21 @@
 #pragma once
 
 #include "band/NorvaneEditor.h"
-#include "platform/Clock.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace nv::test {
 
 constexpr float FRAME_DT = 1.0f / 60;
 
-// Fixes the zone and the wall clock for one test and gives both back afterwards.
-class FixedClock {
+// The process state saved, with the zone and the wall clock fixed, for one test. Declared
+// before a band, since a band reads the clock when it is made.
+class FixedClock : public ProcessState {
 public:
-    FixedClock(const char* zone, DateTime local)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            mOldZone = tz;
-        setenv("TZ", zone, 1);
-        TimeZone::Reload();
-        Clock::SetLocal(local);
-    }
-    ~FixedClock()
-    {
-        Clock::UseSystem();
-        if (mOldZone.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", mOldZone.c_str(), 1);
-        TimeZone::Reload();
-    }
-
-private:
-    std::string mOldZone;
+    FixedClock(const char* zone, DateTime local) { FixClock(zone, local); }
 };
 
 // Brings a simulated band from construction to WAITING_COMMAND, scanning again while a scan

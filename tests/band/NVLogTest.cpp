@@ -1,5 +1,6 @@
 #include "band/NVLog.h"
 #include "platform/DebugLog.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,13 @@ class NVLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mPrevious = DebugLog::SetSink(
-            [this](LogLevel level, std::string_view line) { mLines.emplace_back(level, std::string(line)); });
+        DebugLog::SetSink([this](LogLevel level, std::string_view line) { mLines.emplace_back(level, std::string(line)); });
     }
-    void TearDown() override
-    {
-        NVLog::IsEnabled = false;
-        DebugLog::SetSink(std::move(mPrevious));
-    }
+    // The sink writes into mLines, which goes before the saved state is given back.
+    void TearDown() override { mState.RestoreLogSink(); }
 
+    test::ProcessState mState;
     std::vector<std::pair<LogLevel, std::string>> mLines;
-    DebugLog::Sink mPrevious;
 };
 
 TEST_F(NVLogTest, OffAtStart) { EXPECT_FALSE(NVLog::IsEnabled); }

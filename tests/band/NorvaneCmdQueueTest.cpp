@@ -115,12 +115,10 @@ protected:
         test::ConnectBand(*mBand);
         mQueue = std::make_unique<NorvaneCmdQueue>();
     }
-    void TearDown() override
-    {
-        mQueue.reset();
-        Norvane::SetFactory(nullptr);
-        Norvane::ReleaseInstance();
-    }
+    // The queue goes before the driver, which the saved state's end releases.
+    void TearDown() override { mQueue.reset(); }
+
+    test::ProcessState mState;
 
     // One frame: the driver first, then the queue, as the frame loop steps them.
     void Frame(int count = 1)

@@ -74,18 +74,60 @@ TEST_F(NorvaneEditorTest, ConnectToAnUnknownAddressChangesNothing)
     EXPECT_EQ(mBand.GetMacAddr(), "");
 }
 
-TEST_F(NorvaneEditorTest, ConnectAfterAnEmptyScanFindsNothing)
+TEST_F(NorvaneEditorTest, ConnectReachesEveryTableAddressWhateverTheLatestScan)
 {
     mBand.Init();
-    // Scan until a scan finds no device at all; then nothing can be connected.
+    // A scan that finds nothing does not hide a band of an earlier scan or of an earlier run.
     int scans = 0;
     do {
         mBand.ScanDevices();
         Step();
     } while (!mBand.GetDevices().empty() && ++scans < 1000);
     ASSERT_TRUE(mBand.GetDevices().empty());
-    mBand.Connect("00:01:02:03:04:00");
-    EXPECT_EQ(mBand.GetState(), STATE::PRE_CONNECT);
+    for (const char* address : { "00:01:02:03:04:00", "00:01:02:03:04:29" }) {
+        SCOPED_TRACE(address);
+        mBand.Connect(address);
+        EXPECT_EQ(mBand.GetState(), STATE::CONNECTING);
+        Step(2);
+        EXPECT_EQ(mBand.GetState(), STATE::WAITING_COMMAND);
+        EXPECT_EQ(mBand.GetMacAddr(), address);
+        mBand.ClearDeviceData();
+    }
+    // Beyond the table (and its hexadecimal look-alike) nothing answers.
+    for (const char* address : { "00:01:02:03:04:30", "00:01:02:03:04:1A", "" }) {
+        SCOPED_TRACE(address);
+        mBand.Connect(address);
+        EXPECT_EQ(mBand.GetState(), STATE::PRE_CONNECT);
+    }
+}
+
+TEST_F(NorvaneEditorTest, ConnectToARowOfAnEarlierScan)
+{
+    mBand.Init();
+    std::string earlier;
+    for (int i = 0; i < 100 && earlier.empty(); ++i) {
+        mBand.ScanDevices();
+        Step();
+        if (!mBand.GetDevices().empty())
+            earlier = mBand.GetDevices().front().address;
+    }
+    ASSERT_FALSE(earlier.empty());
+    // Scan until the band is missing from the latest list.
+    auto inLatest = [&] {
+        for (const auto& device : mBand.GetDevices())
+            if (device.address == earlier)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 100 && inLatest(); ++i) {
+        mBand.ScanDevices();
+        Step();
+    }
+    ASSERT_FALSE(inLatest());
+    mBand.Connect(earlier);
+    Step(2);
+    EXPECT_EQ(mBand.GetState(), STATE::WAITING_COMMAND);
+    EXPECT_EQ(mBand.GetMacAddr(), earlier);
 }
 
 TEST_F(NorvaneEditorTest, ReadsAreRefusedWhileNotConnected)

@@ -1,5 +1,6 @@
 #include "band/Norvane.h"
 #include "band/NorvaneEditor.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@ namespace {
 
 class NorvaneInstanceTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Norvane::SetFactory(nullptr);
-        Norvane::ReleaseInstance();
-    }
+    test::ProcessState mState;
 };
 
 TEST_F(NorvaneInstanceTest, NoInstanceBeforeCreate)
@@ -59,7 +56,24 @@ TEST_F(NorvaneInstanceTest, OnDestroyToleratesASecondCall)
     band->Init();
     band->OnDestroy();
     band->OnDestroy();
-    SUCCEED();
+    // Both calls leave the driver as it was: still the instance, no error, and still answering.
+    EXPECT_EQ(Norvane::GetInstance(), band);
+    EXPECT_EQ(band->GetState(), Norvane::STATE::PRE_CONNECT);
+    EXPECT_EQ(band->GetError(), Norvane::ERROR::NONE);
+    EXPECT_TRUE(band->ScanDevices());
+    for (int frame = 0; frame < 3 && band->GetDevices().empty(); ++frame)
+        band->Update(1.0f / 60);
+    EXPECT_FALSE(band->GetDevices().empty());
+
+    // A connected band is not cut off by a second call either.
+    band->Connect(band->GetDevices().front().address);
+    for (int frame = 0; frame < 3; ++frame)
+        band->Update(1.0f / 60);
+    ASSERT_EQ(band->GetState(), Norvane::STATE::WAITING_COMMAND);
+    band->OnDestroy();
+    band->OnDestroy();
+    EXPECT_EQ(band->GetState(), Norvane::STATE::WAITING_COMMAND);
+    EXPECT_TRUE(band->ReadBatteryLevel());
 }
 
 } // namespace

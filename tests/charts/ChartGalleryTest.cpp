@@ -2,21 +2,17 @@
 #include "charts/RingGraphDrawer.h"
 #include "charts/UICustomRender.h"
 #include "devtools/charts/ChartGallery.h"
-#include "engine/core/DrawTraversal.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/DrawContext.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/text/TtfTextRasterizer.h"
-#include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Text.h"
+#include "tests/support/scene/SceneHarness.h"
+#include "tests/support/scene/SceneShot.h"
 #include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 using namespace nv;
 
@@ -25,7 +21,7 @@ namespace {
 // The whole chart scene drawn offscreen at the phone window's size. The pictures land under the
 // build folder for people to look at; the checks probe a few pixels where the picture is the
 // behaviour.
-class ChartGalleryTest : public ::testing::Test {
+class ChartGalleryTest : public ::testing::Test, public test::SceneHarness {
 protected:
     // NV_SHOT_WIDTH=1080 gives a full-resolution picture to look at details.
     static int RenderWidth()
@@ -37,25 +33,11 @@ protected:
     void SetUp() override
     {
         RegisterChartGalleryScene(loop.Scenes());
-        loop.Scenes().LoadSceneNow(CHART_GALLERY_SCENE);
+        Load(CHART_GALLERY_SCENE);
         Frame(0);
     }
 
-    void Frame(float dt)
-    {
-        input.Process(loop.Scenes());
-        loop.Step(dt);
-    }
-
-    void Render(const char* file)
-    {
-        list.Clear();
-        DrawContext context { list, &text, renderer.PixelsPerUnit(), "japanese" };
-        DrawScenes(loop.Scenes(), context);
-        renderer.Draw(list, Color::White(), Color::Black());
-        std::filesystem::create_directories("screenshots");
-        renderer.SavePng(std::filesystem::path("screenshots") / file);
-    }
+    void Render(const char* file) { shot.Save(loop.Scenes(), file, "japanese"); }
 
     // The output pixel at a world (canvas) point.
     Color PixelAtWorld(Vector2 world)
@@ -71,11 +53,8 @@ protected:
         return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
     }
 
-    FrameLoop loop;
-    InputDispatcher input;
-    OffscreenRenderer renderer { RenderWidth(), RenderWidth() * 16 / 9 };
-    TtfTextRasterizer text;
-    DrawList list;
+    test::SceneShot shot { RenderWidth(), RenderWidth() * 16 / 9 };
+    OffscreenRenderer& renderer = shot.renderer;
 };
 
 } // namespace

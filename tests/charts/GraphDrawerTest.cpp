@@ -2,9 +2,9 @@
 #include "charts/UICustomRender.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Text.h"
-#include "platform/DebugLog.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/scene/SceneHarness.h"
 #include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ NorvaneDB::SleepData Sleep(DateTime down, int minutes, std::string line)
     return s;
 }
 
-class GraphDrawerTest : public ::testing::Test {
+class GraphDrawerTest : public ::testing::Test, public test::SceneHarness {
 protected:
     void SetUp() override
     {
@@ -55,21 +55,13 @@ protected:
             chart.AddChild("CircleRender").AddComponent<UICustomRender>();
             chart.AddChild("TimeBaseText").AddComponent<Text>();
         });
-        loop.Scenes().LoadSceneNow("Charts");
+        Load("Charts");
         Frame(0);
-    }
-
-    void Frame(float dt)
-    {
-        input.Process(loop.Scenes());
-        loop.Step(dt);
     }
 
     UICustomRender& Bar() { return *drawer->BarRender; }
     UICustomRender& Circle() { return *drawer->CircleRender; }
 
-    FrameLoop loop;
-    InputDispatcher input;
     GraphDrawer* drawer = nullptr;
     ClickCatcher* catcher = nullptr;
 };
@@ -203,8 +195,7 @@ TEST_F(GraphDrawerTest, EmptyDataDrawsNothingButTheAxis)
 
 TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
 {
-    std::vector<std::string> log;
-    auto previous = DebugLog::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+    test::LogCapture capture;
 
     // 400 minutes from 23:10.
     drawer->SetSleepDataSingle(Sleep(DateTime(2024, 5, 9, 23, 10), 400, std::string(80, '0')), true);
@@ -246,10 +237,10 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     EXPECT_TRUE(cursor->Owner().ActiveSelf()) << "the last reading stays after the release";
     EXPECT_EQ(catcher->clicks, 0) << "a drag is no click";
 
+    const std::vector<std::string> log = capture.Take();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "DOWN (540.0, 960.0)");
     EXPECT_EQ(log.back(), "UP (300.0, 960.0)");
-    DebugLog::SetSink(previous);
 
     // A new sleep hides the read-out until the next press.
     drawer->SetSleepDataSingle(Sleep(DateTime(2024, 5, 10, 1, 0), 60, "0"), true);

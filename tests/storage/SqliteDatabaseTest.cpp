@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         StorageFixture::SetUp();
-        mOldAssets = AppPaths::AssetDir();
         AppPaths::SetAssetDir(TempDir() / "assets");
         std::filesystem::create_directories(TempDir() / "assets" / SqliteDatabase::TEMPLATE_FOLDER);
-    }
-    void TearDown() override
-    {
-        AppPaths::SetAssetDir(mOldAssets);
-        StorageFixture::TearDown();
     }
 
     void MakeTemplate(const std::string& sql)
@@ -44,9 +38,6 @@ protected:
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
-
-private:
-    std::filesystem::path mOldAssets;
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, SqliteDatabaseTest, ::testing::Values(MODE::KEEP_OPEN, MODE::OPEN_PER_CALL),
@@ -212,6 +203,46 @@ TEST_P(SqliteDatabaseTest, ASecondConnectionSeesTheFirstOnesWrites)
     other->ExecuteNonQuery("INSERT INTO T VALUES (2)");
     EXPECT_EQ(db->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 2);
     EXPECT_EQ(other->ExecuteQuery("SELECT COUNT(*) AS N FROM T")->Rows[0].AsInt("N"), 2);
+}
+
+TEST_P(SqliteDatabaseTest, BlobParametersKeepEveryByte)
+{
+    MakeTemplate("CREATE TABLE B (K BLOB PRIMARY KEY);");
+    auto db = Open();
+    const std::vector<uint8_t> bytes = { 0x00, 0xff, 0x27, 0x00, 0x80 };
+    db->ExecuteNonQuery("INSERT INTO B VALUES (?)", { SqlParam(bytes) });
+    const auto table = db->ExecuteQuery("SELECT K, typeof(K) AS T FROM B WHERE K = ?", { SqlParam(bytes) });
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Rows.size(), 1U);
+    EXPECT_EQ(std::get<std::vector<uint8_t>>(table->Rows[0]["K"]), bytes);
+    EXPECT_EQ(table->Rows[0].AsText("T"), "blob");
+    // A text of the same bytes is another value.
+    EXPECT_TRUE(db->ExecuteQuery("SELECT K FROM B WHERE K = ?", { SqlParam(std::string(bytes.begin(), bytes.end())) })
+                    ->Rows.empty());
+}
+
+TEST_F(SqliteDatabaseTest, OpenFileCreatesAFileOutsideTheDataFolderAndKeepsAMemoryDatabaseOpen)
+{
+    const auto file = TempDir() / "sub" / "own.db";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        auto db = SqliteDatabase::OpenFile(file);
+        EXPECT_TRUE(db->CanExQuery());
+        EXPECT_EQ(db->GetMode(), SqliteDatabase::MODE::KEEP_OPEN);
+        db->ExecuteNonQuery("CREATE TABLE T (A)");
+        db->ExecuteNonQuery("INSERT INTO T VALUES (?)", { SqlParam(int64_t { 7 }) });
+    }
+    EXPECT_EQ(SqliteDatabase::OpenFile(file)->ExecuteQuery("SELECT A FROM T")->Rows.at(0).AsInt("A"), 7);
+
+    // In memory the tables live as long as the instance, across calls.
+    auto memory = SqliteDatabase::OpenFile(":memory:");
+    memory->ExecuteNonQuery("CREATE TABLE M (A)");
+    memory->ExecuteNonQuery("INSERT INTO M VALUES (1)");
+    EXPECT_EQ(memory->ExecuteQuery("SELECT COUNT(*) AS N FROM M")->Rows[0].AsInt("N"), 1);
+
+    // A folder that does not exist cannot hold the file.
+    EXPECT_THROW(SqliteDatabase::OpenFile(TempDir() / "missing" / "x.db")->ExecuteNonQuery("CREATE TABLE T (A)"),
+        SqliteException);
 }
 
 } // namespace

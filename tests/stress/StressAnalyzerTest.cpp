@@ -187,6 +187,28 @@ TEST(StressAnalyzerTest, BoundaryPremisesHoldInFloatingPoint)
     EXPECT_EQ(1.1 * 60, 66.0);
     EXPECT_EQ(1.2 * 60, 72.0);
     EXPECT_EQ(1.5 * 66, 99.0);
+
+    // So the analyser's limits sit exactly on them: a mean on a limit takes the level above, a
+    // mean a hair below it the level beneath (with the table's rate of 66 for a man of 35 too).
+    struct Boundary {
+        double rhr; // 0: from the table
+        double limit;
+        Level at;
+        Level below;
+    };
+    for (const Boundary& b : { Boundary { 60, 66, Level::Lo, Level::Relax }, Boundary { 60, 72, Level::Mid, Level::Lo },
+             Boundary { 60, 90, Level::Hi, Level::Mid }, Boundary { 0, 99, Level::Hi, Level::Mid } }) {
+        for (const auto& [bpm, expected] : { std::pair { b.limit, b.at }, std::pair { b.limit - 1e-9, b.below } }) {
+            StressAnalyzer analyzer(35, Gender::Male);
+            if (b.rhr > 0)
+                analyzer.Start(b.rhr);
+            else
+                analyzer.Start();
+            auto point = Feed(analyzer, Same(bpm));
+            ASSERT_NE(point, nullptr);
+            EXPECT_EQ(point->Level, expected) << "mean " << bpm << " at rhr " << analyzer.RHR();
+        }
+    }
 }
 
 TEST(StressAnalyzerTest, StopSharesTheListUntilNextStart)

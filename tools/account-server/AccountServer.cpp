@@ -1,10 +1,17 @@
 #include "tools/account-server/AccountServer.h"
 
+#include "tools/account-server/ConnectionGuard.h"
+
 #include <httplib.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +34,43 @@ std::string Trimmed(std::string text)
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
     text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
     return text;
+}
+
+// The listening socket takes its address alone: with SO_REUSEPORT, which cpp-httplib sets by
+// default, a second server would start on the same port and the kernel would split the
+// connections between the two. SO_REUSEADDR only lets a restart bind past closing connections.
+void ListenSocketOptions(int socket)
+{
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why `host`:`port` cannot be bound, found by trying it the way the server does.
+std::string BindFailure(const std::string& host, int port)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0)
+        return gai_strerror(rc);
+    std::string reason = "unknown error";
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const int probe = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (probe < 0)
+            continue;
+        ListenSocketOptions(probe);
+        const bool bound = bind(probe, a->ai_addr, a->ai_addrlen) == 0;
+        const int error = errno;
+        close(probe);
+        if (bound)
+            continue;
+        reason = error == EADDRINUSE ? "the port is in use (is another server running on it?)" : std::strerror(error);
+        break;
+    }
+    freeaddrinfo(found);
+    return reason;
 }
 
 } // namespace
@@ -124,10 +168,18 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     mHttp->set_payload_max_length(mService->MaxBodyBytes());
     // Headers and body go out in separate writes; without this every answer waits for a delayed ACK.
     mHttp->set_tcp_nodelay(true);
-    const auto threads = static_cast<size_t>(std::max(1, mOptions.threads));
-    mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    mHttp->set_socket_options([this](int socket) {
+        ListenSocketOptions(socket);
+        mListenSocket = socket;
+    });
+    ConnectionGuard::Limits limits;
+    limits.threads = static_cast<size_t>(std::max(1, mOptions.threads));
+    limits.perAddress = static_cast<size_t>(std::max(1, mOptions.connectionsPerAddress));
+    limits.handshakeTimeout = mOptions.handshakeTimeout;
+    mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits);
+    mHttp->new_task_queue = [this] { return mGuard->NewTaskQueue(); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
-        const Reply reply = mService->Handle(request.method, request.path, request.body);
+        const Reply reply = mService->Handle(request.method, request.path, request.body, request.remote_addr);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
@@ -159,9 +211,15 @@ void AccountServer::Bind()
             throw std::runtime_error("cannot listen on " + mOptions.host);
     } else {
         if (!mHttp->bind_to_port(mOptions.host, mOptions.port))
-            throw std::runtime_error("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
+            throw std::runtime_error("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port) + ": "
+                + BindFailure(mOptions.host, mOptions.port));
         mPort = mOptions.port;
     }
+    // cpp-httplib listens with a backlog of 5, so a burst of connections overflows the queue and
+    // every further client waits for its SYN to be sent again (a second or more). Listening again
+    // on the same socket only changes the backlog.
+    if (mListenSocket >= 0)
+        listen(mListenSocket, LISTEN_BACKLOG);
 }
 
 int AccountServer::Start()

@@ -3,6 +3,7 @@
 #include "tools/account-server/AccountService.h"
 #include "tools/account-server/AccountStore.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ class SSLServer;
 
 namespace nv::account {
 
+class ConnectionGuard;
+
 struct ServerOptions {
     static constexpr int DEFAULT_PORT = 8443;
     // Loopback only unless told otherwise.
@@ -28,6 +31,10 @@ struct ServerOptions {
     std::string keyFile;
     // Connections served at once (each kept-alive connection holds one thread while open).
     int threads = 32;
+    // Of those, how many one client address may hold.
+    int connectionsPerAddress = 16;
+    // A client that has not finished its TLS handshake by then is disconnected.
+    std::chrono::milliseconds handshakeTimeout { 5000 };
     ServiceOptions service;
 };
 
@@ -61,7 +68,10 @@ public:
     int Port() const { return mPort; }
 
     AccountStore& Store() { return *mStore; }
+    ConnectionGuard& Guard() { return *mGuard; }
     AccountService& Service() { return *mService; }
+
+    static constexpr int LISTEN_BACKLOG = 128;
 
     // One line per request: method, path, status. Bodies are never passed.
     std::function<void(std::string_view)> OnLog;
@@ -72,9 +82,12 @@ private:
     ServerOptions mOptions;
     std::unique_ptr<AccountStore> mStore;
     std::unique_ptr<AccountService> mService;
+    // Declared before the server: the server's connections report to it until they are freed.
+    std::unique_ptr<ConnectionGuard> mGuard;
     std::unique_ptr<httplib::SSLServer> mHttp;
     std::thread mThread;
     int mPort = 0;
+    int mListenSocket = -1;
 };
 
 } // namespace nv::account

@@ -44,10 +44,44 @@ std::optional<R> ReadBody(std::string_view body)
 constexpr std::array PATHS = { AccountService::SIGNUP_PATH, AccountService::SIGNIN_PATH,
     AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH, AccountService::UPLOAD_PATH };
 
+// The profile fields the upload's body names; JSON null counts as absent, as the reader has it.
+ProfileUpdate UploadedProfile(const nlohmann::ordered_json& body, const AllDataSet& request)
+{
+    const auto has = [](const nlohmann::ordered_json& object, const char* key) {
+        if (!object.is_object())
+            return false;
+        const auto it = object.find(key);
+        return it != object.end() && !it->is_null();
+    };
+    ProfileUpdate update;
+    if (has(body, "mac_addr"))
+        update.macAddr = request.mac_addr;
+    if (!has(body, "profile"))
+        return update;
+    const nlohmann::ordered_json& json = body["profile"];
+    const UploadProfile& p = request.profile;
+    const auto take = [&](auto& field, const char* key, const auto& value) {
+        if (has(json, key))
+            field = value;
+    };
+    take(update.name, "name", p.name);
+    take(update.isMan, "is_man", p.is_man);
+    take(update.birthDayYear, "birth_day_year", p.birth_day_year);
+    take(update.birthDayMonth, "birth_day_month", p.birth_day_month);
+    take(update.birthDayDay, "birth_day_day", p.birth_day_day);
+    take(update.height, "height", p.height);
+    take(update.weight, "weight", p.weight);
+    take(update.stepAim, "step_aim", p.step_aim);
+    return update;
+}
+
 } // namespace
 
 AccountService::AccountService(AccountStore& store, ServiceOptions options)
-    : mStore(store), mOptions(std::move(options))
+    : mStore(store)
+    , mOptions(std::move(options))
+    , mDummySalt(Secrets::RandomBytes(Secrets::SALT_BYTES))
+    , mDummyHash(Secrets::HASH_BYTES, 0)
 {
 }
 
@@ -99,7 +133,8 @@ bool AccountService::IsClientKeyValid(std::string_view clientKey) const
     return !mOptions.clientKey.empty() && Secrets::ConstantTimeEquals(clientKey, mOptions.clientKey);
 }
 
-Reply AccountService::Handle(std::string_view method, std::string_view path, std::string_view body)
+Reply AccountService::Handle(std::string_view method, std::string_view path, std::string_view body,
+    std::string_view clientAddr)
 {
     if (std::find(PATHS.begin(), PATHS.end(), path) == PATHS.end())
         return Problem(404, "unknown path");
@@ -115,7 +150,7 @@ Reply AccountService::Handle(std::string_view method, std::string_view path, std
         if (path == SIGNUP_PATH)
             return SignUp(body);
         if (path == SIGNIN_PATH)
-            return SignIn(body);
+            return SignIn(body, clientAddr);
         if (path == STATUS_PATH)
             return Status(body);
         if (path == MOST_RECENT_PATH)
@@ -173,19 +208,33 @@ Reply AccountService::SignUp(std::string_view body)
     return Accepted(token);
 }
 
-Reply AccountService::SignIn(std::string_view body)
+Reply AccountService::SignIn(std::string_view body, std::string_view clientAddr)
 {
     const auto request = ReadBody<LoginInfo>(body);
     if (!request)
         return Problem(400, "malformed JSON");
     if (!IsClientKeyValid(request->client_key))
         return Rejected({ wire::error::CLIENT_KEY_INVALID });
+    const double now = Clock::UnixNow();
+    // Refused before any hashing, whether or not the address has an account. The client shows
+    // a status other than 200 and 422 as an HTTP error with its number and keeps its sign-in.
+    if (const double wait = mThrottle.RetryAfter(request->mail_addr, clientAddr, now); wait > 0) {
+        Reply reply = Problem(429, "too many failed sign-ins, try again later");
+        reply.headers.emplace_back("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(wait))));
+        return reply;
+    }
     const auto account = mStore.FindByMail(request->mail_addr);
-    if (!account)
+    if (!account) {
+        Secrets::VerifyPassword(request->password, mDummySalt, mOptions.pbkdf2Iterations, mDummyHash);
+        mThrottle.RecordFailure(request->mail_addr, clientAddr, now);
         return Rejected({ wire::error::MAIL_ADDRESS_INVALID });
+    }
     if (!Secrets::VerifyPassword(request->password, account->passwordSalt, account->passwordIterations,
-            account->passwordHash))
+            account->passwordHash)) {
+        mThrottle.RecordFailure(request->mail_addr, clientAddr, now);
         return Rejected({ wire::error::PASSWORD_INVALID });
+    }
+    mThrottle.RecordSuccess(request->mail_addr);
     const std::string token = Secrets::NewToken();
     mStore.AddCredential(account->id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
     return Accepted(token);
@@ -236,7 +285,8 @@ Reply AccountService::MostRecent(std::string_view body)
 
 Reply AccountService::Upload(std::string_view body)
 {
-    const auto request = ReadBody<AllDataSet>(body);
+    const nlohmann::ordered_json json = Json::Parse(body);
+    const auto request = json.is_discarded() ? std::nullopt : Json::FromValue<AllDataSet>(json);
     if (!request)
         return Problem(400, "malformed JSON");
     std::vector<std::string> errors;
@@ -250,7 +300,7 @@ Reply AccountService::Upload(std::string_view body)
         errors.emplace_back(wire::error::NAME_INVALID_LENGTH);
     if (!errors.empty())
         return Rejected(std::move(errors));
-    mStore.StoreUpload(account->id, *request);
+    mStore.StoreUpload(account->id, request->origin_data_set, request->sleep_data_set, UploadedProfile(json, *request));
     return Accepted("");
 }
 

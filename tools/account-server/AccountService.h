@@ -2,6 +2,7 @@
 
 #include "tools/account-server/AccountStore.h"
 #include "tools/account-server/Secrets.h"
+#include "tools/account-server/SignInThrottle.h"
 
 #include <cstddef>
 #include <functional>
@@ -44,7 +45,9 @@ public:
 
     AccountService(AccountStore& store, ServiceOptions options);
 
-    Reply Handle(std::string_view method, std::string_view path, std::string_view body);
+    // `clientAddr` is the peer's address, for throttling sign-ins; empty when unknown.
+    Reply Handle(std::string_view method, std::string_view path, std::string_view body,
+        std::string_view clientAddr = {});
 
     // Largest body any endpoint takes (for the transport's own limit).
     size_t MaxBodyBytes() const;
@@ -55,7 +58,7 @@ public:
 
 private:
     Reply SignUp(std::string_view body);
-    Reply SignIn(std::string_view body);
+    Reply SignIn(std::string_view body, std::string_view clientAddr);
     Reply Status(std::string_view body);
     Reply MostRecent(std::string_view body);
     Reply Upload(std::string_view body);
@@ -69,6 +72,11 @@ private:
 
     AccountStore& mStore;
     ServiceOptions mOptions;
+    SignInThrottle mThrottle;
+    // A sign-in to an unknown address verifies against these, so that it costs what one to a
+    // known address costs.
+    std::vector<uint8_t> mDummySalt;
+    std::vector<uint8_t> mDummyHash;
 };
 
 } // namespace nv::account

@@ -1,15 +1,16 @@
 #include "tools/account-server/AccountStore.h"
 
-#include <sqlite3.h>
+#include "storage/SqliteDatabase.h"
 
+#include <charconv>
 #include <utility>
 
 namespace nv::account {
 namespace {
 
-const char* const SCHEMA = R"sql(
-PRAGMA foreign_keys = ON;
-CREATE TABLE IF NOT EXISTS account (
+// One statement each: the access layer runs only the first statement of a text.
+const char* const SCHEMA[] = {
+    R"sql(CREATE TABLE IF NOT EXISTS account (
     id INTEGER PRIMARY KEY,
     mail_addr TEXT NOT NULL UNIQUE COLLATE NOCASE,
     password_hash BLOB NOT NULL,
@@ -26,22 +27,22 @@ CREATE TABLE IF NOT EXISTS account (
     height INTEGER NOT NULL DEFAULT 0,
     weight INTEGER NOT NULL DEFAULT 0,
     step_aim INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS credential (
+))sql",
+    R"sql(CREATE TABLE IF NOT EXISTS credential (
     token_hash BLOB PRIMARY KEY,
     account_id INTEGER NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS credential_account ON credential(account_id, created_at);
-CREATE TABLE IF NOT EXISTS origin_data (
+))sql",
+    "CREATE INDEX IF NOT EXISTS credential_account ON credential(account_id, created_at)",
+    R"sql(CREATE TABLE IF NOT EXISTS origin_data (
     account_id INTEGER NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date_time INTEGER NOT NULL,
     rate INTEGER NOT NULL, step INTEGER NOT NULL, sport INTEGER NOT NULL,
     high INTEGER NOT NULL, low INTEGER NOT NULL,
     cal REAL NOT NULL, dis REAL NOT NULL,
     PRIMARY KEY (account_id, date_time)
-) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS sleep_data (
+) WITHOUT ROWID)sql",
+    R"sql(CREATE TABLE IF NOT EXISTS sleep_data (
     account_id INTEGER NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date INTEGER NOT NULL,
     sleep_down INTEGER NOT NULL,
@@ -50,296 +51,243 @@ CREATE TABLE IF NOT EXISTS sleep_data (
     sleep_line TEXT NOT NULL,
     sleep_up INTEGER NOT NULL,
     PRIMARY KEY (account_id, date, sleep_down)
-) WITHOUT ROWID;
-)sql";
-
-// A prepared statement with bound parameters, finalized on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : mDb(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("prepare failed: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(mStmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, int64_t value)
-    {
-        Check(sqlite3_bind_int64(mStmt, index, value));
-        return *this;
-    }
-    Statement& Bind(int index, double value)
-    {
-        Check(sqlite3_bind_double(mStmt, index, value));
-        return *this;
-    }
-    Statement& Bind(int index, std::string_view value)
-    {
-        Check(sqlite3_bind_text(mStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int index, const std::vector<uint8_t>& value)
-    {
-        Check(sqlite3_bind_blob(mStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int index, int32_t value) { return Bind(index, static_cast<int64_t>(value)); }
-    Statement& Bind(int index, bool value) { return Bind(index, static_cast<int64_t>(value ? 1 : 0)); }
-    Statement& Bind(int index, float value) { return Bind(index, static_cast<double>(value)); }
-    Statement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
-
-    // Binds `values` to ?1, ?2, ... in order.
-    template <class... Values>
-    Statement& BindAll(const Values&... values)
-    {
-        int index = 0;
-        (Bind(++index, values), ...);
-        return *this;
-    }
-
-    // True while a row is available.
-    bool Step()
-    {
-        const int rc = sqlite3_step(mStmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        mLastError = rc;
-        throw StoreError(std::string("step failed: ") + sqlite3_errmsg(mDb));
-    }
-    void Run()
-    {
-        Step();
-        Reset();
-    }
-    void Reset()
-    {
-        sqlite3_reset(mStmt);
-        sqlite3_clear_bindings(mStmt);
-    }
-    int LastError() const { return mLastError; }
-
-    int64_t Int(int column) const { return sqlite3_column_int64(mStmt, column); }
-    int32_t Int32(int column) const { return static_cast<int32_t>(Int(column)); }
-    double Real(int column) const { return sqlite3_column_double(mStmt, column); }
-    std::string Text(int column) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, column))) : std::string();
-    }
-    std::vector<uint8_t> Blob(int column) const
-    {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(mStmt, column));
-        return data ? std::vector<uint8_t>(data, data + sqlite3_column_bytes(mStmt, column)) : std::vector<uint8_t>();
-    }
-
-private:
-    void Check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(mDb));
-    }
-    sqlite3* mDb;
-    sqlite3_stmt* mStmt = nullptr;
-    int mLastError = SQLITE_OK;
+) WITHOUT ROWID)sql",
 };
 
-// Rolls back unless committed.
+// Rolls back unless committed; the connection is kept open, so the statements in between run
+// inside it.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : mDb(db) { Exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(SqliteDatabase& db) : mDb(db) { mDb.ExecuteNonQuery("BEGIN IMMEDIATE"); }
     ~Transaction()
     {
-        if (!mCommitted)
-            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (mCommitted)
+            return;
+        try {
+            mDb.ExecuteNonQuery("ROLLBACK");
+        } catch (const SqliteException&) {
+            // SQLite already rolled back what failed.
+        }
     }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void Commit()
     {
-        Exec("COMMIT");
+        mDb.ExecuteNonQuery("COMMIT");
         mCommitted = true;
     }
 
 private:
-    void Exec(const char* sql)
-    {
-        if (sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(std::string(sql) + " failed: " + sqlite3_errmsg(mDb));
-    }
-    sqlite3* mDb;
+    SqliteDatabase& mDb;
     bool mCommitted = false;
 };
+
+SqlParam Param(int64_t value) { return value; }
+SqlParam Param(int32_t value) { return static_cast<int64_t>(value); }
+SqlParam Param(bool value) { return static_cast<int64_t>(value ? 1 : 0); }
+SqlParam Param(float value) { return static_cast<double>(value); }
+SqlParam Param(const std::string& value) { return value; }
+SqlParam Param(std::string_view value) { return std::string(value); }
+SqlParam Param(const std::vector<uint8_t>& value) { return value; }
+template <class T>
+SqlParam Param(const std::optional<T>& value)
+{
+    return value ? Param(*value) : SqlParam();
+}
+
+template <class... Values>
+std::vector<SqlParam> Params(const Values&... values)
+{
+    return { Param(values)... };
+}
+
+// The access layer reads integers as their low 32 bits, so 64-bit columns are selected as
+// "CAST(column AS TEXT)" and read back here.
+int64_t Int64(const DataRow& row, size_t column)
+{
+    const auto* text = std::get_if<std::string>(&row.At(column));
+    int64_t value = 0;
+    if (text)
+        std::from_chars(text->data(), text->data() + text->size(), value);
+    return value;
+}
+int32_t Int32(const DataRow& row, size_t column)
+{
+    const auto* value = std::get_if<int32_t>(&row.At(column));
+    return value ? *value : 0;
+}
+double Real(const DataRow& row, size_t column)
+{
+    const SqlValue& value = row.At(column);
+    if (const auto* d = std::get_if<double>(&value))
+        return *d;
+    if (const auto* i = std::get_if<int32_t>(&value))
+        return *i;
+    return 0;
+}
+std::string Text(const DataRow& row, size_t column)
+{
+    const auto* value = std::get_if<std::string>(&row.At(column));
+    return value ? *value : std::string();
+}
+std::vector<uint8_t> Blob(const DataRow& row, size_t column)
+{
+    const auto* value = std::get_if<std::vector<uint8_t>>(&row.At(column));
+    return value ? *value : std::vector<uint8_t>();
+}
 
 } // namespace
 
 AccountStore::AccountStore(const std::string& file)
 {
-    if (sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-            nullptr)
-        != SQLITE_OK) {
-        std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
-        sqlite3_close(mDb);
-        throw StoreError("cannot open " + file + ": " + message);
-    }
-    sqlite3_busy_timeout(mDb, 5000);
     try {
-        if (file != ":memory:")
-            Exec("PRAGMA journal_mode = WAL");
-        Exec("PRAGMA synchronous = NORMAL");
-        Exec(SCHEMA);
-    } catch (...) {
-        sqlite3_close(mDb);
-        throw;
+        mDb = SqliteDatabase::OpenFile(file);
+        // Statements on account_id rely on the cascade; the pragma holds per connection.
+        mDb->ExecuteNonQuery("PRAGMA foreign_keys = ON");
+        for (const char* statement : SCHEMA)
+            mDb->ExecuteNonQuery(statement);
+    } catch (const SqliteException& e) {
+        throw StoreError("cannot open " + file + ": " + (e.Detail().empty() ? e.what() : e.Detail()));
     }
 }
 
-AccountStore::~AccountStore() { sqlite3_close(mDb); }
-
-void AccountStore::Exec(const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw StoreError(message);
-    }
-}
+AccountStore::~AccountStore() = default;
 
 std::optional<AccountStore::Account> AccountStore::FindByMail(std::string_view mailAddr)
 {
     std::lock_guard lock(mMutex);
-    Statement select(mDb,
-        "SELECT id, mail_addr, password_hash, password_salt, password_iterations, mac_addr, name, company, "
-        "department, is_man, birth_day_year, birth_day_month, birth_day_day, height, weight, step_aim "
-        "FROM account WHERE mail_addr = ?1");
-    select.Bind(1, mailAddr);
-    if (!select.Step())
+    const auto table = mDb->ExecuteQuery(
+        "SELECT CAST(id AS TEXT), mail_addr, password_hash, password_salt, password_iterations, mac_addr, name, "
+        "company, department, is_man, birth_day_year, birth_day_month, birth_day_day, height, weight, step_aim "
+        "FROM account WHERE mail_addr = ?1",
+        Params(mailAddr));
+    if (!table || table->Rows.empty())
         return std::nullopt;
+    const DataRow& row = table->Rows.front();
     Account a;
-    a.id = select.Int(0);
-    a.mailAddr = select.Text(1);
-    a.passwordHash = select.Blob(2);
-    a.passwordSalt = select.Blob(3);
-    a.passwordIterations = static_cast<int>(select.Int(4));
-    a.macAddr = select.Text(5);
-    a.profile.name = select.Text(6);
-    a.profile.company = select.Text(7);
-    a.profile.department = select.Text(8);
-    a.profile.is_man = select.Int(9) != 0;
-    a.profile.birth_day_year = select.Int32(10);
-    a.profile.birth_day_month = select.Int32(11);
-    a.profile.birth_day_day = select.Int32(12);
-    a.profile.height = select.Int32(13);
-    a.profile.weight = select.Int32(14);
-    a.profile.step_aim = select.Int32(15);
+    a.id = Int64(row, 0);
+    a.mailAddr = Text(row, 1);
+    a.passwordHash = Blob(row, 2);
+    a.passwordSalt = Blob(row, 3);
+    a.passwordIterations = Int32(row, 4);
+    a.macAddr = Text(row, 5);
+    a.profile.name = Text(row, 6);
+    a.profile.company = Text(row, 7);
+    a.profile.department = Text(row, 8);
+    a.profile.is_man = Int32(row, 9) != 0;
+    a.profile.birth_day_year = Int32(row, 10);
+    a.profile.birth_day_month = Int32(row, 11);
+    a.profile.birth_day_day = Int32(row, 12);
+    a.profile.height = Int32(row, 13);
+    a.profile.weight = Int32(row, 14);
+    a.profile.step_aim = Int32(row, 15);
     return a;
 }
 
 std::optional<int64_t> AccountStore::CreateAccount(const Account& account)
 {
     std::lock_guard lock(mMutex);
-    Statement insert(mDb,
+    // No row comes back when the address is taken.
+    const auto table = mDb->ExecuteQuery(
         "INSERT INTO account (mail_addr, password_hash, password_salt, password_iterations, mac_addr, name) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (mail_addr) DO NOTHING");
-    insert.BindAll(account.mailAddr, account.passwordHash, account.passwordSalt, account.passwordIterations,
-        account.macAddr, account.profile.name);
-    insert.Step();
-    if (sqlite3_changes(mDb) == 0)
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (mail_addr) DO NOTHING RETURNING CAST(id AS TEXT)",
+        Params(account.mailAddr, account.passwordHash, account.passwordSalt, account.passwordIterations,
+            account.macAddr, account.profile.name));
+    if (!table || table->Rows.empty())
         return std::nullopt;
-    return sqlite3_last_insert_rowid(mDb);
+    return Int64(table->Rows.front(), 0);
 }
 
 void AccountStore::AddCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t unixNow)
 {
     std::lock_guard lock(mMutex);
-    Transaction transaction(mDb);
-    Statement insert(mDb, "INSERT INTO credential (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)");
-    insert.BindAll(tokenHash, accountId, unixNow).Run();
-    Statement trim(mDb,
+    Transaction transaction(*mDb);
+    mDb->ExecuteNonQuery("INSERT INTO credential (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)",
+        Params(tokenHash, accountId, unixNow));
+    mDb->ExecuteNonQuery(
         "DELETE FROM credential WHERE account_id = ?1 AND token_hash NOT IN (SELECT token_hash FROM credential "
-        "WHERE account_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT ?2)");
-    trim.BindAll(accountId, MAX_CREDENTIALS).Run();
+        "WHERE account_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT ?2)",
+        Params(accountId, static_cast<int32_t>(MAX_CREDENTIALS)));
     transaction.Commit();
 }
 
 bool AccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash)
 {
     std::lock_guard lock(mMutex);
-    Statement select(mDb, "SELECT 1 FROM credential WHERE token_hash = ?1 AND account_id = ?2");
-    select.BindAll(tokenHash, accountId);
-    return select.Step();
+    const auto table = mDb->ExecuteQuery(
+        "SELECT 1 FROM credential WHERE token_hash = ?1 AND account_id = ?2", Params(tokenHash, accountId));
+    return table && !table->Rows.empty();
 }
 
 RetRecentDate AccountStore::MostRecent(int64_t accountId)
 {
     std::lock_guard lock(mMutex);
     RetRecentDate recent;
-    Statement origin(mDb, "SELECT COALESCE(MAX(date_time), 0) FROM origin_data WHERE account_id = ?1");
-    origin.Bind(1, accountId);
-    if (origin.Step())
-        recent.origin_date_time = origin.Int(0);
-    Statement sleep(mDb, "SELECT COALESCE(MAX(date), 0) FROM sleep_data WHERE account_id = ?1");
-    sleep.Bind(1, accountId);
-    if (sleep.Step())
-        recent.sleep_date_time = sleep.Int(0);
+    const auto table = mDb->ExecuteQuery(
+        "SELECT CAST(COALESCE((SELECT MAX(date_time) FROM origin_data WHERE account_id = ?1), 0) AS TEXT), "
+        "CAST(COALESCE((SELECT MAX(date) FROM sleep_data WHERE account_id = ?1), 0) AS TEXT)",
+        Params(accountId));
+    if (table && !table->Rows.empty()) {
+        recent.origin_date_time = Int64(table->Rows.front(), 0);
+        recent.sleep_date_time = Int64(table->Rows.front(), 1);
+    }
     return recent;
 }
 
-void AccountStore::StoreUpload(int64_t accountId, const AllDataSet& data)
+void AccountStore::StoreUpload(int64_t accountId, const std::vector<OriginData>& origin,
+    const std::vector<SleepData>& sleep, const ProfileUpdate& profile)
 {
     std::lock_guard lock(mMutex);
-    Transaction transaction(mDb);
-    Statement origin(mDb,
-        "INSERT INTO origin_data (account_id, date_time, rate, step, sport, high, low, cal, dis) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (account_id, date_time) DO UPDATE SET "
-        "rate = excluded.rate, step = excluded.step, sport = excluded.sport, high = excluded.high, "
-        "low = excluded.low, cal = excluded.cal, dis = excluded.dis");
-    for (const OriginData& r : data.origin_data_set)
-        origin.BindAll(accountId, r.date_time, r.rate, r.step, r.sport, r.high, r.low, r.cal, r.dis).Run();
-    Statement sleep(mDb,
-        "INSERT INTO sleep_data (account_id, date, sleep_down, sleep_quality, wake_count, deep_sleep_time, "
-        "low_sleep_time, all_sleep_time, sleep_line, sleep_up) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
-        "ON CONFLICT (account_id, date, sleep_down) DO UPDATE SET sleep_quality = excluded.sleep_quality, "
-        "wake_count = excluded.wake_count, deep_sleep_time = excluded.deep_sleep_time, "
-        "low_sleep_time = excluded.low_sleep_time, all_sleep_time = excluded.all_sleep_time, "
-        "sleep_line = excluded.sleep_line, sleep_up = excluded.sleep_up");
-    for (const SleepData& r : data.sleep_data_set) {
-        sleep.BindAll(accountId, r.date, r.sleep_down, r.sleep_quality, r.wake_count, r.deep_sleep_time,
-            r.low_sleep_time, r.all_sleep_time, r.sleep_line, r.sleep_up);
-        sleep.Run();
-    }
-    // An upload without a name (a phone that only signed in) keeps the name given at sign-up.
-    Statement profile(mDb,
-        "UPDATE account SET name = CASE WHEN ?2 = '' THEN name ELSE ?2 END, is_man = ?3, birth_day_year = ?4, "
-        "birth_day_month = ?5, birth_day_day = ?6, height = ?7, weight = ?8, step_aim = ?9, mac_addr = ?10 "
-        "WHERE id = ?1");
-    const UploadProfile& p = data.profile;
-    profile.BindAll(accountId, p.name, p.is_man, p.birth_day_year, p.birth_day_month, p.birth_day_day, p.height,
-        p.weight, p.step_aim, data.mac_addr);
-    profile.Run();
+    Transaction transaction(*mDb);
+    for (const OriginData& r : origin)
+        mDb->ExecuteNonQuery(
+            "INSERT INTO origin_data (account_id, date_time, rate, step, sport, high, low, cal, dis) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (account_id, date_time) DO UPDATE SET "
+            "rate = excluded.rate, step = excluded.step, sport = excluded.sport, high = excluded.high, "
+            "low = excluded.low, cal = excluded.cal, dis = excluded.dis",
+            Params(accountId, r.date_time, r.rate, r.step, r.sport, r.high, r.low, r.cal, r.dis));
+    for (const SleepData& r : sleep)
+        mDb->ExecuteNonQuery(
+            "INSERT INTO sleep_data (account_id, date, sleep_down, sleep_quality, wake_count, deep_sleep_time, "
+            "low_sleep_time, all_sleep_time, sleep_line, sleep_up) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+            "ON CONFLICT (account_id, date, sleep_down) DO UPDATE SET sleep_quality = excluded.sleep_quality, "
+            "wake_count = excluded.wake_count, deep_sleep_time = excluded.deep_sleep_time, "
+            "low_sleep_time = excluded.low_sleep_time, all_sleep_time = excluded.all_sleep_time, "
+            "sleep_line = excluded.sleep_line, sleep_up = excluded.sleep_up",
+            Params(accountId, r.date, r.sleep_down, r.sleep_quality, r.wake_count, r.deep_sleep_time,
+                r.low_sleep_time, r.all_sleep_time, r.sleep_line, r.sleep_up));
+    // An absent field is bound as NULL and keeps the stored value.
+    mDb->ExecuteNonQuery(
+        "UPDATE account SET name = CASE WHEN ?2 IS NULL OR ?2 = '' THEN name ELSE ?2 END, "
+        "is_man = COALESCE(?3, is_man), birth_day_year = COALESCE(?4, birth_day_year), "
+        "birth_day_month = COALESCE(?5, birth_day_month), birth_day_day = COALESCE(?6, birth_day_day), "
+        "height = COALESCE(?7, height), weight = COALESCE(?8, weight), step_aim = COALESCE(?9, step_aim), "
+        "mac_addr = COALESCE(?10, mac_addr) WHERE id = ?1",
+        Params(accountId, profile.name, profile.isMan, profile.birthDayYear, profile.birthDayMonth,
+            profile.birthDayDay, profile.height, profile.weight, profile.stepAim, profile.macAddr));
     transaction.Commit();
 }
 
 std::vector<OriginData> AccountStore::OriginRecords(int64_t accountId)
 {
     std::lock_guard lock(mMutex);
-    Statement select(mDb,
-        "SELECT date_time, rate, step, sport, high, low, cal, dis FROM origin_data WHERE account_id = ?1 "
-        "ORDER BY date_time");
-    select.Bind(1, accountId);
+    const auto table = mDb->ExecuteQuery(
+        "SELECT CAST(date_time AS TEXT), rate, step, sport, high, low, cal, dis FROM origin_data "
+        "WHERE account_id = ?1 ORDER BY date_time",
+        Params(accountId));
     std::vector<OriginData> records;
-    while (select.Step()) {
+    if (!table)
+        return records;
+    for (const DataRow& row : table->Rows) {
         OriginData r;
-        r.date_time = select.Int(0);
-        r.rate = select.Int32(1);
-        r.step = select.Int32(2);
-        r.sport = select.Int32(3);
-        r.high = select.Int32(4);
-        r.low = select.Int32(5);
-        r.cal = static_cast<float>(select.Real(6));
-        r.dis = static_cast<float>(select.Real(7));
+        r.date_time = Int64(row, 0);
+        r.rate = Int32(row, 1);
+        r.step = Int32(row, 2);
+        r.sport = Int32(row, 3);
+        r.high = Int32(row, 4);
+        r.low = Int32(row, 5);
+        r.cal = static_cast<float>(Real(row, 6));
+        r.dis = static_cast<float>(Real(row, 7));
         records.push_back(r);
     }
     return records;
@@ -348,22 +296,25 @@ std::vector<OriginData> AccountStore::OriginRecords(int64_t accountId)
 std::vector<SleepData> AccountStore::SleepRecords(int64_t accountId)
 {
     std::lock_guard lock(mMutex);
-    Statement select(mDb,
-        "SELECT date, sleep_quality, wake_count, deep_sleep_time, low_sleep_time, all_sleep_time, sleep_line, "
-        "sleep_down, sleep_up FROM sleep_data WHERE account_id = ?1 ORDER BY date, sleep_down");
-    select.Bind(1, accountId);
+    const auto table = mDb->ExecuteQuery(
+        "SELECT CAST(date AS TEXT), sleep_quality, wake_count, deep_sleep_time, low_sleep_time, all_sleep_time, "
+        "sleep_line, CAST(sleep_down AS TEXT), CAST(sleep_up AS TEXT) FROM sleep_data WHERE account_id = ?1 "
+        "ORDER BY date, sleep_down",
+        Params(accountId));
     std::vector<SleepData> records;
-    while (select.Step()) {
+    if (!table)
+        return records;
+    for (const DataRow& row : table->Rows) {
         SleepData r;
-        r.date = select.Int(0);
-        r.sleep_quality = select.Int32(1);
-        r.wake_count = select.Int32(2);
-        r.deep_sleep_time = select.Int32(3);
-        r.low_sleep_time = select.Int32(4);
-        r.all_sleep_time = select.Int32(5);
-        r.sleep_line = select.Text(6);
-        r.sleep_down = select.Int(7);
-        r.sleep_up = select.Int(8);
+        r.date = Int64(row, 0);
+        r.sleep_quality = Int32(row, 1);
+        r.wake_count = Int32(row, 2);
+        r.deep_sleep_time = Int32(row, 3);
+        r.low_sleep_time = Int32(row, 4);
+        r.all_sleep_time = Int32(row, 5);
+        r.sleep_line = Text(row, 6);
+        r.sleep_down = Int64(row, 7);
+        r.sleep_up = Int64(row, 8);
         records.push_back(r);
     }
     return records;

@@ -12,13 +12,29 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+namespace nv {
+class SqliteDatabase;
+}
 
 namespace nv::account {
 
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The profile fields an upload carries. An absent field keeps what is stored, and so does an
+// empty name (a phone that only signed in has none).
+struct ProfileUpdate {
+    std::optional<std::string> name;
+    std::optional<bool> isMan;
+    std::optional<int32_t> birthDayYear;
+    std::optional<int32_t> birthDayMonth;
+    std::optional<int32_t> birthDayDay;
+    std::optional<int32_t> height;
+    std::optional<int32_t> weight;
+    std::optional<int32_t> stepAim;
+    std::optional<std::string> macAddr;
 };
 
 // The account server's SQLite file: accounts, credential hashes and uploaded records. Every
@@ -53,7 +69,8 @@ public:
     RetRecentDate MostRecent(int64_t accountId);
     // One transaction: the records replace those of the same time (5-minute records) or the
     // same day and sleep start (sleep records), and the profile is updated.
-    void StoreUpload(int64_t accountId, const AllDataSet& data);
+    void StoreUpload(int64_t accountId, const std::vector<OriginData>& origin, const std::vector<SleepData>& sleep,
+        const ProfileUpdate& profile);
 
     std::vector<OriginData> OriginRecords(int64_t accountId);
     std::vector<SleepData> SleepRecords(int64_t accountId);
@@ -62,10 +79,8 @@ public:
     static constexpr int MAX_CREDENTIALS = 20;
 
 private:
-    void Exec(const char* sql);
-
     std::mutex mMutex;
-    sqlite3* mDb = nullptr;
+    std::unique_ptr<SqliteDatabase> mDb;
 };
 
 } // namespace nv::account

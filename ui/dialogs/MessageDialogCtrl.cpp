@@ -17,6 +17,7 @@ void MessageDialogCtrl::Awake()
 {
     BindAnim();
     MessageText = Bind<Text>("MessageText");
+    MessageText->SetFit(Text::FIT::NONE); // the dialog grows to the message instead
     OKButton = Bind<Button>("OKButton");
     CancelButton = Bind<Button>("CancelButton");
     OKButton->OnClick = [this] { PushOKButton(); };

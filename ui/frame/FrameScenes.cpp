@@ -10,6 +10,7 @@
 #include "engine/ui/UiComponentTypes.h"
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
+#include "stress/screens/StressScreenComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
@@ -54,6 +55,7 @@ namespace {
         RegisterDialogComponentTypes();
         RegisterLoginComponentTypes(); // with the account client "NetworkMng"
         RegisterProfileComponentTypes();
+        RegisterStressScreenComponentTypes();
     }
 } // namespace
 

@@ -129,6 +129,9 @@ void Main::Update(float dt)
 {
     (void)dt;
     Util::UpdateDialogWaitFrame();
+    // Here rather than in the top screen's step, which stops while a detail page covers it.
+    if (mTopCtrl)
+        mTopCtrl->CheckDayChange();
     if (auto fault = mBodyFatScaleDB->TakeFault())
         ReportStoreFault(*fault);
     ShowPendingStoreFault();

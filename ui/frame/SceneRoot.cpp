@@ -6,6 +6,7 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "storage/NorvaneDB.h"
 #include "ui/frame/Main.h"
 #include "ui/screen/ScreenServices.h"
 
@@ -27,6 +28,9 @@ void ConnectScene(GameObject& sceneRoot)
     // Scenes of a few pages hold only some of these; a page that needs a missing one says so.
     ProvideIfPresent<NetworkMng>(services, sceneRoot, "NetworkMng");
     ProvideIfPresent<NorvaneCtrl>(services, sceneRoot, "NorvaneCtrl");
+    // The band store lives with the controller (opened by its Init, on Main's first frame).
+    if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl"))
+        services.Provide(*ctrl->GetNorvaneDB());
     ProvideIfPresent<DataUploader>(services, sceneRoot, "DataUploader");
     ConnectAll(sceneRoot, services);
 }

@@ -13,6 +13,7 @@ SystemLanguage gLanguage = SystemLanguage::Unknown;
 
 void StringTable::SetRows(std::shared_ptr<const std::vector<loc_string>> rows) { gRows = std::move(rows); }
 bool StringTable::IsLoaded() { return gRows != nullptr; }
+std::shared_ptr<const std::vector<loc_string>> StringTable::Rows() { return gRows; }
 void StringTable::SetLanguage(SystemLanguage language) { gLanguage = language; }
 SystemLanguage StringTable::Language() { return gLanguage; }
 void StringTable::Reset() { gRows.reset(); }

@@ -17,6 +17,7 @@ class StringTable {
 public:
     static void SetRows(std::shared_ptr<const std::vector<loc_string>> rows);
     static bool IsLoaded();
+    static std::shared_ptr<const std::vector<loc_string>> Rows();
     static void SetLanguage(SystemLanguage language);
     static SystemLanguage Language();
     // The column read for a language; languages without a column read English, and a

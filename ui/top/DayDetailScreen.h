@@ -14,6 +14,8 @@ class DayDetailScreen {
 public:
     virtual ~DayDetailScreen() = default;
     virtual void SetCurrentDate(DateTime date) = 0;
+    // The day shown, so that a page showing today follows it past midnight.
+    virtual DateTime GetCurrentDate() const = 0;
     virtual void UpdateInfo(std::span<const DateTime> updateInfo) = 0;
 
 protected:

@@ -202,12 +202,25 @@ void TopCtrl::OpenScreen()
         mStepUpdateTimer = STEP_UPDATE_SEC - 0.01f; // the first live read starts one moment later
         Owner().SetActive(true);
         mIsInit = true;
-    } else if (today != mNowDate.Date()) {
-        mNowDate = today;
-        mNowTotalStep = 0;
-        UpdateTop(GetSelectedDate(), false);
+    } else {
+        CheckDayChange();
     }
     ShindanButtonGo->SetActive(SaveData::IsStressCheck());
+}
+
+void TopCtrl::CheckDayChange()
+{
+    const DateTime today = Clock::Today();
+    if (!mIsInit || today == mNowDate.Date())
+        return;
+    const DateTime oldToday = mNowDate.Date();
+    mNowDate = today;
+    mNowTotalStep = 0;
+    UpdateTop(GetSelectedDate(), false);
+    for (ScreenCtrl* page : { SportDetailCtrl, WeightDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl })
+        if (page && page->Owner().ActiveInHierarchy())
+            if (auto* detail = dynamic_cast<DayDetailScreen*>(page); detail && detail->GetCurrentDate() == oldToday)
+                detail->SetCurrentDate(today);
 }
 
 void TopCtrl::DisableAll()
@@ -447,7 +460,7 @@ void TopCtrl::PushSleep() { OpenDetail(SleepDetailCtrl, GetSelectedDate().AddDay
 void TopCtrl::PushStressCheck()
 {
     DebugLog::Log("PushStressCheck");
-    if (HeartBeatMeasurementCtrl) // FIXME: the measurement page comes with the stress check task
+    if (HeartBeatMeasurementCtrl)
         Main->Open(HeartBeatMeasurementCtrl);
 }
 

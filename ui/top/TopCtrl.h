@@ -127,6 +127,10 @@ public:
     void PushStressCheck();
     void PushDay();
 
+    // At local midnight "today" becomes the new day, on the summary and on a detail page that
+    // shows today; the days shown before move one back. Called every frame.
+    void CheckDayChange();
+
     int GetNowTotalStep() const { return mNowTotalStep; }
     DateTime GetNowDate() const { return mNowDate; }
     float GetStepUpdateTimer() const { return mStepUpdateTimer; }

@@ -7,11 +7,9 @@
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #ifdef __SANITIZE_ADDRESS__
 // fontconfig keeps a few bytes from parsing its configuration for the whole process.
@@ -21,9 +19,16 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace nv {
 namespace {
 
-TEST(ApplicationTest, FlagsReachTheServicesAndSettings)
+// Start sets the folders, the language and the deployment settings; each test gets them back,
+// and runs in a data folder of its own rather than the user's.
+class ApplicationTest : public ::testing::Test {
+protected:
+    test::ProcessState mState { test::ProcessState::DATA::FRESH_FOLDER };
+};
+
+TEST_F(ApplicationTest, FlagsReachTheServicesAndSettings)
 {
-    const auto data = std::filesystem::path(testing::TempDir()) / ("nv-app-data-" + std::to_string(getpid()));
+    const auto data = mState.DataFolder() / "flag-data";
     AppOptions options;
     options.headless = true;
     options.scene = "Gallery";
@@ -40,11 +45,9 @@ TEST(ApplicationTest, FlagsReachTheServicesAndSettings)
     EXPECT_EQ(AppPaths::DataDir(), data);
     EXPECT_EQ(app.GetRenderer().OutputWidth(), 540);
     EXPECT_EQ(app.GetRenderer().OutputHeight(), 960);
-    AppLanguage::SetOverride("");
-    std::filesystem::remove_all(data);
 }
 
-TEST(ApplicationTest, FramesStepTheSceneAndDeliverInput)
+TEST_F(ApplicationTest, FramesStepTheSceneAndDeliverInput)
 {
     AppOptions options;
     options.headless = true;

@@ -1,6 +1,8 @@
 // Runs the norvane executable as a user would: headless with a screenshot, with scripts, and in
 // a window under Xvfb when it is installed.
 
+#include "tests/support/TempDataDir.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -37,13 +39,7 @@ std::string Quote(const std::string& s)
 
 class NorvaneProcessTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(testing::TempDir()) / ("nv-norvane-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     Outcome Norvane(const std::string& args, const std::string& prefix = "")
     {
@@ -67,7 +63,8 @@ protected:
         return file;
     }
 
-    fs::path dir;
+    const nv::test::TempDataDir mFolder;
+    const fs::path dir = mFolder.Path();
 };
 
 // Distinct colours in a sample of the picture: a blank or single-colour frame has one or two.

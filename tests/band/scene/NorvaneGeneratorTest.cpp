@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,11 @@ protected:
         mLoop.Scenes().Register("B", [](GameObject& root) { root.AddChild("SecondGenerator").AddComponent<NorvaneGenerator>(); });
         mLoop.Scenes().Register("Empty", [](GameObject&) { });
     }
-    void TearDown() override
-    {
-        NorvaneGenerator::OnApplicationQuit();
-        Norvane::SetFactory({});
-        Norvane::ReleaseInstance();
-    }
+    void TearDown() override { NorvaneGenerator::OnApplicationQuit(); }
 
     CountingBand& Band() { return static_cast<CountingBand&>(*Norvane::GetInstance()); }
 
+    test::ProcessState mState;
     FrameLoop mLoop;
     int mCreates = 0;
     int mDestroys = 0;

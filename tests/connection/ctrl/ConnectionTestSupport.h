@@ -6,19 +6,17 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/scene/SceneHarness.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +110,7 @@ public:
     std::vector<std::vector<int>> personWrites;
 };
 
-// A temporary data folder, a fixed clock and zone, a small string table, the log captured, and a
+// A fresh data folder, a fixed clock and zone, a small string table, the log captured, and a
 // scene with the band driver's host and the controller with Main's side recorded.
 class ConnectionFixture : public ::testing::Test {
 protected:
@@ -120,15 +118,7 @@ protected:
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/nv-connection-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDataDir = pattern;
-        AppPaths::SetDataDir(mDataDir);
-        SaveData::Unload();
-
-        setenv("TZ", "Asia/Tokyo", 1);
-        TimeZone::Reload();
-        Clock::SetLocal(DateTime(2024, 5, 20, 9, 30, 0));
+        ProcessState::FixClock("Asia/Tokyo", DateTime(2024, 5, 20, 9, 30, 0));
 
         StringTable::SetRows(std::make_shared<std::vector<loc_string>>(std::vector<loc_string> {
             Row("invalid_bluetooth", "Bluetooth is off."),
@@ -137,6 +127,7 @@ protected:
             Row("device_not_found", "No band found."),
             Row("failed_write", "Write failed."),
             Row("failed_read", "Read failed."),
+            Row("failed_connect", "Couldn't connect."),
             Row("resident_to_noti", "Resident"),
             Row("noti_resident", "Channel"),
             Row("msg_inform_resident", "Channel description"),
@@ -147,24 +138,15 @@ protected:
         DebugLog::SetSink([this](LogLevel, std::string_view line) { mLog.emplace_back(line); });
 
         Norvane::SetFactory([this] { return std::make_shared<TestBand>(mSeed); });
-        mLoop.Scenes().Register("Main", [this](GameObject& root) { BuildScene(root); });
-        mLoop.Scenes().Register("Empty", [](GameObject&) { });
+        mScene.Register("Main", [this](GameObject& root) { BuildScene(root); });
     }
 
     void TearDown() override
     {
-        mLoop.Scenes().LoadSceneNow("Empty");
+        mScene.Unload();
         NorvaneGenerator::OnApplicationQuit();
-        // The host survives scene loads; a fresh loop per test drops it with the loop.
-        Norvane::SetFactory({});
-        Norvane::ReleaseInstance();
-        DebugLog::SetSink({});
-        NVLog::IsEnabled = false;
-        StringTable::Reset();
-        SaveData::Unload();
-        Clock::UseSystem();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDataDir, ignored);
+        // The sink writes into mLog, which goes before the saved state is given back.
+        mState.RestoreLogSink();
     }
 
     virtual void BuildScene(GameObject& root)
@@ -181,24 +163,15 @@ protected:
     // Loads the scene and starts the controller in the first frame, as Main does.
     void Start()
     {
-        mLoop.Scenes().LoadSceneNow("Main");
+        mScene.Load("Main");
         mCtrl->Init();
     }
 
     TestBand& Band() { return static_cast<TestBand&>(*Norvane::GetInstance()); }
 
-    void Step(int frames = 1, float dt = DT)
-    {
-        for (int i = 0; i < frames; ++i)
-            mLoop.Step(dt);
-    }
+    void Step(int frames = 1, float dt = DT) { mScene.Step(frames, dt); }
     // Steps until `done` holds; false after `limit` frames.
-    bool StepUntil(const std::function<bool()>& done, int limit = 600)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            Step();
-        return done();
-    }
+    bool StepUntil(const std::function<bool()>& done, int limit = 600) { return mScene.FramesUntil(done, limit); }
     bool StepUntilState(NorvaneCtrl::STATE state, int limit = 600)
     {
         return StepUntil([this, state] { return mCtrl->GetState() == state; }, limit);
@@ -221,10 +194,11 @@ protected:
     std::vector<std::string> TakeLog() { return std::exchange(mLog, {}); }
     bool Logged(const std::string& line) const { return std::find(mLog.begin(), mLog.end(), line) != mLog.end(); }
 
-    FrameLoop mLoop;
+    ProcessState mState { ProcessState::DATA::FRESH_FOLDER };
+    SceneHarness mScene;
+    FrameLoop& mLoop = mScene.loop;
     uint32_t mSeed = SEED;
     NorvaneCtrl* mCtrl = nullptr;
-    std::filesystem::path mDataDir;
     std::vector<std::string> mLog;
     std::vector<DateTime> mUpdateDates;
     int mDeviceInfoUpdates = 0;

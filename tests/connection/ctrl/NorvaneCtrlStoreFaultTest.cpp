@@ -27,7 +27,7 @@ protected:
         }
     }
 
-    std::filesystem::path File() const { return mDataDir / NorvaneDB::DB_NAME; }
+    std::filesystem::path File() const { return AppPaths::DataDir() / NorvaneDB::DB_NAME; }
 
     std::vector<StoreFault> mFaults;
 };
@@ -56,7 +56,7 @@ TEST_F(NorvaneCtrlStoreFaultTest, ADamagedDatabaseIsToldOnceAndTheFirstLoadFills
 TEST_F(NorvaneCtrlStoreFaultTest, AFailingLoadIsRetriedAfterAGrowingDelayAndNeverEveryFrame)
 {
     test::FileModesEnforced enforced;
-    std::filesystem::permissions(mDataDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(AppPaths::DataDir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Start();
     PickBand();
     ASSERT_TRUE(StepUntilState(STATE::UPDATED));
@@ -81,7 +81,7 @@ TEST_F(NorvaneCtrlStoreFaultTest, AFailingLoadIsRetriedAfterAGrowingDelayAndNeve
 
     // The folder can be written again: the next attempt fills the five days, and the rhythm is
     // the ordinary one again.
-    std::filesystem::permissions(mDataDir, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(AppPaths::DataDir(), std::filesystem::perms::owner_all);
     Run(NorvaneCtrl::UPDATE_INTERVAL_TIME_SEC + 5);
     EXPECT_TRUE(mCtrl->GetNorvaneDB()->IsLoadFull());
     EXPECT_EQ(mCtrl->GetLoadFailureCount(), 0);

@@ -1,4 +1,8 @@
 #include "tests/connection/ctrl/ConnectionTestSupport.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/scene/UiTestScene.h"
+#include "engine/layout/LayoutLoader.h"
+#include "server/net/DataUploader.h"
 
 #include "band/NorvaneCmdReadBatteryLevel.h"
 #include "connection/ctrl/ConnectionComponentTypes.h"
@@ -306,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(ConnectedStates, NorvaneCtrlLostLinkTest,
 
 TEST(NorvaneCtrlErrorTest, EveryFlagHasItsTextInFlagOrder)
 {
+    const test::ProcessState state;
     StringTable::SetRows(std::make_shared<std::vector<loc_string>>(std::vector<loc_string> {
         test::Row("failed_read", "R"), test::Row("msg_disconnected", "D"),
         test::Row("invalid_bluetooth", "B"), test::Row("pwd_incorrect", "P"),
@@ -336,7 +341,6 @@ TEST(NorvaneCtrlErrorTest, EveryFlagHasItsTextInFlagOrder)
         EXPECT_EQ(ctrl.ShowError(c.error), c.error != ERROR::NONE);
         EXPECT_EQ(toasts, c.texts);
     }
-    StringTable::Reset();
 }
 
 TEST_F(NorvaneCtrlTest, FailedStatusReadsAreToastedAndKeepNoRecordSoNoDefaultsAreWritten)
@@ -566,6 +570,30 @@ TEST(NorvaneCtrlRegistryTest, IsRegisteredForLayouts)
     EXPECT_TRUE(entry->create);
     EXPECT_EQ(entry->properties.count("DataUploader"), 1u);
     EXPECT_EQ(entry->properties.count("NorvaneStateText"), 1u);
+
+    // A layout that names the component builds it with the references it names.
+    test::ProcessState state(test::ProcessState::DATA::FRESH_FOLDER);
+    test::UiTestScene scene;
+    const char* layout = R"({ "root": { "name": "Host", "children": [
+        { "name": "Uploader", "components": [ { "type": "DataUploader" } ] },
+        { "name": "StateText" },
+        { "name": "NorvaneCtrl", "components": [
+          { "type": "NorvaneCtrl", "DataUploader": "Uploader", "NorvaneStateText": "StateText" } ] } ] } })";
+    LayoutLoader::LoadFromString(layout, "layouts/norvane_ctrl_test.json", scene.Root());
+    auto* ctrl = scene.Get<NorvaneCtrl>("NorvaneCtrl");
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->DataUploaderRef, scene.Get<DataUploader>("Uploader"));
+    EXPECT_NE(ctrl->DataUploaderRef, nullptr);
+    EXPECT_EQ(ctrl->NorvaneStateText, scene.Find("StateText"));
+
+    // A reference to an object the layout does not have fails the load, naming it.
+    const std::string broken = std::string(layout).replace(std::string(layout).find("\"StateText\" }"), 13, "\"Nothing\" }");
+    try {
+        LayoutLoader::LoadFromString(broken, "layouts/norvane_ctrl_broken.json", scene.Root());
+        ADD_FAILURE() << "a missing reference loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("norvane_ctrl_broken.json"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

@@ -24,8 +24,6 @@ protected:
     {
         NetFixture::TearDown();
         NorvaneGenerator::OnApplicationQuit();
-        Norvane::SetFactory({});
-        Norvane::ReleaseInstance();
     }
 
     Norvane& Band() { return *Norvane::GetInstance(); }

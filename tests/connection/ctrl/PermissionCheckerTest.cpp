@@ -2,6 +2,7 @@
 #include "connection/ctrl/PermissionChecker.h"
 #include "connection/ctrl/PermissionService.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
+#include "tests/support/ProcessState.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,7 @@ protected:
             row("msg_permission_noti", "Notifications") }));
         StringTable::SetLanguage(SystemLanguage::English);
     }
-    void TearDown() override
-    {
-        PermissionService::Set(nullptr);
-        StringTable::Reset();
-    }
+    void TearDown() override { PermissionService::Set(nullptr); }
 
     // Steps until the walk ends; the number of frames it took.
     int RunToEnd(PermissionChecker& checker, int limit = 1000)
@@ -83,6 +80,7 @@ protected:
         return frames;
     }
 
+    test::ProcessState mState;
     std::shared_ptr<DesktopPermissionService> mService;
     FakeMessageDialog mDialog;
 };
@@ -203,6 +201,50 @@ TEST_F(PermissionCheckerTest, WithoutADialogTheSystemIsAskedStraightAway)
     RunToEnd(checker);
     EXPECT_EQ(mService->GetRequests().size(), 1u);
     EXPECT_TRUE(checker.IsAllAuthroized());
+}
+
+TEST_F(PermissionCheckerTest, ABackKeyOnTheExplanationRefusesTheKindWithoutAskingAndTheWalkGoesOn)
+{
+    mService->Withhold("android.permission.READ_PHONE_STATE", ANSWER::GRANT);
+    mService->Withhold("android.permission.RECEIVE_SMS", ANSWER::GRANT);
+    PermissionChecker checker(&mDialog, nullptr);
+    checker.StartCheck({ KIND::READ_PHONE_STATE, KIND::RECEIVE_SMS });
+    int frames = 0;
+    // The first explanation is dismissed with the back key, the second is answered with OK.
+    while (!checker.IsEnd() && ++frames < 1000) {
+        checker.Update(DT);
+        if (mDialog.result == FakeMessageDialog::RESULT::NONE && !mDialog.shown.empty() && !mDialog.animEnd)
+            mDialog.result = mDialog.shown.size() == 1 ? FakeMessageDialog::RESULT::CANCEL : FakeMessageDialog::RESULT::OK;
+        else if (mDialog.result != FakeMessageDialog::RESULT::NONE)
+            mDialog.animEnd = true;
+    }
+    ASSERT_TRUE(checker.IsEnd());
+    EXPECT_EQ(mDialog.shown, (std::vector<std::string> { "Calls", "Messages" }));
+    EXPECT_EQ(mService->GetRequests(), std::vector<std::string> { "android.permission.RECEIVE_SMS" });
+    EXPECT_FALSE(checker.HasUserAuthorized(KIND::READ_PHONE_STATE));
+    EXPECT_FALSE(checker.IsAllAuthroized());
+}
+
+TEST_F(PermissionCheckerTest, ACancelWaitsForTheDialogToCloseBeforeTheNextExplanation)
+{
+    mService->Withhold("android.permission.READ_CALL_LOG", ANSWER::GRANT);
+    mService->Withhold("android.permission.READ_CONTACTS", ANSWER::GRANT);
+    PermissionChecker checker(&mDialog, nullptr);
+    checker.StartCheck({ KIND::READ_CALL_LOG, KIND::READ_CONTACTS });
+    checker.Update(DT);
+    ASSERT_EQ(checker.GetState(), STATE::WAIT_DIALOG);
+    mDialog.result = FakeMessageDialog::RESULT::CANCEL;
+    for (int i = 0; i < 10; ++i)
+        checker.Update(DT);
+    EXPECT_EQ(checker.GetState(), STATE::WAIT_CLOSE_DIALOG);
+    EXPECT_EQ(mDialog.shown.size(), 1u);
+    mDialog.animEnd = true;
+    checker.Update(DT); // refused: on to the next kind
+    checker.Update(DT);
+    checker.Update(DT);
+    EXPECT_EQ(checker.GetCurrentKind(), KIND::READ_CONTACTS);
+    EXPECT_EQ(mDialog.shown.size(), 2u);
+    EXPECT_TRUE(mService->GetRequests().empty());
 }
 
 TEST(DesktopPermissionServiceTest, GrantsEverythingByDefaultAndAnswersWithheldOnesOnRequest)

@@ -1,5 +1,6 @@
 #include "connection/select/DeviceSelectCtrl.h"
 #include "tests/ui/top/TopTestSupport.h"
+#include "platform/Format.h"
 #include "ui/screen/ScreenStack.h"
 
 #include <gtest/gtest.h>
@@ -96,23 +97,30 @@ TEST_F(DeviceSelectCtrlTest, NoScanWhileTheDriverIsBusyAndBackLeavesWithoutAChoi
     EXPECT_FALSE(input.TakeSendToBackgroundRequest()) << "the back key closed the page only";
 }
 
-TEST_F(DeviceSelectCtrlTest, OpeningAgainStartsAnEmptyListAndWaitsForTheCountdown)
+TEST_F(DeviceSelectCtrlTest, OpeningAgainStartsAnEmptyListAtTheTopAndScansAtOnce)
 {
-    OpenPage(std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -40 } });
+    std::vector<Device> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({ "NV-Band", Format("00:01:02:03:04:{0:00}", i), -40 });
+    OpenPage(many);
     ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 5));
     Frames(10);
+    // Scrolled down to the last rows, then left.
+    auto& content = Find("ContentRect")->GetRectTransform();
+    content.SetAnchoredPosition({ 0, 900 });
+    Frame();
+    ASSERT_GT(content.AnchoredPosition().y, 100);
     PressBack();
     Frames(10);
     ASSERT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
-    const float left = page->GetTimer();
-    ASSERT_GT(left, 2.0f);
+    ASSERT_GT(page->GetTimer(), 2.0f);
 
     Click("DeviceConnectButton");
-    Frame();
-    EXPECT_TRUE(page->GetBandButtons().empty());
+    EXPECT_EQ(content.AnchoredPosition().y, 0) << "the first row is in view";
     EXPECT_EQ(Find("BaseBandButtonPanel_0"), nullptr);
-    EXPECT_EQ(page->GetState(), DeviceSelectCtrl::STATE::WAIT_PRE_CONNECT) << "the countdown from the last visit runs out first";
-    ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 200));
+    // No countdown left from the last visit: the rows are back within a few frames.
+    ASSERT_TRUE(FramesUntil([this] { return page->GetBandButtons().size() == 12; }, 5));
+    EXPECT_EQ(content.AnchoredPosition().y, 0);
 }
 
 } // namespace

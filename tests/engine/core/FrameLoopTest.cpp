@@ -42,11 +42,12 @@ namespace {
         f.loop.Step(0.1f);
         EXPECT_EQ(thrower->updates, 2);
         EXPECT_EQ(after->updates, 2);
-        ASSERT_EQ(log.errors.size(), 2u);
-        EXPECT_NE(log.errors[0].find("Update"), std::string::npos) << log.errors[0];
-        EXPECT_NE(log.errors[0].find("Thrower"), std::string::npos) << log.errors[0];
-        EXPECT_NE(log.errors[0].find("\"Canvas/Broken\""), std::string::npos) << log.errors[0];
-        EXPECT_NE(log.errors[0].find("boom"), std::string::npos) << log.errors[0];
+        const std::vector<std::string> errors = log.Lines(LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("Update"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Thrower"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("\"Canvas/Broken\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("boom"), std::string::npos) << errors[0];
     }
 
     TEST(FrameLoopTest, ExceptionInStartOrOnEnableIsLoggedToo)
@@ -63,9 +64,10 @@ namespace {
         f.Load([&](GameObject& root) { c = &root.AddChild("X").AddComponent<BadStart>(); });
         f.loop.Step(0.1f);
         EXPECT_EQ(c->updates, 1) << "a failed Start still counts as started";
-        ASSERT_EQ(log.errors.size(), 2u);
-        EXPECT_NE(log.errors[0].find("OnEnable"), std::string::npos);
-        EXPECT_NE(log.errors[1].find("Start"), std::string::npos);
+        const std::vector<std::string> errors = log.Lines(LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("OnEnable"), std::string::npos);
+        EXPECT_NE(errors[1].find("Start"), std::string::npos);
     }
 
     TEST(FrameLoopTest, CountsFramesAndScaledTime)
@@ -159,8 +161,9 @@ namespace {
         loop.Scenes().Register("A", [](GameObject& root) { root.AddChild("X").AddComponent<LoadsNow>(); });
         loop.Scenes().LoadSceneNow("A");
         loop.Step(0.1f);
-        ASSERT_EQ(log.errors.size(), 1u) << "loading at once from inside a frame is refused";
-        EXPECT_NE(log.errors[0].find("LoadSceneNow"), std::string::npos);
+        const std::vector<std::string> errors = log.Lines(LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), 1u) << "loading at once from inside a frame is refused";
+        EXPECT_NE(errors[0].find("LoadSceneNow"), std::string::npos);
     }
 
     TEST(FrameLoopTest, AFailingSceneBuilderLeavesAnEmptySceneAndReportsTheError)

@@ -2,7 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "platform/DebugLog.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -43,26 +43,6 @@ public:
 private:
     Journal* mJournal;
     std::string mLabel;
-};
-
-// Captures DebugLog lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        mPrevious = DebugLog::SetSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::ERROR)
-                errors.emplace_back(line);
-            else
-                others.emplace_back(line);
-        });
-    }
-    ~LogCapture() { DebugLog::SetSink(mPrevious); }
-    std::vector<std::string> errors;
-    std::vector<std::string> others;
-
-private:
-    DebugLog::Sink mPrevious;
 };
 
 // A frame loop with one registered scene "Test" whose content comes from a function.

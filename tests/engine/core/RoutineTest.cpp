@@ -163,9 +163,10 @@ namespace {
         host->StartRoutine(Frames(&at, 2));
         loop.Step(0.1f);
         loop.Step(0.1f);
-        ASSERT_EQ(log.errors.size(), 1u);
-        EXPECT_NE(log.errors[0].find("\"Host\""), std::string::npos) << log.errors[0];
-        EXPECT_NE(log.errors[0].find("request failed"), std::string::npos) << log.errors[0];
+        const std::vector<std::string> errors = log.Lines(LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"Host\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("request failed"), std::string::npos) << errors[0];
         EXPECT_EQ(at.size(), 2u);
     }
 
@@ -240,7 +241,8 @@ namespace {
         auto& hidden = Root().AddChild("Hidden").AddComponent<Host>();
         hidden.Owner().SetActive(false);
         EXPECT_EQ(hidden.StartRoutine(Frames(&a, 1)), 0u);
-        EXPECT_EQ(log.errors.size(), 1u);
+        const std::vector<std::string> errors = log.Lines(LogLevel::ERROR);
+        EXPECT_EQ(errors.size(), 1u);
     }
 
 } // namespace

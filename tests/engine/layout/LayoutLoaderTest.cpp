@@ -1,11 +1,11 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 namespace nv {
 namespace {
@@ -60,14 +60,9 @@ namespace {
         void SetUp() override
         {
             RegisterTypes();
-            std::random_device rd;
-            dir = std::filesystem::temp_directory_path() / ("nv-layout-" + std::to_string(rd()));
-            std::filesystem::create_directories(dir);
             loop.Scenes().Register("Empty", [](GameObject&) { });
             loop.Scenes().LoadSceneNow("Empty");
         }
-        void TearDown() override { std::filesystem::remove_all(dir); }
-
         std::string Write(const std::string& name, const std::string& text)
         {
             auto path = dir / name;
@@ -89,7 +84,7 @@ namespace {
             return "(no error)";
         }
 
-        std::filesystem::path dir;
+        const test::TempDataDir dir;
         FrameLoop loop;
     };
 
@@ -193,6 +188,9 @@ namespace {
             { "bad colour",
                 R"({ "root": { "name": "C", "components": [ { "type": "TestLabel", "color": "#12" } ] } })",
                 { "bad.json: C: component TestLabel: property \"color\": expected a colour" } },
+            { "unknown colour name",
+                R"({ "root": { "name": "C", "children": [ { "name": "T", "components": [ { "type": "TestLabel", "color": "TEXT_SECONDRY" } ] } ] } })",
+                { "bad.json: C/T: component TestLabel: property \"color\": unknown colour \"TEXT_SECONDRY\"" } },
             { "missing template",
                 R"({ "root": { "name": "Canvas", "children": [ { "name": "X", "template": "Missing" } ] } })",
                 { "bad.json: no template \"Missing\"", "(used at ", "bad.json: Canvas/X)" } },

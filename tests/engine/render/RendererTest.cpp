@@ -63,6 +63,25 @@ TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
     ExpectColor(renderer.PixelAt(150, 302), Color::White());
 }
 
+// The frame read back is the caller's own copy: it stays valid after the renderer is gone.
+TEST(OffscreenRendererTest, ReadFrameOutlivesTheRenderer)
+{
+    SdlSurfacePtr frame;
+    {
+        OffscreenRenderer renderer(54, 96);
+        DrawList list;
+        AddQuad(list, { 0, 0, 540, 1920 }, RED); // the left half
+        renderer.Draw(list, Color::White());
+        frame = renderer.ReadFrame();
+    }
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->format->format, SDL_PIXELFORMAT_RGBA32);
+    const auto* px = static_cast<const unsigned char*>(frame->pixels) + 40 * frame->pitch;
+    EXPECT_EQ(px[10 * 4], 255);
+    EXPECT_EQ(px[10 * 4 + 1], 0);
+    EXPECT_EQ(px[40 * 4 + 1], 255); // white on the right
+}
+
 TEST(OffscreenRendererTest, ClipRectangleCutsTheCommand)
 {
     OffscreenRenderer renderer(540, 960);

@@ -108,6 +108,7 @@ void DrawScrolling(const Case& c)
     text.SetText(policy);
     text.SetFontSize(42);
     text.SetColor(Color::Black());
+    text.SetFit(Text::FIT::NONE); // a page's text that scrolls, not a label that shrinks
     if (c.truncate)
         text.SetVerticalOverflow(Text::VERTICAL_OVERFLOW::TRUNCATE);
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace nv {
 namespace {
@@ -35,6 +36,18 @@ public:
     {
         if (InputDispatcher::Current() && InputDispatcher::Current()->IsBackKeyDown())
             ++seen;
+    }
+};
+
+// Runs an action once, after a number of its frames.
+class Countdown : public ComponentT<Countdown> {
+public:
+    int frames = 0;
+    std::function<void()> action;
+    void Update(float) override
+    {
+        if (frames > 0 && --frames == 0)
+            action();
     }
 };
 
@@ -83,6 +96,7 @@ protected:
     SceneManager& Scenes() override { return loop.Scenes(); }
     InputDispatcher& Input() override { return input; }
     double FrameTime() const override { return time; }
+    double RealTime() const override { return realTime; }
     void SaveScreenshot(const std::filesystem::path& file) override
     {
         OffscreenRenderer renderer(54, 96);
@@ -101,6 +115,7 @@ protected:
             input.Process(loop.Scenes());
             loop.Step(1.0f / 60.0f);
             time += 1.0 / 60.0;
+            realTime += realPerFrame;
         }
         return driver->GetState();
     }
@@ -110,6 +125,8 @@ protected:
     FrameLoop loop;
     InputDispatcher input;
     double time = 0;
+    double realTime = 1000;
+    double realPerFrame = 0.001; // headless frames run faster than real time
     int screenshots = 0;
     std::unique_ptr<ScriptDriver> driver;
     std::vector<std::string> notes;
@@ -173,6 +190,71 @@ TEST_F(ScriptDriverTest, WaitAndFramesRunFramesOfTheHost)
     EXPECT_EQ(loop.FrameCount(), 30u);
     Run("frames 7\nwait 0\n");
     EXPECT_EQ(loop.FrameCount(), 37u);
+}
+
+// Sets the action off after `frames` frames.
+void After(GameObject& root, int frames, std::function<void()> action)
+{
+    Countdown& countdown = root.AddChild("Countdown").AddComponent<Countdown>();
+    countdown.frames = frames;
+    countdown.action = std::move(action);
+}
+
+TEST_F(ScriptDriverTest, WaitUntilStepsFramesUntilTheConditionHolds)
+{
+    struct Case {
+        const char* script;
+        std::function<void(GameObject& root)> change; // what happens after 40 frames
+    };
+    const Case cases[] = {
+        { "wait-until Hidden active 5\nexpect-active Hidden/Inner", [](GameObject& root) { root.Find("Hidden")->SetActive(true); } },
+        { "wait-until Label inactive 5", [](GameObject& root) { root.Find("Label")->SetActive(false); } },
+        { "wait-until Label text all done 5",
+            [](GameObject& root) { root.Find("Label")->GetComponent<Text>()->SetText("all done"); } },
+        // An object that does not exist yet is waited for too.
+        { "wait-until Later 5", [](GameObject& root) { root.AddChild("Later"); } },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GameObject& root = loop.Scenes().ActiveScene().Root();
+        After(root, 40, [&root, &c] { c.change(root); });
+        const auto before = loop.FrameCount();
+        EXPECT_EQ(Run(c.script), ScriptDriver::STATE::PASSED) << c.script << ": " << driver->Failure();
+        // Forty frames and the one in which the change showed, not five seconds of frames.
+        EXPECT_LE(loop.FrameCount() - before, 42u) << c.script;
+        EXPECT_GE(loop.FrameCount() - before, 40u) << c.script;
+    }
+}
+
+TEST_F(ScriptDriverTest, WaitUntilThatHoldsAlreadyTakesNoFrame)
+{
+    EXPECT_EQ(Run("wait-until Hidden inactive 1\nwait-until Label text before 1\nwait-until Label 1\n"), ScriptDriver::STATE::PASSED);
+    EXPECT_EQ(loop.FrameCount(), 0u);
+}
+
+TEST_F(ScriptDriverTest, WaitUntilFailsOnceItsRealTimeHasPassed)
+{
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "frames 1\nwait-until Hidden active 2", "tiny.txt:2: wait-until Hidden active 2: still unmet after 2 s: Hidden is not active" },
+        { "wait-until Label inactive 2", "tiny.txt:1: wait-until Label inactive 2: still unmet after 2 s: Label is active" },
+        { "wait-until Label text done 2",
+            "tiny.txt:1: wait-until Label text done 2: still unmet after 2 s: the text is \"before\", expected \"done\"" },
+        { "wait-until Nowhere 2", "tiny.txt:1: wait-until Nowhere 2: still unmet after 2 s: no object matches \"Nowhere\"" },
+        { "wait-until Pad text x 2", "tiny.txt:1: wait-until Pad text x 2: still unmet after 2 s: Pad has no text" },
+    };
+    // Frames slower than real time here: the limit is real time, not frame time.
+    realPerFrame = 0.1;
+    for (const Case& c : cases) {
+        const auto before = loop.FrameCount();
+        EXPECT_EQ(Run(std::string(c.script) + "\nclick PushButton\n"), ScriptDriver::STATE::FAILED) << c.script;
+        EXPECT_EQ(driver->Failure(), c.failure);
+        EXPECT_LE(loop.FrameCount() - before, 22u) << "two seconds of frames would be 120";
+        EXPECT_EQ(LabelText(), "before") << "the run stops at the wait";
+    }
 }
 
 TEST_F(ScriptDriverTest, DragMovesFromTheCentreByTheDelta)

@@ -57,6 +57,36 @@ TEST(ScriptParseTest, ReadsEveryCommand)
     EXPECT_EQ(s.Where(c[2]), "demo.txt:5: click Canvas/OKButton");
 }
 
+TEST(ScriptParseTest, ReadsWaitUntilWithEachCondition)
+{
+    using CONDITION = ScriptCommand::CONDITION;
+    struct Case {
+        const char* line;
+        const char* path;
+        CONDITION condition;
+        const char* text;
+        double seconds;
+    };
+    const Case cases[] = {
+        { "wait-until MessageDialogCtrl active 30", "MessageDialogCtrl", CONDITION::ACTIVE, "", 30 },
+        { "wait-until Dialog/OKButton inactive 0.5 # closed", "Dialog/OKButton", CONDITION::INACTIVE, "", 0.5 },
+        { "wait-until BaseBandButtonPanel_0 10", "BaseBandButtonPanel_0", CONDITION::ACTIVE, "", 10 },
+        { "wait-until \"wedge 0\" text 12,345 歩 20", "wedge 0", CONDITION::TEXT, "12,345 歩", 20 },
+        { "wait-until Label text # not a comment 3  ", "Label", CONDITION::TEXT, "# not a comment", 3 },
+        { "wait-until Label text  2", "Label", CONDITION::TEXT, "", 2 }, // an empty text
+    };
+    for (const Case& c : cases) {
+        const Script s = Script::Parse(c.line, "demo.txt");
+        ASSERT_EQ(s.commands.size(), 1u) << c.line;
+        const ScriptCommand& cmd = s.commands[0];
+        EXPECT_EQ(cmd.kind, KIND::WAIT_UNTIL) << c.line;
+        EXPECT_EQ(cmd.path, c.path) << c.line;
+        EXPECT_EQ(cmd.condition, c.condition) << c.line;
+        EXPECT_EQ(cmd.text, c.text) << c.line;
+        EXPECT_DOUBLE_EQ(cmd.seconds, c.seconds) << c.line;
+    }
+}
+
 TEST(ScriptParseTest, BadLinesNameTheFileAndLine)
 {
     struct Case {
@@ -78,6 +108,17 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine)
         { "screenshot", "missing FILE" },
         { "expect-active \"A B", "unterminated" },
         { "quit 0", "unexpected" },
+        { "wait-until", "missing PATH" },
+        { "wait-until Label", "missing SECONDS" },
+        { "wait-until Label active", "missing SECONDS" },
+        { "wait-until Label active soon", "SECONDS must be a number" },
+        { "wait-until Label inactive -1", "must not be negative" },
+        { "wait-until Label -1", "must not be negative" },
+        { "wait-until Label sometimes 3", "expected active, inactive or text, not \"sometimes\"" },
+        { "wait-until Label active 3 4", "unexpected \"4\"" },
+        { "wait-until Label text 3", "missing TEXT or SECONDS" },
+        { "wait-until Label text done", "missing TEXT or SECONDS" },
+        { "wait-until Label text done soon", "SECONDS must be a number" },
     };
     for (const Case& c : cases) {
         try {

@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"

@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 
 #include "engine/core/DrawTraversal.h"
 #include "engine/render/DrawContext.h"
@@ -27,6 +27,7 @@ namespace {
                 texture = Texture::FromRgba(1, 1, white);
             return { texture, width, height };
         }
+        std::pair<int, int> Measure(const TextRequest&) override { return { width, height }; }
         std::vector<TextRequest> requests;
         std::shared_ptr<Texture> texture;
         int width = 100;

@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 
 #include "engine/core/DrawTraversal.h"
 #include "engine/render/DrawContext.h"

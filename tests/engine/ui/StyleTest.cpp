@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace nv {
 namespace {
@@ -54,15 +58,64 @@ namespace {
         EXPECT_EQ(control.at("switchHeight"), Style::SWITCH_HEIGHT);
         EXPECT_EQ(control.at("sliderKnob"), Style::SLIDER_KNOB);
         const auto& color = j.at("color");
-        ExpectColor(color, "accent", Style::ACCENT);
-        ExpectColor(color, "background", Style::BACKGROUND);
-        ExpectColor(color, "surface", Style::SURFACE);
-        ExpectColor(color, "field", Style::FIELD);
-        ExpectColor(color, "text", Style::TEXT);
-        ExpectColor(color, "textSecondary", Style::TEXT_SECONDARY);
-        ExpectColor(color, "track", Style::TRACK);
-        ExpectColor(color, "danger", Style::DANGER);
-        ExpectColor(color, "dim", Style::DIM);
+        const std::pair<const char*, Color> colors[] = {
+            { "ACCENT", Style::ACCENT },
+            { "BACKGROUND", Style::BACKGROUND },
+            { "SURFACE", Style::SURFACE },
+            { "FIELD", Style::FIELD },
+            { "TEXT", Style::TEXT },
+            { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
+            { "TEXT_HINT", Style::TEXT_HINT },
+            { "TEXT_ON_ACCENT", Style::TEXT_ON_ACCENT },
+            { "TEXT_ON_ACCENT_SOFT", Style::TEXT_ON_ACCENT_SOFT },
+            { "TEXT_ON_DARK", Style::TEXT_ON_DARK },
+            { "SELECTION", Style::SELECTION },
+            { "ACCENT_SOFT", Style::ACCENT_SOFT },
+            { "HIGHLIGHT_ON_ACCENT", Style::HIGHLIGHT_ON_ACCENT },
+            { "TRACK", Style::TRACK },
+            { "DIVIDER", Style::DIVIDER },
+            { "MUTED", Style::MUTED },
+            { "SHADOW", Style::SHADOW },
+            { "DANGER", Style::DANGER },
+            { "DIM", Style::DIM },
+            { "BACKDROP", Style::BACKDROP },
+            { "STATUS_BAR", Style::STATUS_BAR },
+            { "TOAST", Style::TOAST },
+            { "TOUCH_AREA", Style::TOUCH_AREA },
+            { "TRANSPARENT", Style::TRANSPARENT },
+        };
+        for (const auto& [key, value] : colors)
+            ExpectColor(color, key, value);
+        EXPECT_EQ(color.size(), std::size(colors)) << "a colour of the style file is missing from the header";
+    }
+
+} // namespace
+} // namespace nv
+
+namespace nv {
+namespace {
+
+    double Luminance(Color c)
+    {
+        const auto channel = [](float v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+
+    double Contrast(Color a, Color b)
+    {
+        const double la = Luminance(a), lb = Luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    // Small text in our own text colours stays readable (4.5:1) on the page and on the cards.
+    TEST(StyleTest, TextColoursMeetSmallTextContrast)
+    {
+        const std::pair<const char*, Color> texts[] = { { "TEXT", Style::TEXT }, { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
+            { "TEXT_HINT", Style::TEXT_HINT } };
+        const std::pair<const char*, Color> grounds[] = { { "BACKGROUND", Style::BACKGROUND }, { "SURFACE", Style::SURFACE } };
+        for (const auto& [textName, text] : texts)
+            for (const auto& [groundName, ground] : grounds)
+                EXPECT_GE(Contrast(text, ground), 4.5) << textName << " on " << groundName;
     }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

@@ -1,6 +1,6 @@
 #include "platform/DebugLog.h"
 #include "platform/http/HttpClient.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/server/TlsServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,8 +16,6 @@
 namespace nv {
 namespace {
 
-using test::MakeTestCertificates;
-using test::TempDir;
 using test::TestCertificates;
 
 // A loopback socket that completes TCP handshakes (the kernel does) but never reads or writes.
@@ -44,80 +41,51 @@ private:
     int mPort = 0;
 };
 
-// A tiny HTTPS server whose answers the tests choose by path.
-class FixtureServer {
-public:
-    explicit FixtureServer(const TestCertificates& certs) : mServer(certs.certFile.c_str(), certs.keyFile.c_str())
-    {
-        mServer.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Extra") + "|"
-                    + req.body,
-                "text/plain");
+// The routes of the tiny HTTPS server the tests choose answers from by path.
+void FixtureRoutes(test::TlsServer& tls, httplib::SSLServer& server)
+{
+    server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Extra") + "|"
+                + req.body,
+            "text/plain");
+    });
+    server.Put(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = std::stoi(req.matches[1]);
+        if (res.status != 204)
+            res.set_content("{\"errors\":[]}", "application/json");
+    });
+    server.Put(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    server.Put(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const size_t total = std::stoul(req.matches[1]);
+        res.set_chunked_content_provider("text/plain", [total](size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            const std::string chunk(std::min<size_t>(4096, total - offset), 'y');
+            return sink.write(chunk.data(), chunk.size());
         });
-        mServer.Put(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.status = std::stoi(req.matches[1]);
-            if (res.status != 204)
-                res.set_content("{\"errors\":[]}", "application/json");
-        });
-        mServer.Put(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
-        });
-        mServer.Put(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            const size_t total = std::stoul(req.matches[1]);
-            res.set_chunked_content_provider("text/plain", [total](size_t offset, httplib::DataSink& sink) {
-                if (offset >= total) {
-                    sink.done();
-                    return true;
-                }
-                const std::string chunk(std::min<size_t>(4096, total - offset), 'y');
-                return sink.write(chunk.data(), chunk.size());
-            });
-        });
-        mServer.Put("/hang", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mMutex);
-            mReleased.wait(lock, [this] { return mRelease; });
-            res.status = 200;
-        });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        // stop() before the listening loop begins would be lost.
-        while (!mServer.is_running())
-            std::this_thread::yield();
-    }
-    ~FixtureServer()
-    {
-        {
-            std::lock_guard lock(mMutex);
-            mRelease = true;
-        }
-        mReleased.notify_all();
-        mServer.stop();
-        mThread.join();
-    }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(mPort) + path; }
-
-private:
-    httplib::SSLServer mServer;
-    std::thread mThread;
-    int mPort = 0;
-    std::mutex mMutex;
-    std::condition_variable mReleased;
-    bool mRelease = false;
-};
+    });
+    server.Put("/hang", [&tls](const httplib::Request&, httplib::Response& res) {
+        tls.WaitForRelease();
+        res.status = 200;
+    });
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        sDir = new TempDir();
-        sCerts = MakeTestCertificates(sDir->Path() / "trusted");
-        sOtherCerts = MakeTestCertificates(sDir->Path() / "other");
-        sServer = new FixtureServer(sCerts);
+        sCerts = test::TrustedCertificates();
+        sOtherCerts = test::OtherAuthorityCertificates();
+        sServer = new test::TlsServer(sCerts, FixtureRoutes);
     }
     static void TearDownTestSuite()
     {
         delete sServer;
-        delete sDir;
+        sServer = nullptr;
     }
 
     static HttpSettings Settings(double timeoutSec = 1.0)
@@ -144,10 +112,9 @@ protected:
         return Finish(client, request);
     }
 
-    static inline TempDir* sDir = nullptr;
     static inline TestCertificates sCerts;
     static inline TestCertificates sOtherCerts;
-    static inline FixtureServer* sServer = nullptr;
+    static inline test::TlsServer* sServer = nullptr;
 };
 
 TEST_F(HttpClientTest, PutSendsBodyAndHeadersAndReadsTheAnswer)

@@ -2,10 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -35,27 +36,14 @@ class PreferencesStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "nv-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        mFile = mDir / "preferences.json";
-        setenv("TZ", "UTC", 1);
-        TimeZone::Reload();
-        Clock::SetLocal(DateTime(2024, 5, 6, 7, 8, 9));
+        test::ProcessState::FixClock("UTC", DateTime(2024, 5, 6, 7, 8, 9));
         DebugLog::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::WARNING)
                 mWarnings.emplace_back(line);
         });
     }
-    void TearDown() override
-    {
-        DebugLog::SetSink({});
-        Clock::UseSystem();
-        unsetenv("TZ");
-        TimeZone::Reload();
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
-    }
+    // The sink writes into mWarnings, which goes before the saved state is given back.
+    void TearDown() override { mState.RestoreLogSink(); }
     std::vector<fs::path> FilesInDir() const
     {
         std::vector<fs::path> names;
@@ -65,8 +53,10 @@ protected:
         return names;
     }
 
-    fs::path mDir;
-    fs::path mFile;
+    test::ProcessState mState;
+    const test::TempDataDir mFolder;
+    const fs::path mDir = mFolder.Path();
+    const fs::path mFile = mDir / "preferences.json";
     std::vector<std::string> mWarnings;
 };
 

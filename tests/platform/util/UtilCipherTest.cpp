@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/crypto/Cipher.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,12 @@ const KnownAnswer KNOWN_ANSWERS[] = {
 class UtilCipherTest : public ::testing::Test {
 protected:
     void SetUp() override { DeploymentSettings::Override(Shipped()); }
-    void TearDown() override { DeploymentSettings::Override(Shipped()); }
     static DeploymentSettings Shipped()
     {
         return DeploymentSettings::Load(AppPaths::AssetDir() / "config" / "deployment.json");
     }
+
+    test::ProcessState mState;
 };
 
 TEST_F(UtilCipherTest, ShippedSettingsKeepTheCipherValues)

@@ -1,11 +1,11 @@
 #include "platform/util/Util.h"
 
 #include "platform/Clock.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -20,17 +20,9 @@ constexpr double MAR_31_2024_0100_UTC = 1711846800; // Europe/Berlin switches to
 
 class UtilTimeTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Clock::UseSystem();
-        unsetenv("TZ");
-        TimeZone::Reload();
-    }
-    static void SetZone(const char* zone)
-    {
-        setenv("TZ", zone, 1);
-        TimeZone::Reload();
-    }
+    static void SetZone(const char* zone) { test::ProcessState::SetZone(zone); }
+
+    test::ProcessState mState;
 };
 
 TEST_F(UtilTimeTest, DateTimeToUnixTimeUsesTheOffsetInForceAtTheDateTime)

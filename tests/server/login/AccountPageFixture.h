@@ -16,7 +16,9 @@
 #include "platform/http/HttpClient.h"
 #include "server/net/NetworkMng.h"
 #include "storage/savedata/SaveData.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/server/NetSceneTest.h"
+#include "tests/support/server/ReferenceServer.h"
+#include "tests/support/server/SharedClient.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "tools/account-server/AccountServer.h"
 #include "server/login/AccountRegisterCtrl.h"
@@ -39,47 +41,24 @@ namespace nv::test {
 // Frames are stepped with an explicit dt; between frames the test waits for the sockets until
 // every running transfer has ended, so a request is answered between two frames whatever the
 // machine's speed.
-class AccountPageFixture : public ::testing::Test {
+class AccountPageFixture : public NetSceneTest {
 protected:
     static constexpr float DT = 1.0F / 60;
 
-    static void SetUpTestSuite()
-    {
-        setenv("TZ", "UTC", 1);
-        TimeZone::Reload();
-        sDir = new TempDir();
-        sCerts = MakeTestCertificates(sDir->Path() / "tls");
-    }
-    static void TearDownTestSuite()
-    {
-        delete sDir;
-        sDir = nullptr;
-    }
+    static void SetUpTestSuite() { sCerts = TrustedCertificates(); }
 
     void SetUp() override
     {
+        SetZone("UTC");
         Clock::SetUnix(1700000000);
-        AppPaths::SetDataDir(mData.Path());
-        SaveData::Unload();
-        mOriginalSettings = DeploymentSettings::Get();
-
-        account::ServerOptions options;
-        options.port = 0;
-        options.dbFile = (mData.Path() / "server.db").string();
-        options.certFile = sCerts.certFile;
-        options.keyFile = sCerts.keyFile;
-        options.service.clientKey = NetworkMng::GetClientKey();
-        options.service.pbkdf2Iterations = 1000;
-        mServer = std::make_unique<account::AccountServer>(options);
-        mServer->Start();
+        mServer = std::make_unique<ReferenceServer>();
         UseServer("https://127.0.0.1:" + std::to_string(mServer->Port()));
 
-        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) {
+        DebugLog::SetSink([this](LogLevel, std::string_view line) {
             std::lock_guard lock(mMutex);
             mLog.emplace_back(line);
         });
         PrepareProfile();
-        ResetUtil(&input);
         RegisterAccountDevScene(loop.Scenes());
         loop.Scenes().Register("Empty", [](GameObject&) { });
         loop.Scenes().LoadSceneNow(ACCOUNT_DEV_SCENE);
@@ -98,14 +77,10 @@ protected:
     void TearDown() override
     {
         loop.Scenes().LoadSceneNow("Empty");
-        Util::SetInputDispatcher(nullptr);
-        DebugLog::SetSink(mOldSink);
+        RestoreLogSink();
         HttpClient::ResetShared(HttpSettings());
-        DeploymentSettings::Override(mOriginalSettings);
         mServer.reset();
-        SaveData::Unload();
         AccountPage::SetIsFromLogin(true);
-        Clock::UseSystem();
     }
 
     // With an account on the phone the top screen opens no first-run page at start.
@@ -118,70 +93,27 @@ protected:
     // Points the client at `baseUrl`, trusting the throwaway authority.
     void UseServer(const std::string& baseUrl)
     {
-        DeploymentSettings settings = DeploymentSettings::Get();
-        settings.serverBaseUrl = baseUrl;
-        settings.caFile = sCerts.caFile;
-        DeploymentSettings::Override(settings);
-        HttpSettings http;
-        http.caFile = sCerts.caFile;
-        http.timeoutSec = 5;
-        HttpClient::ResetShared(http);
+        SharedClient::Use(baseUrl, sCerts.caFile);
     }
 
-    void Frame()
-    {
-        // Bounded by the client's own time-out.
-        while (HttpClient::Shared().ActiveCount() > 0)
-            HttpClient::Shared().Update(20);
-        input.Process(loop.Scenes());
-        loop.Step(DT);
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame();
-    }
+    void Frame() { SceneHarness::Frame(DT); }
+    void Frames(int n) { Step(n, DT); }
     // Enough frames for a slide, a request and a dialog's motion to end.
     void Settle() { Frames(30); }
 
-    GameObject* Find(const std::string& path) { return loop.Scenes().FindAny(path); }
-    bool Shown(const std::string& path)
-    {
-        GameObject* o = Find(path);
-        return o && o->ActiveInHierarchy();
-    }
-
-    void Click(const std::string& path)
-    {
-        GameObject* o = loop.Scenes().FindActive(path);
-        ASSERT_NE(o, nullptr) << path << " is not shown";
-        const Vector2 at = InputDispatcher::DrawCenterOf(*o);
-        input.PointerMove(at);
-        input.PointerDown(at);
-        Frame();
-        input.PointerUp(at);
-        Frame();
-    }
+    bool Shown(const std::string& path) { return IsActive(path); }
+    void Click(const std::string& path) { Tap(path); }
     // Types as a keyboard would into an emptied field: focus by a click, then the characters.
     void Type(InputField* field, const std::string& text)
     {
         ASSERT_NE(field, nullptr);
         field->SetText("");
-        const Vector2 at = InputDispatcher::DrawCenterOf(field->Owner());
-        input.PointerMove(at);
-        input.PointerDown(at);
-        Frame();
-        input.PointerUp(at);
-        Frame();
+        Tap(field->Owner());
         ASSERT_EQ(input.GetFocus(), field) << field->Owner().Path() << " took no focus";
         input.TextInput(text);
         Frame();
     }
-    void PressBack()
-    {
-        input.KeyDown(InputDispatcher::KEY::ESCAPE);
-        Frame();
-    }
+    void PressBack() { Back(); }
 
     void OpenRegister(AccountPage::MODE mode)
     {
@@ -225,11 +157,8 @@ protected:
 
     static std::string S(const char* key) { return StringTable::GetString(key); }
 
-    static inline TempDir* sDir = nullptr;
     static inline TestCertificates sCerts;
 
-    FrameLoop loop;
-    InputDispatcher input;
     ScreenStack* stack = nullptr;
     AccountRegisterCtrl* reg = nullptr;
     LoginCtrl* login = nullptr;
@@ -237,12 +166,9 @@ protected:
     AccountDevCtrl* launcher = nullptr;
     NetworkMng* network = nullptr;
 
-    std::unique_ptr<account::AccountServer> mServer;
+    std::unique_ptr<ReferenceServer> mServer;
 
 private:
-    TempDir mData;
-    DeploymentSettings mOriginalSettings;
-    DebugLog::Sink mOldSink;
     std::mutex mMutex;
     std::vector<std::string> mLog;
 };

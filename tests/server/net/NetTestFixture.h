@@ -11,7 +11,11 @@
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
 #include "storage/savedata/SaveData.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempDataDir.h"
+#include "tests/support/server/ReferenceServer.h"
+#include "tests/support/server/SharedClient.h"
+#include "tests/support/server/TlsServer.h"
 #include "tools/account-server/AccountServer.h"
 
 #include <gtest/gtest.h>
@@ -28,73 +32,7 @@
 namespace nv::test {
 
 // An HTTPS server whose answers a test scripts per path; "hang" answers never come.
-class ScriptedServer {
-public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    explicit ScriptedServer(const TestCertificates& certs) : mServer(certs.certFile.c_str(), certs.keyFile.c_str())
-    {
-        mServer.Put(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            Handler handler;
-            {
-                std::lock_guard lock(mMutex);
-                auto it = mHandlers.find(req.path);
-                if (it != mHandlers.end())
-                    handler = it->second;
-            }
-            if (handler)
-                handler(req, res);
-            else
-                res.status = 404;
-        });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        // stop() before the listening loop begins would be lost.
-        while (!mServer.is_running())
-            std::this_thread::yield();
-    }
-    ~ScriptedServer()
-    {
-        {
-            std::lock_guard lock(mMutex);
-            mRelease = true;
-        }
-        mReleased.notify_all();
-        mServer.stop();
-        mThread.join();
-    }
-
-    void On(const std::string& path, Handler handler)
-    {
-        std::lock_guard lock(mMutex);
-        mHandlers[path] = std::move(handler);
-    }
-    void Answer(const std::string& path, int status, std::string body)
-    {
-        On(path, [status, body](const httplib::Request&, httplib::Response& res) {
-            res.status = status;
-            if (!body.empty())
-                res.set_content(body, "application/json");
-        });
-    }
-    void Hang(const std::string& path)
-    {
-        On(path, [this](const httplib::Request&, httplib::Response&) {
-            std::unique_lock lock(mMutex);
-            mReleased.wait(lock, [this] { return mRelease; });
-        });
-    }
-    std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(mPort); }
-
-private:
-    httplib::SSLServer mServer;
-    std::thread mThread;
-    int mPort = 0;
-    std::mutex mMutex;
-    std::condition_variable mReleased;
-    bool mRelease = false;
-    std::map<std::string, Handler> mHandlers;
-};
+using ScriptedServer = TlsServer;
 
 // The reference server, a scripted server, a data folder, the shared HTTP client pointed at
 // the throwaway authority, and a scene holding NetworkMng and DataUploader.
@@ -104,37 +42,23 @@ protected:
 
     static void SetUpTestSuite()
     {
-        setenv("TZ", "UTC", 1);
-        TimeZone::Reload();
-        sDir = new TempDir();
-        sCerts = MakeTestCertificates(sDir->Path() / "tls");
-        sOtherCerts = MakeTestCertificates(sDir->Path() / "other-tls");
+        sCerts = TrustedCertificates();
+        sOtherCerts = OtherAuthorityCertificates();
     }
-    static void TearDownTestSuite() { delete sDir; }
 
     void SetUp() override
     {
+        ProcessState::SetZone("UTC");
         Clock::SetUnix(1700000000);
-        AppPaths::SetDataDir(mData.Path());
-        SaveData::Unload();
-        mOriginalSettings = DeploymentSettings::Get();
-
-        account::ServerOptions options;
-        options.port = 0;
-        options.dbFile = (mData.Path() / "server.db").string();
-        options.certFile = sCerts.certFile;
-        options.keyFile = sCerts.keyFile;
-        options.service.clientKey = NetworkMng::GetClientKey();
-        options.service.pbkdf2Iterations = 1000;
-        mServer = std::make_unique<account::AccountServer>(options);
-        mServer->OnLog = [this](std::string_view line) {
+        ReferenceServer::Options options;
+        options.onLog = [this](std::string_view line) {
             {
                 std::lock_guard lock(mMutex);
                 mServerLog.emplace_back(line);
             }
             mServerLogged.notify_all();
         };
-        mServer->Start();
+        mServer = std::make_unique<ReferenceServer>(options);
         mScripted = std::make_unique<ScriptedServer>(sCerts);
         UseServer(RealUrl(), sCerts.caFile);
 
@@ -156,27 +80,17 @@ protected:
     {
         // Ends the components and their routines before the servers and the client go.
         mLoop.Scenes().LoadSceneNow("Empty");
-        DebugLog::SetSink({});
+        mState.RestoreLogSink();
         HttpClient::ResetShared(HttpSettings());
-        DeploymentSettings::Override(mOriginalSettings);
         mScripted.reset();
         mServer.reset();
-        SaveData::Unload();
-        Clock::UseSystem();
     }
 
     std::string RealUrl() const { return "https://127.0.0.1:" + std::to_string(mServer->Port()); }
 
     static void UseServer(const std::string& baseUrl, const std::string& caFile, double timeoutSec = 5)
     {
-        DeploymentSettings settings = DeploymentSettings::Get();
-        settings.serverBaseUrl = baseUrl;
-        settings.caFile = caFile;
-        DeploymentSettings::Override(settings);
-        HttpSettings http;
-        http.caFile = caFile;
-        http.timeoutSec = timeoutSec;
-        HttpClient::ResetShared(http);
+        SharedClient::Use(baseUrl, caFile, timeoutSec);
     }
 
     // Steps frames until `done` holds, waiting on the sockets between frames.
@@ -223,13 +137,13 @@ protected:
         return count();
     }
 
-    static inline TempDir* sDir = nullptr;
     static inline TestCertificates sCerts;
     static inline TestCertificates sOtherCerts;
 
-    TempDir mData;
-    DeploymentSettings mOriginalSettings;
-    std::unique_ptr<account::AccountServer> mServer;
+    ProcessState mState;
+    TempDataDir mData { TempDataDir::MODE::USE_AS_DATA_DIR };
+    SharedClient mClient;
+    std::unique_ptr<ReferenceServer> mServer;
     std::unique_ptr<ScriptedServer> mScripted;
     FrameLoop mLoop;
     NetworkMng* mNetwork = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/services/AppLanguage.h"
 #include "engine/ui/Text.h"
 #include "tests/server/net/NetTestFixture.h"
+#include "tests/support/scene/ScreenHarness.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
@@ -40,7 +41,6 @@ protected:
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
         SignUp();
-        test::ResetUtil(&mInput);
         RegisterProfileDevScene(mLoop.Scenes());
         mLoop.Scenes().LoadSceneNow(PROFILE_DEV_SCENE);
         Frames(2);
@@ -62,7 +62,6 @@ protected:
     {
         InitialSettingCtrl::SetIsFromLogin(true);
         NetFixture::TearDown();
-        Util::SetInputDispatcher(nullptr);
     }
 
     template <class T> T* Find(const char* name)
@@ -94,6 +93,7 @@ protected:
     static std::string Text(const char* key) { return StringTable::GetString(key); }
 
     InputDispatcher mInput;
+    test::ScreenBinding mScreen { mInput };
     Main* mMain = nullptr;
     InitialSettingCtrl* mInitial = nullptr;
     ProfileSettingCtrl* mProfilePage = nullptr;

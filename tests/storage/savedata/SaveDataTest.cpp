@@ -5,10 +5,11 @@
 #include "platform/DebugLog.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/util/Util.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -20,28 +21,7 @@ namespace fs = std::filesystem;
 
 class SaveDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "nv-savedata-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        AppPaths::SetDataDir(mDir);
-        SaveData::Unload();
-        setenv("TZ", "UTC", 1);
-        TimeZone::Reload();
-        Clock::SetLocal(DateTime(2024, 6, 15, 12, 0));
-        DebugLog::SetSink([this](LogLevel level, std::string_view line) { mLog.emplace_back(level, line); });
-    }
-    void TearDown() override
-    {
-        SaveData::Unload();
-        DebugLog::SetSink({});
-        Clock::UseSystem();
-        unsetenv("TZ");
-        TimeZone::Reload();
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
-    }
+    void SetUp() override { test::ProcessState::FixClock("UTC", DateTime(2024, 6, 15, 12, 0)); }
     fs::path File() const { return mDir / SaveData::PREFERENCES_FILE; }
     // What a fresh start would find on storage.
     PreferencesStore Stored() const { return PreferencesStore(File()); }
@@ -56,17 +36,11 @@ protected:
         }
         ASSERT_TRUE(store.Save());
     }
-    std::vector<std::string> Lines(LogLevel level) const
-    {
-        std::vector<std::string> lines;
-        for (const auto& [l, text] : mLog)
-            if (l == level)
-                lines.push_back(text);
-        return lines;
-    }
+    std::vector<std::string> Lines(LogLevel level) const { return mLog.Lines(level); }
 
-    fs::path mDir;
-    std::vector<std::pair<LogLevel, std::string>> mLog;
+    test::ProcessState mState { test::ProcessState::DATA::FRESH_FOLDER };
+    const fs::path mDir = mState.DataFolder();
+    test::LogCapture mLog;
 };
 
 TEST_F(SaveDataTest, FreshInstallReadsTheDefaults)
@@ -231,7 +205,7 @@ TEST_F(SaveDataTest, UndecryptableCredentialLoadsEmptyWithOneWarning)
     };
     for (const std::string& credential : damaged) {
         SaveData::Unload();
-        mLog.clear();
+        mLog.Clear();
         WriteStored({ { "MAIL_ADDR", std::string("taro@example.com") }, { "CREDENTIAL", credential },
             { "NAME", std::string("Taro") } });
 
@@ -275,7 +249,7 @@ TEST_F(SaveDataTest, DailyReminderWithAnAccountNeverFires)
     EXPECT_FALSE(SaveData::IsNeedEveryDayRegisterAccount());
     SaveData::SetStressCheck(false); // flush whatever is pending
     EXPECT_FALSE(Stored().HasKey("ACCOUNT_CHECK_TIME"));
-    EXPECT_TRUE(mLog.empty());
+    EXPECT_TRUE(mLog.Lines().empty());
 }
 
 TEST_F(SaveDataTest, DailyReminderFiresOncePerDay)

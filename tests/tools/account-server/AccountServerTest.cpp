@@ -1,19 +1,30 @@
 #include "tools/account-server/AccountServer.h"
+#include "tools/account-server/ConnectionGuard.h"
 
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/util/Util.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/TempDataDir.h"
+#include "tests/support/server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace nv::account {
 namespace {
 
-using test::TempDir;
+using TempDir = test::TempDataDir;
 
 std::string ReferenceClientKey()
 {
@@ -23,13 +34,62 @@ std::string ReferenceClientKey()
     return key;
 }
 
+// A plain TCP connection to a loopback port that never starts TLS.
+class IdleSocket {
+public:
+    explicit IdleSocket(int port) : mSocket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        mConnected = connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~IdleSocket() { close(mSocket); }
+    IdleSocket(const IdleSocket&) = delete;
+    IdleSocket& operator=(const IdleSocket&) = delete;
+    bool Connected() const { return mConnected; }
+    // True when the server closes the connection within `seconds`.
+    bool ClosedWithin(int seconds) const
+    {
+        timeval timeout { seconds, 0 };
+        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char byte = 0;
+        return recv(mSocket, &byte, 1, 0) == 0;
+    }
+
+private:
+    int mSocket;
+    bool mConnected = false;
+};
+
 // The reference server on an ephemeral loopback port with a throwaway certificate, reached
 // through the application's own HTTP client.
 class AccountServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mCerts = test::MakeTestCertificates(mDir.Path() / "tls");
+        mCerts = test::TrustedCertificates();
+        test::ReferenceServer::Options options;
+        options.adjust = [this](ServerOptions& server) {
+            server.dbFile = (mDir.Path() / "accounts.db").string();
+            server.service.clientKey = ReferenceClientKey();
+            server.service.maxUploadBodyBytes = 100000;
+        };
+        options.onLog = [this](std::string_view line) {
+            std::lock_guard lock(mLogMutex);
+            mLog.emplace_back(line);
+        };
+        mServer = std::make_unique<test::ReferenceServer>(options);
+        mPort = mServer->Port();
+        HttpSettings settings;
+        settings.caFile = mCerts.caFile;
+        settings.timeoutSec = 5;
+        mClient = std::make_unique<HttpClient>(settings);
+    }
+
+    ServerOptions Options() const
+    {
         ServerOptions options;
         options.port = 0;
         options.dbFile = (mDir.Path() / "accounts.db").string();
@@ -38,16 +98,7 @@ protected:
         options.service.clientKey = ReferenceClientKey();
         options.service.pbkdf2Iterations = 1000;
         options.service.maxUploadBodyBytes = 100000;
-        mServer = std::make_unique<AccountServer>(options);
-        mServer->OnLog = [this](std::string_view line) {
-            std::lock_guard lock(mLogMutex);
-            mLog.emplace_back(line);
-        };
-        mPort = mServer->Start();
-        HttpSettings settings;
-        settings.caFile = mCerts.caFile;
-        settings.timeoutSec = 5;
-        mClient = std::make_unique<HttpClient>(settings);
+        return options;
     }
 
     HttpResponse Put(const std::string& path, const std::string& body)
@@ -62,7 +113,7 @@ protected:
 
     TempDir mDir;
     test::TestCertificates mCerts;
-    std::unique_ptr<AccountServer> mServer;
+    std::unique_ptr<test::ReferenceServer> mServer;
     std::unique_ptr<HttpClient> mClient;
     int mPort = 0;
     std::mutex mLogMutex;
@@ -154,6 +205,68 @@ TEST_F(AccountServerTest, DataSurvivesARestart)
     mServer.reset();
     AccountStore store((mDir.Path() / "accounts.db").string());
     EXPECT_TRUE(store.FindByMail("keep@example.com"));
+}
+
+TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
+{
+    std::vector<std::unique_ptr<IdleSocket>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<IdleSocket>(mPort));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    // Let the server take them all up before the real request comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse answer = Put("/norvane/signin", R"({"client_key":"x","mail_addr":"a@example.com","password":"p"})");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(answer.status, 422) << answer.error;
+    const double handshakeTimeout = std::chrono::duration<double>(ServerOptions().handshakeTimeout).count();
+    EXPECT_LT(seconds, handshakeTimeout / 2) << "idle connections held the request back";
+    EXPECT_GT(mServer->Server().Guard().EndedHandshakes(), 0U);
+}
+
+TEST_F(AccountServerTest, AHandshakeThatDoesNotFinishInTimeIsDisconnected)
+{
+    ServerOptions options = Options();
+    options.dbFile = (mDir.Path() / "other.db").string();
+    options.handshakeTimeout = std::chrono::milliseconds(300);
+    AccountServer server(options);
+    const int port = server.Start();
+    IdleSocket idle(port);
+    ASSERT_TRUE(idle.Connected());
+    EXPECT_TRUE(idle.ClosedWithin(3));
+    EXPECT_EQ(server.Guard().EndedHandshakes(), 1U);
+}
+
+TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnswering)
+{
+    ServerOptions options = Options();
+    options.dbFile = (mDir.Path() / "second.db").string();
+    options.port = mPort;
+    AccountServer second(options);
+    try {
+        second.Start();
+        FAIL() << "a second server started on port " << mPort;
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+
+    // The executable says so and exits non-zero.
+    const std::string command = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(mPort) + " --db "
+        + (mDir.Path() / "third.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
+        + " --client-key k 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(mPort)), std::string::npos) << output;
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
 }
 
 TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)

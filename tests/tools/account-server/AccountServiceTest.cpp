@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace nv::account {
@@ -234,6 +236,63 @@ TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdat
         R"("birth_day_month":4,"birth_day_day":1,"height":172,"weight":65,"step_aim":8000})");
 }
 
+TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)
+{
+    const std::string credential = SignUp();
+    const nlohmann::ordered_json stored = { { "name", "Taro" }, { "is_man", true }, { "birth_day_year", 1990 },
+        { "birth_day_month", 4 }, { "birth_day_day", 1 }, { "height", 172 }, { "weight", 65 }, { "step_aim", 8000 } };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::ordered_json&)> change;
+        nlohmann::ordered_json profile; // the stored profile afterwards, as the status answers it
+        std::string macAddr;
+    };
+    auto with = [&](std::initializer_list<std::pair<const char*, nlohmann::ordered_json>> changes) {
+        nlohmann::ordered_json profile = stored;
+        for (const auto& [key, value] : changes)
+            profile[key] = value;
+        return profile;
+    };
+    const Case cases[] = {
+        { "no profile and no band address", [](auto& body) { body.erase("profile"); body.erase("mac_addr"); }, stored,
+            "aa:bb:cc:dd:ee:ff" },
+        { "an empty profile", [](auto& body) { body["profile"] = nlohmann::ordered_json::object(); }, stored,
+            "aa:bb:cc:dd:ee:ff" },
+        { "null values", [](auto& body) {
+             body["profile"] = { { "height", nullptr }, { "weight", nullptr } };
+             body["mac_addr"] = nullptr;
+         },
+            stored, "aa:bb:cc:dd:ee:ff" },
+        { "only the height", [](auto& body) { body["profile"] = { { "height", 180 } }; }, with({ { "height", 180 } }),
+            "aa:bb:cc:dd:ee:ff" },
+        { "zeros and false are values", [](auto& body) {
+             body["profile"] = { { "is_man", false }, { "weight", 0 } };
+         },
+            with({ { "is_man", false }, { "weight", 0 } }), "aa:bb:cc:dd:ee:ff" },
+        { "an empty band address is a value", [](auto& body) { body["mac_addr"] = ""; }, stored, "" },
+    };
+    for (const Case& c : cases) {
+        auto full = Identity(credential);
+        full["mac_addr"] = "aa:bb:cc:dd:ee:ff";
+        full["profile"] = stored;
+        ASSERT_EQ(Put(AccountService::UPLOAD_PATH, full).status, 200);
+
+        auto body = Identity(credential);
+        body["mac_addr"] = "aa:bb:cc:dd:ee:ff";
+        body["profile"] = stored;
+        body["origin_data_set"] = { Origin(1000, 1) };
+        c.change(body);
+        ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200) << c.what;
+        auto expected = c.profile;
+        expected["company"] = "";
+        expected["department"] = "";
+        const auto status = Parse(Put(AccountService::STATUS_PATH, Identity(credential)).body);
+        for (const auto& [key, value] : expected.items())
+            EXPECT_EQ(status[key], value) << c.what << ": " << key;
+        EXPECT_EQ(mStore.FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
+    }
+}
+
 TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
 {
     const std::string credential = SignUp();
@@ -297,6 +356,111 @@ TEST_F(AccountServiceTest, TransportLevelAnswers)
     EXPECT_EQ(notAllowed.headers[0], (std::pair<std::string, std::string>("Allow", "PUT")));
     // Uploads have a larger limit than the account requests.
     EXPECT_EQ(mService.Handle("PUT", "/norvane/upload", "{\"x\":\"" + std::string(2000, 'k') + "\"}").status, 422);
+}
+
+nlohmann::ordered_json Login(const std::string& mail, const std::string& password)
+{
+    return { { "client_key", KEY }, { "mail_addr", mail }, { "password", password } };
+}
+
+TEST_F(AccountServiceTest, FailedSignInsToAnAccountAreThrottledWithAGrowingDelayAndRecover)
+{
+    SignUp();
+    const auto signIn = [&](const std::string& password, const char* client = "10.0.0.1") {
+        return mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("taro@example.com", password).dump(), client);
+    };
+    const auto retryAfter = [](const Reply& reply) {
+        EXPECT_EQ(reply.status, 429) << reply.body;
+        EXPECT_TRUE(nlohmann::json::accept(reply.body));
+        for (const auto& [name, value] : reply.headers)
+            if (name == "Retry-After")
+                return std::stoi(value);
+        ADD_FAILURE() << "no Retry-After";
+        return 0;
+    };
+    for (int i = 0; i < SignInThrottle::ACCOUNT_POLICY.freeFailures; ++i)
+        EXPECT_EQ(Errors(signIn("wrong-pass")), std::vector<std::string> { "PASSWORD_INVALID" }) << i;
+    // While the delay runs even the right password is not checked, from any client address, and
+    // the address's letter case does not matter.
+    EXPECT_EQ(retryAfter(signIn("password1")), 1);
+    EXPECT_EQ(retryAfter(signIn("password1", "10.9.9.9")), 1);
+    EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("TARO@example.com", "password1").dump())
+                  .status,
+        429);
+
+    // Each further failure doubles the delay.
+    for (int expected : { 2, 4, 8 }) {
+        Clock::Advance(expected / 2.0 + 0.01);
+        EXPECT_EQ(signIn("wrong-pass").status, 422);
+        EXPECT_EQ(retryAfter(signIn("password1")), expected);
+    }
+    // Once it has passed, the right password signs in and clears the account's count.
+    Clock::Advance(8.01);
+    EXPECT_EQ(signIn("password1").status, 200);
+    EXPECT_EQ(signIn("wrong-pass").status, 422);
+    EXPECT_EQ(signIn("password1").status, 200);
+
+    // Unknown addresses are throttled alike, so the answers do not tell which ones exist.
+    for (int i = 0; i < SignInThrottle::ACCOUNT_POLICY.freeFailures; ++i)
+        EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("nobody@example.com", "x").dump()).status,
+            422);
+    EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("nobody@example.com", "x").dump()).status, 429);
+    // A quiet hour forgets the failures.
+    Clock::Advance(SignInThrottle::ACCOUNT_POLICY.forgetAfterSec + 1);
+    EXPECT_EQ(Errors(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("nobody@example.com", "x").dump())),
+        std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+}
+
+TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAccounts)
+{
+    SignUp();
+    const auto signIn = [&](const std::string& mail, const char* client) {
+        return mService.Handle("PUT", AccountService::SIGNIN_PATH, Login(mail, "wrong-pass").dump(), client).status;
+    };
+    for (int i = 0; i < SignInThrottle::CLIENT_POLICY.freeFailures; ++i)
+        EXPECT_EQ(signIn("guess" + std::to_string(i) + "@example.com", "10.0.0.1"), 422) << i;
+    EXPECT_EQ(signIn("taro@example.com", "10.0.0.1"), 429);
+    // Other clients still reach the account, and the right password from the throttled client
+    // address is also refused until the delay has passed.
+    EXPECT_EQ(signIn("taro@example.com", "10.0.0.2"), 422);
+    EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("taro@example.com", "password1").dump(),
+                  "10.0.0.1")
+                  .status,
+        429);
+    Clock::Advance(1.01);
+    EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNIN_PATH, Login("taro@example.com", "password1").dump(),
+                  "10.0.0.1")
+                  .status,
+        200);
+}
+
+// Timing would tell which addresses have accounts: a sign-in to an unknown address must do the
+// same password hashing as one to a known address. The hashing cost is set high enough to
+// dominate everything else, and the bound is generous.
+TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddressCosts)
+{
+    AccountStore store(":memory:");
+    ServiceOptions options;
+    options.clientKey = KEY;
+    options.pbkdf2Iterations = 200000;
+    AccountService service(store, options);
+    nlohmann::ordered_json signUp = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
+        { "password", "password1" }, { "name", "Taro" }, { "mac_addr", "" } };
+    ASSERT_EQ(service.Handle("PUT", AccountService::SIGNUP_PATH, signUp.dump()).status, 200);
+    const auto fastest = [&](const std::string& mail, const std::string& expectedError) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const Reply reply = service.Handle("PUT", AccountService::SIGNIN_PATH, Login(mail, "wrong-pass").dump());
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(Parse(reply.body)["errors"], nlohmann::json::array({ expectedError }));
+        }
+        return std::chrono::duration<double>(best).count();
+    };
+    const double known = fastest("taro@example.com", "PASSWORD_INVALID");
+    const double unknown = fastest("nobody@example.com", "MAIL_ADDRESS_INVALID");
+    EXPECT_GT(unknown, known * 0.5) << "unknown " << unknown << " s, known " << known << " s";
+    EXPECT_LT(unknown, known * 2.0) << "unknown " << unknown << " s, known " << known << " s";
 }
 
 TEST(AccountServiceDefaultsTest, PasswordsAreHashedWithAtLeast600000Iterations)

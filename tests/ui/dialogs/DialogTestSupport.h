@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/layout/LayoutLoader.h"
-#include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/scene/ScreenHarness.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/scene/LocalizationComponentTypes.h"
@@ -23,20 +25,8 @@ protected:
     {
         RegisterLocalizationComponentTypes();
         RegisterDialogComponentTypes();
-        Util::SetInputDispatcher(&scene.input);
-        ClearDialogFlag();
     }
-    void TearDown() override
-    {
-        ClearDialogFlag();
-        Util::SetInputDispatcher(nullptr);
-    }
-    static void ClearDialogFlag()
-    {
-        Util::SetDialogOpen(false);
-        for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
-            Util::UpdateDialogWaitFrame();
-    }
+    static void ClearDialogFlag() { ScreenBinding::ClearDialogFlag(); }
 
     template <class T> T& Load(const std::string& file)
     {
@@ -71,7 +61,9 @@ protected:
         Util::UpdateDialogWaitFrame();
     }
 
+    ProcessState state;
     UiTestScene scene;
+    ScreenBinding screen { scene.input };
 };
 
 } // namespace nv::test

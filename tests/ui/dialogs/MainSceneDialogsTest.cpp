@@ -13,6 +13,7 @@
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
 #include "ui/screen/UtilScreen.h"
+#include "tests/support/scene/SceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,55 +28,23 @@ namespace {
 
 // The dialogs as the pages meet them: Main's shared instances in the main scene, with the top
 // screen watching the same back key.
-class MainSceneDialogsTest : public ::testing::Test {
+class MainSceneDialogsTest : public test::SceneTest {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / ("nv-dialogs-" + std::to_string(::getpid())) / info->name();
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        AppPaths::SetDataDir(mDir);
         // A phone past its first run: the summary is the front page, watching the back key.
-        SaveData::Unload();
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
         SaveData::GetProfile()->mailAddr = "user@example.com";
         SaveData::SaveProfile();
-        Util::SetInputDispatcher(&input);
-        Util::SetDialogOpen(false);
-        for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
-            Util::UpdateDialogWaitFrame();
         RegisterFrameScenes(loop.Scenes());
         loop.Scenes().LoadSceneNow(MAIN_SCENE_NAME);
         Frame();
         main = loop.Scenes().FindAny("Main")->GetComponent<Main>();
     }
-    void TearDown() override
-    {
-        Util::SetInputDispatcher(nullptr);
-        SaveData::Unload();
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
-        std::filesystem::remove(mDir.parent_path(), ec);
-    }
-    void Frame()
-    {
-        input.Process(loop.Scenes());
-        loop.Step(1.0f / 60);
-    }
-    void PressBack()
-    {
-        input.KeyDown(InputDispatcher::KEY::ESCAPE);
-        Frame();
-    }
+    void PressBack() { Back(); }
 
-    FrameLoop loop;
-    InputDispatcher input;
     Main* main = nullptr;
-
-private:
-    std::filesystem::path mDir;
 };
 
 TEST_F(MainSceneDialogsTest, MainHoldsEveryDialogAndTheToastAllHiddenAtStart)

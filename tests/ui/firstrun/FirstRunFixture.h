@@ -15,7 +15,9 @@
 #include "platform/services/AppLanguage.h"
 #include "server/net/NetworkMng.h"
 #include "storage/savedata/SaveData.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/server/NetSceneTest.h"
+#include "tests/support/server/ReferenceServer.h"
+#include "tests/support/server/SharedClient.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "tools/account-server/AccountServer.h"
 #include "server/login/AccountPage.h"
@@ -40,57 +42,26 @@ namespace nv::test {
 // with an explicit dt and a fixed clock; between frames the fixture waits on the sockets until
 // every running transfer has ended, so a request is answered between two frames whatever the
 // machine's speed.
-class FirstRunFixture : public ::testing::Test {
+class FirstRunFixture : public NetSceneTest {
 protected:
     static constexpr float DT = 1.0F / 60;
     static constexpr int64_t NOW_UNIX = 1700000000;
 
-    static void SetUpTestSuite()
-    {
-        setenv("TZ", "UTC", 1);
-        TimeZone::Reload();
-        sDir = new TempDir();
-        sCerts = MakeTestCertificates(sDir->Path() / "tls");
-    }
-    static void TearDownTestSuite()
-    {
-        delete sDir;
-        sDir = nullptr;
-    }
+    static void SetUpTestSuite() { sCerts = TrustedCertificates(); }
 
     void SetUp() override
     {
+        SetZone("UTC");
         Clock::SetUnix(NOW_UNIX);
-        AppPaths::SetDataDir(mData.Path());
-        SaveData::Unload();
         AccountPage::SetIsFromLogin(true); // as at process start
         AppLanguage::SetOverride("english");
-        mOriginalSettings = DeploymentSettings::Get();
+        mServer = std::make_unique<ReferenceServer>();
+        SharedClient::Use(mServer->BaseUrl(), sCerts.caFile);
 
-        account::ServerOptions options;
-        options.port = 0;
-        options.dbFile = (mServerDir.Path() / "server.db").string();
-        options.certFile = sCerts.certFile;
-        options.keyFile = sCerts.keyFile;
-        options.service.clientKey = NetworkMng::GetClientKey();
-        options.service.pbkdf2Iterations = 1000; // the shipped cost makes each request take a second
-        mServer = std::make_unique<account::AccountServer>(options);
-        mServer->Start();
-
-        DeploymentSettings settings = DeploymentSettings::Get();
-        settings.serverBaseUrl = "https://127.0.0.1:" + std::to_string(mServer->Port());
-        settings.caFile = sCerts.caFile;
-        DeploymentSettings::Override(settings);
-        HttpSettings http;
-        http.caFile = sCerts.caFile;
-        http.timeoutSec = 5;
-        HttpClient::ResetShared(http);
-
-        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) {
+        DebugLog::SetSink([this](LogLevel, std::string_view line) {
             std::lock_guard lock(mMutex);
             mLog.emplace_back(line);
         });
-        ResetUtil(&input);
         RegisterFrameScenes(loop.Scenes());
         loop.Scenes().Register("Empty", [](GameObject&) { });
     }
@@ -99,15 +70,10 @@ protected:
     {
         UnloadScene();
         Norvane::ReleaseInstance();
-        Util::SetInputDispatcher(nullptr);
-        DebugLog::SetSink(mOldSink);
+        RestoreLogSink();
         HttpClient::ResetShared(HttpSettings());
-        DeploymentSettings::Override(mOriginalSettings);
         mServer.reset();
-        SaveData::Unload();
         AccountPage::SetIsFromLogin(true);
-        AppLanguage::SetOverride("");
-        Clock::UseSystem();
     }
 
     // Loads the main scene and runs its first frame, in which Main decides the first page.
@@ -127,45 +93,14 @@ protected:
         stack = nullptr;
     }
 
-    void Frame()
-    {
-        // Bounded by the client's own time-out.
-        while (HttpClient::Shared().ActiveCount() > 0)
-            HttpClient::Shared().Update(20);
-        input.Process(loop.Scenes());
-        loop.Step(DT);
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame();
-    }
+    void Frame() { SceneHarness::Frame(DT); }
+    void Frames(int n) { Step(n, DT); }
     // Enough frames for a slide, a request and a dialog's motion to end.
     void Settle() { Frames(30); }
 
-    GameObject* Find(const std::string& path) { return loop.Scenes().FindAny(path); }
-    template <class T> T* FindComponent(const std::string& path)
-    {
-        GameObject* o = Find(path);
-        return o ? o->GetComponent<T>() : nullptr;
-    }
-    bool Shown(const std::string& path)
-    {
-        GameObject* o = Find(path);
-        return o && o->ActiveInHierarchy();
-    }
-
-    void Click(const std::string& path)
-    {
-        GameObject* o = loop.Scenes().FindActive(path);
-        ASSERT_NE(o, nullptr) << path << " is not shown";
-        const Vector2 at = InputDispatcher::DrawCenterOf(*o);
-        input.PointerMove(at);
-        input.PointerDown(at);
-        Frame();
-        input.PointerUp(at);
-        Frame();
-    }
+    template <class T> T* FindComponent(const std::string& path) { return Get<T>(path); }
+    bool Shown(const std::string& path) { return IsActive(path); }
+    void Click(const std::string& path) { Tap(path); }
     // Types as a keyboard would into an emptied field: focus by a click, then the characters.
     void Type(const std::string& path, const std::string& text)
     {
@@ -195,23 +130,16 @@ protected:
 
     static std::string S(const char* key) { return StringTable::GetString(key); }
 
-    static inline TempDir* sDir = nullptr;
     static inline TestCertificates sCerts;
 
-    FrameLoop loop;
-    InputDispatcher input;
     Main* main = nullptr;
     ScreenStack* stack = nullptr;
-    std::unique_ptr<account::AccountServer> mServer;
+    std::unique_ptr<ReferenceServer> mServer;
 
     // The application's data folder, empty at start.
-    const std::filesystem::path& DataDir() const { return mData.Path(); }
+    const std::filesystem::path& DataDir() const { return DataFolder(); }
 
 private:
-    TempDir mData;
-    TempDir mServerDir;
-    DeploymentSettings mOriginalSettings;
-    DebugLog::Sink mOldSink;
     std::mutex mMutex;
     std::vector<std::string> mLog;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/savedata/SaveData.h"
-#include "tests/engine/ui/UiTestScene.h"
+#include "engine/core/Component.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/UtilScreen.h"
 
@@ -36,15 +36,6 @@ private:
             log->push_back(Name() + "." + hook);
     }
 };
-
-// Puts the process-wide dialog flag back to "no dialog" and points Util at the test's dispatcher.
-inline void ResetUtil(InputDispatcher* input)
-{
-    Util::SetInputDispatcher(input);
-    Util::SetDialogOpen(false);
-    for (int i = 0; i < Util::DIALOG_WAIT_FRAMES; ++i)
-        Util::UpdateDialogWaitFrame();
-}
 
 // Preferences of a phone whose first run is over (privacy policy accepted, initial setting done,
 // an account stored), so that the main scene starts on the summary.

@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
+#include "tests/support/scene/SceneTest.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
@@ -32,38 +33,18 @@ namespace {
 
 // The application's own scenes from their layouts: start-up, then the main scene with the top
 // screen as root page, in a fresh data folder.
-class MainSceneTest : public ::testing::Test {
+class MainSceneTest : public test::SceneTest {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / ("nv-frame-" + std::to_string(::getpid())) / info->name();
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        AppPaths::SetDataDir(mDir);
-        SaveData::Unload();
-        mOldSink = DebugLog::SetSink([this](LogLevel level, std::string_view line) {
+        DebugLog::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::ERROR)
                 errors.emplace_back(line);
         });
-        test::ResetUtil(&input);
         RegisterFrameScenes(loop.Scenes());
     }
-    void TearDown() override
-    {
-        Util::SetInputDispatcher(nullptr);
-        DebugLog::SetSink(mOldSink);
-        SaveData::Unload();
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
-        std::filesystem::remove(mDir.parent_path(), ec); // only once it is empty
-    }
+    void TearDown() override { RestoreLogSink(); }
 
-    void Frame(float dt = 1.0f / 60)
-    {
-        input.Process(loop.Scenes());
-        loop.Step(dt);
-    }
     void StartToMainScene()
     {
         loop.Scenes().LoadSceneNow(STARTUP_SCENE_NAME);
@@ -72,20 +53,9 @@ protected:
         ASSERT_EQ(loop.Scenes().ActiveScene().Name(), MAIN_SCENE_NAME);
         Frame(); // Main's first frame
     }
-    void PressBack()
-    {
-        input.KeyDown(InputDispatcher::KEY::ESCAPE);
-        Frame();
-    }
-    GameObject* Find(const char* path) { return loop.Scenes().FindAny(path); }
+    void PressBack() { Back(); }
 
-    FrameLoop loop;
-    InputDispatcher input;
     std::vector<std::string> errors;
-
-private:
-    std::filesystem::path mDir;
-    DebugLog::Sink mOldSink;
 };
 
 TEST_F(MainSceneTest, StartUpLeadsToTheMainSceneWithTheTopScreenAsRootPage)

@@ -4,16 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/LayoutLoader.h"
-#include "platform/AppPaths.h"
-#include "storage/savedata/SaveData.h"
+#include "tests/support/ProcessState.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
 #include "ui/top/TopCtrl.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -28,10 +25,6 @@ class SceneRootTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mDir = std::filesystem::temp_directory_path() / ("nv-scene-root-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(mDir);
-        AppPaths::SetDataDir(mDir);
-        SaveData::Unload();
         RegisterFrameScenes(loop.Scenes());
         RegisterConnectionComponentTypes();
     }
@@ -39,9 +32,6 @@ protected:
     {
         loop.Scenes().Register("Empty", [](GameObject&) { });
         loop.Scenes().LoadSceneNow("Empty");
-        SaveData::Unload();
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
     }
 
     // The frame's scene from its parts, without the one named `leftOut`.
@@ -81,10 +71,8 @@ protected:
         return "";
     }
 
+    test::ProcessState mState { test::ProcessState::DATA::FRESH_FOLDER };
     FrameLoop loop;
-
-private:
-    std::filesystem::path mDir;
 };
 
 TEST_F(SceneRootTest, PagesGetTheFrameAndTheServicesTheyNeed)

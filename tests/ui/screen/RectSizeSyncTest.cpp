@@ -1,3 +1,4 @@
+#include "tests/support/scene/UiTestScene.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/screen/RectSizeSync.h"
 

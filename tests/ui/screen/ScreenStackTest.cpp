@@ -1,3 +1,5 @@
+#include "tests/support/scene/ScreenHarness.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/screen/ScreenStack.h"
 
@@ -15,7 +17,6 @@ class ScreenStackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::ResetUtil(&scene.input);
         stack = &scene.Root().AddChild("Main").AddComponent<ScreenStack>();
         stack->SetInputDispatcher(&scene.input);
         a = &MakePage("A");
@@ -26,7 +27,6 @@ protected:
         stack->AddScreen(a);
         scene.Frame();
     }
-    void TearDown() override { Util::SetInputDispatcher(nullptr); }
 
     test::RecordingPage& MakePage(const std::string& name)
     {
@@ -45,6 +45,7 @@ protected:
     Log Take() { return std::exchange(log, {}); }
 
     test::UiTestScene scene;
+    test::ScreenBinding screen { scene.input };
     Log log;
     ScreenStack* stack = nullptr;
     test::RecordingPage* a = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "tests/support/scene/ScreenHarness.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/screen/UtilScreen.h"
 
@@ -10,9 +12,8 @@ namespace {
 
 class UtilScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::ResetUtil(&scene.input); }
-    void TearDown() override { Util::SetInputDispatcher(nullptr); }
     test::UiTestScene scene;
+    test::ScreenBinding screen { scene.input };
 };
 
 TEST_F(UtilScreenTest, DialogCountsAsOpenForThreeFrameStepsAfterEachChange)

@@ -1,7 +1,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "ui/top/BandButtonPanel.h"
 #include "ui/top/BatteryIcon.h"
 #include "ui/top/TopIcons.h"

@@ -1,8 +1,5 @@
-#include "engine/core/DrawTraversal.h"
-#include "engine/render/DrawContext.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/text/TtfTextRasterizer.h"
 #include "platform/services/AppLanguage.h"
+#include "tests/support/scene/SceneShot.h"
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/StringTable.h"
 #include "ui/top/TopDaySelect.h"
@@ -20,24 +17,9 @@ namespace {
 // "screenshots/" for people to look at; the checks are on state.
 class TopScreenShotTest : public test::TopScreenFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    void TearDown() override
-    {
-        AppLanguage::SetOverride("");
-        test::TopScreenFixture::TearDown();
-    }
-    void Shot(const std::string& file)
-    {
-        list.Clear();
-        DrawContext context { list, &text, renderer.PixelsPerUnit(), GetParam() };
-        DrawScenes(loop.Scenes(), context);
-        renderer.Draw(list, Color::White(), Color::Black());
-        std::filesystem::create_directories("screenshots");
-        renderer.SavePng(std::filesystem::path("screenshots") / file);
-    }
+    void Shot(const std::string& file) { shot.Save(loop.Scenes(), file, GetParam()); }
 
-    OffscreenRenderer renderer { 540, 960 };
-    TtfTextRasterizer text;
-    DrawList list;
+    test::SceneShot shot;
 };
 
 TEST_P(TopScreenShotTest, ThreeDaysAfterALoad)

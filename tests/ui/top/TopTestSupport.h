@@ -15,6 +15,7 @@
 #include "platform/DebugLog.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
+#include "tests/support/scene/SceneTest.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
@@ -33,7 +34,7 @@
 
 namespace nv::test {
 
-constexpr float DT = 1.0f / 60;
+constexpr float DT = SceneHarness::DT;
 
 // The simulated band, counting step reads, with a scan answer and an error a test may choose.
 class CountingBand : public NorvaneEditor {
@@ -65,7 +66,7 @@ public:
 
 // The main scene's pages with the band driver's host, the connection controller and Main, in a
 // temporary data folder, Tokyo time and a fixed clock (2024-05-20 09:30).
-class TopScreenFixture : public ::testing::Test {
+class TopScreenFixture : public SceneTest {
 protected:
     static constexpr const char* SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
       "components": [ { "type": "RectSizeSync" } ],
@@ -86,16 +87,9 @@ protected:
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/nv-top-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDataDir = pattern;
-        AppPaths::SetDataDir(mDataDir);
-        SaveData::Unload();
-        setenv("TZ", "Asia/Tokyo", 1);
-        TimeZone::Reload();
-        Clock::SetLocal(DateTime(2024, 5, 20, 9, 30, 0));
-        mOldSink = DebugLog::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
-        ResetUtil(&input);
+        mDataDir = DataFolder();
+        FixClock("Asia/Tokyo", DateTime(2024, 5, 20, 9, 30, 0));
+        DebugLog::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
 
         Norvane::SetFactory([] { return std::make_shared<CountingBand>(777); });
         RegisterFrameScenes(loop.Scenes());
@@ -114,12 +108,7 @@ protected:
         NorvaneGenerator::OnApplicationQuit();
         Norvane::SetFactory({});
         Norvane::ReleaseInstance();
-        Util::SetInputDispatcher(nullptr);
-        DebugLog::SetSink(mOldSink);
-        SaveData::Unload();
-        Clock::UseSystem();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDataDir, ignored);
+        RestoreLogSink();
     }
 
     // Loads the scene and runs Main's first frame: the controller is started first, as Main does.
@@ -135,42 +124,8 @@ protected:
         Frame();
     }
 
-    void Frame(float dt = DT)
-    {
-        input.Process(loop.Scenes());
-        loop.Step(dt);
-    }
-    void Frames(int n, float dt = DT)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame(dt);
-    }
-    bool FramesUntil(const std::function<bool()>& done, int limit = 1200)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            Frame();
-        return done();
-    }
-    void Click(const char* path)
-    {
-        GameObject* o = loop.Scenes().FindActive(path);
-        ASSERT_NE(o, nullptr) << path;
-        input.PointerDown(InputDispatcher::DrawCenterOf(*o));
-        input.PointerUp(InputDispatcher::DrawCenterOf(*o));
-        Frame();
-    }
-    void PressBack()
-    {
-        input.KeyDown(InputDispatcher::KEY::ESCAPE);
-        Frame();
-    }
-
-    GameObject* Find(const char* path) { return loop.Scenes().FindAny(path); }
-    std::string TextOf(const char* path)
-    {
-        GameObject* o = Find(path);
-        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->GetText() : "<missing " + std::string(path) + ">";
-    }
+    void Frames(int n, float dt = DT) { Step(n, dt); }
+    void PressBack() { Back(); }
     CountingBand& Band() { return static_cast<CountingBand&>(*Norvane::GetInstance()); }
     NorvaneDB& DB() { return *ctrl->GetNorvaneDB(); }
 
@@ -191,16 +146,11 @@ protected:
         return picked;
     }
 
-    FrameLoop loop;
-    InputDispatcher input;
     Main* main = nullptr;
     NorvaneCtrl* ctrl = nullptr;
     TopCtrl* top = nullptr;
     std::vector<std::string> log;
     std::filesystem::path mDataDir;
-
-private:
-    DebugLog::Sink mOldSink;
 };
 
 } // namespace nv::test

@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "ui/widgets/ValueFlickInput.h"
 
 #include <gtest/gtest.h>

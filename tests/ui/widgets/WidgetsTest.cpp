@@ -2,7 +2,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
-#include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/scene/UiTestScene.h"
 #include "ui/widgets/RepeatButtonOption.h"
 #include "ui/widgets/ScrollAndClick.h"
 #include "ui/widgets/ScrollbarReset.h"

@@ -1,6 +1,8 @@
 #include "ui/localization/scene/LocalizationComponentTypes.h"
 
+#include "engine/layout/ColorNames.h"
 #include "engine/layout/ComponentTypes.h"
+#include "ui/localization/ColorSet.h"
 #include "ui/localization/scene/StringManager.h"
 #include "ui/localization/scene/UIStaticTextLocalizer.h"
 
@@ -15,6 +17,10 @@ void RegisterLocalizationComponentTypes()
         });
     ComponentTypes::Register<UIStaticTextLocalizer>("UIStaticTextLocalizer")
         .Field("string_key", &UIStaticTextLocalizer::string_key);
+    // Layouts name the colour set's labels ("color": "TOP_BG2"); the application shows the
+    // NORMAL edition.
+    for (const ColorSet::ColorDef& def : ColorSet::Definitions())
+        ColorNames::Register(std::string(def.Label), def.NormalColor);
 }
 
 } // namespace nv

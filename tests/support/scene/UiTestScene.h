@@ -1,24 +1,19 @@
 #pragma once
 
 #include "engine/core/Canvas.h"
-#include "engine/core/FrameLoop.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/InputDispatcher.h"
+#include "engine/core/RectTransform.h"
+#include "tests/support/scene/SceneHarness.h"
 
 #include <string>
 
 namespace nv::test {
 
-// A loaded, empty scene with a dispatcher, and helpers to place objects and press on them.
-class UiTestScene {
+// A loaded, empty scene with helpers to place objects and press on them by position.
+class UiTestScene : public SceneHarness {
 public:
-    UiTestScene()
-    {
-        loop.Scenes().Register("ui-test", [](GameObject&) { });
-        loop.Scenes().LoadSceneNow("ui-test");
-    }
+    UiTestScene() { Load("ui-test", [](GameObject&) { }); }
 
-    GameObject& Root() { return loop.Scenes().ActiveScene().Root(); }
+    using SceneHarness::Click;
 
     // An object whose lower-left corner is (x, y) within its parent's rectangle, w x h units.
     GameObject& Add(GameObject& parent, std::string name, float x, float y, float w, float h)
@@ -33,13 +28,6 @@ public:
     }
     GameObject& Add(std::string name, float x, float y, float w, float h) { return Add(Root(), std::move(name), x, y, w, h); }
 
-    // One frame: input first, then the step, as the application's host runs them.
-    void Frame(float dt = 1.0f / 60)
-    {
-        input.Process(loop.Scenes());
-        loop.Step(dt);
-    }
-
     // World position to the drawing space the host feeds in.
     static Vector2 Draw(Vector2 world) { return Canvas::WorldToDraw(world); }
 
@@ -52,14 +40,8 @@ public:
         Release(world);
         Frame();
     }
-    void Click(const GameObject& o)
-    {
-        input.PointerDown(InputDispatcher::DrawCenterOf(o));
-        input.PointerUp(InputDispatcher::DrawCenterOf(o));
-        Frame();
-    }
     // A drag over several frames, as a finger moves.
-    void Drag(Vector2 from, Vector2 by, int steps = 6, float dt = 1.0f / 60)
+    void Drag(Vector2 from, Vector2 by, int steps = 6, float dt = DT)
     {
         Press(from);
         Frame(dt);
@@ -70,9 +52,6 @@ public:
         Release(from + by);
         Frame(dt);
     }
-
-    FrameLoop loop;
-    InputDispatcher input;
 };
 
 } // namespace nv::test

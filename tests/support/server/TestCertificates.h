@@ -5,19 +5,6 @@
 
 namespace nv::test {
 
-// A temporary folder removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
-
 struct TestCertificates {
     std::string caFile;
     std::string certFile;
@@ -27,5 +14,10 @@ struct TestCertificates {
 // A throwaway authority and a server certificate for 127.0.0.1 and localhost in `dir`, made by
 // scripts/make-test-cert. Throws when the script fails.
 TestCertificates MakeTestCertificates(const std::filesystem::path& dir);
+
+// One authority per process for the test servers, made on first use in a temporary folder
+// removed at exit; and a second one the client is not told to trust.
+const TestCertificates& TrustedCertificates();
+const TestCertificates& OtherAuthorityCertificates();
 
 } // namespace nv::test

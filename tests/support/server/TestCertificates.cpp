@@ -1,11 +1,12 @@
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/server/TestCertificates.h"
+
+#include "tests/support/TempDataDir.h"
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -13,20 +14,6 @@
 extern char** environ;
 
 namespace nv::test {
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "nv-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    mPath = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-}
 
 TestCertificates MakeTestCertificates(const std::filesystem::path& dir)
 {
@@ -47,6 +34,28 @@ TestCertificates MakeTestCertificates(const std::filesystem::path& dir)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(script + " failed");
     return { (dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server.key").string() };
+}
+
+namespace {
+
+const TempDataDir& CertificateFolder()
+{
+    static const TempDataDir folder;
+    return folder;
+}
+
+} // namespace
+
+const TestCertificates& TrustedCertificates()
+{
+    static const TestCertificates certs = MakeTestCertificates(CertificateFolder() / "trusted");
+    return certs;
+}
+
+const TestCertificates& OtherAuthorityCertificates()
+{
+    static const TestCertificates certs = MakeTestCertificates(CertificateFolder() / "other");
+    return certs;
 }
 
 } // namespace nv::test

@@ -1,0 +1,482 @@
+#include "band/NVLog.h"
+#include "engine/ui/Image.h"
+#include "platform/Format.h"
+#include "storage/NorvaneDB.h"
+#include "stress/screens/HeartBeatMeasurementCtrl.h"
+#include "stress/screens/HistoryDataPanel.h"
+#include "stress/screens/HistoryScrollView.h"
+#include "stress/screens/PieGraphController.h"
+#include "stress/screens/StressBoxController.h"
+#include "stress/screens/StressCheckHistory.h"
+#include "tests/ui/top/TopTestSupport.h"
+#include "ui/localization/ColorSet.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace nv {
+namespace {
+
+using STATE = HeartBeatMeasurementCtrl::STATE;
+using Sample = Norvane::HeartData;
+using Stress = Quintrel::StressCheck::Stress;
+
+// The simulated band, with heart samples chosen by the test.
+class HeartBand : public test::CountingBand {
+public:
+    HeartBand() : CountingBand(777) { }
+    bool StartDetectHeart() override
+    {
+        ++starts;
+        return CountingBand::StartDetectHeart();
+    }
+    bool StopDetectHeart() override
+    {
+        ++stops;
+        return CountingBand::StopDetectHeart();
+    }
+    std::vector<Sample> GetHeartDataList() override
+    {
+        std::vector<Sample> out(queued.begin(), queued.end());
+        queued.clear();
+        return out;
+    }
+    void Push(int bpm) { queued.push_back({ Sample::HeartStatus::STATE_HEART_DETECT, bpm }); }
+
+    std::deque<Sample> queued;
+    int starts = 0;
+    int stops = 0;
+};
+
+class StressScreensTest : public test::TopScreenFixture {
+protected:
+    static constexpr const char* STRESS_SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
+      "components": [ { "type": "RectSizeSync" } ],
+      "children": [
+        { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
+        { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
+        { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
+        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
+        { "include": "layouts/top_screen.json" },
+        { "include": "layouts/device_select.json" },
+        { "include": "layouts/heart_beat_measurement.json" },
+        { "include": "layouts/stress_check_history.json" },
+        { "include": "layouts/message_dialog.json" },
+        { "include": "layouts/time_dialog.json" },
+        { "include": "layouts/day_dialog.json" },
+        { "include": "layouts/value_dialog.json" },
+        { "include": "layouts/text_edit_dialog.json" },
+        { "include": "layouts/weight_dialog.json" },
+        { "include": "layouts/toast.json" } ] } })";
+
+    void SetUp() override
+    {
+        TopScreenFixture::SetUp();
+        Norvane::SetFactory([] { return std::make_shared<HeartBand>(); });
+        loop.Scenes().Register("Stress", [](GameObject& root) {
+            LayoutLoader::LoadFromString(STRESS_SCENE, "layouts/stress_test.json", root);
+            ConnectScene(root);
+        });
+        SaveData::SetPrivacyPolicyEnd(true);
+        SaveData::SetInitialSetupEnd(true);
+        SaveData::SetStressCheck(true);
+        NVLog::IsEnabled = true;
+    }
+    void TearDown() override
+    {
+        NVLog::IsEnabled = false;
+        TopScreenFixture::TearDown();
+    }
+
+    void StartStress()
+    {
+        loop.Scenes().LoadSceneNow("Stress");
+        main = Find("Main")->GetComponent<Main>();
+        ctrl = Find("NorvaneCtrl")->GetComponent<NorvaneCtrl>();
+        top = Find("TopCtrl")->GetComponent<TopCtrl>();
+        page = Find("HeartBeatMeasurementCtrl")->GetComponent<HeartBeatMeasurementCtrl>();
+        Frame();
+    }
+    void OpenPage()
+    {
+        Frames(2);
+        ASSERT_TRUE(Find("ShindanButtonGo")->ActiveSelf()) << "the stress check is switched on";
+        Click("StressCheckButton");
+        Frames(12);
+        ASSERT_TRUE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
+    }
+    void Connected()
+    {
+        PickFirstBand();
+        ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000));
+        Frames(12);
+    }
+    HeartBand& Heart() { return static_cast<HeartBand&>(*Norvane::GetInstance()); }
+    // The toasts queue one after another; each is logged when it is asked for.
+    bool Toasted(const char* key)
+    {
+        const std::string line = "toast - " + StringTable::GetString(key);
+        return std::any_of(log.begin(), log.end(), [&line](const std::string& l) { return l.find(line) != std::string::npos; });
+    }
+    std::string S(const char* key) { return StringTable::GetString(key); }
+    // Starts a measurement on the connected band; detection has started on return.
+    void StartMeasuring()
+    {
+        Click("ShindanButton");
+        ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::INIT_HEART_DETECTION; }, 30));
+    }
+    // One beat a second of the given values.
+    void Beats(std::initializer_list<int> bpms)
+    {
+        for (int bpm : bpms) {
+            Heart().Push(bpm);
+            Frames(60);
+        }
+    }
+    std::vector<NorvaneDB::StressCheckHistoryData> Stored()
+    {
+        const DateTime now = Clock::Now();
+        return DB().GetStressCheckHistoryData(now.Year(), now.Month());
+    }
+    std::string BeatFile()
+    {
+        std::ifstream in(HeartBeatMeasurementCtrl::BeatFilePath(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    HeartBeatMeasurementCtrl* page = nullptr;
+};
+
+TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreShownInTheHistory)
+{
+    StartStress();
+    Connected();
+    OpenPage();
+    StartMeasuring();
+    EXPECT_TRUE(ctrl->IsWaitLoadFromBand()) << "the band is held";
+    EXPECT_EQ(Heart().starts, 1);
+
+    // No-beat samples count up the waiting prompt; the clock has not started.
+    for (int i = 1; i <= 3; ++i) {
+        Heart().queued.push_back({ Sample::HeartStatus::STATE_HEART_BUSY, 1 });
+        Frame();
+        EXPECT_EQ(TextOf("bpmText"), S("to_rest") + " " + std::to_string(i));
+    }
+    EXPECT_EQ(page->GetState(), STATE::INIT_HEART_DETECTION);
+    Frames(60);
+    Heart().Push(72);
+    Frame();
+    EXPECT_EQ(page->GetState(), STATE::DURING_HEART_DETECTION);
+    EXPECT_FLOAT_EQ(page->GetHeartDataList().at(0).time, 0) << "the clock starts at the first real beat";
+    EXPECT_EQ(TextOf("bpmText"), "72bpm");
+    EXPECT_EQ(page->GetBpmRange(), (BpmRange { 70, 80 }));
+    Frames(59);
+    Beats({ 75 });
+    EXPECT_EQ(page->GetBpmRange(), (BpmRange { 70, 80 }));
+    Beats({ 65 });
+    EXPECT_EQ(page->GetBpmRange(), (BpmRange { 60, 80 }));
+    EXPECT_EQ(page->GetGraphMetrics().bpmMin, 60);
+
+    auto* boxes = Find("stressBoxController")->GetComponent<StressBoxController>();
+    Beats({ 66, 70, 68, 71 });
+    EXPECT_TRUE(boxes->GetStressBoxes().empty()) << "seven beats make no stress point";
+    Beats({ 69 });
+    EXPECT_EQ(boxes->GetStressBoxes().size(), 1u) << "the eighth beat lays the first box";
+    while (page->GetState() == STATE::DURING_HEART_DETECTION)
+        Beats({ 68, 70 });
+    Frames(2);
+    const size_t beats = page->GetHeartDataList().size();
+    EXPECT_GE(beats, 88u);
+    EXPECT_LE(page->GetHeartDataList().back().time, 90.0f);
+    EXPECT_EQ(boxes->GetStressBoxes().size(), beats - 7);
+
+    EXPECT_EQ(page->GetState(), STATE::SHOWING_PIE_GRAPH);
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is given back";
+    EXPECT_TRUE(Toasted("end_measure"));
+    EXPECT_EQ(TextOf("measureButtonText"), S("close"));
+    // The beat file: one line per beat, each ended by LF CR, and a last LF.
+    const std::string file = BeatFile();
+    EXPECT_EQ(file, HeartBeatMeasurementCtrl::BeatFileText(page->GetHeartDataList()));
+    EXPECT_EQ(file.rfind("0 ,72 ,STATE_HEART_DETECT\n\r", 0), 0u);
+
+    // About 0.6 s of fade-in and 4 s of sweep later the score is stored once.
+    auto* pie = Find("pieGraphController")->GetComponent<PieGraphController>();
+    EXPECT_TRUE(Stored().empty());
+    ASSERT_TRUE(FramesUntil([pie] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].mStressValue, pie->GetLastStoredValue());
+    EXPECT_EQ(TextOf("stressScoreLabel"), Format("{0:F1}", Stored()[0].mStressValue / 10.0f));
+    Frames(120);
+    EXPECT_EQ(Stored().size(), 1u);
+
+    Click("HistoryButton");
+    Frames(12);
+    auto* list = Find("ScrollView")->GetComponent<HistoryScrollView>();
+    ASSERT_EQ(list->GetPanels().size(), 1u);
+    EXPECT_EQ(list->GetPanels()[0]->StepText->GetText(), Format("{0:F1}", Stored()[0].mStressValue / 10.0f));
+}
+
+TEST_F(StressScreensTest, SevenBeatsEndWithoutAPieButWithTheBeatFile)
+{
+    StartStress();
+    Connected();
+    OpenPage();
+    StartMeasuring();
+    Beats({ 60, 61, 62, 61, 60, 62, 61 });
+    Click("ShindanButton");
+    Frames(2);
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(Heart().stops, 1);
+    const std::string file = BeatFile();
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 7);
+    EXPECT_FALSE(Find("stressCheckGo")->ActiveSelf());
+    Frames(400);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(StressScreensTest, TheMainButtonWhileWaitingForTheBandEndsAtOnceAndKeepsTheLastBeatFile)
+{
+    StartStress();
+    {
+        std::ofstream earlier(HeartBeatMeasurementCtrl::BeatFilePath());
+        earlier << "earlier";
+    }
+    OpenPage();
+    Click("ShindanButton");
+    Frames(3);
+    EXPECT_EQ(page->GetState(), STATE::WAIT_FOR_START) << "the band is not connected";
+    EXPECT_TRUE(Toasted("pause_sync"));
+    Click("ShindanButton");
+    Frames(2);
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(Heart().stops, 1) << "detection is stopped though it never started";
+    EXPECT_TRUE(Toasted("end_measure"));
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+    EXPECT_EQ(BeatFile(), "earlier");
+}
+
+TEST_F(StressScreensTest, TimeOutsWhileWaitingForTheBandAndForTheFirstBeat)
+{
+    StartStress();
+    OpenPage();
+    Click("ShindanButton");
+    Frames(19 * 60);
+    EXPECT_EQ(page->GetState(), STATE::WAIT_FOR_START);
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::IDLE; }, 120));
+    EXPECT_TRUE(Toasted("time_out_measure"));
+    EXPECT_FALSE(Toasted("end_measure"));
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+
+    PressBack();
+    Frames(30);
+    Connected();
+    Click("StressCheckButton");
+    Frames(12);
+    StartMeasuring();
+    Heart().queued.push_back({ Sample::HeartStatus::STATE_HEART_BUSY, 0 });
+    Frames(19 * 60);
+    EXPECT_EQ(page->GetState(), STATE::INIT_HEART_DETECTION);
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::IDLE; }, 120));
+    EXPECT_TRUE(Toasted("time_out_measure"));
+    EXPECT_EQ(Heart().stops, 2);
+}
+
+TEST_F(StressScreensTest, LeavingOrGoingToTheBackgroundMidMeasurementDropsItAndReleasesTheBand)
+{
+    StartStress();
+    Connected();
+    OpenPage();
+    StartMeasuring();
+    Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
+    loop.SendApplicationPause(true);
+    loop.SendApplicationPause(false);
+    Frames(2);
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+    EXPECT_TRUE(page->GetHeartDataList().empty());
+
+    // Back while waiting for the first beat, and history while measuring.
+    StartMeasuring();
+    PressBack();
+    Frames(30);
+    EXPECT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+    Click("StressCheckButton");
+    Frames(12);
+    StartMeasuring();
+    Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
+    Click("HistoryButton");
+    Frames(400);
+    EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+    EXPECT_TRUE(Stored().empty()) << "an abandoned measurement stores nothing";
+    EXPECT_TRUE(Find("StressCheckHistory")->ActiveSelf());
+}
+
+class PieTest : public StressScreensTest {
+protected:
+    void SetUp() override
+    {
+        StressScreensTest::SetUp();
+        StartStress();
+        OpenPage();
+        pie = Find("pieGraphController")->GetComponent<PieGraphController>();
+    }
+    PieGraphController* pie = nullptr;
+};
+
+TEST_F(PieTest, AllMidSweepsOneFullWedgeAndStores750)
+{
+    page->ShowPie({ 0, 0, 100, 0, 0 });
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    EXPECT_EQ(pie->GetLastStoredValue(), 750);
+    EXPECT_EQ(TextOf("stressScoreLabel"), "75.0");
+    EXPECT_EQ(TextOf("PercentLabel0"), "0.0");
+    EXPECT_EQ(TextOf("PercentLabel1"), "0.0");
+    EXPECT_EQ(TextOf("PercentLabel2"), "100.0");
+    EXPECT_EQ(TextOf("PercentLabel3"), "0.0");
+    EXPECT_FLOAT_EQ(pie->GetPies()[2].wedge->GetComponent<Image>()->GetFillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(Find("stressBar")->GetRectTransform().LocalScale().x, 0.75f);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].mStressValue, 750);
+}
+
+TEST_F(PieTest, TheTestPieScores587AndWedgesStartWhereTheLastEnds)
+{
+    page->ShowPie({});
+    EXPECT_EQ(pie->GetPies()[0].wedge->Name().rfind("wedge ", 0), 0u);
+    EXPECT_FLOAT_EQ(pie->GetPies()[1].wedge->GetRectTransform().LocalRotation(), -360 * 0.15f);
+    EXPECT_FLOAT_EQ(pie->GetPies()[3].wedge->GetRectTransform().LocalRotation(), -360 * 0.90f);
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    EXPECT_EQ(pie->GetLastStoredValue(), 587);
+    EXPECT_EQ(TextOf("stressScoreLabel"), "58.7");
+}
+
+TEST_F(PieTest, HidingDuringTheSweepStoresNothingAndResetsLater)
+{
+    page->ShowPie({});
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::INVIEW; }, 100));
+    Frames(60);
+    Click("ShindanButton");
+    EXPECT_EQ(pie->GetState(), PieGraphController::STATE::FADEOUT_WAITING);
+    Frames(60);
+    EXPECT_EQ(pie->GetState(), PieGraphController::STATE::FADEOUT_WAITING);
+    Frames(10);
+    EXPECT_EQ(pie->GetState(), PieGraphController::STATE::IDLE) << "1.1 s after hiding";
+    Frames(300);
+    EXPECT_FALSE(pie->GetLastStoredValue());
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(PieTest, HidingWhileAFadeInDelayIsPendingStillSweepsAndStores)
+{
+    page->ShowPie({});
+    Frames(5);
+    ASSERT_TRUE(pie->IsStateChangeDelayRunning());
+    pie->HidePie();
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    EXPECT_EQ(pie->GetLastStoredValue(), 587);
+}
+
+TEST_F(PieTest, BoxesTouchAndFollowTheLevelProfile)
+{
+    auto* boxes = Find("stressBoxController")->GetComponent<StressBoxController>();
+    boxes->SetMetrics(-400, -200, 5, 90, 400);
+    Stress relax, hi;
+    relax.Level = Stress::StressLevel::Relax;
+    hi.Level = Stress::StressLevel::Hi;
+    boxes->AddStressData(&relax, 10);
+    boxes->AddStressData(&relax, 11);
+    boxes->AddStressData(&hi, 12);
+    boxes->AddStressData(nullptr, 13);
+    const auto& list = boxes->GetStressBoxes();
+    ASSERT_EQ(list.size(), 3u);
+    const float xs[] = { 50, 55, 60 }, ws[] = { 5, 5, 1 }, hs[] = { 100, 100, 400 };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(list[i]->GetRectTransform().LocalPosition().x, xs[i] - 400);
+        EXPECT_FLOAT_EQ(list[i]->GetRectTransform().LocalPosition().y, -200);
+        EXPECT_FLOAT_EQ(list[i]->GetRectTransform().SizeDelta().x, ws[i]);
+        EXPECT_FLOAT_EQ(list[i]->GetRectTransform().SizeDelta().y, hs[i]);
+    }
+    boxes->SetMetrics(-400, -200, 5, 90, 300);
+    EXPECT_EQ(boxes->GetStressBoxes().size(), 3u) << "same position, step and length keep the boxes";
+    boxes->SetMetrics(-400, -200, 5, 60, 300);
+    EXPECT_TRUE(boxes->GetStressBoxes().empty());
+}
+
+class HistoryTest : public StressScreensTest {
+protected:
+    void OpenHistory()
+    {
+        Click("HistoryButton");
+        Frames(12);
+        history = Find("StressCheckHistory")->GetComponent<StressCheckHistory>();
+        ASSERT_TRUE(history->Owner().ActiveSelf());
+    }
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (HistoryDataPanel* p : Find("ScrollView")->GetComponent<HistoryScrollView>()->GetPanels())
+            rows.push_back(p->TimeText->GetText() + "=" + p->StepText->GetText());
+        return rows;
+    }
+    StressCheckHistory* history = nullptr;
+};
+
+TEST_F(HistoryTest, AnEmptyStoreShowsNoDataAndNoMonthButtons)
+{
+    StartStress();
+    OpenPage();
+    OpenHistory();
+    EXPECT_FALSE(Find("DateButtonL")->ActiveSelf());
+    EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
+    EXPECT_TRUE(Find("NoDataText")->ActiveSelf());
+    EXPECT_EQ(TextOf("DateText"), "2024-05");
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
+{
+    Clock::SetLocal(DateTime(2020, 1, 15, 12, 0, 0));
+    StartStress();
+    DB().AddStressCheckHistoryData(DateTime(2019, 11, 30, 23, 59, 59), 250);
+    DB().AddStressCheckHistoryData(DateTime(2019, 12, 1, 0, 0, 0), 587);
+    DB().AddStressCheckHistoryData(DateTime(2019, 12, 14, 21, 7, 0), 1000);
+    DB().AddStressCheckHistoryData(DateTime(2019, 12, 31, 23, 59, 59), 600);
+    DB().AddStressCheckHistoryData(DateTime(2020, 1, 1, 0, 0, 0), 700);
+    OpenPage();
+    OpenHistory();
+    EXPECT_EQ(TextOf("DateText"), "2020-01");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "01/01  00:00=70.0" }));
+    EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
+    Click("DateButtonL");
+    EXPECT_EQ(TextOf("DateText"), "2019-12");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "12/01  00:00=58.7", "12/14  21:07=100.0", "12/31  23:59=60.0" }));
+    auto& panels = Find("ScrollView")->GetComponent<HistoryScrollView>()->GetPanels();
+    const Color c1 = ColorSet::GetColor("GRID_COLOR1"), c0 = ColorSet::GetColor("GRID_COLOR0");
+    EXPECT_EQ(panels[0]->GetComponent<Image>()->GetColor(), c1);
+    EXPECT_EQ(panels[1]->GetComponent<Image>()->GetColor(), c0);
+    EXPECT_EQ(panels[2]->GetComponent<Image>()->GetColor(), c1);
+    const float h = Find("HistoryDataPanel")->GetRectTransform().Size().y;
+    EXPECT_FLOAT_EQ(Find("StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content")->GetRectTransform().Size().y, 3 * h);
+    EXPECT_FLOAT_EQ(panels[2]->Owner().GetRectTransform().LocalPosition().y, -2 * h);
+    Click("DateButtonL");
+    EXPECT_EQ(TextOf("DateText"), "2019-11");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "11/30  23:59=25.0" }));
+    EXPECT_FALSE(Find("DateButtonL")->ActiveSelf()) << "the oldest month";
+    history->PushDateLeft();
+    EXPECT_EQ(TextOf("DateText"), "2019-11");
+    Click("DateButtonR");
+    Click("DateButtonR");
+    EXPECT_EQ(TextOf("DateText"), "2020-01");
+    history->PushDateRight();
+    EXPECT_EQ(TextOf("DateText"), "2020-01");
+}
+
+} // namespace
+} // namespace nv
