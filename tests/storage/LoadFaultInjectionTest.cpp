@@ -137,5 +137,71 @@ TEST_F(LoadFaultInjectionTest, RepeatedLoadsKeepOneSleepRecordANightAndOneRowASl
     }
 }
 
+// Every stored row of both band tables, in order, as one text.
+std::string Snapshot(NorvaneDB& db)
+{
+    std::string text;
+    for (const char* sql : { "SELECT * FROM ORIGIN_DATA ORDER BY DATE_TIME", "SELECT * FROM SLEEP_DATA ORDER BY SLEEP_DOWN" }) {
+        auto table = db.GetDatabase()->ExecuteQuery(sql);
+        for (const auto& row : table->Rows) {
+            for (const auto& name : table->Columns())
+                text += row.AsText(name).value_or(std::to_string(row.AsDouble(name).value_or(0))) + " ";
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+TEST_F(LoadFaultInjectionTest, WithTheRealisticBandALinkDroppedAtAnyFrameEndsInTheSameRowsAsALoadLeftAlone)
+{
+    const auto band = std::make_shared<NorvaneEditor>(77u, NorvaneEditor::PROFILE::REALISTIC);
+    FreshFolder(0);
+    std::string reference;
+    int frames = 0;
+    {
+        test::ConnectBand(*band, DT);
+        NorvaneDB db;
+        db.Init(band);
+        db.LoadFromBand();
+        for (; frames < MAX_FRAMES && !db.IsLoadEnd(); ++frames) {
+            band->Update(DT);
+            db.Update();
+        }
+        ASSERT_TRUE(db.IsLoadFull());
+        reference = Snapshot(db);
+    }
+    ASSERT_GT(reference.size(), 1000u);
+    int index = 1;
+    for (int dropAt = 0; dropAt < frames; ++dropAt) {
+        for (const bool beforeBandStep : { true, false }) {
+            SCOPED_TRACE("link dropped at frame " + std::to_string(dropAt) + (beforeBandStep ? " before" : " after")
+                + " the band's step");
+            FreshFolder(1000 + index++);
+            test::ConnectBand(*band, DT);
+            NorvaneDB db;
+            db.Init(band);
+            db.LoadFromBand();
+            for (int frame = 0; frame < MAX_FRAMES && !db.IsLoadEnd(); ++frame) {
+                if (frame == dropAt && beforeBandStep)
+                    band->Disconnect();
+                band->Update(DT);
+                if (frame == dropAt && !beforeBandStep)
+                    band->Disconnect();
+                db.Update();
+            }
+            ASSERT_TRUE(db.IsLoadEnd());
+            test::ConnectBand(*band, DT);
+            db.LoadFromBand();
+            for (int frame = 0; frame < MAX_FRAMES && !db.IsLoadEnd(); ++frame) {
+                band->Update(DT);
+                db.Update();
+            }
+            ASSERT_TRUE(db.IsLoadFull());
+            ASSERT_TRUE(Snapshot(db) == reference) << "rows lost or duplicated";
+            EXPECT_EQ(test::IntegrityCheck(CaseFile()), "ok");
+        }
+    }
+}
+
 } // namespace
 } // namespace nv
