@@ -30,7 +30,10 @@ std::filesystem::path AppPaths::DataDir()
     if (!gDataDir)
         gDataDir = DefaultDataDir();
     std::error_code ec;
-    std::filesystem::create_directories(*gDataDir, ec);
+    // The folder holds health data and secrets: for the owner alone when the application makes
+    // it. A folder that is already there keeps what its owner chose.
+    if (std::filesystem::create_directories(*gDataDir, ec))
+        std::filesystem::permissions(*gDataDir, std::filesystem::perms::owner_all, ec);
     return *gDataDir;
 }
 

@@ -8,6 +8,8 @@
 #include "storage/SqlText.h"
 #include "storage/savedata/SaveData.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <stdexcept>
 
@@ -87,12 +89,91 @@ void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
 
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
-    mDB = std::make_unique<SqliteDatabase>(DB_NAME);
-    UpgradeDB();
-    CreateUploadPending();
     mDriver = std::move(driver);
-    mOriginLatest = GetLatestOriginDataDateTime();
     mState = STATE::IDLE;
+    mDB = std::make_unique<SqliteDatabase>(DB_NAME);
+    OpenStore();
+    mOriginLatest = GetLatestOriginDataDateTime();
+}
+
+bool NorvaneDB::OpenStore()
+{
+    if (!mDB->CanExQuery()) {
+        mFaults.Unavailable(*mDB);
+        return false;
+    }
+    try {
+        CheckSchema();
+        UpgradeDB();
+        CreateUploadPending();
+        return true;
+    } catch (const SqliteException& e) {
+        const auto handled = HandleFault(e);
+        if (!handled)
+            throw;
+        return *handled;
+    }
+}
+
+std::optional<bool> NorvaneDB::HandleFault(const SqliteException& e)
+{
+    bool recreated = false;
+    if (!mFaults.Handle(*mDB, e, &recreated))
+        return std::nullopt;
+    if (recreated)
+        SetUpFreshFile();
+    return recreated;
+}
+
+void NorvaneDB::CheckSchema()
+{
+    // A file cut down to nothing opens as an empty database; with no table at all it is as
+    // damaged as one whose pages are. (A file with other tables is left to the upgrade, whose
+    // failure is raised.)
+    auto table = mDB->ExecuteQuery("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'table'");
+    if (table && !table->Rows.empty() && table->Rows.front().AsInt64("N").value_or(0) == 0)
+        throw SqliteException("The band database holds no tables", SQLITE_NOTADB, "the file is empty or cut short");
+}
+
+void NorvaneDB::SetUpFreshFile()
+{
+    mOriginLatest = DateTime();
+    if (mState == STATE::LOAD_FROM_BAND)
+        mIsFileReplacedInLoad = true;
+    try {
+        UpgradeDB();
+        CreateUploadPending();
+    } catch (const SqliteException& e) {
+        DebugLog::Error("NorvaneDB: the fresh database could not be set up: " + e.Describe());
+    }
+}
+
+std::optional<DataTable> NorvaneDB::Query(const std::string& query, const std::vector<SqlParam>& params)
+{
+    if (!mDB)
+        return std::nullopt;
+    try {
+        return mDB->ExecuteQuery(query, params);
+    } catch (const SqliteException& e) {
+        if (!HandleFault(e))
+            throw;
+        return std::nullopt;
+    }
+}
+
+template <class F>
+void NorvaneDB::Write(F&& write)
+{
+    // Without a file nothing is written, and nothing has recovered either.
+    if (!mDB || !mDB->CanExQuery())
+        return;
+    try {
+        write(*mDB);
+    } catch (const SqliteException& e) {
+        HandleFault(e);
+        throw;
+    }
+    mFaults.Succeeded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +245,7 @@ NorvaneDB::UploadPending NorvaneDB::GetUploadPending()
     UploadPending pending;
     if (!mDB || !mDB->CanExQuery())
         return pending;
-    auto table = mDB->ExecuteQuery("SELECT ORIGIN_FROM, SLEEP_FROM, SEQ FROM UPLOAD_PENDING WHERE ID = 1");
+    auto table = Query("SELECT ORIGIN_FROM, SLEEP_FROM, SEQ FROM UPLOAD_PENDING WHERE ID = 1");
     if (!table || table->Rows.empty())
         return pending;
     const DataRow& row = table->Rows.front();
@@ -178,8 +259,10 @@ void NorvaneDB::ClearUploadPending(int64_t seq)
 {
     if (!mDB || !mDB->CanExQuery())
         return;
-    mDB->ExecuteNonQuery(
-        "UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL WHERE ID = 1 AND SEQ = ?", { SqlParam(seq) });
+    Write([seq](SqliteDatabase& db) {
+        db.ExecuteNonQuery(
+            "UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL WHERE ID = 1 AND SEQ = ?", { SqlParam(seq) });
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,9 +271,7 @@ void NorvaneDB::ClearUploadPending(int64_t seq)
 std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string& query)
 {
     std::vector<OriginData> records;
-    if (!mDB)
-        return records;
-    auto table = mDB->ExecuteQuery(query);
+    auto table = Query(query);
     if (!table)
         return records;
     records.reserve(table->Rows.size());
@@ -215,9 +296,7 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string&
 std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& query)
 {
     std::vector<SleepData> records;
-    if (!mDB)
-        return records;
-    auto table = mDB->ExecuteQuery(query);
+    auto table = Query(query);
     if (!table)
         return records;
     records.reserve(table->Rows.size());
@@ -242,9 +321,7 @@ std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& q
 
 DateTime NorvaneDB::QueryDateTime(const std::string& query, std::string_view column, DateTime fallback)
 {
-    if (!mDB)
-        return fallback;
-    auto table = mDB->ExecuteQuery(query);
+    auto table = Query(query);
     if (!table || table->Rows.empty())
         return fallback;
     auto value = table->Rows.front().AsInt64(column);
@@ -304,19 +381,17 @@ DateTime NorvaneDB::GetLatestOriginDataDateTimeAtDay(DateTime dateTime)
 
 void NorvaneDB::AddStressCheckHistoryData(DateTime checkDate, int stressValue)
 {
-    if (!mDB)
-        return;
-    mDB->ExecuteNonQuery(Format(
-        "INSERT INTO STRESS_CHECK_HISTORY('DATE_TIME', 'STRESS_VALUE') VALUES({0}, {1});", Unix(checkDate), stressValue));
+    Write([&](SqliteDatabase& db) {
+        db.ExecuteNonQuery(Format("INSERT INTO STRESS_CHECK_HISTORY('DATE_TIME', 'STRESS_VALUE') VALUES({0}, {1});",
+            Unix(checkDate), stressValue));
+    });
 }
 
 std::vector<NorvaneDB::StressCheckHistoryData> NorvaneDB::GetStressCheckHistoryData(int year, int month)
 {
     std::vector<StressCheckHistoryData> records;
-    if (!mDB)
-        return records;
     const DateTime from(year, month, 1);
-    auto table = mDB->ExecuteQuery(Format(
+    auto table = Query(Format(
         "SELECT * FROM STRESS_CHECK_HISTORY WHERE {0} <= DATE_TIME AND DATE_TIME < {1}  ORDER BY DATE_TIME",
         Unix(from), Unix(from.AddMonths(1))));
     if (!table)
@@ -354,14 +429,14 @@ DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
 
 void NorvaneDB::StoreToDB(const std::vector<Norvane::OriginData>& originData)
 {
-    if (mDB)
-        StoreOriginDataTo(*mDB, originData);
+    if (!originData.empty())
+        Write([&](SqliteDatabase& db) { StoreOriginDataTo(db, originData); });
 }
 
 void NorvaneDB::StoreToDB(const std::vector<Norvane::SleepData>& sleepData)
 {
-    if (mDB)
-        StoreSleepDataTo(*mDB, sleepData);
+    if (!sleepData.empty())
+        Write([&](SqliteDatabase& db) { StoreSleepDataTo(db, sleepData); });
 }
 
 void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData)

@@ -3,6 +3,7 @@
 #include "band/Norvane.h"
 #include "platform/DateTime.h"
 #include "storage/SqliteDatabase.h"
+#include "storage/StoreFault.h"
 
 #include <atomic>
 #include <memory>
@@ -109,10 +110,18 @@ public:
     // Opens the database (creating it from the template on first run), upgrades its schema and
     // takes the band driver for loading: the given one, or the process's single instance.
     // An upgrade statement that fails throws SqliteException and leaves the stored version.
+    // A file that cannot be provided or opened is a fault (TakeFault), and a damaged one is set
+    // aside and replaced by a fresh copy of the template.
     void Init();
     void Init(std::shared_ptr<Norvane> driver);
 
-    // Queries. Without a database (template missing) they return empty results and fallbacks.
+    // Faults of the database file (it cannot be created or opened, it was damaged and replaced,
+    // the disk is full), each reported once; the host polls and tells the user.
+    std::optional<StoreFault> TakeFault() { return mFaults.TakeReport(); }
+    const std::optional<StoreFault>& GetStandingFault() const { return mFaults.Standing(); }
+
+    // Queries. Without a database (template missing) they return empty results and fallbacks;
+    // so do they when the file fails them (the fault is recorded, a damaged file replaced).
     std::vector<OriginData> GetOriginData(int year, int month, int day);
     // At most `count` records strictly after `fromDateTime`, ascending.
     std::vector<OriginData> GetOriginData(DateTime fromDateTime, int count);
@@ -174,10 +183,13 @@ public:
     bool CancelLoadFromBand();
     bool IsLoadEnd() const { return mState == STATE::IDLE; }
     bool IsLoadFull() const { return mIsLoadFull; }
+    // The last load ended on a failure of the database (or found none to load into).
+    bool IsLoadFailed() const { return mIsLoadFailed; }
     // The dates loaded since the last call, today first; the call empties the list.
     std::vector<DateTime> GetUpdateDateTimes();
     bool CheckStateWaitingCommand();
-    // One step of a running load. An SQL failure ends the load and is rethrown.
+    // One step of a running load. An SQL failure ends the load as failed; one that is not the
+    // file's fault (see StoreFaultMonitor) is rethrown.
     void Update();
     STATE GetState() const { return mState; }
 
@@ -199,6 +211,17 @@ public:
 private:
     enum class DUMMY_RESULT { NONE, DONE, FAILED };
 
+    // Checks, upgrades and completes the schema of the file; a fault of the file is recorded
+    // (and a damaged file replaced). False when there is no usable file.
+    bool OpenStore();
+    void CheckSchema();
+    void SetUpFreshFile();
+    // Records a failure of the file (a damaged one replaced and set up); none when it is not
+    // the file's, else whether a fresh file took its place.
+    std::optional<bool> HandleFault(const SqliteException& e);
+    std::optional<DataTable> Query(const std::string& query, const std::vector<SqlParam>& params = {});
+    template <class F>
+    void Write(F&& write);
     void UpgradeDB();
     void CreateUploadPending();
     bool HasColumn(const std::string& table, const std::string& column);
@@ -229,6 +252,11 @@ private:
     std::vector<DateTime> mUpdateDateList;
     bool mIsCancelLoad = false;
     bool mIsLoadFull = false;
+    bool mIsLoadFailed = false;
+    // The file was replaced while a load ran: the days before lie in the file set aside.
+    bool mIsFileReplacedInLoad = false;
+    StoreFaultMonitor mFaults { "NorvaneDB",
+        { "msg_storage_unavailable", "msg_storage_corrupt", "msg_storage_full" } };
 
     std::jthread mDummyThread;
     std::atomic<bool> mDummyRunning { false };

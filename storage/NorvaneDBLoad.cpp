@@ -16,11 +16,30 @@ void NorvaneDB::LoadFromBand()
 {
     mUpdateDateList.clear();
     mLoadDayOffset = 0;
-    mState = STATE::LOAD_FROM_BAND;
     mStep = 0;
     mIsCancelLoad = false;
     mIsLoadFull = false;
-    mOriginLatest = GetLatestOriginDataDateTime();
+    mIsLoadFailed = false;
+    mIsFileReplacedInLoad = false;
+    // Reading the band for a file that takes nothing would only throw the records away: try
+    // to provide the file again (the folder may be writable by now), else the load fails.
+    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
+        OpenStore();
+    if (!mDB || !mDB->CanExQuery()) {
+        if (mDB)
+            mFaults.Unavailable(*mDB);
+        mState = STATE::IDLE;
+        mIsLoadFailed = true;
+        return;
+    }
+    try {
+        mOriginLatest = GetLatestOriginDataDateTime();
+    } catch (...) {
+        mState = STATE::IDLE;
+        mIsLoadFailed = true;
+        throw;
+    }
+    mState = STATE::LOAD_FROM_BAND;
     mNowDate = Clock::Today();
     NVLog::D("Latest origin : {0}", mOriginLatest);
 }
@@ -71,10 +90,17 @@ void NorvaneDB::Update()
             StepNextDay();
             break;
         }
-    } catch (...) {
-        // Retrying the same statement every frame would only repeat the failure; the next
-        // scheduled load starts afresh.
+    } catch (const SqliteException& e) {
+        // Retrying the same statement every frame would only repeat the failure; the host
+        // schedules the next load. What was stored before stays stored.
         mState = STATE::IDLE;
+        mIsLoadFailed = true;
+        if (!StoreFaultMonitor::Classify(e))
+            throw;
+        NVLog::W("NorvaneDB: the load stopped: {0}", e.Describe());
+    } catch (...) {
+        mState = STATE::IDLE;
+        mIsLoadFailed = true;
         throw;
     }
 }
@@ -139,6 +165,15 @@ void NorvaneDB::StepNextDay()
 {
     mUpdateDateList.push_back(mLoadDate);
     mLoadDayOffset += 1;
+    if (mLoadDayOffset >= LOAD_DAY_NUM && !mIsCancelLoad && mIsFileReplacedInLoad) {
+        // The days loaded before the damaged file was replaced went aside with it: once more
+        // through all five, which asks the band only for what the fresh file lacks.
+        NVLog::W("NorvaneDB: the database was replaced during the load; loading the five days again");
+        mIsFileReplacedInLoad = false;
+        mLoadDayOffset = 0;
+        mStep = 0;
+        return;
+    }
     if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
         // A load cut short by a cancel left older days unread; an upload after it would move
         // the server's newest record past them.

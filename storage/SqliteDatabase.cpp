@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/SetAside.h"
 
 #include <sqlite3.h>
 
@@ -21,12 +22,23 @@ namespace {
 constexpr const char* QUERY_DISABLED_LOG = "ERROR: Can't execute the query, verify DB origin file";
 constexpr const char* ALREADY_OPEN = "There is already an open connection";
 constexpr const char* COULD_NOT_OPEN = "Could not open database file: ";
+constexpr const char* COULD_NOT_CREATE = "Could not create database file: ";
 constexpr const char* COULD_NOT_EXECUTE = "Could not execute SQL statement.";
 constexpr const char* COULD_NOT_FINALIZE = "Could not finalize SQL statement.";
 
 std::atomic<SqliteDatabase::MODE> gDefaultMode { SqliteDatabase::MODE::KEEP_OPEN };
 
 std::string ErrorMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// SQLite's "unable to open database file" says nothing of why; the file system does.
+std::string OpenFailureDetail(sqlite3* db)
+{
+    std::string detail = ErrorMessage(db);
+    const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+    if (sysErrno != 0)
+        detail += ": " + std::generic_category().message(sysErrno);
+    return detail;
+}
 
 sqlite3_stmt* Prepare(sqlite3* db, std::string_view query)
 {
@@ -168,7 +180,8 @@ SqliteDatabase::SqliteDatabase(const std::string& dbName)
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& dbName, MODE mode)
-    : mMode(mode)
+    : mDbName(dbName)
+    , mMode(mode)
 {
     ProvideFile(dbName);
 }
@@ -230,6 +243,10 @@ bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::files
     ::close(fd);
     const fs::path partial = pattern;
     fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
+    // The copy takes the template's mode; health data is for the owner alone. SQLite gives the
+    // log and its index the same mode.
+    if (!ec)
+        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, ec);
     // The copy is switched to the write-ahead log before anyone can see it: switching needs the
     // file to itself, which processes opening it together would not give each other.
     if (!ec) {
@@ -239,7 +256,7 @@ bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::files
             rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_close_v2(raw);
         if (rc != SQLITE_OK)
-            ec = std::make_error_code(std::errc::io_error);
+            ec = std::error_code(EIO, std::generic_category());
     }
     bool placed = false;
     if (!ec) {
@@ -264,13 +281,28 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
 {
     namespace fs = std::filesystem;
     mCanExQuery = true;
+    mProvideError.reset();
+    mIsFirstCopyed = false;
     mPath = AppPaths::DataDir() / dbName;
     const fs::path source = AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName;
     std::error_code ec;
-    if (fs::exists(mPath, ec))
+    if (fs::exists(mPath, ec)) {
+        // A file made by an earlier version took the template's mode; health data is for the
+        // owner alone.
+        const auto status = fs::status(mPath, ec);
+        if (!ec && fs::is_regular_file(status)
+            && (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
+            fs::permissions(mPath, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+            if (ec)
+                DebugLog::Warning(Format("{0} could not be made private: {1}", mPath.string(), ec.message()));
+        }
         return;
+    }
     if (!fs::is_regular_file(source, ec)) {
         mCanExQuery = false;
+        mProvideError = SqliteException(Format("The template database {0} is missing from the asset folder ({1})",
+                                            dbName, source.string()),
+            SQLITE_CANTOPEN);
         DebugLog::Error(Format("ERROR: The template database {0} is missing from the asset folder ({1}); "
                                "queries on it are disabled",
             dbName, source.string()));
@@ -287,6 +319,8 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
     const bool placed = CopyIntoPlaceIfAbsent(source, mPath, ec);
     if (ec) {
         mCanExQuery = false;
+        mProvideError = SqliteException(COULD_NOT_CREATE + mPath.string(),
+            ec.value() == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, ec.message());
         DebugLog::Error(Format("ERROR: Could not copy the template database {0} to {1}: {2}; queries on it are "
                                "disabled",
             dbName, mPath.string(), ec.message()));
@@ -297,13 +331,25 @@ void SqliteDatabase::ProvideFile(const std::string& dbName)
 
 void SqliteDatabase::Open()
 {
+    std::error_code ec;
+    const auto status = std::filesystem::status(mPath, ec);
+    // Whatever stands in the file's place that is not a file is no database of ours.
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "a folder or other non-file is in its place");
+    // SQLite would take an empty file for a new database and write a header into it; a store's
+    // file was made from a template, so it has been cut short, and is kept as it is.
+    if (!mCreate && !ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(mPath, ec) == 0 && !ec)
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "the file is empty");
     sqlite3* raw = nullptr;
     // No CREATE flag for the stores: a file that vanished must fail here rather than come back empty.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mCreate ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(mPath.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
     if (rc != SQLITE_OK)
-        throw SqliteException(COULD_NOT_OPEN + mPath.string(), rc, ErrorMessage(raw));
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), raw ? sqlite3_extended_errcode(raw) : rc,
+            OpenFailureDetail(raw));
+    // Extended codes tell a damaged page from a short read or a full disk in the logs.
+    sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
     // The write-ahead log lets the generator thread write while the frame thread reads; NORMAL
     // syncs at checkpoints instead of at every commit, which is safe with the log.
@@ -322,9 +368,38 @@ void SqliteDatabase::Open()
     if (pragmaRc != SQLITE_OK) {
         std::string detail = error ? error : ErrorMessage(raw);
         sqlite3_free(error);
-        throw SqliteException(COULD_NOT_OPEN + mPath.string(), pragmaRc, detail);
+        throw SqliteException(COULD_NOT_OPEN + mPath.string(), sqlite3_extended_errcode(raw), detail);
     }
     mConnection = std::move(db);
+}
+
+bool SqliteDatabase::RetryProvide()
+{
+    if (!mCanExQuery && !mDbName.empty())
+        ProvideFile(mDbName);
+    return mCanExQuery;
+}
+
+std::optional<std::filesystem::path> SqliteDatabase::SetAsideAndRecreate()
+{
+    Close();
+    int error = 0;
+    const auto aside = SetAsideFile(mPath, error);
+    if (!aside) {
+        DebugLog::Error(Format("ERROR: The damaged database {0} could not be moved aside: {1}", mPath.string(),
+            std::generic_category().message(error)));
+        return std::nullopt;
+    }
+    // The log belongs to the damaged file; replayed into the fresh one it would damage that too.
+    for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+        const std::filesystem::path companion = mPath.string() + suffix;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(companion, ec)))
+            RenameNoReplace(companion, aside->string() + suffix, error);
+    }
+    if (!mDbName.empty())
+        ProvideFile(mDbName);
+    return aside;
 }
 
 void SqliteDatabase::Close()

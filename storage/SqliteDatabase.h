@@ -60,6 +60,17 @@ public:
     bool IsFirstCopyed() const { return mIsFirstCopyed; }
     // False when the file could not be provided on first run; calls then do nothing.
     bool CanExQuery() const { return mCanExQuery; }
+    // Why the file could not be provided (the template missing, the folder not writable), with
+    // the real cause; none while queries are enabled.
+    const std::optional<SqliteException>& ProvideError() const { return mProvideError; }
+    // Tries again to provide a file that could not be provided before (the folder may have
+    // become writable); true when queries are enabled afterwards.
+    bool RetryProvide();
+    // Moves a damaged file, with its write-ahead log and index, aside under
+    // "<file>.corrupt-YYYYMMDD-HHMMSS" (kept, never deleted) and makes a fresh one from the
+    // template. Returns where the file went; none when it could not be moved (then nothing is
+    // replaced and queries stay on the damaged file).
+    std::optional<std::filesystem::path> SetAsideAndRecreate();
     const std::filesystem::path& GetPath() const { return mPath; }
     MODE GetMode() const { return mMode; }
 
@@ -103,10 +114,12 @@ private:
     // raise when `check`).
     void Release(sqlite3* db, std::string_view query, StatementPtr statement, bool reuse, bool check);
 
+    std::string mDbName;
     std::filesystem::path mPath;
     MODE mMode;
     bool mCanExQuery = true;
     bool mIsFirstCopyed = false;
+    std::optional<SqliteException> mProvideError;
     // Only OpenFile's instances may create the file; the stores' files come from templates.
     bool mCreate = false;
     std::unique_ptr<sqlite3, ConnectionCloser> mConnection;

@@ -26,7 +26,12 @@ load of today and the four days before, one step per frame. Prints one line per 
   --data-dir DIR  data folder (default: the application's data folder)
   --log           echo the debug log to standard error
 
-exit status: 0 full load, 1 the load failed or ended early, 2 bad arguments)";
+A band database that cannot be created, opened or written, or that is damaged, is named on
+standard error with the cause; a damaged one is kept beside it as "nv_daily.db.corrupt-…" and the
+load fills a fresh one.
+
+exit status: 0 full load, 1 the load failed or ended early or the database had a fault,
+2 bad arguments)";
 
 constexpr float FRAME_DT = 1.0f / 60;
 constexpr int MAX_SCANS = 100;
@@ -79,19 +84,33 @@ int RunLoad(const nv::cli::Args& argsIn)
 
     // The same simulated band as the application: NORVANE_SIMULATED_BAND_PROFILE and _SEED apply.
     std::shared_ptr<nv::Norvane> band = nv::Norvane::Create();
-    const std::string device = Connect(*band);
     nv::NorvaneDB db;
+    bool faulted = false;
+    const auto reportFault = [&db, &faulted] {
+        if (auto fault = db.TakeFault()) {
+            std::fprintf(stderr, "norvane-cli load: %s\n", fault->Describe().c_str());
+            faulted = true;
+        }
+    };
+    // The store first: the band is not read for a file that would take nothing.
     db.Init(band);
+    reportFault();
+    const auto& standing = db.GetStandingFault();
+    if (standing && standing->kind == nv::StoreFault::KIND::UNAVAILABLE)
+        return 1;
+    const std::string device = Connect(*band);
     std::printf("load: connected to %s; loading into %s\n", device.c_str(),
         (nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME).string().c_str());
 
     db.LoadFromBand();
+    reportFault();
     std::vector<nv::DateTime> dates;
     int frames = 0;
     for (; frames < MAX_FRAMES && !db.IsLoadEnd(); ++frames) {
         Frame(*band, &db);
         for (auto date : db.GetUpdateDateTimes())
             dates.push_back(date);
+        reportFault();
     }
     for (auto date : db.GetUpdateDateTimes())
         dates.push_back(date);
@@ -105,6 +124,12 @@ int RunLoad(const nv::cli::Args& argsIn)
                 records.size(), steps, sleep.size())
                 .c_str());
     }
+    reportFault();
+    if (db.IsLoadFailed()) {
+        std::fprintf(stderr, "norvane-cli load: the load failed after %zu days; nothing more was stored\n",
+            dates.size());
+        return 1;
+    }
     if (!db.IsLoadEnd()) {
         std::fprintf(stderr, "norvane-cli load: the load did not end within %d frames\n", MAX_FRAMES);
         return 1;
@@ -114,7 +139,7 @@ int RunLoad(const nv::cli::Args& argsIn)
         return 1;
     }
     std::printf("load: %zu days in %d frames\n", dates.size(), frames);
-    return 0;
+    return faulted ? 1 : 0;
 }
 
 const nv::cli::Registrar REGISTRAR({ "load", "load five days from the simulated band into the band store", USAGE,

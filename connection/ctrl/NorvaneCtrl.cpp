@@ -141,6 +141,7 @@ void NorvaneCtrl::Init()
         // The connection still works; the store answers without data until the next start.
         DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
     }
+    ReportStoreFault();
     if (DataUploaderRef && !DataUploaderRef->NorvaneDBRef)
         DataUploaderRef->NorvaneDBRef = mNorvaneDB.get();
 
@@ -342,8 +343,39 @@ void NorvaneCtrl::StartLoading(bool updateDeviceInfo)
 {
     if (updateDeviceInfo)
         UpdateDeviceInfo();
-    mNorvaneDB->LoadFromBand();
+    // In LOADING whatever happens: a start that throws must not start again next frame.
     mState = STATE::LOADING;
+    try {
+        mNorvaneDB->LoadFromBand();
+    } catch (const std::exception& e) {
+        DebugLog::Error(std::string("NorvaneCtrl: the load from the band could not start: ") + e.what());
+    }
+}
+
+void NorvaneCtrl::ReportStoreFault()
+{
+    auto fault = mNorvaneDB->TakeFault();
+    if (!fault)
+        return;
+    // A fresh file in place of a damaged one is filled from the band soon, not in ten minutes.
+    if (fault->kind == StoreFault::KIND::CORRUPT && fault->setAside)
+        mLoadDelay = std::min(mLoadDelay, LOAD_RETRY_FIRST_SEC);
+    if (OnStoreFault)
+        OnStoreFault(*fault);
+}
+
+void NorvaneCtrl::AtLoadEnd()
+{
+    mLastUpdateTime = Clock::Now();
+    mLastUpdateMonotonic = Clock::MonotonicNow();
+    if (mNorvaneDB->IsLoadFailed()) {
+        mLoadDelay = std::min(LOAD_RETRY_FIRST_SEC * std::pow(2.0, mLoadFailures), UPDATE_INTERVAL_TIME_SEC);
+        ++mLoadFailures;
+        NVLog::D("Load failed; the next attempt in {0} s", mLoadDelay);
+    } else {
+        mLoadDelay = UPDATE_INTERVAL_TIME_SEC;
+        mLoadFailures = 0;
+    }
 }
 
 void NorvaneCtrl::StepStore()
@@ -374,6 +406,7 @@ void NorvaneCtrl::Update(float dt)
         mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
     }
     StepStore();
+    ReportStoreFault();
 
     switch (mState) {
     case STATE::INIT:
@@ -638,8 +671,7 @@ void NorvaneCtrl::StepLoading()
         return;
     }
     if (mNorvaneDB->GetState() == NorvaneDB::STATE::IDLE) {
-        mLastUpdateTime = Clock::Now();
-        mLastUpdateMonotonic = Clock::MonotonicNow();
+        AtLoadEnd();
         mState = STATE::UPDATED;
     }
     const std::vector<DateTime> dates = mNorvaneDB->GetUpdateDateTimes();
@@ -661,7 +693,7 @@ void NorvaneCtrl::StepUpdated()
     // A microsecond of slack keeps "exactly 600 s" inclusive through floating-point sums.
     constexpr double SLACK = 1e-6;
     const double now = Clock::MonotonicNow();
-    if (now - mLastUpdateMonotonic >= UPDATE_INTERVAL_TIME_SEC - SLACK
+    if (now - mLastUpdateMonotonic >= mLoadDelay - SLACK
         || (mIsLoadFromBandCanceled && !mIsWaitLoadFromBand)) {
         mIsLoadFromBandCanceled = false;
         StartLoading(false);

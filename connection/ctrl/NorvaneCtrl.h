@@ -20,6 +20,7 @@ namespace nv {
 class DataUploader;
 class GameObject;
 class NorvaneDB;
+struct StoreFault;
 
 // Owns the connection with the band. Stepped once per frame, it reconnects to the remembered band
 // (scanning for it when only its address is known), reads the band's status and settings after
@@ -38,6 +39,9 @@ public:
     // After a failed upload the next one comes sooner than the hour: a delay from this one,
     // doubled with every further failure up to the hourly interval.
     static constexpr double UPLOAD_RETRY_FIRST_SEC = 60.0;
+    // After a load that failed on the database the next one comes after this delay, doubled
+    // with every further failure up to the ten-minute interval: seconds first, then minutes.
+    static constexpr double LOAD_RETRY_FIRST_SEC = 5.0;
     // How long the Android bridge may stay locked before the controller releases it.
     static constexpr float LOCK_WAIT_SEC = 1.0f;
 
@@ -68,6 +72,8 @@ public:
     std::function<void(std::span<const DateTime> updateTimes)> OnUpdateInfo;
     std::function<void()> OnUpdateDeviceInfo;
     std::function<void(const std::string& text)> OnShowToast;
+    // A fault of the band database the user must hear of (once per fault).
+    std::function<void(const StoreFault& fault)> OnStoreFault;
 
     NorvaneCtrl();
     NorvaneCtrl(const NorvaneCtrl& other);
@@ -146,6 +152,9 @@ public:
     // Seconds from the end of the last upload to the next one: the hour, or less after failures.
     double GetUploadDelay() const { return mUploadDelay; }
     int GetUploadFailureCount() const { return mUploadFailures; }
+    // Seconds from the end of the last load to the next one: ten minutes, or less after failures.
+    double GetLoadDelay() const { return mLoadDelay; }
+    int GetLoadFailureCount() const { return mLoadFailures; }
 
     void Awake() override;
     void Update(float dt) override;
@@ -154,6 +163,8 @@ public:
 private:
     bool IsNVConnected() const;
     void AtUploadEnd();
+    void AtLoadEnd();
+    void ReportStoreFault();
     void AtDisconnected();
     void ReportFailedConnect();
     void SetState(STATE state, bool resetTimer);
@@ -194,6 +205,8 @@ private:
     std::optional<double> mLastUploadMonotonic;
     double mUploadDelay = UPLOAD_INTERVAL_TIME_SEC;
     int mUploadFailures = 0;
+    double mLoadDelay = UPDATE_INTERVAL_TIME_SEC;
+    int mLoadFailures = 0;
     STATE mState = STATE::INIT;
     bool mIsAutoConnect = true;
     bool mIsNeedSetDefaultValue = false;

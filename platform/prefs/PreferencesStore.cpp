@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/SetAside.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,23 +51,6 @@ std::string ReadFile(const fs::path& file, std::string& error)
         return {};
     }
     return std::move(text).str();
-}
-
-// Moves `from` to `to` only when nothing is at `to`.
-bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS)
-        return false;
-    // The file system cannot refuse to replace; a hard link can.
-    if (link(from.c_str(), to.c_str()) != 0) {
-        error = errno;
-        return false;
-    }
-    unlink(from.c_str());
-    return true;
 }
 
 bool WriteAll(int fd, const std::string& data)
@@ -268,23 +252,12 @@ void PreferencesStore::Load()
 
 void PreferencesStore::SetAside(const std::string& reason)
 {
-    const DateTime now = Clock::Now();
-    fs::path base = mFile;
-    base += Format(".corrupt-{0:0000}{1:00}{2:00}-{3:00}{4:00}{5:00}", now.Year(), now.Month(), now.Day(), now.Hour(),
-        now.Minute(), now.Second());
     int error = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = base;
-        if (attempt > 0)
-            candidate += Format("-{0}", attempt);
-        if (RenameNoReplace(mFile, candidate, error)) {
-            mSetAside = candidate;
-            DebugLog::Warning("Preferences file " + mFile.string() + " is damaged (" + reason
-                + "); using defaults, the damaged file is kept as " + candidate.string());
-            return;
-        }
-        if (error != EEXIST)
-            break;
+    if (auto candidate = SetAsideFile(mFile, error)) {
+        mSetAside = *candidate;
+        DebugLog::Warning("Preferences file " + mFile.string() + " is damaged (" + reason
+            + "); using defaults, the damaged file is kept as " + candidate->string());
+        return;
     }
     DebugLog::Warning("Preferences file " + mFile.string() + " is damaged (" + reason
         + "); using defaults; it could not be moved aside (" + ErrnoText(error)

@@ -6,6 +6,8 @@
 #include "platform/util/Util.h"
 #include "storage/SqlText.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -48,12 +50,51 @@ BodyFatScaleDB::~BodyFatScaleDB()
         mDummyThread.join();
 }
 
-void BodyFatScaleDB::Init() { mDB = std::make_unique<SqliteDatabase>(DB_NAME); }
+template <class F>
+decltype(auto) BodyFatScaleDB::Guarded(F&& run)
+{
+    try {
+        return run(*mDB);
+    } catch (const SqliteException& e) {
+        mFaults.Handle(*mDB, e);
+        throw;
+    }
+}
+
+void BodyFatScaleDB::Init()
+{
+    mDB = std::make_unique<SqliteDatabase>(DB_NAME);
+    if (!mDB->CanExQuery()) {
+        mFaults.Unavailable(*mDB);
+        return;
+    }
+    try {
+        // A file cut down to nothing opens as an empty database; without the table it is as
+        // damaged as one whose pages are.
+        Guarded([](SqliteDatabase& db) {
+            auto table = db.ExecuteQuery("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'table' AND name = "
+                                         "'WEIGHT_DATA'");
+            if (table && !table->Rows.empty() && table->Rows.front().AsInt64("N").value_or(0) < 1)
+                throw SqliteException("The weight database holds no weight table", SQLITE_NOTADB,
+                    "WEIGHT_DATA is missing");
+        });
+    } catch (const SqliteException& e) {
+        if (!StoreFaultMonitor::Classify(e))
+            throw;
+    }
+}
 
 void BodyFatScaleDB::StoreToDB(const std::vector<WeightDataSetResult>& weightData)
 {
-    if (mDB)
-        StoreTo(*mDB, weightData);
+    if (!mDB || weightData.empty())
+        return;
+    // A file that could not be provided may be there by now (the folder made writable).
+    if (!mDB->CanExQuery() && !mDB->RetryProvide()) {
+        mFaults.Unavailable(*mDB);
+        return;
+    }
+    Guarded([&](SqliteDatabase& db) { StoreTo(db, weightData); });
+    mFaults.Succeeded();
 }
 
 void BodyFatScaleDB::StoreTo(SqliteDatabase& db, const std::vector<WeightDataSetResult>& weightData)
@@ -109,8 +150,17 @@ std::vector<BodyFatScaleDB::WeightDataSetResult> BodyFatScaleDB::GetWeightDataFr
     const DateTime start = end.AddDays(-days);
     const int64_t startUnix = Util::DateTimeToUnixTime(start);
     const int64_t endUnix = Util::DateTimeToUnixTime(end);
-    auto table = mDB->ExecuteQuery(Format(
-        "SELECT * FROM WEIGHT_DATA WHERE DATE_TIME >= {0} AND DATE_TIME <= {1} ORDER BY DATE_TIME", startUnix, endUnix));
+    std::optional<DataTable> table;
+    try {
+        table = Guarded([&](SqliteDatabase& db) {
+            return db.ExecuteQuery(Format("SELECT * FROM WEIGHT_DATA WHERE DATE_TIME >= {0} AND DATE_TIME <= {1} "
+                                          "ORDER BY DATE_TIME",
+                startUnix, endUnix));
+        });
+    } catch (const SqliteException& e) {
+        if (!StoreFaultMonitor::Classify(e))
+            throw;
+    }
     const size_t count = table ? table->Rows.size() : 0;
     DebugLog::Log(Format(
         "GetWeightDataFromDB:COUNT {0} {1} {2} {3} {4}", count, TimeText(start), startUnix, TimeText(end), endUnix));
@@ -145,7 +195,7 @@ std::vector<BodyFatScaleDB::WeightDataSetResult> BodyFatScaleDB::GetWeightDataFr
 void BodyFatScaleDB::DeleteAllToDB()
 {
     if (mDB)
-        mDB->ExecuteNonQuery("DELETE FROM WEIGHT_DATA");
+        Guarded([](SqliteDatabase& db) { db.ExecuteNonQuery("DELETE FROM WEIGHT_DATA"); });
 }
 
 void BodyFatScaleDB::CreateDummyData()

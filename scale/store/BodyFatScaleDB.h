@@ -2,6 +2,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "storage/SqliteDatabase.h"
+#include "storage/StoreFault.h"
 
 #include <atomic>
 #include <memory>
@@ -65,15 +66,21 @@ public:
     BodyFatScaleDB(const BodyFatScaleDB&) = delete;
     BodyFatScaleDB& operator=(const BodyFatScaleDB&) = delete;
 
-    // Opens the database, creating it from the template on first run.
+    // Opens the database, creating it from the template on first run. A file that cannot be
+    // provided is a fault (TakeFault); a damaged one is set aside and replaced when it is met.
     void Init();
+
+    // Faults of the database file, each reported once; the host polls and tells the user.
+    std::optional<StoreFault> TakeFault() { return mFaults.TakeReport(); }
+    const std::optional<StoreFault>& GetStandingFault() const { return mFaults.Standing(); }
 
     // Appends one row per measurement in one statement. A measurement whose time text cannot be
     // read, or with a value that is not a finite number, is skipped with a warning; the others
-    // are stored. Throws SqliteException.
+    // are stored. Throws SqliteException; a failure of the file is also recorded as a fault and a
+    // full disk or a damaged file leaves the stored measurements as they were.
     void StoreToDB(const std::vector<WeightDataSetResult>& weightData);
     // The last measurement of each day in (end - days, end], end = year-month-day 23:59:59,
-    // ascending by time.
+    // ascending by time. Empty when the file fails the read (recorded as a fault).
     std::vector<WeightDataSetResult> GetWeightDataFromDB(int year, int month, int day, int days);
     void DeleteAllToDB();
 
@@ -88,6 +95,13 @@ public:
 
 private:
     static void StoreTo(SqliteDatabase& db, const std::vector<WeightDataSetResult>& weightData);
+    // Runs `run` on the file; a failure of the file is recorded (a damaged file replaced) and
+    // rethrown.
+    template <class F>
+    decltype(auto) Guarded(F&& run);
+
+    StoreFaultMonitor mFaults { "BodyFatScaleDB",
+        { "msg_storage_unavailable", "msg_weight_storage_corrupt", "msg_storage_full" } };
 
     std::unique_ptr<SqliteDatabase> mDB;
     std::jthread mDummyThread;

@@ -1,6 +1,7 @@
 #include "storage/NorvaneDB.h"
 
 #include "band/NorvaneEditor.h"
+#include "tests/storage/FaithfulBand.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 
@@ -47,20 +48,7 @@ protected:
         mDB.Init(mBand);
     }
 
-    void Connect()
-    {
-        mBand->Init();
-        for (int i = 0; i < 100 && mBand->GetDevices().empty(); ++i) {
-            mBand->ScanDevices();
-            mBand->Update(DT);
-            mBand->Update(DT);
-        }
-        ASSERT_FALSE(mBand->GetDevices().empty());
-        mBand->Connect(mBand->GetDevices().front().address);
-        for (int i = 0; i < 3; ++i)
-            mBand->Update(DT);
-        ASSERT_EQ(mBand->GetState(), Norvane::STATE::WAITING_COMMAND);
-    }
+    void Connect() { test::ConnectBand(*mBand, DT); }
 
     // One frame: the driver steps, then the store. `between` runs before the store's step.
     void Frame(const std::function<void()>& between = {})

@@ -4,6 +4,7 @@
 
 #include "band/NorvaneEditor.h"
 #include "platform/util/Util.h"
+#include "tests/storage/FaithfulBand.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 
@@ -18,19 +19,9 @@ using test::Origin;
 
 constexpr float DT = 1.0f / 60;
 
-// A slot's identity, written into its values, so that a row holding another slot's values shows.
-int SlotStep(DateTime t) { return t.Hour() * 100 + t.Minute() + 1; }
-int SlotRate(DateTime t) { return 30 + t.Day(); }
-
-std::vector<Norvane::OriginData> BandDay(DateTime day, int fromSlot = 0)
-{
-    std::vector<Norvane::OriginData> records;
-    for (int k = fromSlot; k < 288; ++k) {
-        const DateTime t = day.AddMinutes(5.0 * k);
-        records.push_back(Origin(t, SlotRate(t), SlotStep(t)));
-    }
-    return records;
-}
+using test::BandDay;
+using test::SlotRate;
+using test::SlotStep;
 
 bool LocalExists(DateTime t) { return Util::UnixTimeToDateTime(Util::DateTimeToUnixTime(t)) == t; }
 
@@ -44,37 +35,7 @@ std::vector<DateTime> ExistingSlots(DateTime day)
     return slots;
 }
 
-// A band that answers faithfully: a read from position p returns slots p … 288 of the day
-// (counted from 1), and the same sleep record for the same night whenever asked.
-class FaithfulBand : public NorvaneEditor {
-public:
-    FaithfulBand()
-        : NorvaneEditor(77)
-    {
-    }
-    bool ReadOriginDataSingleDay(int day, int position) override
-    {
-        if (!NorvaneEditor::ReadOriginDataSingleDay(day, position))
-            return false;
-        mOrigin = BandDay(Clock::Today().AddDays(-day), std::max(position, 1) - 1);
-        return true;
-    }
-    std::vector<OriginData> GetOriginDataList() override { return mOrigin; }
-    bool ReadSleepDataSingleDay(int day) override
-    {
-        if (!NorvaneEditor::ReadSleepDataSingleDay(day))
-            return false;
-        const DateTime date = Clock::Today().AddDays(-day);
-        mSleep = { test::Sleep(Format("{0}-{1}-{2}", date.Year(), date.Month(), date.Day()),
-            date.AddDays(-1).AddHours(23), 120, 240, "012") };
-        return true;
-    }
-    std::vector<SleepData> GetSleepDataList() override { return mSleep; }
-
-private:
-    std::vector<OriginData> mOrigin;
-    std::vector<SleepData> mSleep;
-};
+using test::FaithfulBand;
 
 class NorvaneDBTimeZoneTest : public test::StorageFixture, public ::testing::WithParamInterface<const char*> {
 protected:

@@ -17,12 +17,14 @@
 #include "ui/localization/scene/StringManager.h"
 #include "platform/DebugLog.h"
 #include "scale/store/BodyFatScaleDB.h"
+#include "storage/StoreFault.h"
 #include "ui/screen/PlaceholderPageCtrl.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/top/TopCtrl.h"
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 
@@ -61,6 +63,7 @@ void Main::HookNorvaneCtrl()
         mNorvaneCtrl->OnUpdateInfo = [this](std::span<const DateTime> updateTimes) { UpdateInfo(updateTimes); };
         mNorvaneCtrl->OnUpdateDeviceInfo = [this] { UpdateDeviceInfo(); };
         mNorvaneCtrl->OnShowToast = [this](const std::string& text) { ShowToastText(text); };
+        mNorvaneCtrl->OnStoreFault = [this](const StoreFault& fault) { ReportStoreFault(fault); };
     }
     if (mDataUploader)
         mDataUploader->ShowToast = [this](const std::string& key) { ShowToastText(StringManager::GetString(key)); };
@@ -129,6 +132,26 @@ void Main::Update(float dt)
     // Here rather than in the top screen's step, which stops while a detail page covers it.
     if (mTopCtrl)
         mTopCtrl->CheckDayChange();
+    if (auto fault = mBodyFatScaleDB->TakeFault())
+        ReportStoreFault(*fault);
+    ShowPendingStoreFault();
+}
+
+void Main::ReportStoreFault(const StoreFault& fault)
+{
+    const std::string text = StringManager::GetString(fault.messageKey);
+    if (std::find(mPendingFaultTexts.begin(), mPendingFaultTexts.end(), text) == mPendingFaultTexts.end())
+        mPendingFaultTexts.push_back(text);
+}
+
+void Main::ShowPendingStoreFault()
+{
+    // The one message dialog serves every page: a page's dialog is never cut short for this.
+    if (mPendingFaultTexts.empty() || !mMessageDialogCtrl || mMessageDialogCtrl->Owner().ActiveSelf()
+        || Util::IsDialogOpen())
+        return;
+    mMessageDialogCtrl->ShowOKOnly(mPendingFaultTexts.front());
+    mPendingFaultTexts.erase(mPendingFaultTexts.begin());
 }
 
 void Main::Open(ScreenCtrl* sc) { mScreenStack->Open(sc); }

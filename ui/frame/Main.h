@@ -31,12 +31,16 @@ class ToastCtrl;
 class TopCtrl;
 class ValueDialogCtrl;
 class WeightDialogCtrl;
+struct StoreFault;
 
 // The root of the main scene: owns the weight store, holds the shared controllers, dialogs and
 // the toast, forwards navigation to the screen stack on the same object, and sets the scene up.
 // Pages reach it only as their ScreenHost, handed over by ConnectScene.
 class Main : public ComponentT<Main>, public ScreenHost, public ConnectsToServices {
 public:
+    // Store fault texts waiting for the message dialog (the oldest first).
+    const std::vector<std::string>& GetPendingFaultTexts() const { return mPendingFaultTexts; }
+
     // Objects hidden when Main is created (paths in the scene, set by the layout).
     std::vector<std::string> DebugDiableObjects;
 
@@ -101,6 +105,9 @@ private:
     // Gives the connection controller and the uploader Main's side: refreshes and the toast.
     void HookNorvaneCtrl();
     void ShowToastText(const std::string& text);
+    // A fault of a store's file, told to the user in the message dialog once it is free.
+    void ReportStoreFault(const StoreFault& fault);
+    void ShowPendingStoreFault();
 
     NorvaneCtrl* mNorvaneCtrl = nullptr;
     DataUploader* mDataUploader = nullptr;
@@ -122,6 +129,8 @@ private:
 
     ScreenStack* mScreenStack = nullptr;
     ScreenCtrl* mRootScreen = nullptr;
+    // Texts of store faults not yet shown, in order, each once.
+    std::vector<std::string> mPendingFaultTexts;
 };
 
 } // namespace nv

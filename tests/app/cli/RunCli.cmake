@@ -23,13 +23,14 @@ function(fail text)
 endfunction()
 
 # run(<input file or "">, args...): sets RC, OUT, ERR.
+# WRAP, when set, is a command line put before the executable (to run it with fewer rights).
 function(run input)
   if(NOT input)
     file(WRITE "${TMP}/empty-input.txt" "")
     set(input "${TMP}/empty-input.txt")
   endif()
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${TMP}/xdg" "${CLI}" ${ARGN}
+    COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${TMP}/xdg" ${WRAP} "${CLI}" ${ARGN}
     INPUT_FILE "${input}"
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
@@ -201,6 +202,55 @@ elseif(CASE STREQUAL "day_empty_folder")
   if(left)
     fail("${LAST}: refusing left files behind: ${left}")
   endif()
+
+elseif(CASE STREQUAL "load_unwritable_folder")
+  file(MAKE_DIRECTORY "${TMP}/data")
+  file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_EXECUTE)
+  # Root passes over file modes; without these capabilities it meets them like anyone.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv REQUIRED)
+    set(WRAP "${SETPRIV}" --inh-caps=-dac_override,-dac_read_search,-fowner
+      --bounding-set=-dac_override,-dac_read_search,-fowner)
+  endif()
+  run("" load --data-dir "${TMP}/data")
+  set(WRAP "")
+  file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  expect_rc(1)
+  expect_match(ERR "${TMP}/data/nv_daily.db" "cannot be created" "Permission denied" "extended code")
+  expect_no_match(ERR "Success")
+  expect_no_match(OUT "five-minute records")
+  # Writable again: the same command loads.
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(0)
+  expect_match(OUT "load: 5 days")
+
+elseif(CASE STREQUAL "load_damaged_database")
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(0)
+  file(WRITE "${TMP}/data/nv_daily.db" "this is no database, only some text that took its place")
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(1)
+  expect_match(ERR "${TMP}/data/nv_daily.db is damaged" "SQLITE_NOTADB" "kept as .*nv_daily.db.corrupt-[0-9]+-[0-9]+")
+  expect_match(OUT "load: 5 days")
+  file(GLOB aside "${TMP}/data/nv_daily.db.corrupt-*")
+  list(LENGTH aside kept)
+  if(NOT kept EQUAL 1)
+    fail("${LAST}: ${kept} files set aside, expected 1")
+  else()
+    file(READ "${aside}" text)
+    if(NOT text STREQUAL "this is no database, only some text that took its place")
+      fail("${LAST}: the damaged file was not kept as it was")
+    endif()
+  endif()
+  lines_matching("^[0-9-]+  +0 five-minute records" empty)
+  if(empty)
+    fail("${LAST}: days without records after the fresh file was filled: ${empty}")
+  endif()
+  # The fresh file is whole: the next load has nothing to report.
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(0)
+  expect_no_match(ERR "damaged")
 
 else()
   message(FATAL_ERROR "RunCli.cmake: unknown case ${CASE}")

@@ -1,4 +1,5 @@
 #include "scale/store/BodyFatScaleDB.h"
+#include "tests/scale/store/WeightTestSupport.h"
 
 #include "tests/storage/StorageTestSupport.h"
 
@@ -10,16 +11,7 @@ namespace {
 
 using Weight = BodyFatScaleDB::WeightDataSetResult;
 
-Weight Measurement(const std::string& time, float weight)
-{
-    Weight w;
-    w.strDateTime = time;
-    w.weightsum = weight;
-    w.BMI = 22.5f;
-    w.fatRate = 18.25f;
-    w.newAdc = 491;
-    return w;
-}
+using test::Measurement;
 
 class BodyFatScaleDBTest : public test::StorageFixture {
 protected:
@@ -192,11 +184,20 @@ TEST_F(BodyFatScaleDBTest, WithoutATemplateReadsAreEmptyAndWritesAreDropped)
     std::filesystem::remove(DataDir() / BodyFatScaleDB::DB_NAME);
     BodyFatScaleDB db;
     db.Init();
-    AppPaths::SetAssetDir(oldAssets);
     db.StoreToDB({ Measurement("2024-06-30 08:00:00", 70) });
     EXPECT_TRUE(db.GetWeightDataFromDB(2024, 6, 30, 28).empty());
     EXPECT_TRUE(Logged(LogLevel::ERROR, "ERROR: Can't execute the query, verify DB origin file"));
     EXPECT_TRUE(Logged(LogLevel::ERROR, BodyFatScaleDB::DB_NAME));
+    // Told once, with the file named; the next write tries to provide the file again.
+    const auto fault = db.TakeFault();
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->kind, StoreFault::KIND::UNAVAILABLE);
+    EXPECT_NE(fault->Describe().find(BodyFatScaleDB::DB_NAME), std::string::npos);
+    EXPECT_FALSE(db.TakeFault());
+    AppPaths::SetAssetDir(oldAssets);
+    db.StoreToDB({ Measurement("2024-06-30 08:00:00", 70) });
+    EXPECT_EQ(db.GetWeightDataFromDB(2024, 6, 30, 28).size(), 1u);
+    EXPECT_FALSE(db.GetStandingFault());
 }
 
 } // namespace

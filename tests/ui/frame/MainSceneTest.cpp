@@ -16,7 +16,11 @@
 #include "ui/top/TopCtrl.h"
 #include "ui/screen/ScreenStack.h"
 
+#include "ui/localization/scene/StringManager.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <unistd.h>
 
@@ -129,6 +133,63 @@ TEST_F(MainSceneTest, TheMainSceneAloneStartsToo)
     Frame();
     EXPECT_TRUE(Find("TopCtrl")->ActiveInHierarchy());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MainSceneTest, DamagedStoresAreToldOnceEachInTheMessageDialogInTheUsersLanguage)
+{
+    test::MarkFirstRunDone();
+    for (const char* name : { "nv_daily.db", "body_fat_scale.db" }) {
+        std::ofstream out(AppPaths::DataDir() / name, std::ios::binary);
+        out << std::string(32768, '\x7f');
+    }
+    StartToMainScene();
+    Main* main = Find("Main")->GetComponent<Main>();
+    MessageDialogCtrl* dialog = main->GetMessageDialogCtrl();
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 600; ++frame) {
+        Frame();
+        if (dialog->Owner().ActiveSelf() && dialog->GetResult() == MessageDialogCtrl::RESULT::NONE
+            && (shown.empty() || shown.back() != dialog->MessageText->GetText())) {
+            shown.push_back(dialog->MessageText->GetText());
+            dialog->PushOKButton();
+        }
+    }
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { StringManager::GetString("msg_storage_corrupt"),
+            StringManager::GetString("msg_weight_storage_corrupt") }));
+    EXPECT_NE(shown.front(), "msg_storage_corrupt") << "a text of the table, not its key";
+    EXPECT_TRUE(main->GetPendingFaultTexts().empty());
+    // Both damaged files are kept beside their fresh replacements.
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(AppPaths::DataDir()))
+        aside += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(aside, 2);
+}
+
+TEST_F(MainSceneTest, AStoreFaultWaitsForAPagesDialogToClose)
+{
+    test::MarkFirstRunDone();
+    {
+        std::ofstream out(AppPaths::DataDir() / "nv_daily.db", std::ios::binary);
+        out << std::string(32768, '\x7f');
+    }
+    loop.Scenes().LoadSceneNow(STARTUP_SCENE_NAME);
+    for (int i = 0; i < 30 && loop.Scenes().ActiveScene().Name() != MAIN_SCENE_NAME; ++i)
+        Frame();
+    Main* main = Find("Main")->GetComponent<Main>();
+    MessageDialogCtrl* dialog = main->GetMessageDialogCtrl();
+    // A page has the dialog open before the store is opened in Main's first frame.
+    dialog->ShowOKOnly("a page's question");
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(dialog->MessageText->GetText(), "a page's question");
+    ASSERT_EQ(main->GetPendingFaultTexts().size(), 1u);
+    dialog->PushOKButton();
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_TRUE(dialog->Owner().ActiveSelf());
+    EXPECT_EQ(dialog->MessageText->GetText(), StringManager::GetString("msg_storage_corrupt"));
+    EXPECT_EQ(dialog->GetResult(), MessageDialogCtrl::RESULT::NONE);
 }
 
 } // namespace

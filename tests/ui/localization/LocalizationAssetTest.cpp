@@ -34,6 +34,7 @@ const std::vector<std::string> MESSAGE_KEYS = {
     "logging_in", "login", "login_success", "logout", "lowest", "man", "measure_time", "moisture",
     "msg_disconnected", "msg_inform_resident", "msg_permission_bluetooth", "msg_permission_call",
     "msg_permission_call_history", "msg_permission_contact", "msg_permission_noti", "msg_permission_sms",
+    "msg_storage_corrupt", "msg_storage_full", "msg_storage_unavailable", "msg_weight_storage_corrupt",
     "muscle_rate", "name", "necessary_register", "necessary_register2", "noti_resident", "pause_sync",
     "perfect", "physical_age", "protein_rate", "pwd_incorrect", "pwd_length_confirm", "registering", "relax",
     "resident_to_noti", "restart_sync", "second", "sensitivity", "sleep_quality", "sleep_time", "start_measure",
