@@ -4,9 +4,16 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace nv::account::Secrets {
+
+namespace {
+    std::atomic<uint64_t> gHashedIterations { 0 };
+}
+
+uint64_t HashedIterations() { return gHashedIterations.load(); }
 
 std::vector<uint8_t> RandomBytes(size_t count)
 {
@@ -19,6 +26,7 @@ std::vector<uint8_t> RandomBytes(size_t count)
 std::vector<uint8_t> HashPassword(std::string_view password, const std::vector<uint8_t>& salt, int iterations)
 {
     std::vector<uint8_t> hash(HASH_BYTES);
+    gHashedIterations += static_cast<uint64_t>(iterations);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
             static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(hash.size()), hash.data())
         != 1)

@@ -20,6 +20,10 @@ std::vector<uint8_t> HashPassword(std::string_view password, const std::vector<u
 bool VerifyPassword(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
     const std::vector<uint8_t>& expected);
 
+// PBKDF2 iterations computed by this process so far, from every thread: what a sign-in costs,
+// counted rather than timed.
+uint64_t HashedIterations();
+
 // A fresh credential: 256 random bits as 64 lower-case hexadecimal digits.
 std::string NewToken();
 std::vector<uint8_t> HashToken(std::string_view token);

@@ -1,4 +1,5 @@
 #include "tools/account-server/AccountService.h"
+#include "tools/account-server/Secrets.h"
 
 #include "platform/Clock.h"
 
@@ -435,32 +436,28 @@ TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAc
 }
 
 // Timing would tell which addresses have accounts: a sign-in to an unknown address must do the
-// same password hashing as one to a known address. The hashing cost is set high enough to
-// dominate everything else, and the bound is generous.
+// same password hashing as one to a known address. The hashing is counted, so the test does not
+// depend on how busy the machine is.
 TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddressCosts)
 {
     AccountStore store(":memory:");
     ServiceOptions options;
     options.clientKey = KEY;
-    options.pbkdf2Iterations = 200000;
+    options.pbkdf2Iterations = 2000;
     AccountService service(store, options);
     nlohmann::ordered_json signUp = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
         { "password", "password1" }, { "name", "Taro" }, { "mac_addr", "" } };
     ASSERT_EQ(service.Handle("PUT", AccountService::SIGNUP_PATH, signUp.dump()).status, 200);
-    const auto fastest = [&](const std::string& mail, const std::string& expectedError) {
-        auto best = std::chrono::steady_clock::duration::max();
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const Reply reply = service.Handle("PUT", AccountService::SIGNIN_PATH, Login(mail, "wrong-pass").dump());
-            best = std::min(best, std::chrono::steady_clock::now() - start);
-            EXPECT_EQ(Parse(reply.body)["errors"], nlohmann::json::array({ expectedError }));
-        }
-        return std::chrono::duration<double>(best).count();
+    const auto hashedBy = [&](const std::string& mail, const std::string& expectedError) {
+        const uint64_t before = Secrets::HashedIterations();
+        const Reply reply = service.Handle("PUT", AccountService::SIGNIN_PATH, Login(mail, "wrong-pass").dump());
+        EXPECT_EQ(Parse(reply.body)["errors"], nlohmann::json::array({ expectedError }));
+        return Secrets::HashedIterations() - before;
     };
-    const double known = fastest("taro@example.com", "PASSWORD_INVALID");
-    const double unknown = fastest("nobody@example.com", "MAIL_ADDRESS_INVALID");
-    EXPECT_GT(unknown, known * 0.5) << "unknown " << unknown << " s, known " << known << " s";
-    EXPECT_LT(unknown, known * 2.0) << "unknown " << unknown << " s, known " << known << " s";
+    const uint64_t known = hashedBy("taro@example.com", "PASSWORD_INVALID");
+    const uint64_t unknown = hashedBy("nobody@example.com", "MAIL_ADDRESS_INVALID");
+    EXPECT_EQ(known, 2000u);
+    EXPECT_EQ(unknown, known);
 }
 
 TEST(AccountServiceDefaultsTest, PasswordsAreHashedWithAtLeast600000Iterations)
