@@ -10,6 +10,7 @@
 #include "engine/ui/UiComponentTypes.h"
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
+#include "ui/detail/DetailComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
@@ -48,6 +49,7 @@ namespace {
         RegisterFrameComponentTypes();
         RegisterChartComponentTypes();
         RegisterTopComponentTypes();
+        RegisterDetailComponentTypes();
         RegisterDeviceSelectComponentTypes();
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();
