@@ -14,7 +14,7 @@ class DetailIcons {
 public:
     static constexpr int ACTIVITY_CLASSES = 5;
     static constexpr int ACTIVITY_SIZE = 64; // pixels, one per canvas unit
-    static constexpr int STAR_SIZE = 76;
+    static constexpr int STAR_SIZE = 64;
 
     // The picture of a name above (with or without the "@"); nullptr for an unknown name.
     static std::shared_ptr<Texture> Find(std::string_view name);
