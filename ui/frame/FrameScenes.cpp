@@ -11,6 +11,7 @@
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
 #include "stress/screens/StressScreenComponentTypes.h"
+#include "ui/detail/DetailComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
@@ -49,6 +50,7 @@ namespace {
         RegisterFrameComponentTypes();
         RegisterChartComponentTypes();
         RegisterTopComponentTypes();
+        RegisterDetailComponentTypes();
         RegisterDeviceSelectComponentTypes();
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();

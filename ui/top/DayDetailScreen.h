@@ -17,6 +17,13 @@ public:
     // The day shown, so that a page showing today follows it past midnight.
     virtual DateTime GetCurrentDate() const = 0;
     virtual void UpdateInfo(std::span<const DateTime> updateInfo) = 0;
+    // Local midnight has passed while the page is open: a page showing the old today follows to
+    // the new one.
+    virtual void RollOver(DateTime previousToday)
+    {
+        if (GetCurrentDate() == previousToday)
+            SetCurrentDate(previousToday.AddDays(1));
+    }
 
 protected:
     DayDetailScreen() = default;

@@ -219,8 +219,8 @@ void TopCtrl::CheckDayChange()
     UpdateTop(GetSelectedDate(), false);
     for (ScreenCtrl* page : { SportDetailCtrl, WeightDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl })
         if (page && page->Owner().ActiveInHierarchy())
-            if (auto* detail = dynamic_cast<DayDetailScreen*>(page); detail && detail->GetCurrentDate() == oldToday)
-                detail->SetCurrentDate(today);
+            if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
+                detail->RollOver(oldToday);
 }
 
 void TopCtrl::DisableAll()

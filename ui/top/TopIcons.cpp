@@ -1,12 +1,11 @@
 #include "ui/top/TopIcons.h"
 
 #include "engine/render/Texture.h"
+#include "ui/top/IconRaster.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
-#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,48 +13,7 @@
 namespace nv {
 namespace {
 
-    struct P {
-        float x, y;
-    };
-
-    float SegmentDistance(P p, P a, P b)
-    {
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len2 = dx * dx + dy * dy;
-        float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-        t = std::clamp(t, 0.0f, 1.0f);
-        const float qx = a.x + t * dx - p.x, qy = a.y + t * dy - p.y;
-        return std::sqrt(qx * qx + qy * qy);
-    }
-
-    // Coverage of a shape given as "is this point inside" in unit coordinates (0..1 across,
-    // y down), sampled 4 x 4 per pixel.
-    using Shape = std::function<bool(P)>;
-
-    std::shared_ptr<Texture> Rasterize(int width, int height, const Shape& inside)
-    {
-        constexpr int SS = 4;
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
-        const float unit = static_cast<float>(std::max(width, height));
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < SS; ++sy)
-                    for (int sx = 0; sx < SS; ++sx)
-                        hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
-                rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
-            }
-        }
-        return Texture::FromRgba(width, height, rgba.data());
-    }
-
-    bool NearPolyline(P p, const std::vector<P>& points, float halfWidth)
-    {
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            if (SegmentDistance(p, points[i], points[i + 1]) <= halfWidth)
-                return true;
-        return false;
-    }
+    using namespace IconRaster;
 
     // The wireless rune, centred at (cx, 0.5), `h` tall.
     bool Rune(P p, float cx, float h, float stroke)
@@ -70,44 +28,6 @@ namespace {
             { cx - w, bottom - h * 0.27f },
         };
         return NearPolyline(p, line, stroke / 2);
-    }
-
-    bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg)
-    {
-        const float dx = p.x - c.x, dy = p.y - c.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (std::abs(d - r) > stroke / 2)
-            return false;
-        float a = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float>;
-        if (a < 0)
-            a += 360;
-        if (fromDeg <= toDeg)
-            return a >= fromDeg && a <= toDeg;
-        return a >= fromDeg || a <= toDeg;
-    }
-
-    bool Triangle(P p, P a, P b, P c)
-    {
-        const auto side = [](P u, P v, P w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
-        const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-        return !(neg && pos);
-    }
-
-    bool RoundRect(P p, float x0, float y0, float x1, float y1, float r)
-    {
-        const float cx = std::clamp(p.x, x0 + r, x1 - r), cy = std::clamp(p.y, y0 + r, y1 - r);
-        const float dx = p.x - cx, dy = p.y - cy;
-        return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && dx * dx + dy * dy <= r * r;
-    }
-
-    std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make)
-    {
-        static std::map<std::string, std::shared_ptr<Texture>> cache;
-        auto it = cache.find(key);
-        if (it == cache.end())
-            it = cache.emplace(key, make()).first;
-        return it->second;
     }
 
     constexpr float STROKE = 0.085f;

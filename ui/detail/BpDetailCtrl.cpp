@@ -1,0 +1,75 @@
+#include "ui/detail/BpDetailCtrl.h"
+
+#include "charts/GraphDrawer.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "platform/Format.h"
+#include "ui/detail/DataScrollViews.h"
+#include "ui/localization/StringTable.h"
+
+namespace nv {
+namespace {
+
+    std::string ValueText(const char* labelKey, const NorvaneDB::HalfHourBpData& r)
+    {
+        return Format("{2}\n{0}/{1}", r.mHighValue, r.mLowValue, StringTable::GetString(labelKey));
+    }
+
+    std::string TimeText(const NorvaneDB::HalfHourBpData& r)
+    {
+        return Format("{2}\n{0:00}:{1:00}", r.mDateTime.Hour(), r.mDateTime.Minute(), StringTable::GetString("measure_time"));
+    }
+
+} // namespace
+
+void BpDetailCtrl::Awake()
+{
+    DayDetailPage::Awake();
+    BpGraphDrawer = Bind<GraphDrawer>("BpGraphDrawer");
+    LowBpText = Bind<Text>("LowBpText");
+    LowBpTimeText = Bind<Text>("LowBpTimeText");
+    HighBpText = Bind<Text>("HighBpText");
+    HighBpTimeText = Bind<Text>("HighBpTimeText");
+    BpDataScrollView = Bind<nv::BpDataScrollView>("BpDataScrollView");
+}
+
+std::optional<BpDetailCtrl::Extremes> BpDetailCtrl::FindExtremes(const std::vector<NorvaneDB::HalfHourBpData>& bpData)
+{
+    if (bpData.empty())
+        return std::nullopt;
+    Extremes e { bpData.front(), bpData.front() };
+    for (const auto& r : bpData) {
+        if (r.mHighValue >= e.highest.mHighValue)
+            e.highest = r;
+        if (r.mLowValue <= e.lowest.mLowValue)
+            e.lowest = r;
+    }
+    return e;
+}
+
+void BpDetailCtrl::UpdateInfo()
+{
+    const DateTime d = mCurrentDate;
+    mBpData.clear();
+    if (NorvaneDB* db = DB())
+        mBpData = NorvaneDB::GenHalfHourBpData(db->GetOriginData(d.Year(), d.Month(), d.Day()));
+    BpGraphDrawer->SetHalfHourBp(mBpData, true);
+
+    if (const auto e = FindExtremes(mBpData)) {
+        LowBpText->SetText(ValueText("lowest", e->lowest));
+        LowBpTimeText->SetText(TimeText(e->lowest));
+        HighBpText->SetText(ValueText("highest", e->highest));
+        HighBpTimeText->SetText(TimeText(e->highest));
+    } else {
+        const std::string time = StringTable::GetString("measure_time") + "\n--:--";
+        LowBpText->SetText(StringTable::GetString("lowest") + "\n-/-");
+        LowBpTimeText->SetText(time);
+        HighBpText->SetText(StringTable::GetString("highest") + "\n-/-");
+        HighBpTimeText->SetText(time);
+    }
+    BpDataScrollView->SetData(mBpData);
+}
+
+void BpDetailCtrl::OnDayShown() { BpDataScrollView->ScrollToTop(); }
+
+} // namespace nv

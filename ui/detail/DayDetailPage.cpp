@@ -1,0 +1,88 @@
+#include "ui/detail/DayDetailPage.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/Clock.h"
+#include "platform/Format.h"
+#include "ui/screen/ScreenHost.h"
+#include "ui/screen/UtilScreen.h"
+
+#include <algorithm>
+
+namespace nv {
+
+void DayDetailPage::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    mNorvaneCtrl = &services.Require<NorvaneCtrl>(*this);
+}
+
+void DayDetailPage::Awake()
+{
+    RequireConnected(*this, Main, "screen host");
+    DateText = Bind<Text>("DateText");
+    DateRButton = Bind<Button>("DateRButton");
+    DateRButton->OnClick = [this] { PushRDate(); };
+    Bind<Button>("LDateButton")->OnClick = [this] { PushLDate(); };
+    Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+    mCurrentDate = Clock::Now();
+}
+
+NorvaneDB* DayDetailPage::DB() const { return mNorvaneCtrl ? mNorvaneCtrl->GetNorvaneDB() : nullptr; }
+
+void DayDetailPage::SetCurrentDate(DateTime date)
+{
+    // Refreshes name days exactly, so the shown day carries no time of day.
+    mCurrentDate = date.Date();
+    DateText->SetText(Format("{0:0000}-{1:00}-{2:00}", mCurrentDate.Year(), mCurrentDate.Month(), mCurrentDate.Day()));
+    UpdateInfo();
+    RButtonUpdateEnabled();
+    OnDayShown();
+}
+
+void DayDetailPage::UpdateInfo(std::span<const DateTime> updateDates)
+{
+    if (std::find(updateDates.begin(), updateDates.end(), mCurrentDate) != updateDates.end())
+        UpdateInfo();
+}
+
+void DayDetailPage::PushLDate()
+{
+    SetCurrentDate(mCurrentDate.AddDays(-1));
+    DateRButton->Owner().SetActive(true);
+    DateRButton->SetInteractable(true);
+}
+
+void DayDetailPage::PushRDate()
+{
+    // The button is hidden on today; a press that arrives anyway goes no further.
+    if (mCurrentDate.Date() >= Clock::Today())
+        return;
+    SetCurrentDate(mCurrentDate.AddDays(1));
+}
+
+void DayDetailPage::RButtonUpdateEnabled() { DateRButton->Owner().SetActive(mCurrentDate.Date() < Clock::Today()); }
+
+void DayDetailPage::PushBack() { Main->CloseCurrentScreen(); }
+
+void DayDetailPage::RollOver(DateTime previousToday)
+{
+    const DateTime before = previousToday.Date();
+    const DateTime shown = mCurrentDate.Date();
+    const int days = static_cast<int>((Clock::Today() - before).TotalDays() + 0.5);
+    if (days > 0 && shown <= before && shown >= before.AddDays(-TodayOffsetDays()))
+        SetCurrentDate(shown.AddDays(days));
+    else
+        RButtonUpdateEnabled();
+}
+
+void DayDetailPage::Update(float dt)
+{
+    (void)dt;
+    if (Util::IsPushAndroidBackButton())
+        PushBack();
+}
+
+} // namespace nv

@@ -1,0 +1,30 @@
+#include "ui/detail/RateDetailCtrl.h"
+
+#include "charts/GraphDrawer.h"
+#include "engine/core/GameObject.h"
+#include "ui/detail/DataScrollViews.h"
+
+namespace nv {
+
+void RateDetailCtrl::Awake()
+{
+    DayDetailPage::Awake();
+    RateGraphDrawer = Bind<GraphDrawer>("RateGraphDrawer");
+    RateSportGraphDrawer = Bind<GraphDrawer>("RateSportGraphDrawer");
+    RateDataScrollView = Bind<nv::RateDataScrollView>("RateDataScrollView");
+}
+
+void RateDetailCtrl::UpdateInfo()
+{
+    const DateTime d = mCurrentDate;
+    mRateData.clear();
+    if (NorvaneDB* db = DB())
+        mRateData = db->GenHalfHourRateData(db->GetOriginData(d.Year(), d.Month(), d.Day()));
+    RateGraphDrawer->SetHalfHourRate(mRateData);
+    RateSportGraphDrawer->SetRateSportCount(mRateData);
+    RateDataScrollView->SetData(mRateData);
+}
+
+void RateDetailCtrl::OnDayShown() { RateDataScrollView->ScrollToTop(); }
+
+} // namespace nv

@@ -1,0 +1,102 @@
+#include "ui/top/IconRaster.h"
+
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace nv::IconRaster {
+
+float SegmentDistance(P p, P a, P b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float qx = a.x + t * dx - p.x, qy = a.y + t * dy - p.y;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+std::shared_ptr<Texture> Rasterize(int width, int height, const Shape& inside, unsigned rgb)
+{
+    constexpr int SS = 4;
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
+    const float unit = static_cast<float>(std::max(width, height));
+    const unsigned char r = static_cast<unsigned char>(rgb >> 16), g = static_cast<unsigned char>(rgb >> 8),
+                        b = static_cast<unsigned char>(rgb);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < SS; ++sy)
+                for (int sx = 0; sx < SS; ++sx)
+                    hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
+            unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            px[0] = r;
+            px[1] = g;
+            px[2] = b;
+            px[3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
+        }
+    }
+    return Texture::FromRgba(width, height, rgba.data());
+}
+
+std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make)
+{
+    static std::map<std::string, std::shared_ptr<Texture>> cache;
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, make()).first;
+    return it->second;
+}
+
+bool NearPolyline(P p, const std::vector<P>& points, float halfWidth)
+{
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        if (SegmentDistance(p, points[i], points[i + 1]) <= halfWidth)
+            return true;
+    return false;
+}
+
+bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg)
+{
+    const float dx = p.x - c.x, dy = p.y - c.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (std::abs(d - r) > stroke / 2)
+        return false;
+    float a = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float>;
+    if (a < 0)
+        a += 360;
+    if (fromDeg <= toDeg)
+        return a >= fromDeg && a <= toDeg;
+    return a >= fromDeg || a <= toDeg;
+}
+
+bool Triangle(P p, P a, P b, P c)
+{
+    const auto side = [](P u, P v, P w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+    const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+bool RoundRect(P p, float x0, float y0, float x1, float y1, float r)
+{
+    const float cx = std::clamp(p.x, x0 + r, x1 - r), cy = std::clamp(p.y, y0 + r, y1 - r);
+    const float dx = p.x - cx, dy = p.y - cy;
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && dx * dx + dy * dy <= r * r;
+}
+
+bool Polygon(P p, const std::vector<P>& corners)
+{
+    bool inside = false;
+    for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const P a = corners[i], b = corners[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+} // namespace nv::IconRaster
