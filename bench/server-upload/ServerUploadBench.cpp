@@ -2,7 +2,8 @@
 // loopback, each PUTting full batches (2016 five-minute and 31 sleep records) over HTTPS
 // through the application's HTTP client.
 #include "platform/http/HttpClient.h"
-#include "tests/platform/http/TestTls.h"
+#include "tests/support/TempDataDir.h"
+#include "tests/support/server/TestCertificates.h"
 #include "tools/account-server/AccountServer.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ constexpr const char* KEY = "bench-client-key";
 constexpr int64_t START = 1700000000;
 
 struct Fixture {
-    test::TempDir dir;
+    test::TempDataDir dir;
     test::TestCertificates certs;
     std::unique_ptr<AccountServer> server;
     int port = 0;
