@@ -19,6 +19,9 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
+#include "devtools/scale/SimulatedScalePlugin.h"
+#include "platform/plugin/PluginHost.h"
+#include "scale/bridge/BodyFatScalePlugins.h"
 #include "ui/frame/FrameScenes.h"
 
 #include <SDL.h>
@@ -50,6 +53,11 @@ Application::~Application()
     // Scenes go first: their components may still hold textures of the renderer's frame.
     mDriver.reset();
     mLoop.reset();
+    // The simulated scale runs on this application's frame time.
+    if (mScaleHost && PluginHost::GetCurrent() == mScaleHost) {
+        BodyFatScalePlugins::ReleaseInstance();
+        PluginHost::SetCurrent(nullptr);
+    }
     mInput.reset();
     mRenderer.reset();
     mText.reset();
@@ -137,6 +145,12 @@ void Application::Start()
     mInput = std::make_unique<InputDispatcher>();
     mLoop = std::make_unique<FrameLoop>();
     mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    // A phone's platform installs its plug-in host; the desktop measures with the simulated scale,
+    // on the frame time, so a headless walk sees the same measurement as a window.
+    if (!PluginHost::GetCurrent()) {
+        mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
+        PluginHost::SetCurrent(mScaleHost);
+    }
     StartScene();
     if (mDriver) {
         mDriver->OnNote = [](const std::string& note) { DebugLog::Warning(note); };

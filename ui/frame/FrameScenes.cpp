@@ -8,6 +8,7 @@
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "scale/screens/ScaleScreenComponentTypes.h"
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
@@ -49,6 +50,7 @@ namespace {
         RegisterChartComponentTypes();
         RegisterTopComponentTypes();
         RegisterDeviceSelectComponentTypes();
+        RegisterScaleScreenComponentTypes();
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();
         RegisterDialogComponentTypes();

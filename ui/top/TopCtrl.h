@@ -27,6 +27,7 @@ class PrivacyPolicyCtrl;
 class RingGraphDrawer;
 class Text;
 class TopDaySelect;
+class WeightGraphDrawer;
 
 // The root page and daily summary: steps with the goal ring and step graph, the latest heart
 // rate and blood pressure with their graphs, the weight and the night's sleep for today,
@@ -84,9 +85,9 @@ public:
     nv::RingGraphDrawer* RingGraphDrawer = nullptr;
     Text* MaxStepText = nullptr;
     GraphDrawer* StepGraphDrawer = nullptr;
-    // Weight panel. FIXME: the four-week weight graph (Set4WeekWeight) joins once the weight graph
-    // drawer exists; its place in the layout is the object "WeightGraphDrawer".
+    // Weight panel.
     Text* WeightKgText = nullptr;
+    nv::WeightGraphDrawer* WeightGraphDrawer = nullptr;
     // Heart-rate panel.
     Text* HRLatestText = nullptr;
     Text* HRLatestBpmText = nullptr;
