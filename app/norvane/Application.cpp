@@ -20,6 +20,7 @@
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
 #include "devtools/scale/SimulatedScalePlugin.h"
+#include "devtools/weight/WeightDevScene.h"
 #include "platform/plugin/PluginHost.h"
 #include "scale/bridge/BodyFatScalePlugins.h"
 #include "ui/frame/FrameScenes.h"
@@ -123,6 +124,7 @@ void Application::StartScene()
     RegisterDialogsDemoScene(scenes);
     RegisterAccountDevScene(scenes);
     RegisterProfileDevScene(scenes);
+    RegisterWeightDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())

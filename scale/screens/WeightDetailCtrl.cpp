@@ -86,6 +86,9 @@ void WeightDetailCtrl::Start()
     RadarChartPolygonUGUI->SetShowPolygonMode(Polygon::Show_Polygon_Mode_Anim);
     RadarChartPolygonUGUI->SetBgColor(Color { 0, 0.6f, 1, 0.6f });
     RadarChartPolygonUGUI->SetIsDrawFrame(true);
+    // The page is shown only when opened; the top screen does not hide it at start.
+    if (!mIsOpened)
+        Owner().SetActive(false);
 }
 
 void WeightDetailCtrl::SetCurrentDate(DateTime date)
@@ -114,6 +117,7 @@ void WeightDetailCtrl::UpdateInfo()
 
 void WeightDetailCtrl::OpenScreen()
 {
+    mIsOpened = true;
     // Back from the scale selection opened here: the band is still suspended.
     if (WeightDeviceSelectCtrl->GetIsOpenScreen())
         return;

@@ -95,6 +95,7 @@ private:
     DateTime mCurrentDate;
     // An unreadable result is reported once per measurement.
     bool mBadResultLogged = false;
+    bool mIsOpened = false;
 };
 
 } // namespace nv

@@ -27,6 +27,13 @@ void WeightDeviceSelectCtrl::Awake()
     BaseBandButtonPanel->SetActive(false);
 }
 
+void WeightDeviceSelectCtrl::Start()
+{
+    // The page is shown only when opened; nothing else in the scene hides it at start.
+    if (!mIsOpenScreen)
+        Owner().SetActive(false);
+}
+
 void WeightDeviceSelectCtrl::RemapReferences(const CloneMap& map)
 {
     (void)map;

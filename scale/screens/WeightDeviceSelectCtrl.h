@@ -39,6 +39,7 @@ public:
 
     void Connect(const ScreenServices& services) override;
     void Awake() override;
+    void Start() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override;
 
