@@ -208,8 +208,21 @@ void TopCtrl::OpenScreen()
         mNowDate = today;
         mNowTotalStep = 0;
         UpdateTop(GetSelectedDate(), false);
+    } else {
+        // Back from the weight page, which may have stored a measurement.
+        UpdateWeight(GetSelectedDate());
     }
     ShindanButtonGo->SetActive(SaveData::IsStressCheck());
+}
+
+void TopCtrl::UpdateWeight(DateTime dateTime)
+{
+    std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
+    if (BodyFatScaleDB* scale = mBodyFatScaleDB)
+        weights = scale->GetWeightDataFromDB(dateTime.Year(), dateTime.Month(), dateTime.Day(), 28);
+    // The scale reports kilograms; the card shows what it measured, as the weight page does.
+    WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum));
+    WeightGraphDrawer->Set4WeekWeight(std::move(weights));
 }
 
 void TopCtrl::DisableAll()
@@ -297,12 +310,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
             BPLatestmmhgText->SetText("");
         }
 
-        std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
-        if (BodyFatScaleDB* scale = mBodyFatScaleDB)
-            weights = scale->GetWeightDataFromDB(year, month, day, 28);
-        // The scale reports kilograms; the card shows what it measured, as the weight page does.
-        WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum));
-        WeightGraphDrawer->Set4WeekWeight(std::move(weights));
+        UpdateWeight(dateTime);
     }
 
     const DateTime night = dateTime.AddDays(-1);

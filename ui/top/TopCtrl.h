@@ -111,6 +111,8 @@ public:
     void DisableAll();
     void UpdateInfo(std::span<const DateTime> updateInfo);
     void UpdateTop(DateTime dateTime, bool isSleepOnly);
+    // The weight card: the last weight and the graph of the four weeks up to the day.
+    void UpdateWeight(DateTime dateTime);
     // Today as last seen minus the selected number of days, at 00:00.
     DateTime GetSelectedDate() const;
     // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.
