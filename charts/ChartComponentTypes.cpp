@@ -2,9 +2,12 @@
 
 #include "charts/GraphDrawer.h"
 #include "charts/GridLinesController.h"
+#include "charts/RadarChartLineUGUI.h"
+#include "charts/RadarChartPolygonUGUI.h"
 #include "charts/RingGraphDrawer.h"
 #include "charts/RingOverlay.h"
 #include "charts/UICustomRender.h"
+#include "charts/WeightGraphDrawer.h"
 #include "engine/core/GameObject.h"
 #include "engine/layout/ComponentTypes.h"
 #include "engine/render/Texture.h"
@@ -64,6 +67,26 @@ void RegisterChartComponentTypes()
             [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::CircleRender, v, "CircleRender"); })
         .Property("TimeBaseText",
             [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::TimeBaseText, v, "TimeBaseText"); });
+
+    WithGraphic(ComponentTypes::Register<WeightGraphDrawer>("WeightGraphDrawer"))
+        .Property("BarRender",
+            [](WeightGraphDrawer& g, const LayoutValue& v) { SetReference(g, &WeightGraphDrawer::BarRender, v, "BarRender"); })
+        .Property("CircleRender",
+            [](WeightGraphDrawer& g, const LayoutValue& v) { SetReference(g, &WeightGraphDrawer::CircleRender, v, "CircleRender"); })
+        .Property("DayText",
+            [](WeightGraphDrawer& g, const LayoutValue& v) { SetReference(g, &WeightGraphDrawer::DayText, v, "DayText"); });
+
+    WithGraphic(ComponentTypes::Register<RadarChartLineUGUI>("RadarChartLineUGUI"))
+        .Field("VerticesCount", &RadarChartLineUGUI::VerticesCount)
+        .Field("MaxVolume", &RadarChartLineUGUI::MaxVolume)
+        .Field("LineWidth", &RadarChartLineUGUI::LineWidth)
+        .Field("DrawMajorGrid", &RadarChartLineUGUI::DrawMajorGrid)
+        .Field("MajorGridInterval", &RadarChartLineUGUI::MajorGridInterval);
+
+    WithGraphic(ComponentTypes::Register<RadarChartPolygonUGUI>("RadarChartPolygonUGUI"))
+        .Field("VerticesCount", &RadarChartPolygonUGUI::VerticesCount)
+        .Field("MaxVolume", &RadarChartPolygonUGUI::MaxVolume)
+        .Field("Volumes", &RadarChartPolygonUGUI::Volumes);
 
     WithGraphic(ComponentTypes::Register<RingGraphDrawer>("RingGraphDrawer"))
         .Property("Render", [](RingGraphDrawer& g, const LayoutValue& v) { SetReference(g, &RingGraphDrawer::Render, v, "Render"); });

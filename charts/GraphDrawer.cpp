@@ -1,5 +1,6 @@
 #include "charts/GraphDrawer.h"
 
+#include "charts/PassToEnclosing.h"
 #include "charts/UICustomRender.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputDispatcher.h"
@@ -17,27 +18,6 @@ namespace {
 
     std::string PointText(Vector2 p) { return Format("({0:F1}, {1:F1})", p.x, p.y); }
 
-    // Hands an event to the nearest ancestor that handles it, the way the dispatcher would have if
-    // this drawer had no handler of that kind.
-    template <class Handler, class Call>
-    void PassToEnclosing(const GameObject& self, Call&& call)
-    {
-        for (GameObject* p = self.Parent(); p; p = p->Parent()) {
-            std::vector<Handler*> handlers;
-            for (const auto& c : p->Components()) {
-                if (c->IsPendingDestroy() || !c->IsActiveAndEnabled())
-                    continue;
-                if (auto* h = dynamic_cast<Handler*>(c.get()))
-                    handlers.push_back(h);
-            }
-            if (!handlers.empty()) {
-                for (Handler* h : handlers)
-                    call(*h);
-                return;
-            }
-        }
-    }
-
     void Place(Text* text, Vector2 local)
     {
         RectTransform& rt = text->GetRectTransform();
@@ -48,15 +28,9 @@ namespace {
 
 void GraphDrawer::Awake()
 {
-    if (!BarRender)
-        BarRender = TryBind<UICustomRender>("BarRender");
-    if (!CircleRender)
-        CircleRender = TryBind<UICustomRender>("CircleRender");
+    BindChartRenderers(*this, BarRender, CircleRender);
     if (!TimeBaseText)
         TimeBaseText = TryBind<Text>("TimeBaseText");
-    // Dots are quads; without a picture of their own they would be squares.
-    if (CircleRender && !CircleRender->SourceImage)
-        CircleRender->SourceImage = UICustomRender::SoftCircleTexture();
     mWidth = GetRectTransform().Size().x;
 
     // A clone arrives with copies of the labels already made.
@@ -312,16 +286,7 @@ void GraphDrawer::SyncChildSize()
     Vector2 size = GetRectTransform().Size();
     const float w = size.x, h = size.y;
     mWidth = w;
-    for (UICustomRender* render : { BarRender, CircleRender }) {
-        if (!render)
-            continue;
-        RectTransform& rt = render->GetRectTransform();
-        rt.SetAnchoredPosition({ 0, 0 });
-        rt.SetLocalPosition(Vector3 { 0, 0, 0 });
-        rt.SetSizeWithCurrentAnchors(RectTransform::AXIS::HORIZONTAL, w);
-        rt.SetSizeWithCurrentAnchors(RectTransform::AXIS::VERTICAL, h);
-        render->SetPositionAndSize({ -w * 0.5f, -h * 0.5f }, w, h);
-    }
+    FitChartRenderers({ BarRender, CircleRender }, w, h);
     for (std::size_t i = 0; i < mTimeTexts.size(); ++i)
         Place(mTimeTexts[i], { w * 0.25f * static_cast<float>(i) - w * 0.5f, TEXT_OFFSET_Y - h * 0.5f });
     if (!mYTexts.empty() && mHasBpData) {

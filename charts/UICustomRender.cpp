@@ -1,5 +1,7 @@
 #include "charts/UICustomRender.h"
 
+#include "engine/core/Bind.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -50,6 +52,31 @@ std::shared_ptr<Texture> UICustomRender::SoftCircleTexture()
         return Texture::FromRgba(SIZE, SIZE, rgba.data());
     }();
     return texture;
+}
+
+void BindChartRenderers(const Component& drawer, UICustomRender*& bar, UICustomRender*& circle)
+{
+    if (!bar)
+        bar = nv::TryBind<UICustomRender>(drawer.Owner(), "BarRender");
+    if (!circle)
+        circle = nv::TryBind<UICustomRender>(drawer.Owner(), "CircleRender");
+    // Dots are quads; without a picture of their own they would be squares.
+    if (circle && !circle->SourceImage)
+        circle->SourceImage = UICustomRender::SoftCircleTexture();
+}
+
+void FitChartRenderers(std::initializer_list<UICustomRender*> renders, float w, float h)
+{
+    for (UICustomRender* render : renders) {
+        if (!render)
+            continue;
+        RectTransform& rt = render->GetRectTransform();
+        rt.SetAnchoredPosition({ 0, 0 });
+        rt.SetLocalPosition(Vector3 { 0, 0, 0 });
+        rt.SetSizeWithCurrentAnchors(RectTransform::AXIS::HORIZONTAL, w);
+        rt.SetSizeWithCurrentAnchors(RectTransform::AXIS::VERTICAL, h);
+        render->SetPositionAndSize({ -w * 0.5f, -h * 0.5f }, w, h);
+    }
 }
 
 } // namespace nv

@@ -3,6 +3,7 @@
 #include "charts/CustomMeshBuffer.h"
 #include "engine/ui/MeshElement.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace nv {
@@ -38,5 +39,12 @@ protected:
 private:
     mutable float mPixel = 0; // one output pixel in local units, as last drawn
 };
+
+// The two renderers of a chart drawer, found by their names ("BarRender", "CircleRender") among
+// the drawer's descendants when the layout did not set them; dots get the soft circle.
+void BindChartRenderers(const Component& drawer, UICustomRender*& bar, UICustomRender*& circle);
+// Sizes the renderers (either may be null) to the drawer, w × h, with the normalised space's
+// origin at the drawer's lower-left corner.
+void FitChartRenderers(std::initializer_list<UICustomRender*> renders, float w, float h);
 
 } // namespace nv

@@ -20,6 +20,10 @@
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
+#include "devtools/scale/SimulatedScalePlugin.h"
+#include "devtools/weight/WeightDevScene.h"
+#include "platform/plugin/PluginHost.h"
+#include "scale/bridge/BodyFatScalePlugins.h"
 #include "ui/frame/FrameScenes.h"
 
 #include <SDL.h>
@@ -51,6 +55,11 @@ Application::~Application()
     // Scenes go first: their components may still hold textures of the renderer's frame.
     mDriver.reset();
     mLoop.reset();
+    // The simulated scale runs on this application's frame time.
+    if (mScaleHost && PluginHost::GetCurrent() == mScaleHost) {
+        BodyFatScalePlugins::ReleaseInstance();
+        PluginHost::SetCurrent(nullptr);
+    }
     mInput.reset();
     mRenderer.reset();
     mText.reset();
@@ -118,6 +127,7 @@ void Application::StartScene()
     RegisterDialogsDemoScene(scenes);
     RegisterAccountDevScene(scenes);
     RegisterProfileDevScene(scenes);
+    RegisterWeightDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())
@@ -140,6 +150,12 @@ void Application::Start()
     mInput = std::make_unique<InputDispatcher>();
     mLoop = std::make_unique<FrameLoop>();
     mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    // A phone's platform installs its plug-in host; the desktop measures with the simulated scale,
+    // on the frame time, so a headless walk sees the same measurement as a window.
+    if (!PluginHost::GetCurrent()) {
+        mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
+        PluginHost::SetCurrent(mScaleHost);
+    }
     StartScene();
     if (mDriver) {
         mDriver->OnNote = [](const std::string& note) { DebugLog::Warning(note); };

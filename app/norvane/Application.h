@@ -14,6 +14,7 @@ namespace nv {
 
 class FrameLoop;
 class InputDispatcher;
+class PluginHost;
 class Renderer;
 class TtfTextRasterizer;
 class WindowRenderer;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<Renderer> mRenderer;
     WindowRenderer* mWindow = nullptr; // mRenderer when it is a window
     std::unique_ptr<FrameLoop> mLoop;
+    std::shared_ptr<PluginHost> mScaleHost;
     std::unique_ptr<InputDispatcher> mInput;
     std::unique_ptr<ScriptDriver> mDriver;
     DrawList mDrawList;

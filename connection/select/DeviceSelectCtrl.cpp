@@ -102,35 +102,13 @@ void DeviceSelectCtrl::Update(float dt)
     }
 }
 
-void DeviceSelectCtrl::DestroyRows()
-{
-    for (BandButtonPanel* row : mBandButtons)
-        row->Owner().Destroy();
-    mBandButtons.clear();
-}
+void DeviceSelectCtrl::DestroyRows() { DestroyDeviceRows(mBandButtons); }
 
 void DeviceSelectCtrl::RebuildRows()
 {
     DestroyRows();
-    GameObject* parent = BaseBandButtonPanel->Parent();
-    const RectTransform& base = BaseBandButtonPanel->GetRectTransform();
-    const float rowHeight = base.Size().y;
-    const Vector3 origin = base.LocalPosition();
-    for (size_t i = 0; i < mDeviceInfo.size(); ++i) {
-        GameObject& row = Instantiate(*BaseBandButtonPanel, *parent, "BaseBandButtonPanel_" + std::to_string(i));
-        auto* panel = row.GetComponent<BandButtonPanel>();
-        if (!panel)
-            throw std::runtime_error(BaseBandButtonPanel->LayoutSource() + ": " + BaseBandButtonPanel->Path()
-                + ": the row template has no BandButtonPanel");
-        panel->SetDeviceInfo(mDeviceInfo[i]);
-        if (auto* button = row.GetComponent<Button>())
-            button->OnClick = [this, panel] { PushDeviceButton(panel); };
-        row.GetRectTransform().SetLocalPosition(Vector3 { origin.x, origin.y - static_cast<float>(i) * rowHeight, origin.z });
-        row.SetActive(true);
-        mBandButtons.push_back(panel);
-    }
-    ContentRect->SetSizeWithCurrentAnchors(
-        RectTransform::AXIS::VERTICAL, rowHeight * static_cast<float>(mDeviceInfo.size()) + CONTENT_BOTTOM_ROOM);
+    mBandButtons = BuildDeviceRows(*BaseBandButtonPanel, *ContentRect, mDeviceInfo,
+        [this](BandButtonPanel* panel) { PushDeviceButton(panel); }, CONTENT_BOTTOM_ROOM);
 }
 
 } // namespace nv

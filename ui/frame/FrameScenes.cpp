@@ -8,6 +8,7 @@
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "scale/screens/ScaleScreenComponentTypes.h"
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
 #include "stress/screens/StressScreenComponentTypes.h"
@@ -52,6 +53,7 @@ namespace {
         RegisterTopComponentTypes();
         RegisterDetailComponentTypes();
         RegisterDeviceSelectComponentTypes();
+        RegisterScaleScreenComponentTypes();
         RegisterBandSceneComponentTypes();
         RegisterConnectionComponentTypes();
         RegisterDialogComponentTypes();

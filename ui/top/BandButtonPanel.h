@@ -3,10 +3,15 @@
 #include "band/Norvane.h"
 #include "engine/core/Component.h"
 
+#include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace nv {
 
+class GameObject;
+class RectTransform;
 class Text;
 
 // One entry of a device list (bands, scales): the device's name, address and signal strength,
@@ -26,5 +31,12 @@ public:
 private:
     Norvane::DeviceInfo mDeviceInfo;
 };
+
+// The rows of a device list: copies of `base` under its parent named "<base name>_<i>", each one
+// row height below the previous, showing its device and calling `onTap` with its panel; the
+// content area's height becomes the rows' height plus `bottomRoom`.
+std::vector<BandButtonPanel*> BuildDeviceRows(GameObject& base, RectTransform& content,
+    std::span<const Norvane::DeviceInfo> devices, const std::function<void(BandButtonPanel*)>& onTap, float bottomRoom);
+void DestroyDeviceRows(std::vector<BandButtonPanel*>& rows);
 
 } // namespace nv

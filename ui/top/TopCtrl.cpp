@@ -3,6 +3,7 @@
 #include "band/NorvaneCmdReadStep.h"
 #include "charts/GraphDrawer.h"
 #include "charts/RingGraphDrawer.h"
+#include "charts/WeightGraphDrawer.h"
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -115,6 +116,7 @@ void TopCtrl::Awake()
     MaxStepText = Bind<Text>("MaxStepText");
     StepGraphDrawer = Bind<GraphDrawer>("StepGraphDrawer");
     WeightKgText = Bind<Text>("WeightKgText");
+    WeightGraphDrawer = Bind<nv::WeightGraphDrawer>("WeightGraphDrawer");
     HRLatestText = Bind<Text>("HRLatestText");
     HRLatestBpmText = Bind<Text>("HRLatestBpmText");
     RateGraphDrawer = Bind<GraphDrawer>("RateGraphDrawer");
@@ -204,6 +206,8 @@ void TopCtrl::OpenScreen()
         mIsInit = true;
     } else {
         CheckDayChange();
+        // Back from the weight page, which may have stored a measurement.
+        UpdateWeight(GetSelectedDate());
     }
     ShindanButtonGo->SetActive(SaveData::IsStressCheck());
 }
@@ -221,6 +225,16 @@ void TopCtrl::CheckDayChange()
         if (page && page->Owner().ActiveInHierarchy())
             if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
                 detail->RollOver(oldToday);
+}
+
+void TopCtrl::UpdateWeight(DateTime dateTime)
+{
+    std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
+    if (BodyFatScaleDB* scale = mBodyFatScaleDB)
+        weights = scale->GetWeightDataFromDB(dateTime.Year(), dateTime.Month(), dateTime.Day(), 28);
+    // The scale reports kilograms; the card shows what it measured, as the weight page does.
+    WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum));
+    WeightGraphDrawer->Set4WeekWeight(std::move(weights));
 }
 
 void TopCtrl::DisableAll()
@@ -308,13 +322,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
             BPLatestmmhgText->SetText("");
         }
 
-        std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
-        if (BodyFatScaleDB* scale = mBodyFatScaleDB)
-            weights = scale->GetWeightDataFromDB(year, month, day, 28);
-        // FIXME: WeightGraphDrawer.Set4WeekWeight(weights) once the weight graph drawer exists.
-        // The stored value is taken as tenths of a kilogram here, as the weight page's owner
-        // has yet to settle; the weight page shows it unscaled.
-        WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum * 0.1f));
+        UpdateWeight(dateTime);
     }
 
     const DateTime night = dateTime.AddDays(-1);

@@ -27,6 +27,7 @@ class PrivacyPolicyCtrl;
 class RingGraphDrawer;
 class Text;
 class TopDaySelect;
+class WeightGraphDrawer;
 
 // The root page and daily summary: steps with the goal ring and step graph, the latest heart
 // rate and blood pressure with their graphs, the weight and the night's sleep for today,
@@ -84,9 +85,9 @@ public:
     nv::RingGraphDrawer* RingGraphDrawer = nullptr;
     Text* MaxStepText = nullptr;
     GraphDrawer* StepGraphDrawer = nullptr;
-    // Weight panel. FIXME: the four-week weight graph (Set4WeekWeight) joins once the weight graph
-    // drawer exists; its place in the layout is the object "WeightGraphDrawer".
+    // Weight panel.
     Text* WeightKgText = nullptr;
+    nv::WeightGraphDrawer* WeightGraphDrawer = nullptr;
     // Heart-rate panel.
     Text* HRLatestText = nullptr;
     Text* HRLatestBpmText = nullptr;
@@ -110,6 +111,8 @@ public:
     void DisableAll();
     void UpdateInfo(std::span<const DateTime> updateInfo);
     void UpdateTop(DateTime dateTime, bool isSleepOnly);
+    // The weight card: the last weight and the graph of the four weeks up to the day.
+    void UpdateWeight(DateTime dateTime);
     // Today as last seen minus the selected number of days, at 00:00.
     DateTime GetSelectedDate() const;
     // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.

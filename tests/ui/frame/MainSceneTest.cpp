@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
+#include "tests/scale/support/SimulatedScaleInstall.h"
 #include "tests/support/scene/SceneTest.h"
 #include "tests/ui/frame/FrameTestSupport.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
@@ -44,6 +45,9 @@ protected:
         RegisterFrameScenes(loop.Scenes());
     }
     void TearDown() override { RestoreLogSink(); }
+
+    // The weight page's scale, as the desktop application has it.
+    test::SimulatedScaleInstall scale { [this] { return loop.Time(); } };
 
     void StartToMainScene()
     {

@@ -168,9 +168,9 @@ TEST_F(TopCtrlTest, WeightOfTheLastMeasurementInTheFourWeeks)
     Start();
     BodyFatScaleDB::WeightDataSetResult older, newer;
     older.strDateTime = "2024/05/01 07:00:00";
-    older.weightsum = 700;
+    older.weightsum = 70.0f;
     newer.strDateTime = "2024/05/19 07:30:00";
-    newer.weightsum = 653;
+    newer.weightsum = 65.3f;
     main->GetBodyFatScaleDB()->StoreToDB({ older, newer });
     top->UpdateTop(today, false);
     EXPECT_EQ(TextOf("WeightKgText"), "65.3 kg");

@@ -1,0 +1,135 @@
+#include "charts/WeightGraphDrawer.h"
+
+#include "charts/PassToEnclosing.h"
+#include "charts/UICustomRender.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+
+namespace nv {
+
+void WeightGraphDrawer::Awake()
+{
+    BindChartRenderers(*this, BarRender, CircleRender);
+    if (!DayText)
+        DayText = TryBind<Text>("DayText");
+    mWidth = GetRectTransform().Size().x;
+}
+
+void WeightGraphDrawer::Start() { SyncChildSize(); }
+
+void WeightGraphDrawer::RemapReferences(const CloneMap& map)
+{
+    map.Remap(BarRender);
+    map.Remap(CircleRender);
+    map.Remap(DayText);
+    for (Text*& t : mDayTexts)
+        map.Remap(t);
+}
+
+void WeightGraphDrawer::Update(float dt)
+{
+    const Vector2 size = GetRectTransform().Size();
+    if (!(size == mSeenSize)) {
+        mSeenSize = size;
+        mWidth = size.x;
+        SyncChildSize();
+        if (mGraphType == GRAPH_TYPE::WEIGHT)
+            DrawWeightGraph();
+    }
+    if (mAnimRate < 1) {
+        mAnimRate = std::min(1.0f, mAnimRate + dt / ANIM_SEC);
+        if (mGraphType == GRAPH_TYPE::WEIGHT)
+            DrawWeightGraph();
+    }
+}
+
+void WeightGraphDrawer::Set4WeekWeight(std::vector<Record> arWeightData)
+{
+    mGraphType = GRAPH_TYPE::WEIGHT;
+    mAnimRate = 0;
+    mArWeightData = std::move(arWeightData);
+    SetDayText();
+    SyncChildSize();
+    DrawWeightGraph();
+}
+
+void WeightGraphDrawer::SetDayText()
+{
+    if (!DayText)
+        return;
+    if (mDayTexts.empty()) {
+        mDayTexts.push_back(DayText);
+        for (int i = 1; i < TIME_TEXT_NUM; ++i) {
+            GameObject& copy = Instantiate(DayText->Owner(), Owner(), Format("DayText_{0}", i));
+            copy.SetActive(true);
+            mDayTexts.push_back(copy.GetComponent<Text>());
+        }
+    }
+    DateTime d = Clock::Now();
+    for (int i = TIME_TEXT_NUM - 1; i >= 0; --i) {
+        mDayTexts[static_cast<std::size_t>(i)]->SetText(Format("{0:00}/{1:00}", d.Month(), d.Day()));
+        d = d.AddDays(-7);
+    }
+}
+
+void WeightGraphDrawer::SyncChildSize()
+{
+    const Vector2 size = GetRectTransform().Size();
+    const float w = size.x, h = size.y;
+    mWidth = w;
+    FitChartRenderers({ BarRender, CircleRender }, w, h);
+    for (std::size_t i = 0; i < mDayTexts.size(); ++i) {
+        RectTransform& rt = mDayTexts[i]->GetRectTransform();
+        rt.SetLocalPosition(Vector3 { w * 0.25f * static_cast<float>(i) - w * 0.5f,
+            WeightGraphGeometry::TEXT_OFFSET_Y - h * 0.5f, rt.LocalPosition().z });
+    }
+}
+
+void WeightGraphDrawer::DrawWeightGraph()
+{
+    mBaseDate = Clock::Now();
+    mGraphPointData = WeightGraphGeometry::DrawWeightGraph(
+        BarRender, CircleRender, mArWeightData, mBaseDate, mAnimRate, GetRectTransform().Size().y);
+}
+
+void WeightGraphDrawer::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
+{
+    mesh.AddQuad(context.rect, Color::White());
+}
+
+void WeightGraphDrawer::OnPointerDown(PointerEvent& event) { (void)event; }
+
+void WeightGraphDrawer::OnPointerUp(PointerEvent& event) { (void)event; }
+
+void WeightGraphDrawer::OnPointerClick(PointerEvent& event)
+{
+    PassToEnclosing<IPointerClickHandler>(Owner(), [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
+    TapAt(event.position);
+}
+
+void WeightGraphDrawer::TapAt(Vector2 world)
+{
+    const Vector2 size = GetRectTransform().Size();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const Vector2 local = GetRectTransform().WorldToLocal(world);
+    const Vector2 point { (local.x + size.x * 0.5f) / size.x, (local.y + size.y * 0.5f) / size.y };
+    if (auto index = WeightGraphGeometry::GetNearestPointData(mGraphPointData, point))
+        OnGraphPointClicked(*mGraphPointData[*index]);
+}
+
+void WeightGraphDrawer::OnGraphPointClicked(const GraphPointData& point)
+{
+    DebugLog::Log(Format("Date Weight : ({0}, {1})", point.mData.strDateTime, point.mData.weightsum));
+    if (misChangeDate)
+        return; // the earlier tap still waits for the page
+    mSelectedWeightData = point.mData;
+    misChangeDate = true;
+}
+
+} // namespace nv

@@ -1,0 +1,82 @@
+#include "charts/WeightGraphGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nv::WeightGraphGeometry {
+
+Color GraphColor() { return Color { 1.0f / 255, 156.0f / 255, 223.0f / 255, 1 }; }
+
+Vector2 DaysAndWeightToGraphPosition(float days, float weight)
+{
+    const float shown = std::min(weight, GRAPH_MAX_WEIGHT);
+    return { days * (-1.0f / GRPAH_DAYS) + 1.0f, shown / GRAPH_MAX_WEIGHT * GRAPH_MAX_RATE + BOTTOM_MARGIN };
+}
+
+std::optional<int> DaysBefore(const Record& record, DateTime baseDate)
+{
+    const std::optional<DateTime> time = DateTime::Parse(record.strDateTime);
+    if (!time)
+        return std::nullopt;
+    return (baseDate - *time).Days();
+}
+
+std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
+    std::span<const Record> data, DateTime baseDate, float animRate, float height)
+{
+    const Color color = GraphColor();
+    const Color lineColor = color.WithAlpha(0.5f);
+    if (bar)
+        bar->BeginBufferUpdate();
+    if (circle)
+        circle->BeginBufferUpdate();
+    std::vector<std::optional<GraphPointData>> points(data.size());
+    std::optional<Vector2> previous;
+    const float shown = animRate * static_cast<float>(data.size());
+    for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
+        const Record& r = data[i];
+        // Not-a-number fails this test too.
+        if (!(r.weightsum > 0))
+            continue;
+        const std::optional<int> days = DaysBefore(r, baseDate);
+        if (!days)
+            continue;
+        const Vector2 p = DaysAndWeightToGraphPosition(static_cast<float>(*days), r.weightsum);
+        points[i] = GraphPointData { p, r };
+        // A skipped record does not break the line: it joins the points around it.
+        if (previous && bar)
+            bar->AddLine(*previous, p, lineColor, LINE_WIDTH);
+        if (circle)
+            circle->AddQuad(p, { DOT_SIZE, DOT_SIZE }, color);
+        previous = p;
+    }
+    if (bar)
+        bar->EndBufferUpdate();
+    if (circle) {
+        if (height > 0)
+            for (float x : { 0.125f, 0.375f, 0.625f, 0.875f })
+                circle->AddQuad({ x, TEXT_OFFSET_Y / height }, { AXIS_DOT_SIZE, AXIS_DOT_SIZE }, color);
+        circle->EndBufferUpdate();
+    }
+    return points;
+}
+
+std::optional<std::size_t> GetNearestPointData(std::span<const std::optional<GraphPointData>> points, Vector2 point)
+{
+    std::optional<std::size_t> nearest;
+    float best = CLICK_HIT_LENGTH * CLICK_HIT_LENGTH;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i])
+            continue;
+        const Vector2 d = points[i]->mPoint - point;
+        const float sq = d.x * d.x + d.y * d.y;
+        // Strictly nearer: on a tie the earlier dot stays.
+        if (sq < best || (!nearest && sq <= best)) {
+            best = sq;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+} // namespace nv::WeightGraphGeometry

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "charts/CustomMeshBuffer.h"
+#include "platform/DateTime.h"
+#include "scale/store/BodyFatScaleDB.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace nv {
+
+// The four-week weight chart of WeightGraphDrawer, free of the scene. Normalised space: (0, 0)
+// the lower-left and (1, 1) the upper-right corner of the drawer; today at x = 1, 28 days ago at 0.
+namespace WeightGraphGeometry {
+
+    inline constexpr int GRPAH_DAYS = 28;
+    // Weights are kilograms, as the scale reports them. The scale measures up to 150 kg, so that
+    // is the top of the scale; a heavier value is drawn at the top rather than above the chart.
+    inline constexpr float GRAPH_MAX_WEIGHT = 150.0f;
+    inline constexpr float GRAPH_MAX_RATE = 0.9f;
+    inline constexpr float BOTTOM_MARGIN = 0.0f;
+    inline constexpr float CLICK_HIT_LENGTH = 0.25f;
+    inline constexpr float TEXT_OFFSET_Y = -40.0f;
+    inline constexpr float LINE_WIDTH = 6.0f;
+    inline constexpr float DOT_SIZE = 14.0f;
+    inline constexpr float AXIS_DOT_SIZE = 10.0f;
+
+    using Record = BodyFatScaleDB::WeightDataSetResult;
+
+    struct GraphPointData {
+        Vector2 mPoint;
+        Record mData;
+    };
+
+    Color GraphColor();
+
+    Vector2 DaysAndWeightToGraphPosition(float days, float weight);
+
+    // Whole days from the record's time to `baseDate` (the day part of the difference); none for
+    // a time text that cannot be read.
+    std::optional<int> DaysBefore(const Record& record, DateTime baseDate);
+
+    // Draws the records that have grown into view (`animRate` of them, oldest first) on `bar`
+    // (lines) and `circle` (dots and the four axis dots), either of which may be absent, and
+    // returns the drawn dots at their records' indices (none for records not drawn). Ends both
+    // updates.
+    std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
+        std::span<const Record> data, DateTime baseDate, float animRate, float height);
+
+    // The index of the dot nearest to `point` within CLICK_HIT_LENGTH (the earlier one on a tie),
+    // or none.
+    std::optional<std::size_t> GetNearestPointData(std::span<const std::optional<GraphPointData>> points, Vector2 point);
+
+} // namespace WeightGraphGeometry
+
+} // namespace nv

@@ -1,0 +1,274 @@
+#include "scale/screens/WeightDetailCtrl.h"
+
+#include "charts/RadarChartPolygonUGUI.h"
+#include "charts/WeightGraphDrawer.h"
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/Format.h"
+#include "scale/bridge/BodyFatScalePlugins.h"
+#include "scale/screens/WeightDeviceSelectCtrl.h"
+#include "scale/screens/WeightRanks.h"
+#include "storage/SqliteException.h"
+#include "storage/savedata/SaveData.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/WeightDialogCtrl.h"
+#include "ui/localization/StringTable.h"
+#include "ui/screen/ScreenHost.h"
+#include "ui/screen/UtilScreen.h"
+
+#include <algorithm>
+
+namespace nv {
+
+namespace {
+
+    using Scale = BodyFatScalePlugins;
+    using Polygon = nv::RadarChartPolygonUGUI;
+
+    std::string S(const char* key) { return StringTable::GetString(key); }
+    std::string DateLabel(DateTime d) { return Format("{0:0000}-{1:00}-{2:00}", d.Year(), d.Month(), d.Day()); }
+    std::string Kg(float weight) { return Format("{0} kg", weight); }
+
+} // namespace
+
+void WeightDetailCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    mBodyFatScaleDB = &services.Require<BodyFatScaleDB>(*this);
+    // Development scenes show the page without the band.
+    mNorvaneCtrl = services.Find<nv::NorvaneCtrl>();
+}
+
+void WeightDetailCtrl::Awake()
+{
+    RequireConnected(*this, Main, "screen host");
+    mBodyFatScalePlugins = &Scale::GetInstance();
+    mCurrentDate = Clock::Now();
+    DateText = Bind<Text>("DateText");
+    WeightDeviceConnectButton = Bind<Button>("WeightDeviceConnectButton");
+    WeightDeviceConnectButtonText = Bind<Text>("WeightDeviceConnectButtonText");
+    WeightStateInfoText = Bind<Text>("WeightStateInfoText");
+    WeightProcessInfoText = Bind<Text>("WeightProcessInfoText");
+    ConnectInfoText = Bind<Text>("ConnectInfoText");
+    WeightDeviceSelectCtrl = BindInScene<nv::WeightDeviceSelectCtrl>("WeightDeviceSelectCtrl");
+    WeightGraphDrawer = Bind<nv::WeightGraphDrawer>("WeightGraphDrawer");
+    WeightKgDetail = Bind<Text>("WeightKgDetail");
+    for (std::size_t i = 0; i < RadarChartPolygonUGUIBg.size(); ++i)
+        RadarChartPolygonUGUIBg[i] = Bind<Polygon>(Format("RadarChartPolygonUGUIBg{0}", i + 1));
+    RadarChartPolygonUGUI = Bind<Polygon>("RadarChartPolygonUGUI");
+    for (std::size_t i = 0; i < RadarChartText.size(); ++i)
+        RadarChartText[i] = Bind<Text>(Format("RadarChartText{0}", i + 1));
+    for (std::size_t i = 0; i < WeightItemText.size(); ++i)
+        WeightItemText[i] = Bind<Text>(Format("WeightItem{0:00}Text", i + 1));
+    WeightDeviceConnectButton->OnClick = [this] { PushConnect(); };
+    Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+}
+
+void WeightDetailCtrl::Start()
+{
+    ConnectInfoText->SetText("");
+    WeightStateInfoText->SetText("");
+    WeightProcessInfoText->SetText("");
+    SyncUserInfo();
+    const Color bandColors[] = { Color_RadarChart_Bg_Rank_100, Color_RadarChart_Bg_Rank_075, Color_RadarChart_Bg_Rank_050,
+        Color_RadarChart_Bg_Rank_025 };
+    const float bandValues[] = { 1.0f, 0.75f, 0.5f, 0.25f };
+    for (std::size_t i = 0; i < RadarChartPolygonUGUIBg.size(); ++i) {
+        Polygon* band = RadarChartPolygonUGUIBg[i];
+        band->SetShowPolygonMode(Polygon::Show_Polygon_Mode_Non_Anim);
+        band->SetBgColor(bandColors[i]);
+        band->SetAllVolume(std::vector<float>(RADAR_AXES, bandValues[i]));
+    }
+    RadarChartPolygonUGUI->SetShowPolygonMode(Polygon::Show_Polygon_Mode_Anim);
+    RadarChartPolygonUGUI->SetBgColor(Color { 0, 0.6f, 1, 0.6f });
+    RadarChartPolygonUGUI->SetIsDrawFrame(true);
+    // The page is shown only when opened; the top screen does not hide it at start.
+    if (!mIsOpened)
+        Owner().SetActive(false);
+}
+
+void WeightDetailCtrl::SetCurrentDate(DateTime date)
+{
+    mCurrentDate = date;
+    DateText->SetText(DateLabel(date));
+    UpdateInfo();
+}
+
+void WeightDetailCtrl::UpdateInfo(std::span<const DateTime> updateDates)
+{
+    const DateTime day = mCurrentDate.Date();
+    if (std::any_of(updateDates.begin(), updateDates.end(), [day](DateTime d) { return d.Date() == day; }))
+        UpdateInfo();
+}
+
+void WeightDetailCtrl::UpdateInfo()
+{
+    std::vector<BodyFatScaleDB::WeightDataSetResult> records
+        = mBodyFatScaleDB->GetWeightDataFromDB(mCurrentDate.Year(), mCurrentDate.Month(), mCurrentDate.Day(), 28);
+    WeightKgDetail->SetText(records.empty() ? std::string() : Kg(records.back().weightsum));
+    WeightGraphDrawer->Set4WeekWeight(std::move(records));
+    if (mWeightDataSetResult)
+        SetWeightDataForUI(*mWeightDataSetResult);
+}
+
+void WeightDetailCtrl::OpenScreen()
+{
+    mIsOpened = true;
+    // Back from the scale selection opened here: the band is still suspended.
+    if (WeightDeviceSelectCtrl->GetIsOpenScreen())
+        return;
+    DebugLog::Log("WeightDetailCtrl : OpenScreen NORVANEを一時切断");
+    if (mNorvaneCtrl)
+        mNorvaneCtrl->SetTemporalyDisconnect(true);
+}
+
+void WeightDetailCtrl::CloseScreen()
+{
+    // Covered by the scale selection: the scale and the band stay as they are.
+    if (WeightDeviceSelectCtrl->GetIsOpenScreen())
+        return;
+    mBodyFatScalePlugins->CloseBle();
+    mBodyFatScalePlugins->SetNativePluginsState(State_NotPrepare);
+    WeightDeviceConnectButtonText->SetText(S("connect"));
+    WeightStateInfoText->SetText("");
+    WeightProcessInfoText->SetText("");
+    DebugLog::Log("WeightDetailCtrl : CloseScreen NORVANEを再接続");
+    if (mNorvaneCtrl)
+        mNorvaneCtrl->SetTemporalyDisconnect(false);
+}
+
+void WeightDetailCtrl::SyncUserInfo()
+{
+    const auto profile = SaveData::GetProfile();
+    mBodyFatScalePlugins->SyncUserInformation(profile->isMan ? 1 : 2, profile->GetAge(), profile->height);
+}
+
+void WeightDetailCtrl::PushConnect()
+{
+    if (!Scale::IsBusyState(mBodyFatScalePlugins->GetNativePluginsState())) {
+        Main->Open(WeightDeviceSelectCtrl);
+        mBodyFatScalePlugins->StartScan();
+    } else {
+        mBodyFatScalePlugins->CloseBle();
+        mBodyFatScalePlugins->SetNativePluginsState(State_NotPrepare);
+    }
+}
+
+void WeightDetailCtrl::PushBack() { Main->CloseCurrentScreen(); }
+
+Color WeightDetailCtrl::RankTextColor(float rank) const
+{
+    const Color colors[] = { Color { 1, 0, 0, 1 }, Color_RadarChart_Text_Rank_025, Color_RadarChart_Text_Rank_050,
+        Color_RadarChart_Text_Rank_075, Color_RadarChart_Text_Rank_100 };
+    const int index = std::clamp(static_cast<int>(rank * 4), 0, 4);
+    return colors[index];
+}
+
+void WeightDetailCtrl::SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& w)
+{
+    const auto ranks = WeightRanks::Evaluate(w, SaveData::GetProfile()->isMan);
+    DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", w.fatRate, w.muscle, w.boneMass, w.moisture, w.BMR));
+    DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", ranks[0], ranks[1], ranks[2], ranks[3], ranks[4]));
+    RadarChartPolygonUGUI->SetAllVolume(std::vector<float>(ranks.begin(), ranks.end()));
+    RadarChartText[0]->SetText(Format("{0} {1}%", S("fat_rate"), w.fatRate));
+    RadarChartText[1]->SetText(Format("{0}\r\n{1}%", S("muscle_rate"), w.muscle));
+    RadarChartText[2]->SetText(Format("{0}\r\n{1}%", S("bone_mass"), w.boneMass));
+    RadarChartText[3]->SetText(Format("{0}\r\n{1}%", S("moisture"), w.moisture));
+    RadarChartText[4]->SetText(Format("{0}\r\n{1}KJ", S("bmr"), w.BMR));
+    for (std::size_t i = 0; i < RadarChartText.size(); ++i)
+        RadarChartText[i]->SetColor(RankTextColor(ranks[i]));
+    WeightItemText[0]->SetText(Format("BMI\r\n{0}", w.BMI));
+    const std::pair<const char*, float> figures[] = { { "visceral_fat", w.visceralFat },
+        { "subcutaneous_fat", w.subcutaneousFat }, { "protein_rate", w.proteinRate }, { "physical_age", w.physicalAge },
+        { "adc", w.newAdc } };
+    for (std::size_t i = 0; i < std::size(figures); ++i)
+        WeightItemText[i + 1]->SetText(Format("{0}\r\n{1}", S(figures[i].first), figures[i].second));
+}
+
+void WeightDetailCtrl::Update(float dt)
+{
+    (void)dt;
+    if (Util::IsPushAndroidBackButton())
+        Main->CloseCurrentScreen(); // the steps below still run in this frame
+
+    if (WeightGraphDrawer->GetIsChangeDate()) {
+        if (const auto& w = WeightGraphDrawer->GetSelectedWeightData()) {
+            if (const auto time = DateTime::Parse(w->strDateTime))
+                DateText->SetText(DateLabel(*time));
+            WeightKgDetail->SetText(Kg(w->weightsum));
+            SetWeightDataForUI(*w);
+        }
+        WeightGraphDrawer->SetIsChangeDate(false);
+    }
+
+    const int state = mBodyFatScalePlugins->GetNativePluginsState();
+    if (!Scale::IsBusyState(state)) {
+        WeightDeviceConnectButtonText->SetText(S("connect"));
+        WeightStateInfoText->SetText("");
+    } else {
+        WeightDeviceConnectButtonText->SetText(S("cancel"));
+    }
+    if (const int selected = WeightDeviceSelectCtrl->GetSelectedIndex(); selected >= 0)
+        ConnectInfoText->SetText(mBodyFatScalePlugins->GetDeviceAddress(selected));
+    if (state == Scale::STATE_MEASURING || state == Scale::STATE_CALCULATING || state == Scale::STATE_COMPLETE)
+        StepMeasurement(state);
+}
+
+void WeightDetailCtrl::StepMeasurement(int state)
+{
+    WeightDialogCtrl& dialog = Main->WeightDialog();
+    if (!dialog.GetIsStartDialog()) {
+        dialog.Show(S("body_composition"));
+        mBadResultLogged = false;
+    }
+    std::string progress;
+    if (state == Scale::STATE_MEASURING) {
+        progress = S("weight_measuring");
+    } else if (state == Scale::STATE_CALCULATING) {
+        // The scale calculates with the user it holds: send the profile before it does.
+        SyncUserInfo();
+        progress = S("weight_calculating");
+    } else {
+        progress = S("weight_measurement_completed");
+    }
+
+    const std::string json = mBodyFatScalePlugins->GetWeightDataSetResult();
+    const auto result = BodyFatScaleDB::WeightDataSetResult::FromJson(json);
+    if (!result && !mBadResultLogged) {
+        DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, json));
+        mBadResultLogged = true;
+    }
+    if (result) {
+        mWeightDataSetResult = result;
+        WeightStateInfoText->SetText(progress);
+        dialog.UpdateText(Kg(result->weightsum), progress);
+    }
+    if (state != Scale::STATE_COMPLETE)
+        return;
+    // Taken over even when unreadable, so that the scale can measure again; nothing is stored then.
+    mBodyFatScalePlugins->SetNativePluginsState(Scale::STATE_TAKEN_OVER);
+    if (result)
+        StoreMeasurement(*result);
+    else
+        Main->Toast().ShowToast(S("failed_read"));
+    if (dialog.GetIsShowDialog())
+        dialog.Hide();
+    dialog.SetIsStartDialog(false);
+}
+
+void WeightDetailCtrl::StoreMeasurement(const BodyFatScaleDB::WeightDataSetResult& result)
+{
+    try {
+        mBodyFatScaleDB->StoreToDB({ result });
+    } catch (const SqliteException& e) {
+        DebugLog::Error(std::string("WeightDetailCtrl : StoreToDB failed: ") + e.what());
+        Main->Toast().ShowToast(S("failed_write"));
+    }
+    UpdateInfo();
+}
+
+} // namespace nv

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/DateTime.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "ui/screen/ScreenCtrl.h"
+#include "ui/screen/ScreenServices.h"
+#include "ui/top/DayDetailScreen.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+namespace nv {
+
+class BodyFatScalePlugins;
+class Button;
+class NorvaneCtrl;
+class RadarChartPolygonUGUI;
+class ScreenHost;
+class Text;
+class WeightDeviceSelectCtrl;
+class WeightGraphDrawer;
+
+// The weight page: the stored weights of the four weeks up to the chosen day, the latest weight,
+// and one measurement's body composition as a ranked radar chart with six further figures. Its
+// connect button opens the scale selection and starts a scan; while the scale measures it shows
+// the weight dialog, and the completed measurement is stored and shown. The band connection is
+// suspended while the page (or the selection page opened from it) is open.
+class WeightDetailCtrl : public ComponentT<WeightDetailCtrl, ScreenCtrl>, public ConnectsToServices, public DayDetailScreen {
+public:
+    static constexpr int State_NotPrepare = -999;
+    static constexpr int State_UpdateMeasureUserInfo = 10;
+    static constexpr int Status_UnstableWeight = 4;
+    static constexpr int Status_StableWeight = 5;
+    static constexpr int Status_MeasureComplete = 6;
+    static constexpr int RADAR_AXES = 5;
+    static constexpr int FIGURES = 6;
+
+    ScreenHost* Main = nullptr;
+    Text* DateText = nullptr;
+    Button* WeightDeviceConnectButton = nullptr;
+    Text* WeightDeviceConnectButtonText = nullptr;
+    Text* WeightStateInfoText = nullptr;
+    Text* WeightProcessInfoText = nullptr;
+    Text* ConnectInfoText = nullptr;
+    nv::WeightDeviceSelectCtrl* WeightDeviceSelectCtrl = nullptr;
+    nv::WeightGraphDrawer* WeightGraphDrawer = nullptr;
+    Text* WeightKgDetail = nullptr;
+    // RadarChartPolygonUGUIBg1 … Bg4, the background bands of ranks 1.0, 0.75, 0.5 and 0.25.
+    std::array<nv::RadarChartPolygonUGUI*, 4> RadarChartPolygonUGUIBg {};
+    nv::RadarChartPolygonUGUI* RadarChartPolygonUGUI = nullptr;
+    // RadarChartText1 … 5 and WeightItem01Text … 06.
+    std::array<Text*, RADAR_AXES> RadarChartText {};
+    std::array<Text*, FIGURES> WeightItemText {};
+
+    Color Color_RadarChart_Bg_Rank_100 = Color::FromRgb(0xD0E4C2);
+    Color Color_RadarChart_Bg_Rank_075 = Color::FromRgb(0xFEE8AD);
+    Color Color_RadarChart_Bg_Rank_050 = Color::FromRgb(0xF9D5BD);
+    Color Color_RadarChart_Bg_Rank_025 = Color::FromRgb(0xF7BF98);
+    Color Color_RadarChart_Text_Rank_100 = Color::FromRgb(0x46785A);
+    Color Color_RadarChart_Text_Rank_075 = Color::FromRgb(0xFFD214);
+    Color Color_RadarChart_Text_Rank_050 = Color::FromRgb(0xFFB47F);
+    Color Color_RadarChart_Text_Rank_025 = Color::FromRgb(0xFF7F0A);
+
+    void SetCurrentDate(DateTime date) override;
+    void UpdateInfo(std::span<const DateTime> updateDates) override;
+    void UpdateInfo();
+    using ScreenCtrl::CloseScreen;
+    using ScreenCtrl::OpenScreen;
+    void OpenScreen() override;
+    void CloseScreen() override;
+    void SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& weightDataSetResult);
+    void SyncUserInfo();
+    void PushConnect();
+    void PushBack();
+
+    DateTime GetCurrentDate() const { return mCurrentDate; }
+    const std::optional<BodyFatScaleDB::WeightDataSetResult>& GetWeightDataSetResult() const { return mWeightDataSetResult; }
+    // The colour of an axis text for a rank (0 red, then the four rank colours).
+    Color RankTextColor(float rank) const;
+
+    void Connect(const ScreenServices& services) override;
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    void StepMeasurement(int state);
+    void StoreMeasurement(const BodyFatScaleDB::WeightDataSetResult& result);
+
+    nv::NorvaneCtrl* mNorvaneCtrl = nullptr;
+    BodyFatScalePlugins* mBodyFatScalePlugins = nullptr;
+    BodyFatScaleDB* mBodyFatScaleDB = nullptr;
+    std::optional<BodyFatScaleDB::WeightDataSetResult> mWeightDataSetResult;
+    DateTime mCurrentDate;
+    // An unreadable result is reported once per measurement.
+    bool mBadResultLogged = false;
+    bool mIsOpened = false;
+};
+
+} // namespace nv

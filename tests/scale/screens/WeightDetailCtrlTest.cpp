@@ -1,0 +1,167 @@
+#include "scale/screens/WeightDetailCtrl.h"
+#include "scale/screens/WeightDeviceSelectCtrl.h"
+#include "tests/scale/support/SimulatedScaleInstall.h"
+#include "tests/ui/top/TopTestSupport.h"
+#include "platform/Format.h"
+#include "ui/dialogs/WeightDialogCtrl.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace nv {
+namespace {
+
+using Scale = BodyFatScalePlugins;
+
+// The top screen, the weight page and the scale selection with the band controller, over the
+// simulated scale on the harness's frame time.
+class WeightDetailCtrlTest : public test::TopScreenFixture {
+protected:
+    static constexpr const char* WEIGHT_SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
+      "components": [ { "type": "RectSizeSync" } ],
+      "children": [
+        { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
+        { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
+        { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
+        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
+        { "include": "layouts/top_screen.json" },
+        { "include": "layouts/weight_detail.json" },
+        { "include": "layouts/weight_device_select.json" },
+        { "include": "layouts/message_dialog.json" },
+        { "include": "layouts/time_dialog.json" },
+        { "include": "layouts/day_dialog.json" },
+        { "include": "layouts/value_dialog.json" },
+        { "include": "layouts/text_edit_dialog.json" },
+        { "include": "layouts/weight_dialog.json" },
+        { "include": "layouts/toast.json" } ] } })";
+
+    void SetUp() override
+    {
+        TopScreenFixture::SetUp();
+        loop.Scenes().Register("Weight", [](GameObject& root) {
+            LayoutLoader::LoadFromString(WEIGHT_SCENE, "layouts/weight_test.json", root);
+            ConnectScene(root);
+        });
+    }
+
+    void StartWeight()
+    {
+        loop.Scenes().LoadSceneNow("Weight");
+        main = Find("Main")->GetComponent<Main>();
+        ctrl = Find("NorvaneCtrl")->GetComponent<NorvaneCtrl>();
+        top = Find("TopCtrl")->GetComponent<TopCtrl>();
+        page = Find("WeightDetailCtrl")->GetComponent<WeightDetailCtrl>();
+        select = Find("WeightDeviceSelectCtrl")->GetComponent<WeightDeviceSelectCtrl>();
+        if (!main->GetNorvaneCtrl())
+            ctrl->Init();
+        Frame();
+        ASSERT_FALSE(Find("WeightDetailCtrl")->ActiveSelf());
+        ASSERT_FALSE(Find("WeightDeviceSelectCtrl")->ActiveSelf());
+    }
+    int Suspensions() const { return static_cast<int>(std::count(log.begin(), log.end(), "WeightDetailCtrl : OpenScreen NORVANEを一時切断")); }
+    int Resumptions() const { return static_cast<int>(std::count(log.begin(), log.end(), "WeightDetailCtrl : CloseScreen NORVANEを再接続")); }
+    int Records()
+    {
+        const auto table = main->GetBodyFatScaleDB()->GetDatabase()->ExecuteQuery("SELECT * FROM WEIGHT_DATA");
+        return table ? static_cast<int>(table->Rows.size()) : -1;
+    }
+    Scale& Bridge() { return Scale::GetInstance(); }
+
+    void OpenPageAndPickScale(int row)
+    {
+        Click("WeightButton");
+        Frames(40);
+        ASSERT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
+        Click("WeightDeviceConnectButton");
+        ASSERT_TRUE(FramesUntil([this] { return select->GetBandButtons().size() == 3u; }, 400));
+        Frames(10);
+        Click(Format("WeightDeviceSelectCtrl/ScaleList/ContentRect/BaseBandButtonPanel_{0}", row));
+        Frames(40);
+    }
+
+    test::SimulatedScaleInstall scale { [this] { return loop.Time(); } };
+    WeightDetailCtrl* page = nullptr;
+    WeightDeviceSelectCtrl* select = nullptr;
+};
+
+TEST_F(WeightDetailCtrlTest, AWholeMeasurementIsStoredOnceAndShownWhileTheBandWaits)
+{
+    StartWeight();
+    OpenPageAndPickScale(2);
+    EXPECT_FALSE(Find("WeightDeviceSelectCtrl")->ActiveSelf());
+    EXPECT_EQ(ctrl->GetState(), NorvaneCtrl::STATE::TEMPORALY_DISCONNECT);
+    EXPECT_EQ(Suspensions(), 1) << "once across the selection page";
+    EXPECT_EQ(Resumptions(), 0);
+    ASSERT_NE(scale.Scale(), nullptr);
+    EXPECT_EQ(scale.Scale()->GetConnectedIndex(), 2) << "the row's scale, even though the scan reported twice";
+    EXPECT_EQ(TextOf("ConnectInfoText"), Bridge().GetDeviceAddress(2));
+
+    WeightDialogCtrl& dialog = main->WeightDialog();
+    ASSERT_TRUE(FramesUntil([&] { return Bridge().GetNativePluginsState() == Scale::STATE_MEASURING; }, 200));
+    Frames(30);
+    EXPECT_TRUE(dialog.GetIsShowDialog());
+    EXPECT_EQ(TextOf("WeightStateInfoText"), StringTable::GetString("weight_measuring"));
+    ASSERT_TRUE(FramesUntil([&] { return !dialog.GetIsShowDialog(); }, 600));
+    EXPECT_EQ(Bridge().GetNativePluginsState(), Scale::STATE_TAKEN_OVER);
+    EXPECT_EQ(Records(), 1);
+    Frames(60);
+    EXPECT_EQ(Records(), 1) << "stored exactly once";
+    const auto& measured = page->GetWeightDataSetResult();
+    ASSERT_TRUE(measured.has_value());
+    // The profile's user (a man of 170 cm by default) was sent before the calculation.
+    EXPECT_EQ(scale.Scale()->GetUser().height, SaveData::GetProfile()->height);
+    EXPECT_FLOAT_EQ(measured->weightsum, scale.Scale()->GetTargetWeight());
+    EXPECT_EQ(TextOf("WeightKgDetail"), Format("{0} kg", measured->weightsum));
+    EXPECT_EQ(TextOf("RadarChartText1"), Format("{0} {1}%", StringTable::GetString("fat_rate"), measured->fatRate));
+    EXPECT_GT(measured->weightsum, 30.0f);
+    EXPECT_LT(measured->weightsum, 150.0f);
+
+    // Leaving while the scale is connected closes it and gives the band back.
+    PressBack();
+    Frames(40);
+    EXPECT_EQ(Bridge().GetNativePluginsState(), WeightDetailCtrl::State_NotPrepare);
+    EXPECT_EQ(Resumptions(), 1);
+    EXPECT_NE(ctrl->GetState(), NorvaneCtrl::STATE::TEMPORALY_DISCONNECT);
+    EXPECT_EQ(TextOf("WeightKgText"), Format("{0} kg", measured->weightsum)) << "the top card in kilograms too";
+}
+
+TEST_F(WeightDetailCtrlTest, AnUnreadableResultStoresNothingAndIsLoggedOnce)
+{
+    StartWeight();
+    Click("WeightButton");
+    Frames(40);
+    // A scale that reports a complete measurement it cannot deliver.
+    Bridge().SetNativePluginsState(Scale::STATE_MEASURING);
+    Frames(5);
+    Bridge().SetNativePluginsState(Scale::STATE_COMPLETE);
+    Frames(5);
+    EXPECT_EQ(Records(), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                  [](const std::string& l) { return l.find("unreadable result") != std::string::npos; }),
+        1);
+    EXPECT_EQ(Bridge().GetNativePluginsState(), Scale::STATE_TAKEN_OVER);
+    EXPECT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
+}
+
+TEST_F(WeightDetailCtrlTest, BackingOutOfTheSelectionConnectsNothingAndKeepsTheBandSuspended)
+{
+    StartWeight();
+    Click("WeightButton");
+    Frames(40);
+    Click("WeightDeviceConnectButton");
+    Frames(40);
+    EXPECT_EQ(select->GetSelectedIndex(), -1);
+    PressBack();
+    Frames(40);
+    EXPECT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
+    EXPECT_EQ(select->GetSelectedIndex(), -1);
+    EXPECT_EQ(scale.Scale()->GetConnectedIndex(), -1);
+    EXPECT_EQ(Suspensions(), 1);
+    EXPECT_EQ(Resumptions(), 0);
+    EXPECT_EQ(ctrl->GetState(), NorvaneCtrl::STATE::TEMPORALY_DISCONNECT);
+}
+
+} // namespace
+} // namespace nv
