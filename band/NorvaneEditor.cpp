@@ -144,8 +144,27 @@ bool NorvaneEditor::Disconnect()
     return true;
 }
 
+void NorvaneEditor::DropErased(std::vector<OriginData>& records) const
+{
+    if (!mErasedAt)
+        return;
+    std::erase_if(records, [this](const OriginData& r) {
+        const std::optional<DateTime> start = r.mTime.TryToDateTime();
+        return !start || *start < *mErasedAt;
+    });
+}
+
+bool NorvaneEditor::IsErased(const SleepData& night) const
+{
+    if (!mErasedAt)
+        return false;
+    const std::optional<DateTime> down = night.sleepDown.TryToDateTime();
+    return !down || *down < *mErasedAt;
+}
+
 void NorvaneEditor::StoreOriginData(std::vector<OriginData> records)
 {
+    DropErased(records);
     mOriginHalfHourData = NorvaneDummyDataCreator::GenOriginHalfHourData(records);
     mOriginData = std::move(records);
 }
@@ -210,13 +229,25 @@ void NorvaneEditor::AppendSleepData(const DateTime& day)
         mSleepData.push_back(std::move(*night));
 }
 
-std::vector<Norvane::SleepData> NorvaneEditor::GetSleepDataList() { return mSleepData; }
+std::vector<Norvane::SleepData> NorvaneEditor::GetSleepDataList()
+{
+    std::vector<SleepData> nights = mSleepData;
+    std::erase_if(nights, [this](const SleepData& night) { return IsErased(night); });
+    return nights;
+}
 
 bool NorvaneEditor::ReadStep() { return AcceptCommand("ReadStep"); }
 
 int NorvaneEditor::GetStep()
 {
-    return mProfile == PROFILE::REALISTIC ? mRealistic.GetStepsToday(Clock::Now()) : DUMMY_STEP;
+    const DateTime now = Clock::Now();
+    const int steps = mProfile == PROFILE::REALISTIC ? mRealistic.GetStepsToday(now) : DUMMY_STEP;
+    // Steps counted today before an erase today are gone.
+    if (mErasedAt && mErasedAt->Date() == now.Date()) {
+        const int before = mProfile == PROFILE::REALISTIC ? mRealistic.GetStepsToday(*mErasedAt) : DUMMY_STEP;
+        return std::max(0, steps - before);
+    }
+    return steps;
 }
 
 bool NorvaneEditor::StartDetectHeart()
@@ -254,7 +285,13 @@ int NorvaneEditor::GetBatteryLevel() { return std::uniform_int_distribution<int>
 
 std::string NorvaneEditor::GetMacAddr() { return mConnectedDevice ? mConnectedDevice->address : std::string(); }
 
-bool NorvaneEditor::WritePersonInfo(bool, int, int, int, int) { return AcceptCommand("WritePersonInfo"); }
+bool NorvaneEditor::WritePersonInfo(bool isMan, int height, int weight, int age, int stepAim)
+{
+    if (!AcceptCommand("WritePersonInfo"))
+        return false;
+    mPersonInfo = PersonInfo { isMan, height, weight, age, stepAim };
+    return true;
+}
 
 bool NorvaneEditor::WriteLanguage(LANGUAGE) { return AcceptCommand("WriteLanguage"); }
 
@@ -262,16 +299,36 @@ bool NorvaneEditor::ReadCustomSettingData() { return AcceptCommand("ReadCustomSe
 
 std::shared_ptr<Norvane::CustomSettingData> NorvaneEditor::GetCustomSettingData()
 {
-    return std::make_shared<CustomSettingData>();
+    if (!mCustomSetting)
+        return std::make_shared<CustomSettingData>();
+    auto data = std::make_shared<CustomSettingData>(*mCustomSetting);
+    data->status = ECustomStatus::READ_SUCCESS;
+    return data;
 }
 
-bool NorvaneEditor::WriteCustomSetting(const CustomSetting&) { return AcceptCommand("WriteCustomSetting"); }
+bool NorvaneEditor::WriteCustomSetting(const CustomSetting& customSetting)
+{
+    if (!AcceptCommand("WriteCustomSetting"))
+        return false;
+    mCustomSetting = customSetting;
+    return true;
+}
 
 bool NorvaneEditor::ReadSettingSocialMsg() { return AcceptCommand("ReadSettingSocialMsg"); }
 
-std::shared_ptr<Norvane::FunctionSocailMsgData> NorvaneEditor::GetSettingSocialMsg() { return mSocialMsgData; }
+// A copy: the reader changes its record in place before it writes it back.
+std::shared_ptr<Norvane::FunctionSocailMsgData> NorvaneEditor::GetSettingSocialMsg()
+{
+    return std::make_shared<FunctionSocailMsgData>(*mSocialMsgData);
+}
 
-bool NorvaneEditor::WriteSettingSocialMsg(const FunctionSocailMsgData&) { return AcceptCommand("WriteSettingSocialMsg"); }
+bool NorvaneEditor::WriteSettingSocialMsg(const FunctionSocailMsgData& socialMsgData)
+{
+    if (!AcceptCommand("WriteSettingSocialMsg"))
+        return false;
+    *mSocialMsgData = socialMsgData;
+    return true;
+}
 
 bool NorvaneEditor::WriteSocialMsgContent(ESocailMsg, const std::string&, const std::string&, const std::string&)
 {
@@ -290,10 +347,29 @@ std::shared_ptr<Norvane::NightTurnWristeData> NorvaneEditor::GetNightTurnWristDa
     data->endTime->hour = 23;
     data->level = 5;
     data->defaultLevel = 0;
+    if (mTurnWrist) {
+        data->nightTureWirsteStatusOpen = mTurnWrist->isOpen;
+        *data->startTime = *mTurnWrist->startTime;
+        *data->endTime = *mTurnWrist->endTime;
+        data->level = mTurnWrist->level;
+    }
     return data;
 }
 
-bool NorvaneEditor::WriteNightTurnWrist(const NightTurnWristSetting&) { return AcceptCommand("WriteNightTurnWrist"); }
+bool NorvaneEditor::WriteNightTurnWrist(const NightTurnWristSetting& nightTurnWristSetting)
+{
+    if (!AcceptCommand("WriteNightTurnWrist"))
+        return false;
+    NightTurnWristSetting kept;
+    kept.isOpen = nightTurnWristSetting.isOpen;
+    kept.level = nightTurnWristSetting.level;
+    if (nightTurnWristSetting.startTime)
+        *kept.startTime = *nightTurnWristSetting.startTime;
+    if (nightTurnWristSetting.endTime)
+        *kept.endTime = *nightTurnWristSetting.endTime;
+    mTurnWrist = std::move(kept);
+    return true;
+}
 
 bool NorvaneEditor::ReadScreenStyle() { return AcceptCommand("ReadScreenStyle"); }
 
@@ -305,6 +381,10 @@ bool NorvaneEditor::ClearDeviceData()
 {
     if (!AcceptCommand("ClearDeviceData"))
         return false;
+    mErasedAt = Clock::Now();
+    mOriginData.clear();
+    mOriginHalfHourData.clear();
+    mSleepData.clear();
     mState = STATE::PRE_CONNECT;
     return true;
 }

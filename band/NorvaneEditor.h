@@ -14,8 +14,10 @@
 namespace nv {
 
 // The simulated band: every operation of the driver on a small state machine stepped by Update,
-// with records from NorvaneDummyDataCreator. It never fails (GetError is always NONE) and
-// remembers nothing that is written to it. Each state change takes one Update.
+// with records from NorvaneDummyDataCreator. It never fails (GetError is always NONE). It keeps
+// what is written to it (custom settings, turn-wrist setting, notification switches, person
+// info) and answers reads with copies of it, so that a change reads back after a reconnection;
+// an erase drops every record made before it. Each state change takes one Update.
 class NorvaneEditor : public Norvane {
 public:
     static constexpr float HEART_SAMPLE_INTERVAL_SEC = 2.0f;
@@ -91,6 +93,21 @@ public:
     // Seconds towards the next heart sample.
     float GetDetectHeartTimer() const { return mDetectHeartTimer; }
 
+    // What the band holds: the last writes (none before the first), and the last erase.
+    struct PersonInfo {
+        bool isMan = false;
+        int height = 0;
+        int weight = 0;
+        int age = 0;
+        int stepAim = 0;
+        bool operator==(const PersonInfo&) const = default;
+    };
+    const std::optional<CustomSetting>& GetStoredCustomSetting() const { return mCustomSetting; }
+    const std::optional<NightTurnWristSetting>& GetStoredNightTurnWrist() const { return mTurnWrist; }
+    const FunctionSocailMsgData& GetStoredSocialMsg() const { return *mSocialMsgData; }
+    const std::optional<PersonInfo>& GetStoredPersonInfo() const { return mPersonInfo; }
+    const std::optional<DateTime>& GetErasedAt() const { return mErasedAt; }
+
 private:
     NorvaneEditor(uint32_t seed, PROFILE profile, uint32_t dataSeed);
 
@@ -100,6 +117,9 @@ private:
     void StoreOriginData(std::vector<OriginData> records);
     void AppendSleepData(const DateTime& day);
     void StepHeartDetection(float dt);
+    // Records from before the last erase are gone from the band.
+    void DropErased(std::vector<OriginData>& records) const;
+    bool IsErased(const SleepData& night) const;
 
     STATE mState = STATE::PRE_INIT;
     std::vector<DeviceInfo> mDevices;
@@ -115,6 +135,11 @@ private:
     std::vector<HeartData> mDetectHeartList;
     float mDetectHeartTimer = 0;
     std::shared_ptr<FunctionSocailMsgData> mSocialMsgData;
+    std::optional<CustomSetting> mCustomSetting;
+    // Times held as copies: the written form shares them with the controller's record.
+    std::optional<NightTurnWristSetting> mTurnWrist;
+    std::optional<PersonInfo> mPersonInfo;
+    std::optional<DateTime> mErasedAt;
 };
 
 } // namespace nv

@@ -1,5 +1,6 @@
 #include "app/norvane/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace nv {
@@ -43,6 +44,9 @@ std::string AppOptions::Usage()
            "  --scene NAME       start this scene instead of the application\n"
            "  --script FILE      drive the application with a script\n"
            "  --stress-check on|off  offer the stress check on the top screen (kept as a preference)\n"
+           "  --permission KIND=missing|refused  withhold a permission (READ_PHONE_STATE, READ_CALL_LOG,\n"
+           "                     RECEIVE_SMS, READ_CONTACTS, NOTIFICATION_LISTENER, COARSE_LOCATION): asking\n"
+           "                     grants it (missing) or not (refused); repeatable\n"
            "  --log              echo the debug log to standard error\n"
            "  --frame-stats      print frame count and frame times against the 16.7 ms budget at exit\n"
            "  --version          print the version\n"
@@ -134,6 +138,19 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
                 return r;
             }
             o.stressCheck = v == "on";
+        } else if (arg == "--permission") {
+            if (!next(v))
+                return r;
+            static const std::vector<std::string> KINDS = { "COARSE_LOCATION", "READ_PHONE_STATE", "READ_CALL_LOG",
+                "RECEIVE_SMS", "READ_CONTACTS", "NOTIFICATION_LISTENER" };
+            const size_t eq = v.find('=');
+            const std::string kind = v.substr(0, eq);
+            const std::string answer = eq == std::string::npos ? "" : v.substr(eq + 1);
+            if (std::find(KINDS.begin(), KINDS.end(), kind) == KINDS.end() || (answer != "missing" && answer != "refused")) {
+                r.error = "--permission wants KIND=missing or KIND=refused, not \"" + v + "\"";
+                return r;
+            }
+            o.permissions.push_back({ kind, answer == "refused" });
         } else if (arg == "--log") {
             if (!flagOnly())
                 return r;

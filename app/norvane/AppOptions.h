@@ -26,6 +26,14 @@ struct AppOptions {
     std::string script;
     // Offers the stress check on the top screen (true) or not, stored as the preference.
     std::optional<bool> stressCheck;
+    // Permissions the desktop withholds (a kind of the permission checker, e.g. RECEIVE_SMS):
+    // missing until asked for, then granted (refused false) or refused (refused true).
+    struct WithheldPermission {
+        std::string kind;
+        bool refused = false;
+        bool operator==(const WithheldPermission&) const = default;
+    };
+    std::vector<WithheldPermission> permissions;
 
     // Frames a headless run without --frames or --script makes.
     static constexpr long DEFAULT_HEADLESS_FRAMES = 60;

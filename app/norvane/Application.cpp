@@ -1,5 +1,7 @@
 #include "app/norvane/Application.h"
 
+#include "connection/ctrl/PermissionChecker.h"
+#include "connection/ctrl/PermissionService.h"
 #include "devtools/account/AccountDevScene.h"
 #include "devtools/charts/ChartGallery.h"
 #include "devtools/dialogs/DialogsDemo.h"
@@ -78,6 +80,17 @@ void Application::ApplySettings()
         AppPaths::SetDataDir(mOptions.dataDir);
     if (mOptions.stressCheck)
         SaveData::SetStressCheck(*mOptions.stressCheck);
+    if (!mOptions.permissions.empty()) {
+        auto permissions = std::make_shared<DesktopPermissionService>();
+        for (const AppOptions::WithheldPermission& p : mOptions.permissions) {
+            const char* name = p.kind == "NOTIFICATION_LISTENER" ? PermissionService::NOTIFICATION_LISTENER_ACCESS : nullptr;
+            for (size_t i = 0; !name && i < PermissionChecker::PERMISSION_NAMES.size(); ++i)
+                if (ToString(static_cast<PermissionChecker::KIND>(i)) == p.kind)
+                    name = PermissionChecker::PERMISSION_NAMES[i];
+            permissions->Withhold(name, p.refused ? DesktopPermissionService::ANSWER::REFUSE : DesktopPermissionService::ANSWER::GRANT);
+        }
+        PermissionService::Set(permissions);
+    }
     AppLanguage::SetOverride(mOptions.lang);
     mLanguage = AppLanguage::Column();
     if (!mOptions.server.empty() || !mOptions.caFile.empty()) {

@@ -1,6 +1,8 @@
 #include "platform/services/UrlOpener.h"
 
+#include "platform/AppPaths.h"
 #include "platform/DebugLog.h"
+#include "platform/crypto/Hex.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +11,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 extern char** environ;
 
@@ -60,12 +66,81 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
         && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+// The path of a "file://" address; none when an escape is malformed or decodes to a NUL.
+std::optional<std::string> DecodeFilePath(std::string_view rest)
+{
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size())
+            return std::nullopt;
+        std::vector<uint8_t> byte;
+        try {
+            byte = Hex::Decode(rest.substr(i + 1, 2));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (byte.size() != 1 || byte[0] == 0)
+            return std::nullopt;
+        path += static_cast<char>(byte[0]);
+        i += 2;
+    }
+    return path;
+}
+
+// A page inside the asset folder, after every link and ".." is resolved.
+bool IsAssetPage(std::string_view rest)
+{
+    const std::optional<std::string> decoded = DecodeFilePath(rest);
+    if (!decoded || decoded->empty() || decoded->front() != '/')
+        return false;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(*decoded, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec))
+        return false;
+    const std::filesystem::path assets = std::filesystem::canonical(AppPaths::AssetDir(), ec);
+    if (ec)
+        return false;
+    const auto [a, f] = std::mismatch(assets.begin(), assets.end(), file.begin(), file.end());
+    return a == assets.end() && f != file.end();
+}
+
+bool HasNoControlBytes(std::string_view url)
+{
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+}
+
 } // namespace
+
+std::string UrlOpener::FileUrl(const std::filesystem::path& file)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += HEX[u >> 4];
+            url += HEX[u & 0xF];
+        }
+    }
+    return url;
+}
 
 bool UrlOpener::IsOpenable(std::string_view url)
 {
     if (url.empty() || url.size() > MAX_URL_LENGTH)
         return false;
+    if (StartsWithNoCase(url, "file://"))
+        return HasNoControlBytes(url) && IsAssetPage(url.substr(7));
     size_t rest = 0;
     if (StartsWithNoCase(url, "https://"))
         rest = 8;
@@ -77,16 +152,13 @@ bool UrlOpener::IsOpenable(std::string_view url)
     // read them as separate arguments or hidden parts of the address).
     if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
         return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7F;
-    });
+    return HasNoControlBytes(url);
 }
 
 bool UrlOpener::Open(std::string_view url)
 {
     if (!IsOpenable(url)) {
-        DebugLog::Warning("refused to open an address that is not http or https");
+        DebugLog::Warning("refused to open an address that is neither http, https nor a page of the assets");
         return false;
     }
     return CurrentSpawner()({ "xdg-open", std::string(url) });

@@ -272,7 +272,7 @@ TEST_F(NorvaneCmdQueueTest, EveryCommandDeliversItsResult)
         [&](std::shared_ptr<Norvane::NightTurnWristeData> d, ERROR) { got.push_back(d ? d->ToString() : "none"); }));
     mQueue->Enqueue(std::make_unique<NorvaneCmdReadSettingSocialMsg>(
         [&](std::shared_ptr<Norvane::FunctionSocailMsgData> d, ERROR) {
-            got.push_back(d && d == mBand->GetSettingSocialMsg() ? "social" : "other");
+            got.push_back(d && *d == *mBand->GetSettingSocialMsg() ? "social" : "other");
         }));
     mQueue->Enqueue(std::make_unique<NorvaneCmdWriteSettingSocialMsg>(social, [&](ERROR) { got.push_back("wsocial"); }));
     mQueue->Enqueue(std::make_unique<NorvaneCmdWriteNightTurnWristSetting>(wrist, [&](ERROR) { got.push_back("wwrist"); }));

@@ -270,8 +270,9 @@ TEST_F(NorvaneEditorTest, SettingRecords)
     auto social = mBand.GetSettingSocialMsg();
     ASSERT_TRUE(social);
     EXPECT_EQ(*social, Norvane::FunctionSocailMsgData());
-    // The one record made at construction.
-    EXPECT_EQ(mBand.GetSettingSocialMsg(), social);
+    // A copy of what the band holds: changing the answer in place changes nothing on the band.
+    social->line = Norvane::EFunctionStatus::SUPPORT_OPEN;
+    EXPECT_EQ(*mBand.GetSettingSocialMsg(), Norvane::FunctionSocailMsgData());
 }
 
 TEST_F(NorvaneEditorTest, HeartDetectionAddsOneSampleEveryTwoSeconds)

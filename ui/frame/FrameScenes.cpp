@@ -4,6 +4,7 @@
 #include "charts/ChartComponentTypes.h"
 #include "connection/ctrl/ConnectionComponentTypes.h"
 #include "connection/select/DeviceSelectComponentTypes.h"
+#include "connection/settings/ConnectionSettingComponentTypes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
@@ -21,6 +22,7 @@
 #include "ui/screen/ScreenStack.h"
 #include "ui/frame/Splash.h"
 #include "ui/localization/scene/LocalizationComponentTypes.h"
+#include "ui/settings/SettingComponentTypes.h"
 #include "ui/top/TopComponentTypes.h"
 #include "ui/widgets/WidgetComponentTypes.h"
 
@@ -60,6 +62,8 @@ namespace {
         RegisterLoginComponentTypes(); // with the account client "NetworkMng"
         RegisterProfileComponentTypes();
         RegisterStressScreenComponentTypes();
+        RegisterConnectionSettingComponentTypes();
+        RegisterSettingComponentTypes();
     }
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/screen/UtilScreen.h"
+#include "ui/settings/SettingCtrl.h"
 #include "ui/top/TopCtrl.h"
 
 #include <algorithm>
@@ -74,7 +75,9 @@ void Main::Awake()
     for (const std::string& path : DebugDiableObjects)
         BindInScene<GameObject>(path)->SetActive(false);
 
-    // FIXME: bind SettingCtrl once the settings menu is in the scene.
+    // Development scenes of a few pages have no settings menu.
+    if (GameObject* o = detail::FindInSceneOf(Owner(), "SettingCtrl"))
+        mSettingCtrl = o->GetComponent<SettingCtrl>();
 
     // The shared dialogs and the toast, which every page may ask for. All but the text-edit
     // dialog are hidden here; that one starts as its layout has it.
@@ -164,7 +167,8 @@ void Main::UpdateInfo(std::span<const DateTime> updateTimes) { mTopCtrl->UpdateI
 
 void Main::UpdateDeviceInfo()
 {
-    // FIXME: to SettingCtrl.UpdateDeviceInfo() once the settings menu exists.
+    if (mSettingCtrl)
+        mSettingCtrl->UpdateDeviceInfo();
 }
 
 void Main::RemapReferences(const CloneMap& map)
@@ -174,6 +178,7 @@ void Main::RemapReferences(const CloneMap& map)
     mScreenStack = nullptr;
     mRootScreen = nullptr;
     mTopCtrl = nullptr;
+    mSettingCtrl = nullptr;
     mNorvaneCtrl = nullptr;
     mDataUploader = nullptr;
     mNetworkMng = nullptr;

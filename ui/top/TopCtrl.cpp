@@ -449,13 +449,13 @@ void TopCtrl::PushConnect()
 
 void TopCtrl::PushQues()
 {
-    if (MovieGuideCtrl) // FIXME: the guide page comes with the settings menu task
+    if (MovieGuideCtrl)
         Main->Open(MovieGuideCtrl);
 }
 
 void TopCtrl::PushSetting()
 {
-    if (SettingCtrl) // FIXME: the settings menu comes with its own task
+    if (SettingCtrl)
         Main->Open(SettingCtrl);
 }
 

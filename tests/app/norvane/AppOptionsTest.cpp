@@ -49,11 +49,17 @@ TEST(AppOptionsTest, BadCommandLinesSayWhy)
         { { "--frames" }, "--frames needs a value" },
         { { "--headless=yes" }, "takes no value" },
         { { "--fullscreen" }, "unknown option \"--fullscreen\"" },
+        { { "--permission", "CAMERA=missing" }, "--permission wants" },
+        { { "--permission", "RECEIVE_SMS" }, "--permission wants" },
+        { { "--permission", "RECEIVE_SMS=denied" }, "--permission wants" },
     };
     for (const auto& [args, message] : cases) {
         const auto r = AppOptions::Parse(args);
         EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
     }
+    const auto withheld = AppOptions::Parse({ "--permission", "RECEIVE_SMS=missing", "--permission", "NOTIFICATION_LISTENER=refused" });
+    EXPECT_EQ(withheld.error, "");
+    EXPECT_EQ(withheld.options.permissions, (std::vector<AppOptions::WithheldPermission> { { "RECEIVE_SMS", false }, { "NOTIFICATION_LISTENER", true } }));
     EXPECT_TRUE(AppOptions::Parse({ "--help" }).options.help);
     EXPECT_TRUE(AppOptions::Parse({ "--version" }).options.version);
 }

@@ -1,5 +1,11 @@
 #include "platform/services/UrlOpener.h"
 
+#include "platform/AppPaths.h"
+#include "tests/support/TempDataDir.h"
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace nv {
@@ -41,6 +47,35 @@ TEST_F(UrlOpenerTest, OtherAddressesAreRefused)
         EXPECT_FALSE(UrlOpener::Open(url)) << url;
     }
     EXPECT_TRUE(calls.empty());
+}
+
+// The shipped guides are pages among the assets: a file: address is opened only when it names a
+// file inside the asset folder, after links and ".." are resolved.
+TEST_F(UrlOpenerTest, FileAddressesOnlyForPagesInsideTheAssetFolder)
+{
+    test::TempDataDir root;
+    const auto saved = AppPaths::AssetDirSetting();
+    std::filesystem::create_directories(root / "assets/guides/english");
+    std::ofstream(root / "assets/guides/english/pairing guide.html") << "<p>guide</p>";
+    std::ofstream(root / "outside.html") << "<p>outside</p>";
+    std::filesystem::create_symlink(root / "outside.html", root / "assets/link.html");
+    AppPaths::SetAssetDir(root / "assets");
+
+    const std::string page = UrlOpener::FileUrl(root / "assets/guides/english/pairing guide.html");
+    EXPECT_NE(page.find("pairing%20guide.html"), std::string::npos) << page;
+    EXPECT_TRUE(UrlOpener::Open(page));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::vector<std::string> { "xdg-open", page }));
+
+    const std::string base = UrlOpener::FileUrl(root / "assets");
+    for (const std::string& url : { UrlOpener::FileUrl(root / "outside.html"), base + "/../outside.html",
+             base + "/link.html", base + "/guides/english", base + "/guides/english/absent.html",
+             base + "/guides/english/pairing%00guide.html", base + "/guides/english/pairing%2", std::string("file://guides/x.html"),
+             std::string("file:///etc/passwd") }) {
+        EXPECT_FALSE(UrlOpener::IsOpenable(url)) << url;
+    }
+    EXPECT_EQ(calls.size(), 1u);
+    AppPaths::RestoreAssetDir(saved);
 }
 
 TEST_F(UrlOpenerTest, FailedStartIsReported)

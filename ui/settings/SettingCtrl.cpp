@@ -1,0 +1,163 @@
+#include "ui/settings/SettingCtrl.h"
+
+#include "connection/ctrl/NorvaneCtrl.h"
+#include "connection/settings/DeviceSettingCtrl.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "platform/Format.h"
+#include "platform/services/AppServices.h"
+#include "storage/savedata/SaveData.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/localization/scene/StringManager.h"
+#include "ui/screen/ScreenHost.h"
+#include "ui/screen/UtilScreen.h"
+#include "ui/top/BatteryIcon.h"
+
+#include <algorithm>
+
+namespace nv {
+
+void SettingCtrl::Connect(const ScreenServices& services)
+{
+    Main = &services.Host();
+    NorvaneCtrl = &services.Require<nv::NorvaneCtrl>(*this);
+}
+
+void SettingCtrl::Awake()
+{
+    RequireConnected(*this, Main, "screen host");
+    DeviceSettingCtrl = BindInScene<nv::DeviceSettingCtrl>("DeviceSettingCtrl");
+    ProfileSettingCtrl = BindInScene<ScreenCtrl>("ProfileSettingCtrl");
+    LicenseInfoCtrl = BindInScene<ScreenCtrl>("LicenseTextCtrl");
+    DeviceButton = Bind<Button>("DeviceButton");
+    DeviceText = Bind<Text>("DeviceText");
+    BatteryIcon = Bind<nv::BatteryIcon>("BatteryIcon");
+    StepAimText = Bind<Text>("StepAimText");
+    SendServerToggle = Bind<Toggle>("SendServerToggle");
+    StressCheckToggle = Bind<Toggle>("StressCheckToggle");
+    VersionText = Bind<Text>("VersionText");
+
+    DeviceButton->OnClick = [this] { PushDeviceButton(); };
+    Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+    Bind<Button>("ProfileButton")->OnClick = [this] { PushProfileButton(); };
+    Bind<Button>("LicenseButton")->OnClick = [this] { PushLicenseButton(); };
+    Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
+    SendServerToggle->OnValueChanged = [this](bool) { SendServerToggleChanged(); };
+    StressCheckToggle->OnValueChanged = [this](bool) { StressCheckToggleChanged(); };
+    DeviceSettingCtrl->OnDeviceInfoChanged = [this] { UpdateDeviceInfo(); };
+
+    VersionText->SetText(Format("Ver. {0}", AppServices::Version()));
+}
+
+void SettingCtrl::RemapReferences(const CloneMap& map)
+{
+    (void)map; // bound again by Awake
+    mState = STATE::IDLE;
+}
+
+void SettingCtrl::OpenScreen()
+{
+    UpdateDeviceInfo();
+    UpdateStepAimText();
+    // Without notification: showing the stored choice is not a change.
+    SendServerToggle->SetIsOnWithoutNotify(SaveData::IsSendServer());
+    StressCheckToggle->SetIsOnWithoutNotify(SaveData::IsStressCheck());
+}
+
+void SettingCtrl::UpdateDeviceInfo()
+{
+    const auto& info = NorvaneCtrl->GetConncetedDeviceInfo();
+    const bool connected = info.has_value();
+    DeviceText->SetText(connected ? Format("{0}", info->name) : StringManager::GetString("disconnected"));
+    BatteryIcon->Owner().SetActive(connected);
+    if (connected)
+        BatteryIcon->SetBatteryLevel(NorvaneCtrl->GetBatteryLevel());
+    DeviceButton->Owner().SetActive(connected);
+    // The band's settings as just read reach the band pages that are open.
+    DeviceSettingCtrl->RefreshFromBand();
+}
+
+void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(Format("{0}", SaveData::GetProfile()->stepAim)); }
+
+void SettingCtrl::PushDeviceButton()
+{
+    if (mState != STATE::IDLE)
+        return;
+    DeviceSettingCtrl->SetupOpen();
+    mState = STATE::WAIT_DEVICE_SETTING_SETUP_OPEN;
+}
+
+void SettingCtrl::PushProfileButton() { Main->Open(ProfileSettingCtrl); }
+
+void SettingCtrl::PushLicenseButton() { Main->Open(LicenseInfoCtrl); }
+
+void SettingCtrl::PushStepAimEdit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    Main->ValueDialog().Show(StringManager::GetString("target_steps"), SaveData::GetProfile()->stepAim, STEP_AIM_MAX,
+        STEP_AIM_MIN, STEP_AIM_STEP, "");
+    mState = STATE::WAIT_STEP_AIM_DIALOG;
+}
+
+void SettingCtrl::SendServerToggleChanged() { SaveData::SetSendServer(SendServerToggle->IsOn()); }
+
+void SettingCtrl::StressCheckToggleChanged() { SaveData::SetStressCheck(StressCheckToggle->IsOn()); }
+
+void SettingCtrl::PushBack() { Main->CloseCurrentScreen(); }
+
+void SettingCtrl::Update(float dt)
+{
+    (void)dt;
+    switch (mState) {
+    case STATE::IDLE:
+        if (Util::IsPushAndroidBackButton() && !Util::IsDialogOpen())
+            PushBack();
+        break;
+    case STATE::WAIT_DEVICE_SETTING_SETUP_OPEN:
+        StepWaitDeviceSettingSetupOpen();
+        break;
+    case STATE::WAIT_STEP_AIM_DIALOG:
+        StepWaitStepAimDialog();
+        break;
+    }
+}
+
+void SettingCtrl::StepWaitDeviceSettingSetupOpen()
+{
+    if (DeviceSettingCtrl->IsSetupOpenEnd()) {
+        Main->Open(DeviceSettingCtrl);
+        mState = STATE::IDLE;
+        return;
+    }
+    // The controller may not spare the band for a long time (a reconnection): the back key
+    // gives up the wait, lets the band go and says why the page did not open.
+    if (Util::IsPushAndroidBackButton() && !Util::IsDialogOpen()) {
+        DeviceSettingCtrl->CancelSetupOpen();
+        Main->Toast().ShowToast(StringManager::GetString("band_not_ready"));
+        mState = STATE::IDLE;
+    }
+}
+
+void SettingCtrl::StepWaitStepAimDialog()
+{
+    const ValueDialogCtrl& dialog = Main->ValueDialog();
+    switch (dialog.GetResult()) {
+    case ValueDialogCtrl::RESULT::NONE:
+        return;
+    case ValueDialogCtrl::RESULT::CANCEL:
+        break;
+    case ValueDialogCtrl::RESULT::OK:
+        SaveData::GetProfile()->stepAim = std::clamp(dialog.GetValue(), STEP_AIM_MIN, STEP_AIM_MAX);
+        SaveData::SaveProfile();
+        UpdateStepAimText();
+        NorvaneCtrl->WriteProfileToNorvane();
+        break;
+    }
+    mState = STATE::IDLE;
+}
+
+} // namespace nv
