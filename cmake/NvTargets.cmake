@@ -2,10 +2,23 @@
 
 set(NV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wswitch-enum)
 
+# Sanitizer flags beyond -fsanitize=address,undefined. Clang before 17 cannot emit the function
+# sanitizer's prologue for coroutine frames ("Cannot represent a difference across sections").
+set(NV_SANITIZE_EXTRA)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+  list(APPEND NV_SANITIZE_EXTRA -fno-sanitize=function)
+endif()
+
+# Sanitizer options of every test program (harmless without sanitizers): LeakSanitizer skips
+# only what the one suppressions file names, and UndefinedBehaviorSanitizer fails the test.
+set(NV_SANITIZER_ENV
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 function(nv_apply_common target)
   target_compile_options(${target} PRIVATE ${NV_WARNINGS})
   if(NV_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined ${NV_SANITIZE_EXTRA} -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -89,8 +102,15 @@ function(nv_test name)
   add_dependencies(${name} nv_assets)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "NORVANE_ASSETS=${NV_ASSET_DIR}"
     DISCOVERY_TIMEOUT 60)
+  # The environment is set once the tests are discovered: a list given in gtest_discover_tests'
+  # PROPERTIES would be split into separate properties.
+  set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_file}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[NORVANE_ASSETS=${NV_ASSET_DIR};${NV_SANITIZER_ENV}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()
 
 # nv_template_db(<name> <sql file>): builds <asset dir>/templates/<name> from SQL at build time.

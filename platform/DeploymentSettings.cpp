@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -27,10 +28,18 @@ std::string Text(const nlohmann::json& json, const char* key, const std::filesys
 
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read deployment settings " + file.string());
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::runtime_error("cannot read deployment settings " + file.string());
+    return Parse(text, file);
+}
+
+DeploymentSettings DeploymentSettings::Parse(std::string_view text, const std::filesystem::path& file)
+{
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object())
         throw std::runtime_error(file.string() + ": not a JSON object");
     DeploymentSettings s;

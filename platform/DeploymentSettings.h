@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace nv {
 
@@ -24,6 +25,8 @@ struct DeploymentSettings {
     // Replaces the loaded settings (tests, and the --server / --ca-file flags).
     static void Override(const DeploymentSettings& settings);
     static DeploymentSettings Load(const std::filesystem::path& file);
+    // Reads the text of a settings file; errors name `file` as Load's do.
+    static DeploymentSettings Parse(std::string_view text, const std::filesystem::path& file);
 };
 
 } // namespace nv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,23 @@ struct Command {
     const char* name;
     const char* summary;
     const char* usage; // printed for --help
+    // Reads the arguments without acting on them: empty when they are valid, else the reason.
+    std::string (*check)(const Args& args);
     int (*run)(const Args& args);
 };
 
 const std::vector<Command>& Commands();
+
+// What a command line asks for, read without running anything.
+struct Invocation {
+    enum class KIND { USAGE, HELP, COMMAND_HELP, RUN, UNKNOWN_COMMAND };
+    KIND kind = KIND::USAGE;
+    const Command* command = nullptr; // COMMAND_HELP and RUN
+    Args args; // the command's arguments
+};
+
+// `args` without the program name.
+Invocation ParseCommandLine(const Args& args);
 
 struct Registrar {
     explicit Registrar(Command command);
@@ -26,5 +42,29 @@ struct Registrar {
 // Throws std::invalid_argument when the flag has no value.
 std::string TakeOption(Args& args, const std::string& name, const std::string& fallback = "");
 bool TakeFlag(Args& args, const std::string& name);
+
+// A command's argument check and the start of its run, from one reader that throws
+// std::invalid_argument for bad arguments. Parse prints the reason and the usage when it fails.
+template <auto Read>
+std::string Check(const Args& args)
+{
+    try {
+        Read(args);
+        return {};
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+}
+
+template <auto Read>
+auto Parse(const Args& args, const char* name, const char* usage) -> std::optional<decltype(Read(args))>
+{
+    try {
+        return Read(args);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "norvane-cli %s: %s\n%s\n", name, e.what(), usage);
+        return std::nullopt;
+    }
+}
 
 } // namespace nv::cli

@@ -1,9 +1,7 @@
 #include "app/cli/CliCommand.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace nv::cli {
@@ -30,6 +28,29 @@ std::string TakeOption(Args& args, const std::string& name, const std::string& f
     return value;
 }
 
+Invocation ParseCommandLine(const Args& args)
+{
+    Invocation invocation;
+    if (args.empty())
+        return invocation;
+    if (args.front() == "--help" || args.front() == "-h") {
+        invocation.kind = Invocation::KIND::HELP;
+        return invocation;
+    }
+    const auto& commands = Commands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+        [&](const Command& c) { return args.front() == c.name; });
+    if (command == commands.end()) {
+        invocation.kind = Invocation::KIND::UNKNOWN_COMMAND;
+        return invocation;
+    }
+    invocation.command = &*command;
+    invocation.args.assign(std::next(args.begin()), args.end());
+    const bool help = std::find(invocation.args.begin(), invocation.args.end(), "--help") != invocation.args.end();
+    invocation.kind = help ? Invocation::KIND::COMMAND_HELP : Invocation::KIND::RUN;
+    return invocation;
+}
+
 bool TakeFlag(Args& args, const std::string& name)
 {
     auto it = std::find(args.begin(), args.end(), name);
@@ -40,40 +61,3 @@ bool TakeFlag(Args& args, const std::string& name)
 }
 
 } // namespace nv::cli
-
-static void PrintUsage()
-{
-    std::printf("usage: norvane-cli COMMAND [options]\n\ncommands:\n");
-    auto commands = nv::cli::Commands();
-    std::sort(commands.begin(), commands.end(),
-        [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
-    for (const auto& c : commands)
-        std::printf("  %-10s %s\n", c.name, c.summary);
-    std::printf("\nnorvane-cli COMMAND --help describes one command.\n");
-}
-
-int main(int argc, char** argv)
-{
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        PrintUsage();
-        return argc < 2 ? 2 : 0;
-    }
-    for (const auto& command : nv::cli::Commands()) {
-        if (std::strcmp(command.name, argv[1]) != 0)
-            continue;
-        nv::cli::Args args(argv + 2, argv + argc);
-        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            std::printf("%s\n", command.usage);
-            return 0;
-        }
-        try {
-            return command.run(args);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "norvane-cli %s: %s\n", command.name, e.what());
-            return 1;
-        }
-    }
-    std::fprintf(stderr, "norvane-cli: unknown command '%s'\n", argv[1]);
-    PrintUsage();
-    return 2;
-}

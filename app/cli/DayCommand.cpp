@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -59,18 +60,36 @@ void PrintSection(const char* title, const Records& records)
         std::printf("  %s\n", r.ToString().c_str());
 }
 
-int RunDay(const nv::cli::Args& argsIn)
+struct DayOptions {
+    std::string dataDir; // empty: the application's
+    bool log = false;
+    nv::DateTime date;
+};
+
+// Throws std::invalid_argument for a missing value or a bad date.
+DayOptions ParseDay(const nv::cli::Args& argsIn)
 {
     nv::cli::Args args = argsIn;
-    const std::string dataDir = nv::cli::TakeOption(args, "--data-dir", nv::AppPaths::DataDir().string());
-    const bool log = nv::cli::TakeFlag(args, "--log");
+    DayOptions o;
+    o.dataDir = nv::cli::TakeOption(args, "--data-dir");
+    o.log = nv::cli::TakeFlag(args, "--log");
     const auto date = args.size() == 1 ? ParseDate(args.front()) : std::nullopt;
-    if (!date) {
-        std::fprintf(stderr, "norvane-cli day: give one date as YYYY-MM-DD\n%s\n", USAGE);
+    if (!date)
+        throw std::invalid_argument("give one date as YYYY-MM-DD");
+    o.date = *date;
+    return o;
+}
+
+int RunDay(const nv::cli::Args& args)
+{
+    const auto parsed = nv::cli::Parse<ParseDay>(args, "day", USAGE);
+    if (!parsed)
         return 2;
-    }
-    nv::AppPaths::SetDataDir(dataDir);
-    if (log) {
+    const DayOptions& o = *parsed;
+    const nv::DateTime date = o.date;
+    if (!o.dataDir.empty())
+        nv::AppPaths::SetDataDir(o.dataDir);
+    if (o.log) {
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
@@ -83,13 +102,13 @@ int RunDay(const nv::cli::Args& argsIn)
 
     nv::NorvaneDB db;
     db.Init(nullptr);
-    const auto records = db.GetOriginData(date->Year(), date->Month(), date->Day());
-    const auto sleep = db.GetSleepData(date->Year(), date->Month(), date->Day());
+    const auto records = db.GetOriginData(date.Year(), date.Month(), date.Day());
+    const auto sleep = db.GetSleepData(date.Year(), date.Month(), date.Day());
     const auto rates = db.GenHalfHourRateData(records);
     const auto bp = nv::NorvaneDB::GenHalfHourBpData(records);
     const auto sport = nv::NorvaneDB::GenHalfHourSportData(records);
 
-    std::printf("%s\n", nv::Format("Day {0:yyyy-MM-dd} in {1}", *date, file.string()).c_str());
+    std::printf("%s\n", nv::Format("Day {0:yyyy-MM-dd} in {1}", date, file.string()).c_str());
     PrintSection("Five-minute records", records);
     PrintSection("Sleep records", sleep);
     PrintSection("Half-hour heart rate", rates);
@@ -104,6 +123,6 @@ int RunDay(const nv::cli::Args& argsIn)
 }
 
 const nv::cli::Registrar REGISTRAR({ "day", "print a day of the band store with its half-hour series", USAGE,
-    RunDay });
+    nv::cli::Check<ParseDay>, RunDay });
 
 } // namespace

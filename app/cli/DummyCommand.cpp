@@ -12,6 +12,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -28,20 +29,36 @@ background thread. Waits for it with a progress line.
 
 exit status: 0 done, 1 the generator failed, 2 bad arguments)";
 
-int RunDummy(const nv::cli::Args& argsIn)
+struct DummyOptions {
+    std::string dataDir; // empty: the application's
+    int years = 0;
+    bool log = false;
+};
+
+// Throws std::invalid_argument for a missing value, a bad number of years or a surplus argument.
+DummyOptions ParseDummy(const nv::cli::Args& argsIn)
 {
     nv::cli::Args args = argsIn;
-    const std::string dataDir = nv::cli::TakeOption(args, "--data-dir", nv::AppPaths::DataDir().string());
+    DummyOptions o;
+    o.dataDir = nv::cli::TakeOption(args, "--data-dir");
     const std::string yearsText = nv::cli::TakeOption(args, "--years", std::to_string(nv::NorvaneDB::DUMMY_DATA_YEARS));
-    const bool log = nv::cli::TakeFlag(args, "--log");
-    int years = 0;
-    auto [end, ec] = std::from_chars(yearsText.data(), yearsText.data() + yearsText.size(), years);
-    if (!args.empty() || ec != std::errc() || end != yearsText.data() + yearsText.size() || years < 1 || years > 100) {
-        std::fprintf(stderr, "norvane-cli dummy: bad arguments\n%s\n", USAGE);
+    o.log = nv::cli::TakeFlag(args, "--log");
+    auto [end, ec] = std::from_chars(yearsText.data(), yearsText.data() + yearsText.size(), o.years);
+    if (!args.empty() || ec != std::errc() || end != yearsText.data() + yearsText.size() || o.years < 1 || o.years > 100)
+        throw std::invalid_argument("bad arguments");
+    return o;
+}
+
+int RunDummy(const nv::cli::Args& args)
+{
+    const auto parsed = nv::cli::Parse<ParseDummy>(args, "dummy", USAGE);
+    if (!parsed)
         return 2;
-    }
-    nv::AppPaths::SetDataDir(dataDir);
-    if (log) {
+    const DummyOptions& o = *parsed;
+    const int years = o.years;
+    if (!o.dataDir.empty())
+        nv::AppPaths::SetDataDir(o.dataDir);
+    if (o.log) {
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
@@ -80,6 +97,6 @@ int RunDummy(const nv::cli::Args& argsIn)
 }
 
 const nv::cli::Registrar REGISTRAR({ "dummy", "fill the band store with generated development data", USAGE,
-    RunDummy });
+    nv::cli::Check<ParseDummy>, RunDummy });
 
 } // namespace

@@ -65,17 +65,32 @@ std::string Connect(nv::Norvane& band)
     return devices.front().ToString();
 }
 
-int RunLoad(const nv::cli::Args& argsIn)
+struct LoadOptions {
+    std::string dataDir; // empty: the application's
+    bool log = false;
+};
+
+// Throws std::invalid_argument for a missing value or a surplus argument.
+LoadOptions ParseLoad(const nv::cli::Args& argsIn)
 {
     nv::cli::Args args = argsIn;
-    const std::string dataDir = nv::cli::TakeOption(args, "--data-dir", nv::AppPaths::DataDir().string());
-    const bool log = nv::cli::TakeFlag(args, "--log");
-    if (!args.empty()) {
-        std::fprintf(stderr, "norvane-cli load: unexpected argument '%s'\n%s\n", args.front().c_str(), USAGE);
+    LoadOptions o;
+    o.dataDir = nv::cli::TakeOption(args, "--data-dir");
+    o.log = nv::cli::TakeFlag(args, "--log");
+    if (!args.empty())
+        throw std::invalid_argument("unexpected argument '" + args.front() + "'");
+    return o;
+}
+
+int RunLoad(const nv::cli::Args& args)
+{
+    const auto parsed = nv::cli::Parse<ParseLoad>(args, "load", USAGE);
+    if (!parsed)
         return 2;
-    }
-    nv::AppPaths::SetDataDir(dataDir);
-    if (log) {
+    const LoadOptions& o = *parsed;
+    if (!o.dataDir.empty())
+        nv::AppPaths::SetDataDir(o.dataDir);
+    if (o.log) {
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
@@ -143,6 +158,6 @@ int RunLoad(const nv::cli::Args& argsIn)
 }
 
 const nv::cli::Registrar REGISTRAR({ "load", "load five days from the simulated band into the band store", USAGE,
-    RunLoad });
+    nv::cli::Check<ParseLoad>, RunLoad });
 
 } // namespace

@@ -39,8 +39,8 @@ exit status: 0 done, 1 unreadable input, 2 bad arguments)";
 // Keeps a beat time well inside the 100 ns tick range (about 31 years either way).
 constexpr double MAX_SECONDS = 1e9;
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct UsageError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
 };
 
 struct InputError : std::runtime_error {
@@ -134,20 +134,30 @@ std::vector<BeatLine> ReadBeats(std::istream& in)
     return beats;
 }
 
-int RunStress(const nv::cli::Args& arguments)
-{
-    nv::cli::Args args = arguments;
+struct StressOptions {
     int32_t age = 0;
     sc::Gender gender = sc::Gender::Male;
-    try {
-        age = ParseAge(nv::cli::TakeOption(args, "--age"));
-        gender = ParseSex(nv::cli::TakeOption(args, "--sex"));
-        if (!args.empty())
-            throw UsageError("unexpected argument '" + args.front() + "'");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "norvane-cli stress: %s\n%s\n", e.what(), USAGE);
+};
+
+// Throws UsageError, or std::invalid_argument for a flag without its value.
+StressOptions ParseStress(const nv::cli::Args& arguments)
+{
+    nv::cli::Args args = arguments;
+    StressOptions o;
+    o.age = ParseAge(nv::cli::TakeOption(args, "--age"));
+    o.gender = ParseSex(nv::cli::TakeOption(args, "--sex"));
+    if (!args.empty())
+        throw UsageError("unexpected argument '" + args.front() + "'");
+    return o;
+}
+
+int RunStress(const nv::cli::Args& arguments)
+{
+    const auto parsed = nv::cli::Parse<ParseStress>(arguments, "stress", USAGE);
+    if (!parsed)
         return 2;
-    }
+    const int32_t age = parsed->age;
+    const sc::Gender gender = parsed->gender;
 
     std::vector<BeatLine> beats;
     try {
@@ -186,6 +196,6 @@ int RunStress(const nv::cli::Args& arguments)
 }
 
 const nv::cli::Registrar REGISTRAR({ "stress", "run beats from standard input through the stress analyser", USAGE,
-    RunStress });
+    nv::cli::Check<ParseStress>, RunStress });
 
 } // namespace

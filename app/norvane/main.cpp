@@ -5,11 +5,6 @@
 
 #include <iostream>
 
-#ifdef __SANITIZE_ADDRESS__
-// fontconfig keeps a few bytes from parsing its configuration for the whole process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 int main(int argc, char** argv)
 {
     const nv::AppOptions::Result parsed = nv::AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));

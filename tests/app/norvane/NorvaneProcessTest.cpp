@@ -196,7 +196,15 @@ TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path shot = dir / "window.png";
-    const Outcome o = Norvane("--scene Gallery --frames 20 --screenshot " + Quote(shot.string()), "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's software GL driver leaks and is unloaded with the display before the leak check,
+    // so no suppression can name it; the headless runs keep the leak check of our own code.
+    const std::string env = "env ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    const std::string env;
+#endif
+    const Outcome o = Norvane("--scene Gallery --frames 20 --screenshot " + Quote(shot.string()),
+        env + "xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(o.status, 0) << o.output;
     SDL_Surface* picture = IMG_Load(shot.string().c_str());
     ASSERT_NE(picture, nullptr);

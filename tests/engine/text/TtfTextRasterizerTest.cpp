@@ -5,11 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#ifdef __SANITIZE_ADDRESS__
-// fontconfig keeps a few bytes from parsing its configuration for the whole process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace nv {
 namespace {
 

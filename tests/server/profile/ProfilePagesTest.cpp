@@ -206,9 +206,12 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
         { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 70000, 65000, &SaveData::Profile::stepAim },
         { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 0, 1000, &SaveData::Profile::stepAim },
     };
+    // The page through a local: GCC 12 with -fsanitize=undefined reads the object of
+    // `(mInitial->*c.push)()` from a stack slot it fills only for virtual members, a null.
+    InitialSettingCtrl& initial = *mInitial;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.max << " " << c.reported);
-        (mInitial->*c.push)();
+        (initial.*c.push)();
         Frames(10);
         ValueFlickInput& wheel = *mValue->ValueFlickInput;
         EXPECT_EQ(wheel.MaxValue, c.max);
