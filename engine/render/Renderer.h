@@ -126,8 +126,8 @@ private:
     void RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement,
         std::optional<Color> fill);
     // The commands beneath the first layer into the backdrop: kept, redrawn where they changed,
-    // copied from the output or drawn whole.
-    void UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox);
+    // copied from the output or drawn whole. Returns how many of them it holds.
+    size_t UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox);
     void RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background);
     // The backdrop taken from the output, which still shows exactly these commands; false when
     // it does not.

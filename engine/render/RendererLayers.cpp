@@ -226,7 +226,7 @@ void Renderer::FindPieces(LayerTile& tile)
     }
 }
 
-void Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
+size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
 {
     if (mBackdrop.tiles.size() == 1 && mBackdrop.commands.size() == count) {
         std::optional<Rect> damage = Rect {};
@@ -237,16 +237,23 @@ void Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const D
             }
         }
         if (damage->width <= 0 || damage->height <= 0)
-            return;
+            return count;
         const LayerTile& tile = mBackdrop.tiles.front();
         if (damage->width * damage->height <= 0.5f * tile.pixels.width * tile.pixels.height) {
             RedrawBackdrop(commands, count, *damage, background);
-            return;
+            return count;
         }
     }
-    if (UnchangedPrefix(list, count) == count && CopyBackdrop(commands, count, background, letterbox))
-        return;
-    RenderLayer(mBackdrop, commands, count, {}, background);
+    // Something large changes beneath (a dimming veil fading in): the backdrop stops before it
+    // and the rest is drawn directly.
+    const size_t prefix = UnchangedPrefix(list, count);
+    if (prefix == 0) {
+        mBackdrop = {};
+        return 0;
+    }
+    if (!CacheMatches(mBackdrop, commands, prefix, {}) && !CopyBackdrop(commands, prefix, background, letterbox))
+        RenderLayer(mBackdrop, commands, prefix, {}, background);
+    return prefix;
 }
 
 void Renderer::RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background)
@@ -389,12 +396,10 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     // nothing else, and then redrawn only where it changes.
     const size_t beneath = layers.front().first;
     size_t next = 0;
-    if (beneath > 0) {
-        UpdateBackdrop(commands.data(), beneath, list, background, letterbox);
-        if (!mBackdrop.tiles.empty()) {
-            addInexact(AddComposite(mBackdrop, {}, std::nullopt));
-            next = beneath;
-        }
+    const size_t covered = beneath > 0 ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
+    if (covered > 0 && !mBackdrop.tiles.empty()) {
+        addInexact(AddComposite(mBackdrop, {}, std::nullopt));
+        next = covered;
     } else {
         mBackdrop = {};
     }

@@ -112,8 +112,11 @@ TEST(CachedLayerTest, ChangeBeneathAMovingLayerIsRedrawnIntoTheBackdrop)
             marked.EndLayer();
         list = std::move(marked);
     };
-    frame(0, Color::FromRgb(0x000000), true);
-    layered.Draw(list);
+    // Two frames with the same mark: the backdrop then holds everything beneath the card.
+    for (int i = 0; i < 2; ++i) {
+        frame(0, Color::FromRgb(0x000000), true);
+        layered.Draw(list);
+    }
     const unsigned before = layered.LayerRedraws();
     for (float dy : { -40.0f, -80.0f }) {
         const Color mark = Color::FromRgb(dy < -50 ? 0x00FF00 : 0x0000FF);
