@@ -75,6 +75,7 @@ Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffse
 void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
 {
     UpdateOutputSize();
+    ++mFrameNumber;
     const DrawList& list = ComposeLayers(raw, background, letterbox);
     std::optional<Rect> damage;
     if (mLastComposed && raw.Layers().empty()) {

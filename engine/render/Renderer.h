@@ -116,6 +116,7 @@ private:
         std::vector<LayerTile> tiles;
         Vector2 base;      // the displacement the tiles were drawn at
         Vector2 lastShown; // the displacement of the last frame that showed them
+        unsigned drawnAt = 0; // the frame they were last drawn in
         bool used = false;
     };
     // The list with each layer (and the unchanged commands before the first) replaced by its
@@ -190,6 +191,7 @@ private:
     std::vector<DrawCommand> mLastRaw; // the last frame as asked for, before layers were composed
     std::vector<unsigned> mLastRawVersions;
     unsigned mLayerRedraws = 0;
+    unsigned mFrameNumber = 0;
     bool mRenderingLayer = false; // drawing into a layer's tile: content may lie beyond the canvas
     // Whether the last frame was composed from layers, and the output pixels where it may differ
     // from the last raw list drawn directly (an empty rectangle when nowhere, none when unknown).

@@ -101,6 +101,10 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         return;
     }
     ++mLayerRedraws;
+    // Content that changes frame after frame is blended whole: finding its opaque rows would
+    // cost more than it saves.
+    const bool findPieces = !fill && cache.drawnAt + 1 != mFrameNumber;
+    cache.drawnAt = mFrameNumber;
 
     // Tiles span the canvas's width; their number follows the content's height.
     const int width = static_cast<int>(std::ceil(view.width));
@@ -132,8 +136,10 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
         if (fill)
             tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
-        else
+        else if (findPieces)
             FindPieces(tile);
+        else
+            tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, false } };
     }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
