@@ -1,14 +1,17 @@
 // Uploads per second that the reference account server stores: clients in parallel on
 // loopback, each PUTting full batches (2016 five-minute and 31 sleep records) over HTTPS
-// through the application's HTTP client.
+// through the application's HTTP client. Every batch holds the week after the client's last
+// one, so the server's tables grow as they do in use.
 #include "platform/http/HttpClient.h"
-#include "tests/support/TempDataDir.h"
 #include "tests/support/server/TestCertificates.h"
 #include "tools/account-server/AccountServer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -20,8 +23,20 @@ using namespace nv::account;
 constexpr const char* KEY = "bench-client-key";
 constexpr int64_t START = 1700000000;
 
+// A folder of its own, removed at exit.
+struct BenchDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("nv-upload-bench-" + std::to_string(getpid()));
+    BenchDir() { std::filesystem::create_directories(path); }
+    ~BenchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    const std::filesystem::path& Path() const { return path; }
+};
+
 struct Fixture {
-    test::TempDataDir dir;
+    BenchDir dir;
     test::TestCertificates certs;
     std::unique_ptr<AccountServer> server;
     int port = 0;
@@ -58,7 +73,10 @@ HttpResponse Run(HttpClient& client, const std::string& url, std::string body)
     return request.Response();
 }
 
-AllDataSet FullBatch(const std::string& mail, const std::string& credential)
+constexpr int BATCH_RECORDS = 2016; // a week of five-minute records
+constexpr int64_t BATCH_SECONDS = BATCH_RECORDS * 300;
+
+AllDataSet FullBatch(const std::string& mail, const std::string& credential, int64_t start)
 {
     AllDataSet data;
     data.client_key = KEY;
@@ -66,11 +84,11 @@ AllDataSet FullBatch(const std::string& mail, const std::string& credential)
     data.credential = credential;
     data.mac_addr = "aa:bb:cc:dd:ee:ff";
     data.profile.name = "Bench";
-    for (int i = 0; i < 2016; ++i)
-        data.origin_data_set.push_back({ START + i * 300, 70, i % 120, 3, 120, 80, 1.25F, 0.5F });
+    for (int i = 0; i < BATCH_RECORDS; ++i)
+        data.origin_data_set.push_back({ start + i * 300, 70, i % 120, 3, 120, 80, 1.25F, 0.5F });
     for (int i = 0; i < 31; ++i)
-        data.sleep_data_set.push_back({ START + i * 86400, 3, 1, 120, 240, 360, std::string(288, '1'),
-            START + i * 86400 + 3600, START + i * 86400 + 25200 });
+        data.sleep_data_set.push_back({ start + i * 86400, 3, 1, 120, 240, 360, std::string(288, '1'),
+            start + i * 86400 + 3600, start + i * 86400 + 25200 });
     return data;
 }
 
@@ -88,10 +106,16 @@ void BM_ServerUpload(benchmark::State& state)
         state.SkipWithError("sign-up failed");
         return;
     }
-    const std::string body = Json::Write(FullBatch(mail, result->credential));
     const std::string url = fixture.Url("/norvane/upload");
+    int64_t start = START;
+    size_t bytes = 0;
     for (auto _ : state) {
-        const HttpResponse response = Run(client, url, body);
+        state.PauseTiming();
+        std::string body = Json::Write(FullBatch(mail, result->credential, start));
+        start += BATCH_SECONDS;
+        bytes += body.size();
+        state.ResumeTiming();
+        const HttpResponse response = Run(client, url, std::move(body));
         if (response.status != 200) {
             state.SkipWithError("upload refused");
             break;
@@ -99,9 +123,9 @@ void BM_ServerUpload(benchmark::State& state)
     }
     state.counters["uploads/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * (2016 + 31),
+    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * (BATCH_RECORDS + 31),
         benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_ServerUpload)->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->MinTime(3.0);
 

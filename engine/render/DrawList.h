@@ -24,6 +24,8 @@ struct DrawCommand {
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     std::optional<Rect> clip; // canvas units, top-left origin
+    // The texels replace what lies beneath instead of blending with it (opaque cached pixels).
+    bool replace = false;
 };
 
 // A run of commands that moves as a whole (a sliding page, a dialog's box, scrolled content):

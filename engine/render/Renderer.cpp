@@ -75,11 +75,24 @@ Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffse
 void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
 {
     UpdateOutputSize();
-    const DrawList& list = ComposeLayers(raw, background);
+    ++mFrameNumber;
+    const DrawList& list = ComposeLayers(raw, background, letterbox);
+    std::optional<Rect> damage;
+    if (mLastComposed && raw.Layers().empty()) {
+        // The layers just came off: the output shows the last frame's commands, drawn directly
+        // except where their composite may have differed.
+        if (RetainsFrame() && mLastValid && mLastComposedInexact && mLastWidth == mOutputWidth
+            && mLastHeight == mOutputHeight && mLastBackground == background && mLastLetterbox == letterbox)
+            damage = WithinLimit(Union(DamageAgainst(mLastRaw, mLastRawVersions, raw), *mLastComposedInexact));
+    } else {
+        damage = RetainedDamage(list, background, letterbox);
+    }
     RememberRaw(raw);
-    const std::optional<Rect> damage = RetainedDamage(list, background, letterbox);
+    mLastComposed = !raw.Layers().empty();
+    mLastComposedInexact = mComposedInexact;
     if (damage && (damage->width <= 0 || damage->height <= 0)) {
         ++mSkippedFrames;
+        Remember(list, background, letterbox);
         return;
     }
     damage ? ++mPartialFrames : ++mFullFrames;
@@ -141,7 +154,11 @@ void Renderer::DrawOne(const DrawCommand& cmd)
     CollectTriangles(cmd, vertices);
     if (mIndexBuffer.empty())
         return;
-    if (texture)
+    if (texture && cmd.replace) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else if (texture)
         SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
     else
         SubmitUntextured(vertices, cmd.vertices.size());
@@ -267,36 +284,49 @@ bool Renderer::Overlaps(Rect a, Rect b)
 
 bool Renderer::SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now)
 {
-    return before.texture == now.texture && (!now.texture || now.texture->Version() == beforeVersion) && before.clip == now.clip
+    return before.texture == now.texture && before.replace == now.replace && (!now.texture || now.texture->Version() == beforeVersion) && before.clip == now.clip
         && before.vertices.size() == now.vertices.size() && before.indices == now.indices
         && std::memcmp(before.vertices.data(), now.vertices.data(), now.vertices.size() * sizeof(DrawVertex)) == 0;
 }
 
 std::optional<Rect> Renderer::Damage(const DrawList& list) const
 {
+    return WithinLimit(DamageAgainst(mLast, mLastVersions, list));
+}
+
+std::optional<Rect> Renderer::DamageAgainst(
+    const std::vector<DrawCommand>& before, const std::vector<unsigned>& beforeVersions, const DrawList& list) const
+{
     const auto& now = list.Commands();
-    if (now.size() != mLast.size())
+    if (now.size() != before.size())
         return std::nullopt;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    const auto add = [&](Rect r) {
-        if (r.width <= 0 || r.height <= 0)
-            return;
-        x0 = std::min(x0, r.x);
-        y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.xMax());
-        y1 = std::max(y1, r.yMax());
-    };
+    std::optional<Rect> damage = Rect {};
     for (size_t i = 0; i < now.size(); ++i) {
-        if (!SameCommand(mLast[i], mLastVersions[i], now[i])) {
-            add(PixelBounds(mLast[i]));
-            add(PixelBounds(now[i]));
+        if (!SameCommand(before[i], beforeVersions[i], now[i])) {
+            damage = Union(damage, PixelBounds(before[i]));
+            damage = Union(damage, PixelBounds(now[i]));
         }
     }
-    if (x1 < x0)
-        return Rect {}; // nothing changed
-    const Rect damage { x0, y0, x1 - x0, y1 - y0 };
+    return damage;
+}
+
+std::optional<Rect> Renderer::Union(const std::optional<Rect>& a, Rect b)
+{
+    if (!a)
+        return std::nullopt;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    if (a->width <= 0 || a->height <= 0)
+        return b;
+    const float x0 = std::min(a->x, b.x), y0 = std::min(a->y, b.y);
+    const float x1 = std::max(a->xMax(), b.xMax()), y1 = std::max(a->yMax(), b.yMax());
+    return Rect { x0, y0, x1 - x0, y1 - y0 };
+}
+
+std::optional<Rect> Renderer::WithinLimit(const std::optional<Rect>& damage) const
+{
     // Past about half the output a partial redraw saves little and culls nothing.
-    if (damage.width * damage.height > 0.5f * mOutputWidth * mOutputHeight)
+    if (damage && damage->width * damage->height > 0.5f * mOutputWidth * mOutputHeight)
         return std::nullopt;
     return damage;
 }

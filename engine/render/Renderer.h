@@ -101,24 +101,46 @@ private:
     void EndFrame(const DrawList& list, Color background, Color letterbox);
 
     // A layer's content, drawn into tiles of at most LAYER_TILE output pixels in height.
+    struct LayerPiece {
+        Rect pixels;  // part of the tile, in tile pixels
+        bool replace; // opaque texels, copied without blending
+    };
     struct LayerTile {
         std::shared_ptr<Texture> handle; // stands for the tile in draw commands
-        Rect pixels;                     // the tile's part of the layer, in output pixels at rest
+        Rect pixels;                     // the tile's part of the layer, in output pixels at `base`
+        std::vector<LayerPiece> pieces;  // what compositing draws of the tile
     };
     struct LayerCache {
-        std::vector<DrawCommand> commands; // as drawn into the tiles, displacement taken off
+        std::vector<DrawCommand> commands; // as drawn into the tiles, at displacement `base`
         std::vector<unsigned> versions;
         std::vector<LayerTile> tiles;
+        Vector2 base;      // the displacement the tiles were drawn at
+        Vector2 lastShown; // the displacement of the last frame that showed them
+        unsigned drawnAt = 0; // the frame they were last drawn in
         bool used = false;
     };
     // The list with each layer (and the unchanged commands before the first) replaced by its
     // tiles, drawn anew where their content changed.
-    const DrawList& ComposeLayers(const DrawList& list, Color background);
+    const DrawList& ComposeLayers(const DrawList& list, Color background, Color letterbox);
     size_t UnchangedPrefix(const DrawList& list, size_t limit) const;
     bool CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement) const;
     void RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement,
         std::optional<Color> fill);
-    void AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip);
+    // The commands beneath the first layer into the backdrop: kept, redrawn where they changed,
+    // copied from the output or drawn whole. Returns how many of them it holds.
+    size_t UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox);
+    void RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background);
+    // The backdrop taken from the output, which still shows exactly these commands; false when
+    // it does not.
+    bool CopyBackdrop(const DrawCommand* commands, size_t count, Color background, Color letterbox);
+    bool PrepareTile(LayerTile& tile, int width, int height);
+    // Draws `commands` into the tile (the render target), only within `area` (tile pixels).
+    void DrawIntoTile(const LayerTile& tile, const std::vector<DrawCommand>& commands, Rect area);
+    // Software renderer: the tile split into rows copied as they are and rows blended.
+    void FindPieces(LayerTile& tile);
+    // Adds the layer's composite and returns the output pixels where it may differ from drawing
+    // its commands directly (none when it does not).
+    std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip);
     void RememberRaw(const DrawList& list);
 
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
@@ -129,6 +151,12 @@ private:
     static bool SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now);
     // Output pixels to redraw: an empty rectangle when nothing changed, none for everything.
     std::optional<Rect> Damage(const DrawList& list) const;
+    std::optional<Rect> DamageAgainst(const std::vector<DrawCommand>& before, const std::vector<unsigned>& beforeVersions,
+        const DrawList& list) const;
+    // The smallest rectangle holding both; none stays none.
+    static std::optional<Rect> Union(const std::optional<Rect>& a, Rect b);
+    // None (everything) past about half the output.
+    std::optional<Rect> WithinLimit(const std::optional<Rect>& damage) const;
     void Remember(const DrawList& list, Color background, Color letterbox);
     void SetClip(const std::optional<Rect>& clip);
     // Software renderer: a textured rectangle as a blit of its texels; false when the command is
@@ -163,7 +191,13 @@ private:
     std::vector<DrawCommand> mLastRaw; // the last frame as asked for, before layers were composed
     std::vector<unsigned> mLastRawVersions;
     unsigned mLayerRedraws = 0;
+    unsigned mFrameNumber = 0;
     bool mRenderingLayer = false; // drawing into a layer's tile: content may lie beyond the canvas
+    // Whether the last frame was composed from layers, and the output pixels where it may differ
+    // from the last raw list drawn directly (an empty rectangle when nowhere, none when unknown).
+    bool mLastComposed = false;
+    std::optional<Rect> mLastComposedInexact;
+    std::optional<Rect> mComposedInexact; // the same for the frame being composed
 
     std::vector<DrawCommand> mLast; // the last frame drawn, for finding what changed
     std::vector<unsigned> mLastVersions;

@@ -25,19 +25,6 @@ constexpr float MAX_LAYER_HEIGHT = 16 * LAYER_TILE;
 // placed on whole pixels while its page moves by fractions of one.
 constexpr float LAYER_TOLERANCE_PIXELS = 1.01f;
 
-DrawCommand Displaced(const DrawCommand& cmd, Vector2 d)
-{
-    DrawCommand out;
-    out.texture = cmd.texture;
-    out.indices = cmd.indices;
-    out.vertices = cmd.vertices;
-    for (DrawVertex& v : out.vertices)
-        v.position = v.position - d;
-    if (cmd.clip)
-        out.clip = Rect { cmd.clip->x - d.x, cmd.clip->y - d.y, cmd.clip->width, cmd.clip->height };
-    return out;
-}
-
 } // namespace
 
 size_t Renderer::UnchangedPrefix(const DrawList& list, size_t limit) const
@@ -50,11 +37,13 @@ size_t Renderer::UnchangedPrefix(const DrawList& list, size_t limit) const
     return i;
 }
 
-bool Renderer::CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d) const
+bool Renderer::CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement) const
 {
     if (cache.tiles.empty() || cache.commands.size() != count)
         return false;
-    // Displacement 0 (the backdrop) asks for the very same commands.
+    const Vector2 d = displacement - cache.base;
+    // At the displacement it was drawn at (the backdrop's is always 0) a cache stands only for
+    // the very same commands.
     const float tolerance = d.x == 0 && d.y == 0 ? 1e-4f : LAYER_TOLERANCE_PIXELS / mScale;
     const auto Near = [tolerance](float a, float b) { return std::abs(a - b) <= tolerance; };
     for (size_t i = 0; i < count; ++i) {
@@ -81,16 +70,16 @@ bool Renderer::CacheMatches(const LayerCache& cache, const DrawCommand* commands
 
 void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d, std::optional<Color> fill)
 {
-    cache.commands.clear();
+    cache.commands.assign(commands, commands + count);
     cache.versions.clear();
+    cache.base = d;
     float y0 = 1e30f, y1 = -1e30f;
-    for (size_t i = 0; i < count; ++i) {
-        cache.commands.push_back(Displaced(commands[i], d));
-        cache.versions.push_back(commands[i].texture ? commands[i].texture->Version() : 0);
-        if (cache.commands.back().vertices.empty())
+    for (const DrawCommand& cmd : cache.commands) {
+        cache.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
+        if (cmd.vertices.empty())
             continue;
-        Rect b = PixelBounds(cache.commands.back());
-        if (const auto& clip = cache.commands.back().clip) {
+        Rect b = PixelBounds(cmd);
+        if (const auto& clip = cmd.clip) {
             const float top = mOffset.y + clip->y * mScale, bottom = mOffset.y + clip->yMax() * mScale;
             const float by0 = std::max(b.y, top), by1 = std::min(b.yMax(), bottom);
             b = { b.x, by0, b.width, std::max(0.0f, by1 - by0) };
@@ -112,6 +101,10 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         return;
     }
     ++mLayerRedraws;
+    // Content that changes frame after frame is blended whole: finding its opaque rows would
+    // cost more than it saves.
+    const bool findPieces = !fill && cache.drawnAt + 1 != mFrameNumber;
+    cache.drawnAt = mFrameNumber;
 
     // Tiles span the canvas's width; their number follows the content's height.
     const int width = static_cast<int>(std::ceil(view.width));
@@ -124,27 +117,11 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         const float top = y0 + static_cast<float>(t) * LAYER_TILE;
         const int height = static_cast<int>(std::min(LAYER_TILE, y1 - top));
         tile.pixels = { view.x, top, static_cast<float>(width), static_cast<float>(height) };
-        if (!tile.handle || tile.handle->Width() != width || tile.handle->Height() != height) {
-            tile.handle = std::make_shared<Texture>(SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)));
-            Upload& upload = mTextures[tile.handle.get()];
-            upload.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-            if (!upload.texture) {
-                DebugLog::Warning(std::string("cannot make a layer texture: ") + SDL_GetError());
-                mTextures.erase(tile.handle.get());
-                cache.tiles.clear();
-                return;
-            }
-            SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeNearest);
-            upload.owner = tile.handle;
-            upload.width = width;
-            upload.height = height;
+        if (!PrepareTile(tile, width, height)) {
+            cache.tiles.clear();
+            return;
         }
         Upload& upload = mTextures[tile.handle.get()];
-        // A backdrop is opaque and replaces what lies under it; a layer blends.
-        SDL_SetTextureBlendMode(upload.texture.get(), fill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        tile.handle->MarkChanged();
-        upload.version = tile.handle->Version();
-
         SDL_SetRenderTarget(renderer, upload.texture.get());
         SDL_RenderSetClipRect(renderer, nullptr);
         mClipSet = false;
@@ -155,40 +132,245 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         SDL_RenderClear(renderer);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         mDrawBlend = SDL_BLENDMODE_BLEND;
-        mOffset = { savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y };
-        const std::optional<Rect> savedDamage = mDamage;
-        mDamage = Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) };
-        mRenderingLayer = true;
-        for (const DrawCommand& cmd : cache.commands)
-            DrawOne(cmd);
-        mRenderingLayer = false;
-        mDamage = savedDamage;
-        mOffset = savedOffset;
+        DrawIntoTile(tile, cache.commands, Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) });
+        // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
+        if (fill)
+            tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
+        else if (findPieces)
+            FindPieces(tile);
+        else
+            tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, false } };
     }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     mClipSet = false;
 }
 
-void Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip)
+void Renderer::DrawIntoTile(const LayerTile& tile, const std::vector<DrawCommand>& commands, Rect area)
 {
-    // Whole output pixels, so that the tiles are copied texel for texel.
-    const float dx = std::round(d.x * mScale), dy = std::round(d.y * mScale);
-    for (const LayerTile& tile : cache.tiles) {
-        const Vector2 a = PixelsToCanvas({ tile.pixels.x + dx, tile.pixels.y + dy });
-        const Vector2 b = PixelsToCanvas({ tile.pixels.xMax() + dx, tile.pixels.yMax() + dy });
-        DrawCommand& cmd = mComposed.Add(tile.handle);
-        cmd.clip = clip;
-        const Color white = Color::White();
-        cmd.vertices = { { { a.x, a.y }, white, { 0, 0 } }, { { b.x, a.y }, white, { 1, 0 } }, { { b.x, b.y }, white, { 1, 1 } },
-            { { a.x, b.y }, white, { 0, 1 } } };
-        cmd.indices = { 0, 1, 2, 0, 2, 3 };
+    // The tile is the output for a while: its origin at the tile's place, drawing held to `area`.
+    const Vector2 savedOffset = mOffset;
+    const std::optional<Rect> savedDamage = mDamage;
+    mOffset = { savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y };
+    mDamage = area;
+    mRenderingLayer = true;
+    for (const DrawCommand& cmd : commands)
+        DrawOne(cmd);
+    mRenderingLayer = false;
+    mDamage = savedDamage;
+    mOffset = savedOffset;
+}
+
+bool Renderer::PrepareTile(LayerTile& tile, int width, int height)
+{
+    if (!tile.handle || tile.handle->Width() != width || tile.handle->Height() != height) {
+        tile.handle = std::make_shared<Texture>(SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)));
+        Upload& upload = mTextures[tile.handle.get()];
+        upload.texture.reset(SDL_CreateTexture(Handle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!upload.texture) {
+            DebugLog::Warning(std::string("cannot make a layer texture: ") + SDL_GetError());
+            mTextures.erase(tile.handle.get());
+            tile.handle.reset();
+            return false;
+        }
+        SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(upload.texture.get(), SDL_BLENDMODE_BLEND);
+        upload.owner = tile.handle;
+        upload.width = width;
+        upload.height = height;
+    }
+    tile.handle->MarkChanged();
+    mTextures[tile.handle.get()].version = tile.handle->Version();
+    return true;
+}
+
+void Renderer::FindPieces(LayerTile& tile)
+{
+    const int width = static_cast<int>(tile.pixels.width), height = static_cast<int>(tile.pixels.height);
+    const Rect whole { 0, 0, tile.pixels.width, tile.pixels.height };
+    tile.pieces = { { whole, false } };
+    // Reading a GPU texture back would stall it, and blending costs a GPU little.
+    if (!IsSoftware())
+        return;
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return;
+    // Each row is clear, or opaque over one span and clear beside it, or mixed (soft edges).
+    struct Row {
+        int x0 = 0, x1 = 0; // the opaque span; x0 == x1 when clear
+        bool mixed = false;
+    };
+    std::vector<Row> rows(height);
+    for (int y = 0; y < height; ++y) {
+        const Uint32* p = pixels.data() + static_cast<size_t>(y) * width;
+        Row& row = rows[y];
+        int x = 0;
+        while (x < width && (p[x] >> 24) == 0)
+            ++x;
+        row.x0 = x;
+        while (x < width && (p[x] >> 24) == 255)
+            ++x;
+        row.x1 = x;
+        while (x < width && (p[x] >> 24) == 0)
+            ++x;
+        row.mixed = x < width;
+    }
+    tile.pieces.clear();
+    for (int y = 0; y < height;) {
+        int end = y + 1;
+        const Row& row = rows[y];
+        while (end < height && rows[end].mixed == row.mixed
+            && (row.mixed || (rows[end].x0 == row.x0 && rows[end].x1 == row.x1)))
+            ++end;
+        if (row.mixed)
+            tile.pieces.push_back({ { 0, static_cast<float>(y), static_cast<float>(width), static_cast<float>(end - y) }, false });
+        else if (row.x1 > row.x0)
+            tile.pieces.push_back({ { static_cast<float>(row.x0), static_cast<float>(y), static_cast<float>(row.x1 - row.x0),
+                                      static_cast<float>(end - y) },
+                true });
+        y = end;
     }
 }
 
-const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background)
+size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
+{
+    if (mBackdrop.tiles.size() == 1 && mBackdrop.commands.size() == count) {
+        std::optional<Rect> damage = Rect {};
+        for (size_t i = 0; i < count; ++i) {
+            if (!SameCommand(mBackdrop.commands[i], mBackdrop.versions[i], commands[i])) {
+                damage = Union(damage, PixelBounds(mBackdrop.commands[i]));
+                damage = Union(damage, PixelBounds(commands[i]));
+            }
+        }
+        if (damage->width <= 0 || damage->height <= 0)
+            return count;
+        const LayerTile& tile = mBackdrop.tiles.front();
+        if (damage->width * damage->height <= 0.5f * tile.pixels.width * tile.pixels.height) {
+            RedrawBackdrop(commands, count, *damage, background);
+            return count;
+        }
+    }
+    // Something large changes beneath (a dimming veil fading in): the backdrop stops before it
+    // and the rest is drawn directly.
+    const size_t prefix = UnchangedPrefix(list, count);
+    if (prefix == 0) {
+        mBackdrop = {};
+        return 0;
+    }
+    if (!CacheMatches(mBackdrop, commands, prefix, {}) && !CopyBackdrop(commands, prefix, background, letterbox))
+        RenderLayer(mBackdrop, commands, prefix, {}, background);
+    return prefix;
+}
+
+void Renderer::RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background)
+{
+    LayerTile& tile = mBackdrop.tiles.front();
+    const float x0 = std::max(0.0f, std::floor(damage.x - tile.pixels.x));
+    const float y0 = std::max(0.0f, std::floor(damage.y - tile.pixels.y));
+    const float x1 = std::min(tile.pixels.width, std::ceil(damage.xMax() - tile.pixels.x));
+    const float y1 = std::min(tile.pixels.height, std::ceil(damage.yMax() - tile.pixels.y));
+    mBackdrop.commands.assign(commands, commands + count);
+    mBackdrop.versions.clear();
+    for (const DrawCommand& cmd : mBackdrop.commands)
+        mBackdrop.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    ++mLayerRedraws;
+    Upload& upload = mTextures[tile.handle.get()];
+    tile.handle->MarkChanged();
+    upload.version = tile.handle->Version();
+    SDL_Renderer* renderer = Handle();
+    SDL_SetRenderTarget(renderer, upload.texture.get());
+    const SDL_Rect area { static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0) };
+    SDL_RenderSetClipRect(renderer, &area);
+    mClipSet = false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    const auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_SetRenderDrawColor(renderer, byte(background.r), byte(background.g), byte(background.b), byte(background.a));
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    mDrawBlend = SDL_BLENDMODE_BLEND;
+    DrawIntoTile(tile, mBackdrop.commands, Rect { x0, y0, x1 - x0, y1 - y0 });
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    mClipSet = false;
+}
+
+bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color background, Color letterbox)
+{
+    // Only an output that keeps its pixels and last showed exactly these commands, drawn directly.
+    if (!IsSoftware() || !RetainsFrame() || !mLastValid || count != mLastRaw.size() || mLastWidth != mOutputWidth
+        || mLastHeight != mOutputHeight || !(mLastBackground == background) || !(mLastLetterbox == letterbox))
+        return false;
+    if (mLastComposed && !(mLastComposedInexact && mLastComposedInexact->width * mLastComposedInexact->height <= 0))
+        return false;
+    const Rect view = CanvasViewport();
+    const int width = static_cast<int>(std::ceil(view.width)), height = static_cast<int>(std::ceil(view.height));
+    if (width <= 0 || height <= 0 || view.x + width > mOutputWidth || view.y + height > mOutputHeight)
+        return false;
+    mBackdrop.tiles.resize(1);
+    LayerTile& tile = mBackdrop.tiles.front();
+    tile.pixels = { view.x, view.y, static_cast<float>(width), static_cast<float>(height) };
+    if (!PrepareTile(tile, width, height)) {
+        mBackdrop = {};
+        return false;
+    }
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+    const SDL_Rect area { static_cast<int>(view.x), static_cast<int>(view.y), width, height };
+    SDL_Texture* texture = mTextures[tile.handle.get()].texture.get();
+    if (SDL_RenderReadPixels(Handle(), &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0
+        || SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4) != 0) {
+        mBackdrop = {};
+        return false;
+    }
+    tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
+    mBackdrop.commands.assign(commands, commands + count);
+    mBackdrop.versions.clear();
+    for (const DrawCommand& cmd : mBackdrop.commands)
+        mBackdrop.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
+    mBackdrop.base = {};
+    return true;
+}
+
+std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip)
+{
+    // Whole output pixels, so that the tiles are copied texel for texel.
+    const float dx = std::round((d.x - cache.base.x) * mScale), dy = std::round((d.y - cache.base.y) * mScale);
+    // Away from where it was drawn, a cache only comes near its commands drawn directly.
+    const bool moved = dx != 0 || dy != 0 || !(d.x == cache.base.x && d.y == cache.base.y);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const LayerTile& tile : cache.tiles) {
+        const float tw = tile.pixels.width, th = tile.pixels.height;
+        for (const LayerPiece& piece : tile.pieces) {
+            const float px = tile.pixels.x + piece.pixels.x + dx, py = tile.pixels.y + piece.pixels.y + dy;
+            const Vector2 a = PixelsToCanvas({ px, py });
+            const Vector2 b = PixelsToCanvas({ px + piece.pixels.width, py + piece.pixels.height });
+            const float u0 = piece.pixels.x / tw, v0 = piece.pixels.y / th;
+            const float u1 = piece.pixels.xMax() / tw, v1 = piece.pixels.yMax() / th;
+            DrawCommand& cmd = mComposed.Add(tile.handle);
+            cmd.clip = clip;
+            cmd.replace = piece.replace;
+            const Color white = Color::White();
+            cmd.vertices = { { { a.x, a.y }, white, { u0, v0 } }, { { b.x, a.y }, white, { u1, v0 } },
+                { { b.x, b.y }, white, { u1, v1 } }, { { a.x, b.y }, white, { u0, v1 } } };
+            cmd.indices = { 0, 1, 2, 0, 2, 3 };
+            if (moved || !piece.replace) {
+                x0 = std::min(x0, std::floor(px) - 1);
+                y0 = std::min(y0, std::floor(py) - 1);
+                x1 = std::max(x1, std::ceil(px + piece.pixels.width) + 1);
+                y1 = std::max(y1, std::ceil(py + piece.pixels.height) + 1);
+            }
+        }
+    }
+    if (x1 < x0)
+        return Rect {};
+    return Rect { x0, y0, x1 - x0, y1 - y0 };
+}
+
+const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, Color letterbox)
 {
     const auto& layers = list.Layers();
+    mComposedInexact.reset();
     if (layers.empty()) {
         mLayers.clear();
         mBackdrop = {};
@@ -198,17 +380,32 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background)
     mComposed.Clear();
     for (auto& [key, cache] : mLayers)
         cache.used = false;
-
-    // What lies beneath the first layer and has not changed since the last frame is drawn once.
-    const size_t prefix = UnchangedPrefix(list, layers.front().first);
-    size_t next = 0;
-    if (prefix > 0) {
-        if (!CacheMatches(mBackdrop, commands.data(), prefix, {}))
-            RenderLayer(mBackdrop, commands.data(), prefix, {}, background);
-        if (!mBackdrop.tiles.empty()) {
-            AddComposite(mBackdrop, {}, std::nullopt);
-            next = prefix;
+    Rect inexact {};
+    bool known = true;
+    const auto addInexact = [&](const std::optional<Rect>& r) {
+        if (!r) {
+            known = false;
+            return;
         }
+        if (r->width <= 0 || r->height <= 0)
+            return;
+        if (inexact.width <= 0 || inexact.height <= 0) {
+            inexact = *r;
+            return;
+        }
+        const float ix0 = std::min(inexact.x, r->x), iy0 = std::min(inexact.y, r->y);
+        const float ix1 = std::max(inexact.xMax(), r->xMax()), iy1 = std::max(inexact.yMax(), r->yMax());
+        inexact = { ix0, iy0, ix1 - ix0, iy1 - iy0 };
+    };
+
+    // What lies beneath the first layer is drawn once, or taken from the output when that shows
+    // nothing else, and then redrawn only where it changes.
+    const size_t beneath = layers.front().first;
+    size_t next = 0;
+    const size_t covered = beneath > 0 ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
+    if (covered > 0 && !mBackdrop.tiles.empty()) {
+        addInexact(AddComposite(mBackdrop, {}, std::nullopt));
+        next = covered;
     } else {
         mBackdrop = {};
     }
@@ -216,21 +413,31 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background)
         for (; next < layer.first; ++next)
             mComposed.Add() = commands[next];
         LayerCache& cache = mLayers[layer.key];
+        const bool fresh = cache.tiles.empty();
         cache.used = true;
         const size_t count = layer.end - layer.first;
-        if (!CacheMatches(cache, commands.data() + layer.first, count, layer.displacement))
-            RenderLayer(cache, commands.data() + layer.first, count, layer.displacement, std::nullopt);
+        const Vector2 d = layer.displacement;
+        // Once it stops, the layer is drawn where it rests, so that it shows what drawing it
+        // directly would and the frame that drops the layer has nothing to redraw.
+        const bool stopped = !fresh && d.x == cache.lastShown.x && d.y == cache.lastShown.y
+            && !(d.x == cache.base.x && d.y == cache.base.y);
+        if (stopped || !CacheMatches(cache, commands.data() + layer.first, count, d))
+            RenderLayer(cache, commands.data() + layer.first, count, d, std::nullopt);
+        cache.lastShown = d;
         if (cache.tiles.empty()) {
             for (; next < layer.end; ++next)
                 mComposed.Add() = commands[next];
             continue;
         }
-        AddComposite(cache, layer.displacement, layer.outerClip);
+        std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip);
+        addInexact(layerInexact);
         next = layer.end;
     }
     for (; next < commands.size(); ++next)
         mComposed.Add() = commands[next];
     std::erase_if(mLayers, [](const auto& entry) { return !entry.second.used; });
+    if (known)
+        mComposedInexact = inexact;
     return mComposed;
 }
 

@@ -37,19 +37,97 @@ bool SamePixels(OffscreenRenderer& a, OffscreenRenderer& b)
     return true;
 }
 
-TEST(CachedLayerTest, MovedLayerIsCompositedWithoutRedrawAndMatchesDirectDrawing)
+// Draws the slide at each step with and without the layer, expecting the same pixels.
+void ExpectSlideAsDirect(OffscreenRenderer& layered, OffscreenRenderer& direct, DrawList& list, std::initializer_list<float> steps)
 {
-    OffscreenRenderer layered(540, 960), direct(540, 960);
-    DrawList list;
-    for (float dy : { 0.0f, -40.0f, -120.0f, -250.0f }) {
+    for (float dy : steps) {
         Frame(list, dy, true);
         layered.Draw(list);
         Frame(list, dy, false);
         direct.Draw(list);
         EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
     }
+}
+
+TEST(CachedLayerTest, MovedLayerIsCompositedWithoutRedrawAndMatchesDirectDrawing)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    ExpectSlideAsDirect(layered, direct, list, { 0.0f, -40.0f, -120.0f, -250.0f });
     // The backdrop and the card once each; every later frame only composites them.
     EXPECT_EQ(layered.LayerRedraws(), 2u);
+}
+
+TEST(CachedLayerTest, BackdropIsTakenFromTheOutputThatShowsIt)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    // The page alone, before the card comes on.
+    AddRect(list, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+    layered.Draw(list);
+    ExpectSlideAsDirect(layered, direct, list, { 0.0f, -40.0f });
+    // Only the card is drawn into a texture; the page beneath is copied from the output.
+    EXPECT_EQ(layered.LayerRedraws(), 1u);
+}
+
+TEST(CachedLayerTest, LayerThatComesToRestLeavesNothingToRedraw)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    for (float dy : { 0.0f, -40.0f, -120.0f, -120.0f }) {
+        Frame(list, dy, true);
+        layered.Draw(list);
+    }
+    const unsigned full = layered.FullFrames(), partial = layered.PartialFrames();
+    Frame(list, -120, false);
+    layered.Draw(list);
+    direct.Draw(list);
+    EXPECT_EQ(layered.FullFrames(), full);
+    EXPECT_EQ(layered.PartialFrames(), partial);
+    EXPECT_TRUE(SamePixels(layered, direct));
+    // The next change is drawn only where it is.
+    const_cast<DrawCommand&>(list.Commands()[2]).vertices[0].color = Color::FromRgb(0x00FF00);
+    layered.Draw(list);
+    direct.Draw(list);
+    EXPECT_EQ(layered.FullFrames(), full);
+    EXPECT_TRUE(SamePixels(layered, direct));
+}
+
+TEST(CachedLayerTest, ChangeBeneathAMovingLayerIsRedrawnIntoTheBackdrop)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    const auto frame = [&](float dy, Color mark, bool withLayer) {
+        Frame(list, dy, withLayer);
+        // A small mark beneath the layer that changes colour while the layer moves.
+        DrawList marked;
+        AddRect(marked, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+        AddRect(marked, { 40, 1700, 60, 60 }, mark);
+        static int key;
+        if (withLayer)
+            marked.BeginLayer(&key, { 0, dy });
+        for (size_t i = 1; i < list.Commands().size(); ++i)
+            marked.Add() = list.Commands()[i];
+        if (withLayer)
+            marked.EndLayer();
+        list = std::move(marked);
+    };
+    // Two frames with the same mark: the backdrop then holds everything beneath the card.
+    for (int i = 0; i < 2; ++i) {
+        frame(0, Color::FromRgb(0x000000), true);
+        layered.Draw(list);
+    }
+    const unsigned before = layered.LayerRedraws();
+    for (float dy : { -40.0f, -80.0f }) {
+        const Color mark = Color::FromRgb(dy < -50 ? 0x00FF00 : 0x0000FF);
+        frame(dy, mark, true);
+        layered.Draw(list);
+        frame(dy, mark, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
+    }
+    // One partial backdrop redraw per change of the mark; the card stays cached.
+    EXPECT_EQ(layered.LayerRedraws(), before + 2);
 }
 
 TEST(CachedLayerTest, ChangedContentIsDrawnAnew)
