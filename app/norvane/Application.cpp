@@ -5,6 +5,7 @@
 #include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
 #include "devtools/profile/ProfileDevScene.h"
+#include "devtools/stress/StressDevScene.h"
 #include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/FrameLoop.h"
@@ -118,6 +119,7 @@ void Application::StartScene()
     RegisterDialogsDemoScene(scenes);
     RegisterAccountDevScene(scenes);
     RegisterProfileDevScene(scenes);
+    RegisterStressDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())
