@@ -7,6 +7,7 @@
 #include "devtools/dialogs/DialogsDemo.h"
 #include "devtools/gallery/Gallery.h"
 #include "devtools/profile/ProfileDevScene.h"
+#include "devtools/stress/StressDevScene.h"
 #include "devtools/widgets/WidgetDemo.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/FrameLoop.h"
@@ -141,6 +142,7 @@ void Application::StartScene()
     RegisterAccountDevScene(scenes);
     RegisterProfileDevScene(scenes);
     RegisterWeightDevScene(scenes);
+    RegisterStressDevScene(scenes);
     RegisterFrameScenes(scenes);
     std::string name = mOptions.scene;
     if (name.empty())

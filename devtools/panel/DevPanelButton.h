@@ -36,4 +36,34 @@ inline void AddButton(GameObject& panel, const std::string& name, const std::str
     t.SetAlignment(TextAlign::MIDDLE_CENTER);
 }
 
+// A launcher card of `size` at the bottom of `parent`, a small gap above its edge.
+inline GameObject& AddCard(GameObject& parent, const std::string& name, Vector2 size, Color color = Style::BACKGROUND)
+{
+    GameObject& panel = parent.AddChild(name);
+    RectTransform& rect = panel.GetRectTransform();
+    rect.SetAnchors({ 0.5f, 0 }, { 0.5f, 0 });
+    rect.SetPivot({ 0.5f, 0 });
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition({ 0, Style::SPACE_S });
+    auto& card = panel.AddComponent<Image>();
+    card.SetColor(color);
+    card.SetCornerRadius(Style::RADIUS_CARD);
+    return panel;
+}
+
+// A centred caption line of a launcher card at y from its top.
+inline Text& AddStatusLine(GameObject& panel, const std::string& name, float y, float height, float panelWidth)
+{
+    GameObject& status = panel.AddChild(name);
+    status.GetRectTransform().SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
+    status.GetRectTransform().SetPivot({ 0.5f, 1 });
+    status.GetRectTransform().SetSizeDelta({ panelWidth - 2 * Style::SPACE_M, height });
+    status.GetRectTransform().SetAnchoredPosition({ 0, y });
+    auto& t = status.AddComponent<Text>();
+    t.SetFontSize(Style::FONT_CAPTION);
+    t.SetColor(Style::TEXT_SECONDARY);
+    t.SetAlignment(TextAlign::MIDDLE_CENTER);
+    return t;
+}
+
 } // namespace nv::DevPanel

@@ -1,6 +1,9 @@
 // Runs the norvane executable as a user would: headless with a screenshot, with scripts, and in
 // a window under Xvfb when it is installed.
 
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "storage/savedata/SaveData.h"
 #include "tests/support/TempDataDir.h"
 
 #include <SDL.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -214,4 +218,104 @@ TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
     SDL_FreeSurface(picture);
 }
 
+// A data folder past the first run, as a user who has set the application up leaves it: the
+// policy accepted, the initial setting done, today's account reminder already shown, nothing sent
+// to a server, and the stress check offered on the top screen.
+void PrepareSetUpFolder(const fs::path& data)
+{
+    const fs::path before = nv::AppPaths::DataDir();
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(data);
+    nv::SaveData::SetPrivacyPolicyEnd(true);
+    nv::SaveData::SetInitialSetupEnd(true);
+    nv::SaveData::SetAccountCheckTime(static_cast<int>(nv::Clock::UnixNow()));
+    nv::SaveData::SetSendServer(false);
+    nv::SaveData::SetStressCheck(true);
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(before);
+}
+
+// One stress check of 20 s on the simulated band, from the top screen's button through the length
+// dialog, the measurement and the pie to the history; then the database is read with norvane-cli,
+// and a second run shows that same check, date, time and score, on the history screen.
+TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
+{
+    const fs::path data = dir / "data";
+    PrepareSetUpFolder(data);
+    const std::string band = "NORVANE_SIMULATED_BAND_SEED=1 ";
+    const fs::path measure = Script("wait 1\n"
+                                    "expect-active TopCtrl\n"
+                                    "click DeviceConnectButton\n"
+                                    "wait 3\n"
+                                    "click BaseBandButtonPanel_0\n"
+                                    "wait-until DeviceConnectButton inactive 60\n"
+                                    "wait 1\n"
+                                    "click StressCheckButton\n"
+                                    "wait 1\n"
+                                    "expect-active HeartBeatMeasurementCtrl\n"
+                                    "click HeartBeatMeasurementCtrl/GraphCard_NVC_TOP_BG0/lengthButton\n"
+                                    "wait 1\n"
+                                    "expect-active ValueDialogCtrl\n"
+                                    "# Down to the shortest length, then one step up.\n"
+                                    "drag ValueDialogCtrl/Dialog/ValueFlickInput 0 910\n"
+                                    "wait 1\n"
+                                    "drag ValueDialogCtrl/Dialog/ValueFlickInput 0 -130\n"
+                                    "wait 1\n"
+                                    "click ValueDialogCtrl/Dialog/OKButton\n"
+                                    "wait 1\n"
+                                    "expect-text HeartBeatMeasurementCtrl/GraphCard_NVC_TOP_BG0/lengthText 20 sec\n"
+                                    "click ShindanButton\n"
+                                    "expect-text ShindanButton/measureButtonText Stop\n"
+                                    "wait-until HeartBeatMeasurementCtrl/ResultArea/pieGraphController/stressCheckGo active 120\n"
+                                    "expect-text ShindanButton/measureButtonText Close\n"
+                                    "click HistoryButton\n"
+                                    "wait 1\n"
+                                    "expect-active StressCheckHistory\n"
+                                    "expect-inactive StressCheckHistory/ListCard_NVC_TOP_BG0/NoDataText\n"
+                                    "expect-active StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0\n"
+                                    "quit\n");
+    const Outcome run = Norvane("--headless --lang en --script " + Quote(measure.string()), band);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The beats of the measurement, about one every two seconds over 20 s.
+    std::ifstream beats(data / "LatestHeartBeatData.CSV", std::ios::binary);
+    std::stringstream beatText;
+    beatText << beats.rdbuf();
+    const std::string text = beatText.str();
+    EXPECT_GE(std::count(text.begin(), text.end(), '\r'), 8) << text;
+    EXPECT_NE(text.find(" ,STATE_HEART_DETECT\n\r"), std::string::npos) << text;
+
+    const std::string cli = Quote(NV_NORVANE_CLI_EXE) + " stress-history --data-dir " + Quote(data.string()) + " > "
+        + Quote((dir / "history.txt").string()) + " 2>&1";
+    ASSERT_EQ(std::system(cli.c_str()), 0);
+    std::ifstream historyFile(dir / "history.txt");
+    std::stringstream history;
+    history << historyFile.rdbuf();
+    const std::string listed = history.str();
+    const std::regex line(R"((\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):\d\d (\d+\.\d)\n1 stress checks\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(listed, m, line)) << listed;
+    const double score = std::stod(m[6]);
+    EXPECT_GE(score, 25.0);
+    EXPECT_LE(score, 100.0);
+
+    const fs::path look = Script("wait 1\n"
+                                 "click StressCheckButton\n"
+                                 "wait 1\n"
+                                 "click HistoryButton\n"
+                                 "wait 1\n"
+                                 "expect-text StressCheckHistory/MonthBar_NVC_TOP_BG0/DateText "
+        + m[1].str() + "-" + m[2].str()
+        + "\n"
+          "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/TimeText "
+        + m[2].str() + "/" + m[3].str() + "  " + m[4].str() + ":" + m[5].str()
+        + "\n"
+          "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/StepText "
+        + m[6].str()
+        + "\nquit\n");
+    const Outcome shown = Norvane("--headless --lang en --script " + Quote(look.string()), band);
+    EXPECT_EQ(shown.status, 0) << shown.output;
+}
+
 } // namespace
+
