@@ -1,6 +1,7 @@
 // Runs the norvane executable as a user would: headless with a screenshot, with scripts, and in
 // a window under Xvfb when it is installed.
 
+#include "tests/app/norvane/ProcessRun.h"
 #include "tests/support/TempDataDir.h"
 
 #include <SDL.h>
@@ -24,18 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output; // standard output and error
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using nv::test::Outcome;
+using nv::test::Quote;
 
 class NorvaneProcessTest : public testing::Test {
 protected:
@@ -44,16 +35,7 @@ protected:
     Outcome Norvane(const std::string& args, const std::string& prefix = "")
     {
         const fs::path log = dir / "output.txt";
-        const std::string command = prefix + Quote(NV_NORVANE_EXE) + " --data-dir " + Quote((dir / "data").string()) + " " + args
-            + " > " + Quote(log.string()) + " 2>&1";
-        Outcome o;
-        const int rc = std::system(command.c_str());
-        o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::ifstream in(log);
-        std::stringstream s;
-        s << in.rdbuf();
-        o.output = s.str();
-        return o;
+        return nv::test::RunCaptured(prefix + Quote(NV_NORVANE_EXE) + " --data-dir " + Quote((dir / "data").string()) + " " + args, log);
     }
 
     fs::path Script(const std::string& text)
