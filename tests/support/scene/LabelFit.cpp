@@ -3,12 +3,15 @@
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace nv::test {
 
@@ -55,6 +58,68 @@ std::vector<LabelFit::Drawn> LabelFit::Labels(const GameObject& under) const
             WorldRect(rt, { origin.x, origin.y, size.x, size.y }), WorldRect(rt, { 0, 0, 0, label->GetFontSize() * 1.6f }).height });
     }
     return out;
+}
+
+namespace {
+
+    double Luminance(Color c)
+    {
+        const auto channel = [](float v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+
+    const Image* Opaque(const GameObject& o)
+    {
+        const Image* image = o.GetComponent<Image>();
+        return o.ActiveInHierarchy() && image && image->Enabled() && image->GetColor().a >= 0.9f ? image : nullptr;
+    }
+
+    // The colour of what is drawn right behind a label: an opaque image of an earlier sibling
+    // (of the label or an ancestor) under the label's centre, else of the nearest ancestor.
+    std::optional<Color> Ground(const GameObject& label)
+    {
+        const RectTransform& rt = label.GetRectTransform();
+        const Rect local = rt.GetRect();
+        const Vector2 centre = rt.LocalToWorld({ local.x + local.width / 2, local.y + local.height / 2 });
+        for (const GameObject* o = &label; o->Parent(); o = o->Parent()) {
+            const auto& siblings = o->Parent()->Children();
+            auto at = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
+            while (at != siblings.begin()) {
+                const GameObject& before = **--at;
+                if (const Image* image = Opaque(before)) {
+                    const RectTransform& brt = before.GetRectTransform();
+                    const Rect b = brt.GetRect();
+                    const Rect w = WorldRect(brt, b);
+                    if (centre.x >= w.x && centre.x <= w.xMax() && centre.y >= w.y && centre.y <= w.yMax())
+                        return image->GetColor();
+                }
+            }
+            if (const Image* image = Opaque(*o->Parent()))
+                return image->GetColor();
+        }
+        return std::nullopt;
+    }
+
+} // namespace
+
+void LabelFit::ExpectContrast(const GameObject& under) const
+{
+    const auto exempt = [](Color c) {
+        const auto& set = ColorSet::Definitions();
+        return std::any_of(set.begin(), set.end(), [c](const ColorSet::ColorDef& d) { return d.NormalColor == c || d.ZEPColor == c; });
+    };
+    for (Text* label : under.GetComponentsInChildren<Text>()) {
+        if (!label->Enabled() || label->GetText().empty() || label->GetRenderedSize().x <= 0 || exempt(label->GetColor()))
+            continue;
+        const std::optional<Color> ground = Ground(label->Owner());
+        if (!ground)
+            continue;
+        const float pixels = label->GetFontSize() * renderer.PixelsPerUnit();
+        const bool large = pixels >= (label->IsBold() ? 18.66f : 24.0f);
+        const double la = Luminance(label->GetColor()), lb = Luminance(*ground);
+        const double contrast = (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        EXPECT_GE(contrast, large ? 3.0 : 4.5) << label->Owner().Path() << " \"" << label->GetText() << "\" at " << pixels << " px";
+    }
 }
 
 void LabelFit::Save(const std::string& file)

@@ -41,6 +41,11 @@ public:
     // least `atLeast` labels are expected, so that a page that did not open fails.
     void ExpectFitAndNoOverlap(SceneManager& scenes, const std::string& language, const GameObject& under, size_t atLeast = 1);
 
+    // Expects every drawn label under `under` to stand out from the nearest opaque image
+    // behind it (an ancestor's): 4.5:1 for small text, 3:1 for large (24 px, or 18.7 px bold, in
+    // the window). Labels in a colour of the colour set, whose values are given, are left out.
+    void ExpectContrast(const GameObject& under) const;
+
     // Writes the last drawing to "screenshots/FILE" under the working folder (the build folder).
     void Save(const std::string& file);
 

@@ -64,6 +64,7 @@ protected:
         ASSERT_TRUE(object->ActiveInHierarchy()) << under << " is not shown";
         SCOPED_TRACE(under);
         fit.ExpectFitAndNoOverlap(loop.Scenes(), Language(), *object, atLeast);
+        fit.ExpectContrast(*object);
         fit.Save("label-fit/" + Language() + "-" + std::to_string(++shot) + "-" + under + ".png");
     }
     void OpenPage(const char* name)
@@ -152,7 +153,7 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
 
     for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure" }) {
         main->GetToastCtrl()->ShowToast(S(key));
-        Frames(20);
+        Frames(40); // faded in
         Expect("ToastCtrl", 1);
         Frames(200);
     }

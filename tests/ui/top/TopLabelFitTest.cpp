@@ -22,6 +22,7 @@ protected:
     void ExpectFitAndNoOverlap(const char* under)
     {
         fit.ExpectFitAndNoOverlap(loop.Scenes(), std::string(GetParam()), *Find(under), 6);
+        fit.ExpectContrast(*Find(under));
     }
 
     test::LabelFit fit;
