@@ -111,9 +111,30 @@ TEST_F(NorvaneProcessTest, ScriptDrivesTheGallery)
           "expect-inactive ConfirmDialog\n"
           "expect-text DialogResultText ログアウトを取り消しました\n"
           "quit\n");
-    const Outcome o = Norvane("--headless --scene Gallery --script " + Quote(script.string()));
+    const Outcome o = Norvane("--headless --lang ja --scene Gallery --script " + Quote(script.string()));
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The development scenes take the language like the application.
+TEST_F(NorvaneProcessTest, DevelopmentScenesTakeTheLanguage)
+{
+    const struct {
+        const char* lang;
+        const char* scene;
+        const char* script;
+    } cases[] = {
+        { "en", "Gallery", "frames 2\nexpect-text HeaderTitle Gallery\nclick SaveButton\nexpect-text StatusText Saved (1)\nquit\n" },
+        { "th", "Gallery", "frames 2\nexpect-text HeaderTitle แกลเลอรี\nquit\n" },
+        { "fr", "ChartGallery", "frames 2\nexpect-text HeaderTitle Graphiques\nexpect-text StepCard/Title Pas\nquit\n" },
+        { "ko", "Widgets", "frames 2\nexpect-text TitleText 입력 위젯\nclick ListRow_1\nexpect-text ListStatusText 항목 2 선택함\nquit\n" },
+        { "ja", "Widgets", "frames 2\nexpect-text TitleText 入力ウィジェット\nquit\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.scene);
+        const Outcome o = Norvane(std::string("--headless --lang ") + c.lang + " --scene " + c.scene + " --script " + Quote(Script(c.script).string()));
+        EXPECT_EQ(o.status, 0) << o.output;
+    }
 }
 
 TEST_F(NorvaneProcessTest, FailingScriptExitsWithOneAndNamesTheLine)
