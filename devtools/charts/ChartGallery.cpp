@@ -12,7 +12,10 @@
 #include "engine/ui/Polyline.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
+#include "platform/Format.h"
 #include "ui/localization/ColorSet.h"
+#include "ui/localization/StringTable.h"
+#include "ui/localization/scene/StringManager.h"
 
 #include <cmath>
 #include <string>
@@ -20,6 +23,8 @@
 
 namespace nv {
 namespace {
+
+std::string S(std::string_view key) { return StringTable::GetString(key); }
 
 // Rectangles are (x, y from the top, width, height) inside the parent, like a phone screen.
 constexpr float PAGE_MARGIN = Style::SPACE_L;
@@ -105,16 +110,16 @@ void BuildHeader(GameObject& page)
 {
     GameObject& header = Place(page, "Header", { 0, 0, 1080, HEADER_HEIGHT });
     AddBox(header, Style::ACCENT, 0);
-    AddText(Place(header, "HeaderTitle", { PAGE_MARGIN, 22, 700, 64 }), "グラフ", Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
+    AddText(Place(header, "HeaderTitle", { PAGE_MARGIN, 22, 700, 64 }), S("dev_charts"), Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
         TextAlign::MIDDLE_LEFT, true);
-    AddText(Place(header, "HeaderSubtitle", { PAGE_MARGIN, 86, 900, 40 }), "2024年5月10日の活動・心拍・血圧・睡眠",
+    AddText(Place(header, "HeaderSubtitle", { PAGE_MARGIN, 86, 900, 40 }), Format(S("dev_charts_subtitle"), "2024-05-10"),
         Style::FONT_CAPTION, Style::TEXT_ON_ACCENT.WithAlpha(0.85f), TextAlign::MIDDLE_LEFT);
 }
 
 float BuildSteps(GameObject& page, float y)
 {
     const float h = 320;
-    GameObject& card = AddCard(page, "StepCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "歩数");
+    GameObject& card = AddCard(page, "StepCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("dev_step_count"));
     const float ring = 236;
     GameObject& ringObject = Place(card, "StepRingGraphDrawer", { CARD_PADDING, CARD_TITLE_HEIGHT + 4, ring, ring }, { 0.5f, 0.5f });
     ringObject.AddComponent<RingGraphDrawer>().SetColor(Color::Clear());
@@ -123,7 +128,7 @@ float BuildSteps(GameObject& page, float y)
     GameObject& value = Place(ringObject, "StepText", { 40, 70, ring - 80, 56 });
     AddText(value, "7,245", Style::FONT_LABEL, Style::ACCENT, TextAlign::MIDDLE_CENTER, true);
     GameObject& unit = Place(ringObject, "StepUnitText", { 40, 126, ring - 80, 36 });
-    AddText(unit, "歩", Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
+    AddText(unit, S("step"), Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
 
     const float x = CARD_PADDING + ring + Style::SPACE_L;
     AddGraph(card, "StepGraphDrawer", { x, CARD_TITLE_HEIGHT + 10, CONTENT_WIDTH - x - CARD_PADDING, h - CARD_TITLE_HEIGHT - 10 - LABEL_ROOM });
@@ -133,7 +138,7 @@ float BuildSteps(GameObject& page, float y)
 float BuildRate(GameObject& page, float y)
 {
     const float h = 260;
-    GameObject& card = AddCard(page, "RateCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "心拍数");
+    GameObject& card = AddCard(page, "RateCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("title_heart_rate"));
     AddGraph(card, "RateGraphDrawer",
         { CARD_PADDING, CARD_TITLE_HEIGHT, CONTENT_WIDTH - 2 * CARD_PADDING, h - CARD_TITLE_HEIGHT - LABEL_ROOM });
     return y + h + CARD_GAP;
@@ -142,7 +147,7 @@ float BuildRate(GameObject& page, float y)
 float BuildBp(GameObject& page, float y)
 {
     const float h = 290;
-    GameObject& card = AddCard(page, "BPCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "血圧");
+    GameObject& card = AddCard(page, "BPCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("title_blood_pressure"));
     const float left = CARD_PADDING + 70; // room for the mmHg labels
     AddGraph(card, "BPGraphDrawer",
         { left, CARD_TITLE_HEIGHT + 14, CONTENT_WIDTH - left - CARD_PADDING, h - CARD_TITLE_HEIGHT - 14 - LABEL_ROOM }, 76);
@@ -152,9 +157,9 @@ float BuildBp(GameObject& page, float y)
 float BuildSleepAndShares(GameObject& page, float y)
 {
     const float h = 250;
-    GameObject& sleep = AddCard(page, "SleepCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, "睡眠");
+    GameObject& sleep = AddCard(page, "SleepCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, S("title_sleep"));
     AddGraph(sleep, "SleepGraphDrawer", { CARD_PADDING, CARD_TITLE_HEIGHT, HALF_WIDTH - 2 * CARD_PADDING, h - CARD_TITLE_HEIGHT - CARD_PADDING });
-    GameObject& shares = AddCard(page, "ShareCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "運動強度");
+    GameObject& shares = AddCard(page, "ShareCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("dev_intensity"));
     AddGraph(shares, "RateSportGraphDrawer", { CARD_PADDING, CARD_TITLE_HEIGHT + 40, HALF_WIDTH - 2 * CARD_PADDING, 70 });
     return y + h + CARD_GAP;
 }
@@ -162,7 +167,7 @@ float BuildSleepAndShares(GameObject& page, float y)
 float BuildSleepSingle(GameObject& page, float y)
 {
     const float h = 250;
-    GameObject& card = AddCard(page, "SleepSingleCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "睡眠の詳細");
+    GameObject& card = AddCard(page, "SleepSingleCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("dev_sleep_detail"));
     AddGraph(card, "SleepSingleGraphDrawer",
         { CARD_PADDING, CARD_TITLE_HEIGHT, CONTENT_WIDTH - 2 * CARD_PADDING, h - CARD_TITLE_HEIGHT - CARD_PADDING });
     return y + h + CARD_GAP;
@@ -171,7 +176,7 @@ float BuildSleepSingle(GameObject& page, float y)
 float BuildBeatGraph(GameObject& page, float y)
 {
     const float h = 260;
-    GameObject& card = AddCard(page, "BeatCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "心拍の波形");
+    GameObject& card = AddCard(page, "BeatCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("dev_beat_wave"));
     const float w = CONTENT_WIDTH - 2 * CARD_PADDING, gh = h - CARD_TITLE_HEIGHT - 10;
     GameObject& graph = Place(card, "graphRect", { CARD_PADDING, CARD_TITLE_HEIGHT, w, gh }, { 0.5f, 0.5f });
 
@@ -204,6 +209,7 @@ float BuildBeatGraph(GameObject& page, float y)
 
 void BuildChartGallery(GameObject& root)
 {
+    StringManager::LoadForLanguage();
     GameObject& page = Fill(root, "ChartGalleryCtrl");
     AddBox(page, PAGE_BACKGROUND, 0);
     BuildHeader(page);

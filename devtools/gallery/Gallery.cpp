@@ -16,12 +16,16 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "platform/Format.h"
+#include "ui/localization/StringTable.h"
+#include "ui/localization/scene/StringManager.h"
 
 #include <array>
 #include <cmath>
 
 namespace nv {
 namespace {
+
+std::string S(std::string_view key) { return StringTable::GetString(key); }
 
 // The page is laid out from the top-left like a phone screen: rectangles are (x, y from the top,
 // width, height) inside the parent.
@@ -124,30 +128,30 @@ void BuildHeader(GameObject& page)
 {
     GameObject& header = Place(page, "Header", { 0, 0, 1080, HEADER_HEIGHT });
     AddBox(header, Style::ACCENT, 0);
-    AddText(header, "HeaderTitle", { PAGE_MARGIN, 30, 760, 84 }, "ギャラリー", Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
+    AddText(header, "HeaderTitle", { PAGE_MARGIN, 30, 760, 84 }, S("dev_gallery"), Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
         TextAlign::MIDDLE_LEFT, true);
-    AddText(header, "HeaderSubtitle", { PAGE_MARGIN, 108, 900, 50 }, "UIツールキットの部品一覧", Style::FONT_CAPTION,
+    AddText(header, "HeaderSubtitle", { PAGE_MARGIN, 108, 900, 50 }, S("dev_gallery_subtitle"), Style::FONT_CAPTION,
         Style::TEXT_ON_ACCENT.WithAlpha(0.85f));
 }
 
 float BuildButtons(GameObject& page, float y)
 {
     const float h = CARD_TITLE_HEIGHT + Style::CONTROL_HEIGHT + 84;
-    GameObject& card = AddCard(page, "ButtonCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "ボタン");
+    GameObject& card = AddCard(page, "ButtonCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("dev_buttons"));
     const float w = (CONTENT_WIDTH - 2 * CARD_PADDING - 2 * Style::SPACE_S) / 3;
     float x = CARD_PADDING;
     const float by = CARD_TITLE_HEIGHT + 8;
-    AddButton(card, "SaveButton", { x, by, w, Style::CONTROL_HEIGHT }, "保存する", BUTTON_KIND::PRIMARY);
+    AddButton(card, "SaveButton", { x, by, w, Style::CONTROL_HEIGHT }, S("dev_save"), BUTTON_KIND::PRIMARY);
     x += w + Style::SPACE_S;
-    AddButton(card, "CancelButton", { x, by, w, Style::CONTROL_HEIGHT }, "キャンセル", BUTTON_KIND::SECONDARY);
+    AddButton(card, "CancelButton", { x, by, w, Style::CONTROL_HEIGHT }, S("cancel"), BUTTON_KIND::SECONDARY);
     x += w + Style::SPACE_S;
-    AddButton(card, "DisabledButton", { x, by, w, Style::CONTROL_HEIGHT }, "無効", BUTTON_KIND::PRIMARY);
+    AddButton(card, "DisabledButton", { x, by, w, Style::CONTROL_HEIGHT }, S("dev_disabled"), BUTTON_KIND::PRIMARY);
     AddText(card, "StatusText", { CARD_PADDING, by + Style::CONTROL_HEIGHT + 8, CONTENT_WIDTH - 2 * CARD_PADDING, 64 },
-        "ボタンを押してください", Style::FONT_BODY, Style::TEXT_SECONDARY);
+        S("dev_press_a_button"), Style::FONT_BODY, Style::TEXT_SECONDARY);
     return y + h + CARD_GAP;
 }
 
-void AddToggleRow(GameObject& card, const char* name, float y, const char* label, const char* note)
+void AddToggleRow(GameObject& card, const char* name, float y, const std::string& label, const std::string& note)
 {
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
     AddText(card, std::string(name) + "Label", { CARD_PADDING, y, w - Style::SWITCH_WIDTH, 56 }, label, Style::FONT_BODY, Style::TEXT);
@@ -160,11 +164,11 @@ void AddToggleRow(GameObject& card, const char* name, float y, const char* label
 float BuildSwitchesAndSlider(GameObject& page, float y)
 {
     const float h = 340;
-    GameObject& left = AddCard(page, "SwitchCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, "スイッチ");
-    AddToggleRow(left, "NotifyToggle", CARD_TITLE_HEIGHT + 12, "通知", "着信とメッセージ");
-    AddToggleRow(left, "HeartToggle", CARD_TITLE_HEIGHT + 140, "心拍測定", "30分ごとに自動");
+    GameObject& left = AddCard(page, "SwitchCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, S("dev_switches"));
+    AddToggleRow(left, "NotifyToggle", CARD_TITLE_HEIGHT + 12, S("dev_notifications"), S("dev_calls_and_messages"));
+    AddToggleRow(left, "HeartToggle", CARD_TITLE_HEIGHT + 140, S("dev_heart_check"), S("dev_every_30_min"));
 
-    GameObject& right = AddCard(page, "SliderCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "目標歩数");
+    GameObject& right = AddCard(page, "SliderCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("target_steps"));
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
     AddText(right, "GoalValueText", { CARD_PADDING, CARD_TITLE_HEIGHT + 10, w, 110 }, "", Style::FONT_HEADLINE, Style::ACCENT,
         TextAlign::MIDDLE_LEFT, true);
@@ -179,7 +183,7 @@ float BuildSwitchesAndSlider(GameObject& page, float y)
 float BuildInput(GameObject& page, float y)
 {
     const float h = CARD_TITLE_HEIGHT + Style::CONTROL_HEIGHT + 32;
-    GameObject& card = AddCard(page, "InputCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, "ニックネーム");
+    GameObject& card = AddCard(page, "InputCard", { PAGE_MARGIN, y, CONTENT_WIDTH, h }, S("dev_nickname"));
     GameObject& field = Place(card, "NicknameField", { CARD_PADDING, CARD_TITLE_HEIGHT + 8, CONTENT_WIDTH - 2 * CARD_PADDING, Style::CONTROL_HEIGHT });
     field.AddComponent<InputField>();
     return y + h + CARD_GAP;
@@ -188,7 +192,7 @@ float BuildInput(GameObject& page, float y)
 float BuildRingAndChart(GameObject& page, float y)
 {
     const float h = 340;
-    GameObject& left = AddCard(page, "RingCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, "今日の歩数");
+    GameObject& left = AddCard(page, "RingCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, S("dev_steps_today"));
     const float size = 236;
     const Rect ring { (HALF_WIDTH - size) / 2, CARD_TITLE_HEIGHT + 4, size, size };
     // A ring drawn as discs: the track, the radial fill over it, the card colour punched in the middle.
@@ -203,10 +207,10 @@ float BuildRingAndChart(GameObject& page, float y)
         Style::BACKGROUND, 0);
     hole.SetShape(Image::SHAPE::ELLIPSE);
     AddText(left, "StepRingText", { ring.x, ring.y + 58, size, 80 }, "0", Style::FONT_TITLE, Style::TEXT, TextAlign::MIDDLE_CENTER, true);
-    AddText(left, "StepRingUnit", { ring.x, ring.y + 132, size, 44 }, "歩", Style::FONT_CAPTION, Style::TEXT_SECONDARY,
+    AddText(left, "StepRingUnit", { ring.x, ring.y + 132, size, 44 }, S("step"), Style::FONT_CAPTION, Style::TEXT_SECONDARY,
         TextAlign::MIDDLE_CENTER);
 
-    GameObject& right = AddCard(page, "ChartCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "心拍数");
+    GameObject& right = AddCard(page, "ChartCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("title_heart_rate"));
     const float cw = HALF_WIDTH - 2 * CARD_PADDING;
     const float ch = 180;
     GameObject& chart = Place(right, "HeartChart", { CARD_PADDING, CARD_TITLE_HEIGHT + 20, cw, ch });
@@ -246,7 +250,7 @@ float BuildRingAndChart(GameObject& page, float y)
     line.SetPoints(std::move(points));
     line.SetThickness(6);
     line.SetColor(heart);
-    AddText(right, "HeartChartNote", { CARD_PADDING, CARD_TITLE_HEIGHT + ch + 32, cw, 44 }, "6時〜12時　最新 80 bpm",
+    AddText(right, "HeartChartNote", { CARD_PADDING, CARD_TITLE_HEIGHT + ch + 32, cw, 44 }, Format(S("dev_heart_note"), 80),
         Style::FONT_CAPTION, Style::TEXT_SECONDARY);
     return y + h + CARD_GAP;
 }
@@ -254,7 +258,7 @@ float BuildRingAndChart(GameObject& page, float y)
 float BuildListAndDialogCard(GameObject& page, float y)
 {
     const float h = 1920 - PAGE_MARGIN / 2 - y;
-    GameObject& left = AddCard(page, "HistoryCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, "ストレス履歴");
+    GameObject& left = AddCard(page, "HistoryCard", { PAGE_MARGIN, y, HALF_WIDTH, h }, S("dev_stress_history"));
     const float vw = HALF_WIDTH - 2 * CARD_PADDING;
     // A small gap under the title, so rows scrolled up under the edge do not seem to touch it.
     const float viewTop = CARD_TITLE_HEIGHT + Style::SPACE_XS;
@@ -274,7 +278,7 @@ float BuildListAndDialogCard(GameObject& page, float y)
     for (int i = 0; i < ROWS; ++i) {
         GameObject& row = Place(content, Format("Row_{0}", i), { 0, i * ROW_HEIGHT, vw, ROW_HEIGHT });
         AddBox(row, i % 2 == 0 ? Color::FromRgb(0xF2F6FB) : Style::BACKGROUND, Style::RADIUS_SMALL);
-        AddText(row, "Date", { Style::SPACE_S, 0, vw / 2, ROW_HEIGHT }, Format("12月{0}日", 22 - i), Style::FONT_BODY, Style::TEXT);
+        AddText(row, "Date", { Style::SPACE_S, 0, vw / 2, ROW_HEIGHT }, Format("12/{0}", 22 - i), Style::FONT_BODY, Style::TEXT);
         const int score = SCORES[i];
         const Color tone = score >= 750 ? Color::FromRgb(0x0FB7F2) : score >= 500 ? Color::FromRgb(0x57B85F) : Style::DANGER;
         AddText(row, "Score", { vw / 2, 0, vw / 2 - Style::SPACE_M, ROW_HEIGHT }, Format("{0}", score), Style::FONT_BODY, tone,
@@ -285,11 +289,11 @@ float BuildListAndDialogCard(GameObject& page, float y)
     scroll.SetContent(&crt);
     scroll.SetVerticalScrollbar(&scrollbar);
 
-    GameObject& right = AddCard(page, "DialogCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, "ダイアログ");
+    GameObject& right = AddCard(page, "DialogCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("dev_dialog"));
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
-    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, "確認ダイアログの例です。\n戻るキーで閉じます。",
+    AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, S("dev_dialog_example") + "\n" + S("dev_back_key_closes"),
         Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::UPPER_LEFT);
-    AddButton(right, "OpenDialogButton", { CARD_PADDING, CARD_TITLE_HEIGHT + 104, w, Style::CONTROL_HEIGHT }, "開く", BUTTON_KIND::PRIMARY);
+    AddButton(right, "OpenDialogButton", { CARD_PADDING, CARD_TITLE_HEIGHT + 104, w, Style::CONTROL_HEIGHT }, S("dev_open"), BUTTON_KIND::PRIMARY);
     AddText(right, "DialogResultText", { CARD_PADDING, CARD_TITLE_HEIGHT + 244, w, 56 }, "", Style::FONT_BODY, Style::TEXT);
     return y + h;
 }
@@ -302,19 +306,20 @@ void BuildDialog(GameObject& page)
     const float w = 880, h = 560;
     GameObject& card = Place(dialog, "DialogPanel", { (1080 - w) / 2, (1920 - h) / 2, w, h });
     AddBox(card, Style::BACKGROUND, Style::RADIUS_CARD).SetRaycastTarget(true);
-    AddText(card, "DialogTitle", { Style::SPACE_L, Style::SPACE_L, w - 2 * Style::SPACE_L, 80 }, "ログアウト", Style::FONT_TITLE,
+    AddText(card, "DialogTitle", { Style::SPACE_L, Style::SPACE_L, w - 2 * Style::SPACE_L, 80 }, S("logout"), Style::FONT_TITLE,
         Style::TEXT, TextAlign::MIDDLE_CENTER, true);
     AddText(card, "DialogMessage", { Style::SPACE_L, 150, w - 2 * Style::SPACE_L, 180 },
-        "ログアウトしますか？\nバンドのデータはこの端末に残ります。", Style::FONT_BODY, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
+        S("confirm_logout") + "\n" + S("dev_band_data_stays"), Style::FONT_BODY, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
     const float bw = (w - 2 * Style::SPACE_L - Style::SPACE_S) / 2;
     const float by = h - Style::SPACE_L - Style::CONTROL_HEIGHT;
     // Named by the handler they stand for, as the application's dialogs are.
-    AddButton(card, "DialogCancelButton", { Style::SPACE_L, by, bw, Style::CONTROL_HEIGHT }, "キャンセル", BUTTON_KIND::SECONDARY);
-    AddButton(card, "OKButton", { Style::SPACE_L + bw + Style::SPACE_S, by, bw, Style::CONTROL_HEIGHT }, "ログアウト", BUTTON_KIND::PRIMARY);
+    AddButton(card, "DialogCancelButton", { Style::SPACE_L, by, bw, Style::CONTROL_HEIGHT }, S("cancel"), BUTTON_KIND::SECONDARY);
+    AddButton(card, "OKButton", { Style::SPACE_L + bw + Style::SPACE_S, by, bw, Style::CONTROL_HEIGHT }, S("logout"), BUTTON_KIND::PRIMARY);
 }
 
 void BuildGallery(GameObject& root)
 {
+    StringManager::LoadForLanguage();
     GameObject& page = Fill(root, "GalleryCtrl");
     AddBox(page, PAGE_BACKGROUND, 0);
     BuildHeader(page);

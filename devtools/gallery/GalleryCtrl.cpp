@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "platform/Format.h"
+#include "ui/localization/StringTable.h"
 
 #include "engine/core/FrameLoop.h"
 
@@ -38,15 +39,15 @@ void GalleryCtrl::Awake()
 
     SaveButton->OnClick = [this] {
         ++mSaveCount;
-        StatusText->SetText(Format("保存しました（{0}回目）", mSaveCount));
+        StatusText->SetText(Format(StringTable::GetString("dev_saved_count"), mSaveCount));
     };
-    CancelButton->OnClick = [this] { StatusText->SetText("キャンセルしました"); };
+    CancelButton->OnClick = [this] { StatusText->SetText(StringTable::GetString("dev_cancelled")); };
     DisabledButton->SetInteractable(false);
-    DisabledButton->OnClick = [this] { StatusText->SetText("無効なボタンが押されました"); };
+    DisabledButton->OnClick = [this] { StatusText->SetText(StringTable::GetString("dev_disabled_pressed")); };
 
     NotifyToggle->SetIsOnWithoutNotify(true);
-    NotifyToggle->OnValueChanged = [this](bool on) { StatusText->SetText(on ? "通知：オン" : "通知：オフ"); };
-    HeartToggle->OnValueChanged = [this](bool on) { StatusText->SetText(on ? "自動心拍測定：オン" : "自動心拍測定：オフ"); };
+    NotifyToggle->OnValueChanged = [this](bool on) { StatusText->SetText(StringTable::GetString(on ? "dev_notifications_on" : "dev_notifications_off")); };
+    HeartToggle->OnValueChanged = [this](bool on) { StatusText->SetText(StringTable::GetString(on ? "dev_heart_check_on" : "dev_heart_check_off")); };
 
     GoalSlider->SetMinValue(2000);
     GoalSlider->SetMaxValue(20000);
@@ -54,15 +55,15 @@ void GalleryCtrl::Awake()
     GoalSlider->OnValueChanged = [this](float v) {
         // Goals move in steps of 500, as the step-goal picker offers them.
         const int goal = static_cast<int>(std::lround(v / 500.0f)) * 500;
-        GoalValueText->SetText(Format("{0:N0} 歩", goal));
+        GoalValueText->SetText(Format("{0:N0} {1}", goal, StringTable::GetString("step")));
     };
     GoalSlider->SetValueWithoutNotify(8000);
-    GoalValueText->SetText(Format("{0:N0} 歩", 8000));
+    GoalValueText->SetText(Format("{0:N0} {1}", 8000, StringTable::GetString("step")));
 
-    NicknameField->SetPlaceholder("ニックネームを入力");
+    NicknameField->SetPlaceholder(StringTable::GetString("dev_enter_nickname"));
     NicknameField->SetCharacterLimit(16);
     NicknameField->OnEndEdit = [this](const std::string& name) {
-        StatusText->SetText(name.empty() ? "ニックネームが空です" : Format("こんにちは、{0}さん", name));
+        StatusText->SetText(name.empty() ? StringTable::GetString("dev_nickname_empty") : Format(StringTable::GetString("dev_hello"), name));
     };
 
     OpenDialogButton->OnClick = [this] {
@@ -106,7 +107,7 @@ void GalleryCtrl::Update(float)
 void GalleryCtrl::CloseDialog(bool ok)
 {
     ConfirmDialog->SetActive(false);
-    DialogResultText->SetText(ok ? "ログアウトしました" : "ログアウトを取り消しました");
+    DialogResultText->SetText(StringTable::GetString(ok ? "dev_logged_out" : "dev_logout_kept"));
 }
 
 } // namespace nv

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
+#include "ui/localization/StringTable.h"
 #include "ui/widgets/ScrollAndClick.h"
 #include "ui/widgets/ValueFlickInput.h"
 
@@ -39,10 +40,10 @@ void WidgetDemoCtrl::Awake()
 
 void WidgetDemoCtrl::Start()
 {
-    YearInput->Setup(1990, 2050, 1900, 1, "年");
-    MonthInput->Setup(7, 12, 1, 1, "月");
+    YearInput->Setup(1990, 2050, 1900, 1, "");
+    MonthInput->Setup(7, 12, 1, 1, "");
     MonthInput->SetLoop(true);
-    DayInput->Setup(15, 31, 1, 1, "日");
+    DayInput->Setup(15, 31, 1, 1, "");
     DayInput->SetLoop(true);
     ShowCount();
     PushAddRows();
@@ -54,7 +55,7 @@ void WidgetDemoCtrl::Update(float dt)
     const int year = YearInput->GetValue();
     const int month = MonthInput->GetValue();
     DayInput->ChangeMaxValue(DateTime::DaysInMonth(year, month));
-    DateValueText->SetText(Format("{0}年{1}月{2}日", year, month, DayInput->GetValue()));
+    DateValueText->SetText(Format("{0}-{1:00}-{2:00}", year, month, DayInput->GetValue()));
 }
 
 void WidgetDemoCtrl::PushPlus()
@@ -82,9 +83,9 @@ void WidgetDemoCtrl::PushAddRows()
         GameObject& row = LayoutLoader::Instantiate(LAYOUT, "ListRow", Content->Owner(), Format("ListRow_{0}", mRows));
         RectTransform& rect = row.GetRectTransform();
         rect.SetAnchoredPosition({ 0, -static_cast<float>(mRows) * (ROW_HEIGHT + ROW_GAP) });
-        const std::string label = Format("項目 {0}", mRows + 1);
+        const std::string label = Format(StringTable::GetString("dev_item"), mRows + 1);
         row.FindChild("RowText")->GetComponent<Text>()->SetText(label);
-        row.GetComponent<ScrollAndClick>()->OnClickFunc = [this, label] { ListStatusText->SetText(label + " を選びました"); };
+        row.GetComponent<ScrollAndClick>()->OnClickFunc = [this, label] { ListStatusText->SetText(Format(StringTable::GetString("dev_item_chosen"), label)); };
     }
     Content->SetSizeDelta({ Content->SizeDelta().x, static_cast<float>(mRows) * (ROW_HEIGHT + ROW_GAP) - ROW_GAP });
 }

@@ -3,7 +3,9 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace nv {
 namespace {
@@ -113,8 +115,6 @@ std::vector<size_t> LineBreaker::Boundaries(UBreakIterator* iterator, std::strin
 size_t LineBreaker::AddressCut(std::string_view word, int maxWidth, const Measure& measure)
 {
     // An e-mail address is cut only before its "@" or a ".", the farthest that fits.
-    if (word.find('@') == std::string_view::npos)
-        return 0;
     size_t cut = 0;
     for (size_t i = 1; i < word.size(); ++i) {
         if (word[i] != '@' && word[i] != '.')
@@ -159,6 +159,21 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
             return b > 0 && b < text.size() && IsHangul(DecodeBefore(text, b)) && IsHangul(DecodeAt(text, b));
         });
     }
+    // ICU would break an e-mail address after a hyphen or a slash; within a run of non-spaces
+    // holding an "@" the only cuts are the address's own.
+    std::vector<std::pair<size_t, size_t>> addresses;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        if (text.substr(i, end - i).find('@') != std::string_view::npos)
+            addresses.emplace_back(i, end);
+        i = end + 1;
+    }
+    const auto inAddress = [&](size_t at) {
+        return std::any_of(addresses.begin(), addresses.end(), [at](const auto& a) { return a.first <= at && at < a.second; });
+    };
+    std::erase_if(breaks, [&](size_t b) {
+        return std::any_of(addresses.begin(), addresses.end(), [b](const auto& a) { return a.first < b && b < a.second; });
+    });
     size_t start = 0;
     size_t next = 1; // index into breaks of the first opportunity after `start`
     while (start < text.size()) {
@@ -175,7 +190,7 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
         if (best == 0) {
             const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();
             const std::string_view word = text.substr(start, wordEnd - start);
-            best = start + AddressCut(word, maxWidth, measure);
+            best = start + (inAddress(start) ? AddressCut(word, maxWidth, measure) : 0);
         }
         if (best == start) {
             // Not even the first word fits: cut it between characters, keeping at least one.

@@ -47,7 +47,8 @@ inline constexpr Color TEXT = Color::FromRgb(0x495963);         // STEP_FONT_UNF
 inline constexpr Color TEXT_SECONDARY = Color::FromRgb(0x50636E);
 inline constexpr Color TEXT_HINT = Color::FromRgb(0x63717B);    // "no data" in place of a value
 inline constexpr Color TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF); // also icons on the header
-inline constexpr Color TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xE6F5FC);
+// White: no lighter tint of it keeps 3:1 on the accent, even for large text.
+inline constexpr Color TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xFFFFFF);
 inline constexpr Color TEXT_ON_DARK = Color::FromRgb(0xFFFFFF);   // on the toast
 inline constexpr Color SELECTION = Color::FromRgb(0x0A78B5);    // the chosen segment of a selector
 inline constexpr Color ACCENT_SOFT = Color::FromRgb(0xE1F3FB);  // a pale disc behind an accent icon

@@ -101,12 +101,15 @@ TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContex
         const auto [w, h] = rasterizer.Measure(r);
         if (w > maxWidth)
             return false;
-        if (h <= maxHeight)
+        if (h <= maxHeight && mMaxLines <= 0)
             return true;
         TextRequest line = r;
         line.text = "Ag";
         line.wrapWidth = 0;
-        return h <= rasterizer.Measure(line).second + 1;
+        const int lineHeight = rasterizer.Measure(line).second;
+        if (mMaxLines > 0 && h > mMaxLines * (lineHeight + 1))
+            return false;
+        return h <= maxHeight || h <= lineHeight + 1;
     };
     if (fits(req))
         return mFitted = req;

@@ -46,6 +46,10 @@ public:
     // The smallest size a label shrinks to; 0 gives MIN_FIT_SCALE of its size.
     float GetMinFontSize() const { return mMinFontSize > 0 ? mMinFontSize : mFontSize * MIN_FIT_SCALE; }
     void SetMinFontSize(float size) { mMinFontSize = size; }
+    // The most lines a label may take before it shrinks (an address that would stack up in a
+    // row); 0 is as many as its box holds.
+    int GetMaxLines() const { return mMaxLines; }
+    void SetMaxLines(int lines) { mMaxLines = lines; }
 
     // Size of the text block in local units as last rasterised; (0, 0) before the first frame that
     // was drawn with a rasterizer, and for an empty text.
@@ -67,6 +71,7 @@ private:
     VERTICAL_OVERFLOW mVerticalOverflow = VERTICAL_OVERFLOW::OVERFLOW;
     FIT mFit = FIT::SHRINK;
     float mMinFontSize = 0;
+    int mMaxLines = 0;
     mutable Vector2 mRenderedSize;
     // The last fit, so that an unchanged label is not measured again every frame.
     mutable TextRequest mFitKey;

@@ -79,6 +79,7 @@ void RegisterUiComponentTypes()
             t.SetFit(v.AsEnum<Text::FIT>({ { "SHRINK", Text::FIT::SHRINK }, { "NONE", Text::FIT::NONE } }));
         })
         .Property("minFontSize", [](Text& t, const LayoutValue& v) { t.SetMinFontSize(v.AsFloat()); })
+        .Property("maxLines", [](Text& t, const LayoutValue& v) { t.SetMaxLines(v.AsInt()); })
         .Property("alignment", [](Text& t, const LayoutValue& v) { t.SetAlignment(ReadAlign(v)); })
         .Property("horizontalOverflow", [](Text& t, const LayoutValue& v) {
             t.SetHorizontalOverflow(v.AsEnum<Text::HORIZONTAL_OVERFLOW>(

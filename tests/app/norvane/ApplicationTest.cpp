@@ -47,6 +47,7 @@ TEST_F(ApplicationTest, FramesStepTheSceneAndDeliverInput)
     AppOptions options;
     options.headless = true;
     options.scene = "Gallery";
+    options.lang = "ja";
     Application app(options);
     app.Start();
     app.Frame(1.0f / 60.0f);

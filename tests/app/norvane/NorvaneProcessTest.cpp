@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "storage/savedata/SaveData.h"
+#include "tests/app/norvane/ProcessRun.h"
 #include "tests/support/TempDataDir.h"
 
 #include <SDL.h>
@@ -28,18 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output; // standard output and error
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using nv::test::Outcome;
+using nv::test::Quote;
 
 class NorvaneProcessTest : public testing::Test {
 protected:
@@ -48,16 +39,7 @@ protected:
     Outcome Norvane(const std::string& args, const std::string& prefix = "")
     {
         const fs::path log = dir / "output.txt";
-        const std::string command = prefix + Quote(NV_NORVANE_EXE) + " --data-dir " + Quote((dir / "data").string()) + " " + args
-            + " > " + Quote(log.string()) + " 2>&1";
-        Outcome o;
-        const int rc = std::system(command.c_str());
-        o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::ifstream in(log);
-        std::stringstream s;
-        s << in.rdbuf();
-        o.output = s.str();
-        return o;
+        return nv::test::RunCaptured(prefix + Quote(NV_NORVANE_EXE) + " --data-dir " + Quote((dir / "data").string()) + " " + args, log);
     }
 
     fs::path Script(const std::string& text)
@@ -148,9 +130,30 @@ TEST_F(NorvaneProcessTest, ScriptDrivesTheGallery)
           "expect-inactive ConfirmDialog\n"
           "expect-text DialogResultText ログアウトを取り消しました\n"
           "quit\n");
-    const Outcome o = Norvane("--headless --scene Gallery --script " + Quote(script.string()));
+    const Outcome o = Norvane("--headless --lang ja --scene Gallery --script " + Quote(script.string()));
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The development scenes take the language like the application.
+TEST_F(NorvaneProcessTest, DevelopmentScenesTakeTheLanguage)
+{
+    const struct {
+        const char* lang;
+        const char* scene;
+        const char* script;
+    } cases[] = {
+        { "en", "Gallery", "frames 2\nexpect-text HeaderTitle Gallery\nclick SaveButton\nexpect-text StatusText Saved (1)\nquit\n" },
+        { "th", "Gallery", "frames 2\nexpect-text HeaderTitle แกลเลอรี\nquit\n" },
+        { "fr", "ChartGallery", "frames 2\nexpect-text HeaderTitle Graphiques\nexpect-text StepCard/Title Pas\nquit\n" },
+        { "ko", "Widgets", "frames 2\nexpect-text TitleText 입력 위젯\nclick ListRow_1\nexpect-text ListStatusText 항목 2 선택함\nquit\n" },
+        { "ja", "Widgets", "frames 2\nexpect-text TitleText 入力ウィジェット\nquit\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.scene);
+        const Outcome o = Norvane(std::string("--headless --lang ") + c.lang + " --scene " + c.scene + " --script " + Quote(Script(c.script).string()));
+        EXPECT_EQ(o.status, 0) << o.output;
+    }
 }
 
 TEST_F(NorvaneProcessTest, FailingScriptExitsWithOneAndNamesTheLine)

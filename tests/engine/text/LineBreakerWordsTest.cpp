@@ -45,6 +45,17 @@ TEST(LineBreakerWordsTest, AnEmailAddressBreaksOnlyBeforeItsAtSignOrADot)
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
         EXPECT_EQ(LineBreaker(c.language).Break("someone.with.a.long.name@example.co.jp", c.width, Bytes), c.lines);
     }
+    // Not after a hyphen inside the address, not inside a part after its "@", and words
+    // around it break as usual.
+    const Case hyphens[] = {
+        { "english", 30, { "hanako.yamamoto-suzuki", "@research.example-company.co", ".jp" } },
+        { "french", 26, { "mail:", "hanako.yamamoto-suzuki", "@example-company.jp (work)" } },
+    };
+    const char* texts[] = { "hanako.yamamoto-suzuki@research.example-company.co.jp", "mail: hanako.yamamoto-suzuki@example-company.jp (work)" };
+    for (size_t i = 0; i < std::size(hyphens); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(LineBreaker(hyphens[i].language).Break(texts[i], hyphens[i].width, Bytes), hyphens[i].lines);
+    }
 }
 
 } // namespace

@@ -60,6 +60,34 @@ TEST_F(TextFitTest, ShrinksThenEndsInAnEllipsisAndNeverLeavesItsBox)
     }
 }
 
+// A label with a line limit shrinks rather than take one line more, however tall its box.
+TEST_F(TextFitTest, ALineLimitShrinksBeforeAnotherLine)
+{
+    const char* address = "hanako.yamamoto-suzuki@research.example-company.co.jp";
+    struct Case {
+        int maxLines;
+        int lines;
+        bool shrinks;
+    };
+    const Case cases[] = { { 0, 4, false }, { 2, 2, true }, { 3, 3, true }, { 4, 4, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxLines);
+        Text& label = Label(500, 300, address, 42);
+        label.SetMaxLines(c.maxLines);
+        const TextRequest req = Fitted(label, "english");
+        TextRequest line = req;
+        line.text = "Ag";
+        line.wrapWidth = 0;
+        const int lineHeight = rasterizer.Measure(line).second;
+        const auto [w, h] = rasterizer.Measure(req);
+        EXPECT_EQ((h + lineHeight / 2) / lineHeight, c.lines) << req.pixelSize;
+        EXPECT_EQ(req.pixelSize < 42, c.shrinks);
+        EXPECT_FALSE(req.text.ends_with("\u2026")) << req.text;
+        EXPECT_LE(w, 500);
+        label.Owner().Destroy();
+    }
+}
+
 TEST_F(TextFitTest, NoneAndEmptyBoxesAreLeftAsTheyAre)
 {
     Text& label = Label(100, 50, "A paragraph that grows its box", 40);

@@ -118,5 +118,30 @@ namespace {
                 EXPECT_GE(Contrast(text, ground), 4.5) << textName << " on " << groundName;
     }
 
+    // Our other text colours on what they sit on: small text 4.5:1; the large text drawn on the
+    // accent (bold buttons and headers, the splash's subtitle) 3:1, as much as white gives on it.
+    TEST(StyleTest, TextOnColouredGroundsMeetsItsContrast)
+    {
+        const auto over = [](Color top, Color below) {
+            return Color { top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+                top.b * top.a + below.b * (1 - top.a), 1 };
+        };
+        const struct {
+            const char* what;
+            Color text;
+            Color ground;
+            double minimum;
+        } cases[] = {
+            { "TEXT_ON_DARK on TOAST over the page", Style::TEXT_ON_DARK, over(Style::TOAST, Style::BACKGROUND), 4.5 },
+            { "TEXT_ON_DARK on TOAST over a card", Style::TEXT_ON_DARK, over(Style::TOAST, Style::SURFACE), 4.5 },
+            { "TEXT_ON_ACCENT on ACCENT (large)", Style::TEXT_ON_ACCENT, Style::ACCENT, 3.0 },
+            { "TEXT_ON_ACCENT_SOFT on ACCENT (large)", Style::TEXT_ON_ACCENT_SOFT, Style::ACCENT, 3.0 },
+            { "TEXT_SECONDARY on FIELD", Style::TEXT_SECONDARY, Style::FIELD, 4.5 },
+            { "TEXT_HINT on FIELD", Style::TEXT_HINT, Style::FIELD, 4.5 },
+        };
+        for (const auto& c : cases)
+            EXPECT_GE(Contrast(c.text, c.ground), c.minimum) << c.what;
+    }
+
 } // namespace
 } // namespace nv

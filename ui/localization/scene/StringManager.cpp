@@ -52,6 +52,12 @@ StringManager* StringManager::Instance()
 
 void StringManager::SetLanguageType() { StringTable::SetLanguage(SystemLanguageFromCode(AppLanguage::Code())); }
 
+void StringManager::LoadForLanguage(const std::string& asset)
+{
+    StringTable::SetRows(LoadRows(AppPaths::AssetDir() / asset));
+    StringTable::SetLanguage(SystemLanguageFromCode(AppLanguage::Code()));
+}
+
 void StringManager::Awake()
 {
     // A table that cannot be read is a broken package: let the scene load fail with the reader's

@@ -25,6 +25,9 @@ public:
     static StringManager* Instance();
     // The language column from the platform's system language (the --lang flag or the locale).
     void SetLanguageType();
+    // Reads the table and takes the platform's language now: a scene built in code sets its
+    // texts before any StringManager wakes.
+    static void LoadForLanguage(const std::string& asset = "localization/strings.csv");
     static void CheckDuplicatedKey() { StringTable::CheckDuplicatedKey(); }
 
     StringManager() = default;

@@ -1,0 +1,185 @@
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "platform/Clock.h"
+#include "platform/services/AppLanguage.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+#include "stress/screens/HeartBeatMeasurementCtrl.h"
+#include "stress/screens/PieGraphController.h"
+#include "tests/support/scene/LabelFit.h"
+#include "tests/support/scene/SceneTest.h"
+#include "tests/ui/frame/FrameTestSupport.h"
+#include "ui/dialogs/DayDialogCtrl.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/TextEditDialogCtrl.h"
+#include "ui/dialogs/TimeDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/dialogs/WeightDialogCtrl.h"
+#include "ui/frame/FrameScenes.h"
+#include "ui/frame/Main.h"
+#include "ui/localization/LocalizationTable.h"
+#include "ui/localization/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nv {
+namespace {
+
+// Every page of the main scene beside the top screen, each dialog with the captions its callers
+// give it, and the toast, drawn in the real fonts of each of the fourteen languages: each label
+// stays inside its box and no two overlap. The profile holds long names and a long e-mail address.
+class ScreenLabelFitTest : public test::SceneTest, public ::testing::WithParamInterface<std::string_view> {
+protected:
+    void SetUp() override
+    {
+        FixClock("Asia/Tokyo", DateTime(2024, 5, 20, 9, 30, 0));
+        AppLanguage::SetOverride(std::string(GetParam()));
+        test::MarkFirstRunDone();
+        SaveData::SetStressCheck(true);
+        auto profile = SaveData::GetProfile();
+        profile->mailAddr = "hanako.yamamoto-suzuki@research.example-company.co.jp";
+        profile->credential = "0123456789abcdef";
+        profile->name = "Hanako Yamamoto-Suzuki";
+        profile->company = "Norvane Health Laboratories International";
+        profile->department = "Occupational Health";
+        SaveData::SaveProfile();
+        RegisterFrameScenes(loop.Scenes());
+        loop.Scenes().LoadSceneNow(STARTUP_SCENE_NAME);
+        for (int i = 0; i < 30 && loop.Scenes().ActiveScene().Name() != MAIN_SCENE_NAME; ++i)
+            Frame();
+        ASSERT_EQ(loop.Scenes().ActiveScene().Name(), MAIN_SCENE_NAME);
+        Frame();
+        main = Find("Main")->GetComponent<Main>();
+    }
+    void TearDown() override { AppLanguage::SetOverride(""); }
+
+    std::string Language() const { return std::string(GetParam()); }
+    void Expect(const char* under, size_t atLeast)
+    {
+        GameObject* object = Find(under);
+        ASSERT_NE(object, nullptr) << under;
+        ASSERT_TRUE(object->ActiveInHierarchy()) << under << " is not shown";
+        SCOPED_TRACE(under);
+        fit.ExpectFitAndNoOverlap(loop.Scenes(), Language(), *object, atLeast);
+        fit.ExpectContrast(*object);
+        fit.Save("label-fit/" + Language() + "-" + std::to_string(++shot) + "-" + under + ".png");
+    }
+    void OpenPage(const char* name)
+    {
+        main->Open(Find(name)->GetComponent<ScreenCtrl>());
+        Frames(20);
+    }
+    void Frames(int n) { Step(n); }
+    // Draws a dialog once its slide has ended, then answers it with cancel.
+    template <class Dialog> void ExpectDialog(Dialog* dialog, size_t atLeast)
+    {
+        Frames(30);
+        Expect(dialog->Owner().Name().c_str(), atLeast);
+        dialog->PushCancelButton();
+        Frames(30);
+    }
+    static std::string S(const char* key) { return StringTable::GetString(key); }
+
+    Main* main = nullptr;
+    test::LabelFit fit;
+    int shot = 0;
+};
+
+TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
+{
+    OpenPage("ProfileSettingCtrl");
+    Expect("ProfileSettingCtrl", 12);
+    // The e-mail address takes at most two lines, shrinking before it would take a third.
+    const GameObject* mail = Find("ProfileSettingCtrl/AccountCard_NVC_TOP_BG0/MailAddrRow/MailAddrText");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_LE(fit.Lines(*mail->GetComponent<Text>(), Language()), 2) << mail->GetComponent<Text>()->GetText();
+    Click("NameEditButton");
+    ExpectDialog(main->GetTextEditDialogCtrl(), 3);
+    Click("BirthdayEditButton");
+    ExpectDialog(main->GetDayDialogCtrl(), 3);
+    Click("HeightEditButton");
+    ExpectDialog(main->GetValueDialogCtrl(), 3);
+    Click("LoginLogoutButton"); // signed in: asks before signing out
+    ExpectDialog(main->GetMessageDialogCtrl(), 2);
+    main->CloseCurrentScreen();
+    Frames(20);
+
+    OpenPage("InitialSettingCtrl");
+    Expect("InitialSettingCtrl", 10);
+    Click("StepAimEditButton");
+    ExpectDialog(main->GetValueDialogCtrl(), 3);
+}
+
+TEST_P(ScreenLabelFitTest, AccountAndFixedTextPages)
+{
+    const struct {
+        const char* page;
+        size_t atLeast;
+    } pages[] = {
+        { "LoginCtrl", 4 },
+        { "AccountRegisterCtrl", 4 },
+        { "PrivacyPolicyCtrl", 2 },
+        { "InfoTextCtrl", 1 },
+        { "LicenseTextCtrl", 1 },
+    };
+    for (const auto& p : pages) {
+        OpenPage(p.page);
+        Expect(p.page, p.atLeast);
+        main->CloseCurrentScreen();
+        Frames(20);
+    }
+}
+
+TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
+{
+    main->GetMessageDialogCtrl()->Show(S("confirm_all_erase"));
+    ExpectDialog(main->GetMessageDialogCtrl(), 2);
+    main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_permission_noti"));
+    ExpectDialog(main->GetMessageDialogCtrl(), 1);
+    main->GetTimeDialogCtrl()->Show(S("time_detect_start"), 22, 30);
+    ExpectDialog(main->GetTimeDialogCtrl(), 3);
+    main->GetDayDialogCtrl()->Show(S("birthday"), 1990, 3, 31);
+    ExpectDialog(main->GetDayDialogCtrl(), 3);
+    main->GetValueDialogCtrl()->Show(S("body_weight"), 60, 200, 20, "kg");
+    ExpectDialog(main->GetValueDialogCtrl(), 3);
+    main->GetTextEditDialogCtrl()->Show(S("name"), "Hanako Yamamoto-Suzuki");
+    ExpectDialog(main->GetTextEditDialogCtrl(), 3);
+    main->GetWeightDialogCtrl()->Show(S("title_weight"));
+    main->GetWeightDialogCtrl()->UpdateText("62.4kg", S("weight_measuring"));
+    ExpectDialog(main->GetWeightDialogCtrl(), 2);
+
+    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure" }) {
+        main->GetToastCtrl()->ShowToast(S(key));
+        Frames(40); // faded in
+        Expect("ToastCtrl", 1);
+        Frames(200);
+    }
+}
+
+TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
+{
+    OpenPage("HeartBeatMeasurementCtrl");
+    Expect("HeartBeatMeasurementCtrl", 2);
+    auto* page = Find("HeartBeatMeasurementCtrl")->GetComponent<HeartBeatMeasurementCtrl>();
+    auto* pie = Find("pieGraphController")->GetComponent<PieGraphController>();
+    page->ShowPie({});
+    ASSERT_TRUE(FramesUntil([pie] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    Expect("HeartBeatMeasurementCtrl", 6);
+
+    NorvaneDB& db = *main->GetNorvaneDB();
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 1, 7, 5, 0), 587);
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 12, 21, 40, 0), 1000);
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250);
+    Click("HistoryButton");
+    Frames(20);
+    Expect("StressCheckHistory", 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(LOCALIZATION_COLUMNS),
+    [](const auto& param) { return std::string(param.param); });
+
+} // namespace
+} // namespace nv
