@@ -73,10 +73,12 @@ namespace {
             scene.Frame();
         }
 
-        test::UiTestScene scene;
-        InputField* field = nullptr;
+        // The field reports its end of editing while the scene goes, so what it writes to outlives
+        // the scene.
         std::vector<std::string> changes;
         std::vector<std::string> ends;
+        test::UiTestScene scene;
+        InputField* field = nullptr;
     };
 
     TEST_F(InputFieldTest, TapFocusesTypingEditsEnterEnds)

@@ -113,11 +113,12 @@ protected:
 
     TempDir mDir;
     test::TestCertificates mCerts;
+    // The server's threads log until it has stopped, so the log outlives the server.
+    std::mutex mLogMutex;
+    std::vector<std::string> mLog;
     std::unique_ptr<test::ReferenceServer> mServer;
     std::unique_ptr<HttpClient> mClient;
     int mPort = 0;
-    std::mutex mLogMutex;
-    std::vector<std::string> mLog;
 };
 
 TEST_F(AccountServerTest, ShippedCipherTextIsTheReferenceKey)
