@@ -19,31 +19,10 @@ using Scale = BodyFatScalePlugins;
 // simulated scale on the harness's frame time.
 class WeightDetailCtrlTest : public test::TopScreenFixture {
 protected:
-    static constexpr const char* WEIGHT_SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
-      "components": [ { "type": "RectSizeSync" } ],
-      "children": [
-        { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
-        { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
-        { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
-        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
-        { "include": "layouts/top_screen.json" },
-        { "include": "layouts/weight_detail.json" },
-        { "include": "layouts/weight_device_select.json" },
-        { "include": "layouts/message_dialog.json" },
-        { "include": "layouts/time_dialog.json" },
-        { "include": "layouts/day_dialog.json" },
-        { "include": "layouts/value_dialog.json" },
-        { "include": "layouts/text_edit_dialog.json" },
-        { "include": "layouts/weight_dialog.json" },
-        { "include": "layouts/toast.json" } ] } })";
-
     void SetUp() override
     {
         TopScreenFixture::SetUp();
-        loop.Scenes().Register("Weight", [](GameObject& root) {
-            LayoutLoader::LoadFromString(WEIGHT_SCENE, "layouts/weight_test.json", root);
-            ConnectScene(root);
-        });
+        RegisterPagesScene("Weight", { "top_screen", "weight_detail", "weight_device_select" });
     }
 
     void StartWeight()

@@ -54,33 +54,11 @@ public:
 
 class StressScreensTest : public test::TopScreenFixture {
 protected:
-    static constexpr const char* STRESS_SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
-      "components": [ { "type": "RectSizeSync" } ],
-      "children": [
-        { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
-        { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
-        { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
-        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
-        { "include": "layouts/top_screen.json" },
-        { "include": "layouts/device_select.json" },
-        { "include": "layouts/heart_beat_measurement.json" },
-        { "include": "layouts/stress_check_history.json" },
-        { "include": "layouts/message_dialog.json" },
-        { "include": "layouts/time_dialog.json" },
-        { "include": "layouts/day_dialog.json" },
-        { "include": "layouts/value_dialog.json" },
-        { "include": "layouts/text_edit_dialog.json" },
-        { "include": "layouts/weight_dialog.json" },
-        { "include": "layouts/toast.json" } ] } })";
-
     void SetUp() override
     {
         TopScreenFixture::SetUp();
         Norvane::SetFactory([] { return std::make_shared<HeartBand>(); });
-        loop.Scenes().Register("Stress", [](GameObject& root) {
-            LayoutLoader::LoadFromString(STRESS_SCENE, "layouts/stress_test.json", root);
-            ConnectScene(root);
-        });
+        RegisterPagesScene("Stress", { "top_screen", "device_select", "heart_beat_measurement", "stress_check_history" });
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
         SaveData::SetStressCheck(true);

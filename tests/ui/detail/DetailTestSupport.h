@@ -12,26 +12,11 @@ namespace nv::test {
 // fixture starts its own.
 class DetailPagesFixture : public TopScreenFixture {
 protected:
-    // The top screen's scene with the pages included after the band selection page.
-    static std::string DetailScene()
-    {
-        std::string scene = SCENE;
-        const std::string after = R"({ "include": "layouts/device_select.json" },)";
-        scene.insert(scene.find(after) + after.size(), R"(
-        { "include": "layouts/sport_detail.json" },
-        { "include": "layouts/rate_detail.json" },
-        { "include": "layouts/bp_detail.json" },
-        { "include": "layouts/sleep_detail.json" },)");
-        return scene;
-    }
-
     void SetUp() override
     {
         TopScreenFixture::SetUp();
-        loop.Scenes().Register("Detail", [](GameObject& root) {
-            LayoutLoader::LoadFromString(DetailScene(), "layouts/detail_test.json", root);
-            ConnectScene(root);
-        });
+        RegisterPagesScene("Detail",
+            { "top_screen", "device_select", "sport_detail", "rate_detail", "bp_detail", "sleep_detail" });
     }
 
     // As TopScreenFixture::Start, with the detail pages in the scene.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cctype>
+#include <initializer_list>
+#include <string>
+
 #include "band/NorvaneEditor.h"
 #include "band/scene/BandSceneComponentTypes.h"
 #include "band/scene/NorvaneGenerator.h"
@@ -68,22 +72,32 @@ public:
 // temporary data folder, Tokyo time and a fixed clock (2024-05-20 09:30).
 class TopScreenFixture : public SceneTest {
 protected:
-    static constexpr const char* SCENE = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
+    // A scene of the frame's parts (strings, the band's host, Main, the connection controller), the
+    // given page layouts from the top screen up, and the shared dialogs, built and connected as the
+    // main scene is; registered as `name`.
+    void RegisterPagesScene(const std::string& name, std::initializer_list<const char*> pages)
+    {
+        std::string json = R"({ "root": { "name": "Canvas", "rect": { "anchors": "fill", "size": [0, 0] },
       "components": [ { "type": "RectSizeSync" } ],
       "children": [
         { "name": "StringManager", "components": [ { "type": "StringManager" } ] },
         { "name": "NorvaneGenerator", "components": [ { "type": "NorvaneGenerator" } ] },
         { "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] },
-        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] },
-        { "include": "layouts/top_screen.json" },
-        { "include": "layouts/device_select.json" },
-        { "include": "layouts/message_dialog.json" },
-        { "include": "layouts/time_dialog.json" },
-        { "include": "layouts/day_dialog.json" },
-        { "include": "layouts/value_dialog.json" },
-        { "include": "layouts/text_edit_dialog.json" },
-        { "include": "layouts/weight_dialog.json" },
-        { "include": "layouts/toast.json" } ] } })";
+        { "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] })";
+        for (const char* page : pages)
+            json += std::string(",\n        { \"include\": \"layouts/") + page + ".json\" }";
+        for (const char* dialog : { "message_dialog", "time_dialog", "day_dialog", "value_dialog", "text_edit_dialog",
+                 "weight_dialog", "toast" })
+            json += std::string(",\n        { \"include\": \"layouts/") + dialog + ".json\" }";
+        json += " ] } }";
+        std::string source = "layouts/" + name + "_test.json";
+        for (char& c : source)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        loop.Scenes().Register(name, [json, source](GameObject& root) {
+            LayoutLoader::LoadFromString(json, source, root);
+            ConnectScene(root);
+        });
+    }
 
     void SetUp() override
     {
@@ -95,10 +109,7 @@ protected:
         RegisterFrameScenes(loop.Scenes());
         RegisterConnectionComponentTypes();
         RegisterBandSceneComponentTypes();
-        loop.Scenes().Register("Top", [](GameObject& root) {
-            LayoutLoader::LoadFromString(SCENE, "layouts/top_test.json", root);
-            ConnectScene(root);
-        });
+        RegisterPagesScene("Top", { "top_screen", "device_select" });
         loop.Scenes().Register("Empty", [](GameObject&) { });
     }
 
