@@ -33,6 +33,8 @@ void DebugLog::Write(LogLevel level, std::string_view message)
         std::fprintf(stderr, "[%s] %.*s\n", ToString(level).data(), static_cast<int>(message.size()), message.data());
 }
 
+bool DebugLog::IsOn() { return gEcho || static_cast<bool>(gSink); }
+
 void DebugLog::SetEcho(bool echo) { gEcho = echo; }
 
 DebugLog::Sink DebugLog::SetSink(Sink sink)

@@ -21,6 +21,10 @@ public:
     static void Warning(std::string_view message) { Write(LogLevel::WARNING, message); }
     static void Error(std::string_view message) { Write(LogLevel::ERROR, message); }
 
+    // Whether a line would go anywhere: a sink is installed or echoing is on. Callers check it
+    // before building a costly line.
+    static bool IsOn();
+
     static void SetEcho(bool echo);
     // Replaces the sink (tests capture lines); returns the previous one. An empty sink restores
     // the default.

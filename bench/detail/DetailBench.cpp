@@ -3,6 +3,7 @@
 // - BM_OpenDetailPage: SetCurrentDate of each page (what the top screen and the day buttons call),
 //   beside the raw day SELECT of the same table through the C API on an open connection, timed in
 //   the same loop in alternating order; reported as medians and their ratio.
+// - BM_UpdateTop: the top screen's refresh for a day on one and ten years, beside the raw day SELECTs.
 // - BM_DetailListScrollFrame: every frame of the activity page while its 48-row list is flung up
 //   and down with the pointer and coasts on its inertia; median, p99 and max against 16.7 ms.
 
@@ -23,6 +24,7 @@
 #include "ui/detail/SportDetailCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/screen/ScreenStack.h"
+#include "ui/top/TopCtrl.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -43,12 +45,17 @@ constexpr float DT = 1.0f / 60.0f;
 
 // The application started headless on a data folder holding ten years of generated data, with
 // the first-run pages done, stepped until the top screen rests.
-class TenYearScene {
+class GeneratedScene {
 public:
-    static TenYearScene& Get()
+    // The scene on `years` of data; asking for another span replaces the one built before.
+    static GeneratedScene& Get(int years = 10)
     {
-        static TenYearScene scene;
-        return scene;
+        static std::unique_ptr<GeneratedScene> scene;
+        if (!scene || scene->mYears != years) {
+            scene.reset();
+            scene.reset(new GeneratedScene(years));
+        }
+        return *scene;
     }
 
     Application& App() { return *mApp; }
@@ -79,7 +86,7 @@ public:
         Settle();
     }
 
-    ~TenYearScene()
+    ~GeneratedScene()
     {
         mApp.reset();
         SaveData::Unload();
@@ -88,9 +95,10 @@ public:
     }
 
 private:
-    TenYearScene()
+    explicit GeneratedScene(int years)
+        : mYears(years)
     {
-        mDir = fs::temp_directory_path() / ("nv-detail-bench-" + std::to_string(getpid()));
+        mDir = fs::temp_directory_path() / ("nv-detail-bench-" + std::to_string(getpid()) + "-" + std::to_string(years));
         fs::remove_all(mDir);
         fs::create_directories(mDir);
         AppPaths::SetDataDir(mDir);
@@ -98,10 +106,10 @@ private:
             NorvaneDB db;
             db.Init(nullptr);
             const auto started = std::chrono::steady_clock::now();
-            db.CreateDummyData();
+            db.CreateDummyData(years);
             if (!db.WaitDummyData())
                 throw std::runtime_error("the generator failed");
-            std::fprintf(stderr, "ten-year store: %d days in %.1f s\n", db.GetDummyDataProgress(),
+            std::fprintf(stderr, "%d-year store: %d days in %.1f s\n", years, db.GetDummyDataProgress(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }
         SaveData::SetPrivacyPolicyEnd(true);
@@ -126,6 +134,7 @@ private:
         Settle();
     }
 
+    int mYears = 0;
     fs::path mDir;
     std::unique_ptr<Application> mApp;
     Main* mMain = nullptr;
@@ -194,7 +203,7 @@ double Seconds(std::chrono::steady_clock::time_point t0)
 void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char* table, const char* dateColumn,
     const char* order)
 {
-    TenYearScene& scene = TenYearScene::Get();
+    GeneratedScene& scene = GeneratedScene::Get();
     auto& page = scene.Page<DayDetailPage>(pageName);
     scene.OpenOnly(page);
     RawDayQuery raw(scene.Dir() / NorvaneDB::DB_NAME, table, dateColumn, order);
@@ -249,7 +258,7 @@ BENCHMARK_CAPTURE(BM_OpenDetailPage, sleep, "SleepDetailCtrl", "SLEEP_DATA", "DA
     ->Iterations(400);
 
 // One fling of the finger over the list: down, six frames of movement, up; then the list coasts.
-void Fling(TenYearScene& scene, FrameTimes& times, Vector2 at, float dy)
+void Fling(GeneratedScene& scene, FrameTimes& times, Vector2 at, float dy)
 {
     InputDispatcher& input = scene.App().Input();
     input.PointerMove(at);
@@ -271,7 +280,7 @@ constexpr float FLING = 640;
 // end and back to its top, timing every frame of the drags and of the coasting after them.
 void BM_DetailListScrollFrame(benchmark::State& state)
 {
-    TenYearScene& scene = TenYearScene::Get();
+    GeneratedScene& scene = GeneratedScene::Get();
     auto& page = scene.Page<SportDetailCtrl>("SportDetailCtrl");
     scene.OpenOnly(page);
     page.SetCurrentDate(DayOf(0));
@@ -298,6 +307,76 @@ void BM_DetailListScrollFrame(benchmark::State& state)
     state.counters["lowest_position"] = lowest;
 }
 BENCHMARK(BM_DetailListScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The top screen's refresh for a day (TopCtrl::UpdateTop: the day's records and their half-hour
+// series, the night's sleep, the weight card), a new day each iteration, beside the raw SELECTs
+// of the day's five-minute records and the night's sleep through the C API, in alternating order.
+// One frame follows each call, untimed, as in BM_OpenDetailPage.
+void BM_UpdateTop(benchmark::State& state)
+{
+    const int years = static_cast<int>(state.range(0));
+    GeneratedScene& scene = GeneratedScene::Get(years);
+    TopCtrl* top = scene.GetMain().GetTopCtrl();
+    if (!top) {
+        state.SkipWithError("no top screen");
+        return;
+    }
+    while (scene.GetMain().Owner().GetComponent<ScreenStack>()->GetScreens().size() > 1) {
+        scene.GetMain().CloseCurrentScreen();
+        scene.Settle();
+    }
+    RawDayQuery rawOrigin(scene.Dir() / NorvaneDB::DB_NAME, "ORIGIN_DATA", "DATE_TIME", "DATE_TIME");
+    RawDayQuery rawSleep(scene.Dir() / NorvaneDB::DB_NAME, "SLEEP_DATA", "DATE", "SLEEP_DOWN");
+    // The days between the first and the last stored night, newest first.
+    int64_t first = 0, last = 0;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* range = nullptr;
+        sqlite3_open_v2((scene.Dir() / NorvaneDB::DB_NAME).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (sqlite3_prepare_v2(db, "SELECT MIN(DATE), MAX(DATE) FROM SLEEP_DATA", -1, &range, nullptr) == SQLITE_OK
+            && sqlite3_step(range) == SQLITE_ROW) {
+            first = sqlite3_column_int64(range, 0);
+            last = sqlite3_column_int64(range, 1);
+        }
+        sqlite3_finalize(range);
+        sqlite3_close(db);
+    }
+    const DateTime newest = Util::UnixTimeToDateTime(last).Date();
+    const int64_t days = std::max<int64_t>(1, (last - first) / 86400 - 1);
+    FrameTimes topTimes, rawTimes;
+    int64_t i = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        const DateTime day = newest.AddDays(-static_cast<double>(i % days));
+        const auto timeTop = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            top->UpdateTop(day, false);
+            topTimes.ms.push_back(Seconds(t0) * 1000);
+        };
+        const auto timeRaw = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            rows += rawOrigin.Run(day) + rawSleep.Run(day.AddDays(-1));
+            rawTimes.ms.push_back(Seconds(t0) * 1000);
+        };
+        if (i++ % 2 == 0) {
+            timeTop();
+            timeRaw();
+        } else {
+            timeRaw();
+            timeTop();
+        }
+        state.SetIterationTime(topTimes.ms.back() / 1000);
+        scene.Frame();
+    }
+    if (topTimes.ms.empty())
+        return;
+    state.counters["top_median_us"] = topTimes.At(0.5) * 1000;
+    state.counters["top_p99_us"] = topTimes.At(0.99) * 1000;
+    state.counters["raw_median_us"] = rawTimes.At(0.5) * 1000;
+    state.counters["ratio"] = topTimes.At(0.5) / rawTimes.At(0.5);
+    state.counters["rows_per_day"] = static_cast<double>(rows) / static_cast<double>(topTimes.ms.size());
+}
+BENCHMARK(BM_UpdateTop)->ArgName("years")->Arg(10)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 } // namespace
 } // namespace nv::bench

@@ -53,6 +53,10 @@ struct Fixture {
         options.service.clientKey = KEY;
         // Sign-up cost is not what is measured here.
         options.service.pbkdf2Iterations = 1000;
+        // Every client here comes from the loopback address, each holding a kept-alive
+        // connection: the per-address cap (16) would refuse the 32-client run.
+        options.threads = 64;
+        options.connectionsPerAddress = 64;
         server = std::make_unique<AccountServer>(options);
         port = server->Start();
     }

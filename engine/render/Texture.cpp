@@ -18,6 +18,15 @@ Texture::Texture(SdlSurfacePtr surface)
         if (!mSurface)
             throw std::runtime_error(std::string("cannot convert surface: ") + SDL_GetError());
     }
+    mWidth = mSurface->w;
+    mHeight = mSurface->h;
+}
+
+Texture::Texture(int width, int height, std::function<std::vector<unsigned char>()> makeRgba)
+    : mMake(std::move(makeRgba))
+    , mWidth(width)
+    , mHeight(height)
+{
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
@@ -28,7 +37,9 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
     return std::make_shared<Texture>(std::move(surface));
 }
 
-std::shared_ptr<Texture> Texture::FromRgba(int width, int height, const unsigned char* rgba)
+namespace {
+
+SdlSurfacePtr SurfaceFromRgba(int width, int height, const unsigned char* rgba)
 {
     SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface)
@@ -36,10 +47,34 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, const unsigned
     for (int y = 0; y < height; ++y)
         SDL_memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch, rgba + y * width * 4,
             static_cast<size_t>(width) * 4);
-    return std::make_shared<Texture>(std::move(surface));
+    return surface;
 }
 
-int Texture::Width() const { return mSurface->w; }
-int Texture::Height() const { return mSurface->h; }
+} // namespace
+
+std::shared_ptr<Texture> Texture::FromRgba(int width, int height, const unsigned char* rgba)
+{
+    return std::make_shared<Texture>(SurfaceFromRgba(width, height, rgba));
+}
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<unsigned char>()> makeRgba)
+{
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(makeRgba)));
+}
+
+SDL_Surface* Texture::Surface() const
+{
+    if (!mSurface && mMake) {
+        const std::vector<unsigned char> rgba = mMake();
+        if (rgba.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4)
+            throw std::runtime_error("deferred texture made pixels of the wrong size");
+        mSurface = SurfaceFromRgba(mWidth, mHeight, rgba.data());
+        mMake = nullptr;
+    }
+    return mSurface.get();
+}
+
+int Texture::Width() const { return mWidth; }
+int Texture::Height() const { return mHeight; }
 
 } // namespace nv

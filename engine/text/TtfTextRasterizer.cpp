@@ -14,11 +14,80 @@
 #include <functional>
 #include <stdexcept>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define NV_FONT_MMAP 1
+#endif
+
 namespace nv {
+
+// The bytes of one font file, loaded once and shared by every face and pixel size opened from
+// it; it must outlive each TTF_Font made from it, which reads it through SDL_RWFromConstMem.
+// Mapped where the platform can: a CJK collection is 20 MB of which a start-up touches little.
+struct TtfTextRasterizer::FontFile {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    std::vector<unsigned char> bytes;
+
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile()
+    {
+#ifdef NV_FONT_MMAP
+        if (mapped)
+            munmap(const_cast<void*>(data), size);
+#endif
+    }
+
+    // Null, with SDL's error set, when the file cannot be read.
+    static std::shared_ptr<FontFile> Load(const std::string& path)
+    {
+        auto file = std::make_shared<FontFile>();
+#ifdef NV_FONT_MMAP
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                file->data = data;
+                file->size = static_cast<size_t>(info.st_size);
+                file->mapped = true;
+            }
+        }
+        if (fd >= 0)
+            close(fd);
+        if (file->mapped)
+            return file;
+#endif
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw)
+            return nullptr;
+        const Sint64 size = SDL_RWsize(rw);
+        if (size > 0) {
+            file->bytes.resize(static_cast<size_t>(size));
+            if (SDL_RWread(rw, file->bytes.data(), 1, file->bytes.size()) != file->bytes.size())
+                file->bytes.clear();
+        }
+        SDL_RWclose(rw);
+        if (file->bytes.empty()) {
+            SDL_SetError("cannot read %s", path.c_str());
+            return nullptr;
+        }
+        file->data = file->bytes.data();
+        file->size = file->bytes.size();
+        return file;
+    }
+};
 
 // One face with the sizes opened from it so far (one TTF_Font per pixel size).
 struct TtfTextRasterizer::Face {
     FontFace face;
+    std::shared_ptr<const FontFile> file; // loaded with the first size
     std::vector<std::pair<int, TTF_Font*>> sizes; // most recently used first
     bool failed = false;
 };
@@ -138,6 +207,7 @@ TtfTextRasterizer::~TtfTextRasterizer()
             for (auto& [size, font] : face->sizes)
                 TTF_CloseFont(font);
     mFontSets.clear();
+    mFontFiles.clear();
     TTF_Quit();
 }
 
@@ -154,14 +224,14 @@ TtfTextRasterizer::FontSet& TtfTextRasterizer::FontsFor(const std::string& langu
     slot = std::make_unique<FontSet>();
     const std::string primary = FontCatalog::PrimaryFamily(language);
     if (auto face = FontCatalog::TryFind(primary, bold)) {
-        slot->faces.push_back(std::make_unique<Face>(Face { *face, {}, false }));
+        slot->faces.push_back(std::make_unique<Face>(Face { *face, nullptr, {}, false }));
     } else {
         DebugLog::Error("the font \"" + primary + "\" for " + language + " text is not installed; install the Debian package "
             + FontCatalog::PackageFor(primary));
     }
     for (const std::string& family : FontCatalog::FallbackFamilies(language))
         if (auto face = FontCatalog::TryFind(family, bold))
-            slot->faces.push_back(std::make_unique<Face>(Face { *face, {}, false }));
+            slot->faces.push_back(std::make_unique<Face>(Face { *face, nullptr, {}, false }));
     return *slot;
 }
 
@@ -176,7 +246,16 @@ TTF_Font* TtfTextRasterizer::FontAt(Face& face, int pixelSize)
             return face.sizes.front().second;
         }
     }
-    TTF_Font* font = TTF_OpenFontIndex(face.face.file.c_str(), pixelSize, face.face.index);
+    if (!face.file) {
+        face.file = FileFor(face.face.file);
+        if (!face.file) {
+            DebugLog::Error("cannot open the font " + face.face.file + ": " + SDL_GetError());
+            face.failed = true;
+            return nullptr;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(face.file->data, static_cast<int>(face.file->size));
+    TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.face.index) : nullptr;
     if (!font) {
         DebugLog::Error("cannot open the font " + face.face.file + ": " + TTF_GetError());
         face.failed = true;
@@ -194,6 +273,15 @@ TTF_Font* TtfTextRasterizer::FontAt(Face& face, int pixelSize)
     }
     face.sizes.insert(face.sizes.begin(), { pixelSize, font });
     return font;
+}
+
+std::shared_ptr<const TtfTextRasterizer::FontFile> TtfTextRasterizer::FileFor(const std::string& path)
+{
+    // Regular and bold faces of a collection, and the languages that share a face, share the file.
+    auto& slot = mFontFiles[path];
+    if (!slot)
+        slot = FontFile::Load(path);
+    return slot;
 }
 
 std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts, int pixelSize, std::string_view text)

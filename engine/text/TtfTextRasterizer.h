@@ -45,8 +45,11 @@ public:
     size_t CacheSize() const { return mCache.size(); }
     size_t CacheHits() const { return mHits; }
     size_t CacheMisses() const { return mMisses; }
+    // Font files loaded so far; each is loaded once, whatever the sizes and faces opened from it.
+    size_t FontFilesLoaded() const { return mFontFiles.size(); }
 
 private:
+    struct FontFile;
     struct Face;
     struct FontSet;
     struct Run;
@@ -71,6 +74,7 @@ private:
 
     FontSet& FontsFor(const std::string& language, bool bold);
     TTF_Font* FontAt(Face& face, int pixelSize);
+    std::shared_ptr<const FontFile> FileFor(const std::string& path);
     std::vector<Run> SplitRuns(FontSet& fonts, int pixelSize, std::string_view text);
     int MeasureLine(FontSet& fonts, int pixelSize, std::string_view text);
     std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize);
@@ -79,6 +83,7 @@ private:
     void Remember(CacheKey key, const RasterizedText& text);
 
     Limits mLimits;
+    std::map<std::string, std::shared_ptr<const FontFile>> mFontFiles; // by path; after the fonts close
     std::map<std::pair<std::string, bool>, std::unique_ptr<FontSet>> mFontSets;
     std::map<std::string, std::unique_ptr<LineBreaker>> mBreakers;
     std::list<CacheEntry> mLru; // most recent first

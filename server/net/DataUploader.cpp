@@ -62,6 +62,20 @@ std::string DataUploader::DescribeUpload(const std::vector<NorvaneDB::OriginData
     return text + Format(", {0} bytes", bodyBytes);
 }
 
+DataUploader::Batch DataUploader::PrepareBatch(NorvaneDB& db, int64_t originFrom, int64_t sleepFrom,
+    const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile)
+{
+    Batch batch;
+    batch.origin = db.GetOriginDataAfter(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
+    batch.sleep = db.GetSleepDataAfter(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
+    if (batch.origin.empty() && batch.sleep.empty())
+        return batch;
+    batch.body = Json::Write(BuildAllDataSet(identity, macAddr, profile, batch.origin, batch.sleep));
+    if (DebugLog::IsOn())
+        DebugLog::Log(DescribeUpload(batch.origin, batch.sleep, batch.body.size()));
+    return batch;
+}
+
 void DataUploader::StartUpload()
 {
     if (mState != STATE::IDLE) {
@@ -152,20 +166,19 @@ Routine DataUploader::UploadSequence()
         sleepFrom = *pending.sleepFrom - 1;
     bool complete = false;
     while (true) {
-        std::vector<NorvaneDB::OriginData> origin = NorvaneDBRef->GetOriginDataAfter(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
-        std::vector<NorvaneDB::SleepData> sleep = NorvaneDBRef->GetSleepDataAfter(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
-        if (origin.empty() && sleep.empty()) {
+        Batch batch = PrepareBatch(*NorvaneDBRef, originFrom, sleepFrom, mCredentialInfo, mMacAddr, mProfileAtStart);
+        if (batch.origin.empty() && batch.sleep.empty()) {
             DebugLog::Log("Origin and sleep no data. end.");
             complete = true;
             break;
         }
-        const bool originFull = origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
-        const bool sleepFull = sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
-        if (!origin.empty())
-            originFrom = Util::DateTimeToUnixTime(origin.back().mDateTime);
-        if (!sleep.empty())
-            sleepFrom = Util::DateTimeToUnixTime(sleep.back().mDate);
-        co_await UploadRequest(std::move(origin), std::move(sleep));
+        const bool originFull = batch.origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
+        const bool sleepFull = batch.sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
+        if (!batch.origin.empty())
+            originFrom = Util::DateTimeToUnixTime(batch.origin.back().mDateTime);
+        if (!batch.sleep.empty())
+            sleepFrom = Util::DateTimeToUnixTime(batch.sleep.back().mDate);
+        co_await UploadRequest(std::move(batch.body));
         if (mResult != NetworkMng::RESULT::SUCCESS) {
             DebugLog::Log("Data upload error end");
             break;
@@ -184,13 +197,15 @@ Routine DataUploader::MostRecentRequest()
 {
     ClearResults();
     const std::string body = Json::Write(mCredentialInfo);
-    DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+    if (DebugLog::IsOn())
+        DebugLog::Log(NetworkMng::ForLog(body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
     HttpRequest request;
     co_await NetworkMng::Exchange(GET_MOST_RECENT_URL, body, request);
     const HttpResponse& response = request.Response();
     mResponseCode = response.status;
     if (NetworkMng::IsSuccess(response)) {
-        DebugLog::Log(NetworkMng::ForLog(response.body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
+        if (DebugLog::IsOn())
+            DebugLog::Log(NetworkMng::ForLog(response.body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
         mRetRecentDate = Json::Read<RetRecentDate>(response.body);
         mResult = NetworkMng::RESULT::SUCCESS;
     } else {
@@ -198,13 +213,11 @@ Routine DataUploader::MostRecentRequest()
     }
 }
 
-Routine DataUploader::UploadRequest(std::vector<NorvaneDB::OriginData> origin, std::vector<NorvaneDB::SleepData> sleep)
+Routine DataUploader::UploadRequest(std::string body)
 {
     ClearResults();
-    const std::string body = Json::Write(BuildAllDataSet(mCredentialInfo, mMacAddr, mProfileAtStart, origin, sleep));
-    DebugLog::Log(DescribeUpload(origin, sleep, body.size()));
     HttpRequest request;
-    co_await NetworkMng::Exchange(DATA_UPLOAD_URL, body, request);
+    co_await NetworkMng::Exchange(DATA_UPLOAD_URL, std::move(body), request);
     const HttpResponse& response = request.Response();
     mResponseCode = response.status;
     if (NetworkMng::IsSuccess(response)) {

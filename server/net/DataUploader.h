@@ -49,6 +49,17 @@ public:
         const SaveData::Profile& profile, const std::vector<NorvaneDB::OriginData>& origin,
         const std::vector<NorvaneDB::SleepData>& sleep);
 
+    // One batch as the frame thread prepares it: the records after the given Unix times (two
+    // queries) and the body that carries them.
+    struct Batch {
+        std::vector<NorvaneDB::OriginData> origin;
+        std::vector<NorvaneDB::SleepData> sleep;
+        std::string body;
+    };
+    // The body is built only when there is a record to send; the log line only when the log is on.
+    static Batch PrepareBatch(NorvaneDB& db, int64_t originFrom, int64_t sleepFrom,
+        const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile);
+
     // The log line of one upload request: counts and time ranges, never a value.
     static std::string DescribeUpload(const std::vector<NorvaneDB::OriginData>& origin,
         const std::vector<NorvaneDB::SleepData>& sleep, size_t bodyBytes);
@@ -56,7 +67,7 @@ public:
 private:
     Routine UploadSequence();
     Routine MostRecentRequest();
-    Routine UploadRequest(std::vector<NorvaneDB::OriginData> origin, std::vector<NorvaneDB::SleepData> sleep);
+    Routine UploadRequest(std::string body);
     void ClearResults();
     void EvaluateFailure(const HttpResponse& response);
 

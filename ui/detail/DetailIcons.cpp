@@ -65,7 +65,7 @@ std::shared_ptr<Texture> DetailIcons::Star(bool lit)
 {
     return Cached(lit ? "star_lit" : "star_dark", [lit] {
         const std::vector<P> corners = StarCorners();
-        return Rasterize(STAR_SIZE, STAR_SIZE, [&corners](P p) { return Polygon(p, corners); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
+        return Rasterize(STAR_SIZE, STAR_SIZE, [corners](P p) { return Polygon(p, corners); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
     });
 }
 

@@ -21,25 +21,28 @@ float SegmentDistance(P p, P a, P b)
 
 std::shared_ptr<Texture> Rasterize(int width, int height, const Shape& inside, unsigned rgb)
 {
-    constexpr int SS = 4;
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
-    const float unit = static_cast<float>(std::max(width, height));
-    const unsigned char r = static_cast<unsigned char>(rgb >> 16), g = static_cast<unsigned char>(rgb >> 8),
-                        b = static_cast<unsigned char>(rgb);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < SS; ++sy)
-                for (int sx = 0; sx < SS; ++sx)
-                    hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
-            unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            px[0] = r;
-            px[1] = g;
-            px[2] = b;
-            px[3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
+    // Most pictures belong to pages that are built at start-up but shown later: made on first use.
+    return Texture::Deferred(width, height, [width, height, inside, rgb] {
+        constexpr int SS = 4;
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
+        const float unit = static_cast<float>(std::max(width, height));
+        const unsigned char r = static_cast<unsigned char>(rgb >> 16), g = static_cast<unsigned char>(rgb >> 8),
+                            b = static_cast<unsigned char>(rgb);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < SS; ++sy)
+                    for (int sx = 0; sx < SS; ++sx)
+                        hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
+                unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                px[0] = r;
+                px[1] = g;
+                px[2] = b;
+                px[3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
+            }
         }
-    }
-    return Texture::FromRgba(width, height, rgba.data());
+        return rgba;
+    });
 }
 
 std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make)

@@ -63,6 +63,42 @@ TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
     ExpectColor(renderer.PixelAt(150, 302), Color::White());
 }
 
+TEST(TextureTest, DeferredPixelsAreMadeOnceOnFirstUseAndDrawLikeAnyOther)
+{
+    int made = 0;
+    const auto texture = Texture::Deferred(4, 2, [&made] {
+        ++made;
+        std::vector<unsigned char> rgba(4 * 2 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 0;
+            rgba[i + 1] = 0;
+            rgba[i + 2] = 255;
+            rgba[i + 3] = 255;
+        }
+        return rgba;
+    });
+    EXPECT_EQ(texture->Width(), 4);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(made, 0); // sizes are known without the pixels
+
+    OffscreenRenderer renderer(540, 960);
+    DrawList list;
+    AddQuad(list, { 100, 200, 400, 400 }, Color::White(), texture);
+    renderer.Draw(list, Color::White());
+    EXPECT_EQ(made, 1);
+    ExpectColor(renderer.PixelAt(150, 200), BLUE);
+    renderer.Invalidate();
+    renderer.Draw(list, Color::White());
+    EXPECT_EQ(texture->Surface()->w, 4);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(TextureTest, DeferredPixelsOfTheWrongSizeAreAnError)
+{
+    const auto texture = Texture::Deferred(4, 4, [] { return std::vector<unsigned char>(3); });
+    EXPECT_THROW(texture->Surface(), std::runtime_error);
+}
+
 // The frame read back is the caller's own copy: it stays valid after the renderer is gone.
 TEST(OffscreenRendererTest, ReadFrameOutlivesTheRenderer)
 {

@@ -160,6 +160,36 @@ TEST_F(TtfTextRasterizerTest, SameRequestComesFromTheCache)
     EXPECT_NE(text.Rasterize(Request("キャッシュ", "japanese", 33)).texture, a.texture);
 }
 
+TEST_F(TtfTextRasterizerTest, EachFontFileIsLoadedOnceForEverySize)
+{
+    text.Rasterize(Request("Size", "english", 20));
+    const size_t files = text.FontFilesLoaded();
+    EXPECT_GE(files, 1u);
+    for (int size = 8; size <= 64; size += 4)
+        EXPECT_GT(InkedPixels(text.Rasterize(Request("Size", "english", size))), 0) << size;
+    EXPECT_EQ(text.FontFilesLoaded(), files);
+    // Bold shares the files it needs with the regular face where they are the same file.
+    TextRequest bold = Request("Size", "english", 20);
+    bold.bold = true;
+    text.Rasterize(bold);
+    EXPECT_LE(text.FontFilesLoaded(), files * 2);
+}
+
+TEST_F(TtfTextRasterizerTest, SizesClosedAndReopenedStillDrawTheSameGlyphs)
+{
+    // More sizes than a face keeps open: the first is closed and later opened again from the
+    // file's bytes, which must still be there.
+    const RasterizedText first = text.Rasterize(Request("再び Again", "japanese", 18));
+    const int ink = InkedPixels(first);
+    for (int size = 19; size < 40; ++size)
+        text.Rasterize(Request("再び Again", "japanese", size));
+    TextRequest again = Request("再び Again", "japanese", 18);
+    again.wrapWidth = 1000; // a new cache key, so the text is shaped anew at size 18
+    const RasterizedText second = text.Rasterize(again);
+    EXPECT_EQ(second.width, first.width);
+    EXPECT_EQ(InkedPixels(second), ink);
+}
+
 TEST(TtfTextRasterizerCacheTest, LeastRecentlyUsedIsDroppedFirst)
 {
     TtfTextRasterizer text(TtfTextRasterizer::Limits { 2, 64u << 20 });

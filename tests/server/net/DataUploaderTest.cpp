@@ -257,6 +257,36 @@ TEST_F(DataUploaderTest, TheLogNamesCountsAndTimesButNoValueOrSecret)
     EXPECT_TRUE(described);
 }
 
+TEST_F(DataUploaderTest, ABatchIsBothQueriesAndItsBodyAndIsDescribedOnlyWhenTheLogIsOn)
+{
+    AddOrigin(FIRST_SLOT, 5);
+    AddSleep(FIRST_DAY, 2);
+    const NetworkMng::CredentialInfo identity { "key", "taro@example.com", std::string(64, 'c') };
+    const SaveData::Profile profile;
+    ClearLog();
+    ASSERT_TRUE(DebugLog::IsOn());
+    const DataUploader::Batch batch = DataUploader::PrepareBatch(mDB, FIRST_SLOT - 1, FIRST_DAY - 1, identity, "", profile);
+    EXPECT_EQ(batch.origin.size(), 5u);
+    EXPECT_EQ(batch.sleep.size(), 2u);
+    EXPECT_NE(batch.body.find("\"origin_data_set\""), std::string::npos);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_TRUE(Log().front().starts_with("Data upload: 5 five-minute records")) << Log().front();
+
+    const DebugLog::Sink sink = DebugLog::SetSink({});
+    DebugLog::SetEcho(false);
+    EXPECT_FALSE(DebugLog::IsOn());
+    const DataUploader::Batch quiet = DataUploader::PrepareBatch(mDB, FIRST_SLOT - 1, FIRST_DAY - 1, identity, "", profile);
+    DebugLog::SetSink(sink);
+    EXPECT_EQ(quiet.body, batch.body);
+    EXPECT_EQ(Log().size(), 1u);
+
+    // Nothing newer: no body, no line.
+    const DataUploader::Batch none
+        = DataUploader::PrepareBatch(mDB, FIRST_SLOT + 5 * 300, FIRST_DAY + 2 * 86400, identity, "", profile);
+    EXPECT_TRUE(none.origin.empty() && none.sleep.empty() && none.body.empty());
+    EXPECT_EQ(Log().size(), 1u);
+}
+
 TEST_F(DataUploaderTest, AYearInBerlinReachesTheServerEveryRowOnceAtItsTime)
 {
     setenv("TZ", "Europe/Berlin", 1);
