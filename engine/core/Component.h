@@ -107,6 +107,14 @@ public:
         (void)state;
     }
     virtual std::optional<Rect> ClipChildren() const { return std::nullopt; }
+    // A drawing-space rectangle that this component's own Draw paints fully opaque under
+    // `state`, if it gives one. The walk then skips earlier siblings that it hides entirely (a
+    // page that stays active beneath an opaque page costs nothing to draw).
+    virtual std::optional<Rect> OpaqueCover(const DrawState& state) const
+    {
+        (void)state;
+        return std::nullopt;
+    }
     // The object and its subtree are drawn as one cached layer, displaced by the given canvas
     // units from where its content was cached; none draws them directly.
     virtual std::optional<Vector2> CachedLayerDisplacement() const { return std::nullopt; }

@@ -1,5 +1,6 @@
 #include "engine/core/DrawTraversal.h"
 
+#include "engine/core/Canvas.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -28,6 +29,46 @@ namespace {
         } catch (...) {
             FrameLoop::LogException(phase, c, "unknown exception");
         }
+    }
+
+    bool Contains(Rect outer, Rect inner)
+    {
+        return outer.x <= inner.x && outer.y <= inner.y && outer.xMax() >= inner.xMax() && outer.yMax() >= inner.yMax();
+    }
+
+    // Whether `object`, drawn with `state` inherited, paints all of `area` opaque with its own
+    // components before its children draw over it.
+    bool CoversOpaquely(GameObject& object, DrawState state, Rect area)
+    {
+        if (!object.ActiveInHierarchy() || object.IsPendingDestroy())
+            return false;
+        const auto& components = object.Components();
+        for (const auto& c : components)
+            if (Usable(*c))
+                Guarded("ModifyDrawState", *c, [&] { c->ModifyDrawState(state); });
+        if (state.opacity < 1)
+            return false;
+        bool covers = false;
+        for (const auto& c : components)
+            if (Usable(*c) && !covers)
+                Guarded("OpaqueCover", *c, [&] {
+                    if (const std::optional<Rect> r = c->OpaqueCover(state))
+                        covers = Contains(*r, area);
+                });
+        return covers;
+    }
+
+    // The first child worth drawing: the last one that hides all of the visible area, or 0.
+    // Everything is clipped to the canvas, so the area is the canvas within the clip.
+    std::size_t FirstUnhiddenChild(const std::vector<std::unique_ptr<GameObject>>& children, const DrawState& state)
+    {
+        Rect area { 0, 0, Canvas::WIDTH, Canvas::HEIGHT };
+        if (state.clip)
+            area = Intersect(area, *state.clip);
+        for (std::size_t i = children.size(); i-- > 1;)
+            if (CoversOpaquely(*children[i], state, area))
+                return i;
+        return 0;
     }
 
     void Walk(GameObject& object, DrawState state, DrawContext* context, std::vector<VisibleObject>* out)
@@ -74,7 +115,9 @@ namespace {
         bool empty = inner.clip && (inner.clip->width <= 0 || inner.clip->height <= 0);
         if (!empty) {
             const auto& children = object.Children();
-            for (std::size_t i = 0; i < children.size(); ++i)
+            // Only drawing skips hidden pages: the visible list still holds them for input.
+            const std::size_t first = context ? FirstUnhiddenChild(children, inner) : 0;
+            for (std::size_t i = first; i < children.size(); ++i)
                 Walk(*children[i], inner, context, out);
         }
         if (context)

@@ -35,7 +35,8 @@ struct VisibleObject {
 // Walks `root` and its active descendants in tree order. For each object: every enabled component
 // may ModifyDrawState, then every enabled component Draws, then the children are drawn inside the
 // clip rectangles the object's components give (DrawList::PushClip / PopClip around them). A
-// subtree whose opacity reaches 0 is skipped, and so is one clipped to an empty rectangle.
+// subtree whose opacity reaches 0 is skipped, and so is one clipped to an empty rectangle, and so
+// are the children drawn before a sibling that paints all the visible area opaque (OpaqueCover).
 void DrawTree(GameObject& root, DrawContext& context, const DrawState& initial = {});
 // The loaded scene, then the persistent objects on top.
 void DrawScenes(SceneManager& scenes, DrawContext& context);

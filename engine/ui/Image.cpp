@@ -60,6 +60,22 @@ void Image::SetFillClockwise(bool clockwise)
     SetMeshDirty();
 }
 
+std::optional<Rect> Image::OpaqueCover(const DrawState& state) const
+{
+    if (mPicture || mShape != SHAPE::RECTANGLE || mCornerRadius > 0 || mFillMethod != FILL_METHOD::NONE)
+        return std::nullopt;
+    if (FinalColor(state).a < 1)
+        return std::nullopt;
+    const RectTransform& rect = GetRectTransform();
+    const Affine2D& m = rect.LocalToWorldMatrix();
+    if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0)
+        return std::nullopt;
+    const Rect r = rect.GetRect();
+    if (r.width <= 0 || r.height <= 0)
+        return std::nullopt;
+    return rect.DrawRect();
+}
+
 void Image::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
 {
     Rect r = context.rect;

@@ -36,6 +36,10 @@ public:
     bool GetFillClockwise() const { return mFillClockwise; }
     void SetFillClockwise(bool clockwise);
 
+    // Only a plain, untextured, unrotated rectangle at full opacity: every other shape has soft
+    // edges or holes, and a picture may have transparent texels.
+    std::optional<Rect> OpaqueCover(const DrawState& state) const override;
+
 protected:
     void PopulateMesh(UiMesh& mesh, const MeshContext& context) const override;
     std::shared_ptr<Texture> MainTexture() const override { return mPicture; }

@@ -31,6 +31,16 @@ namespace {
         std::optional<Rect> ClipChildren() const override { return GetRectTransform().DrawRect(); }
     };
 
+    // Claims its rectangle opaque, as a page's plain background does.
+    struct Cover : ComponentT<Cover> {
+        std::optional<Rect> OpaqueCover(const DrawState& state) const override
+        {
+            if (state.opacity < 1)
+                return std::nullopt;
+            return GetRectTransform().DrawRect();
+        }
+    };
+
     class DrawTraversalTest : public ::testing::Test {
     protected:
         Scene scene { "Draw", nullptr };
@@ -107,6 +117,82 @@ namespace {
         EXPECT_EQ(visible[3].object->Name(), "Row");
         ASSERT_TRUE(visible[3].state.clip.has_value());
         EXPECT_EQ(*visible[3].state.clip, expected);
+    }
+
+    std::vector<std::string> DrawnNames(const DrawList& list, const std::vector<std::pair<std::string, Rect>>& boxes)
+    {
+        std::vector<std::string> names;
+        for (const DrawCommand& cmd : list.Commands())
+            for (const auto& [name, world] : boxes)
+                if (const Rect r = nv::Canvas::WorldToDraw(world); cmd.vertices[0].position == Vector2 { r.x, r.y })
+                    names.push_back(name);
+        return names;
+    }
+
+    TEST_F(DrawTraversalTest, SiblingsHiddenBeneathAnOpaquePageAreNotDrawnButStayVisibleToInput)
+    {
+        const Rect page { 0, 0, nv::Canvas::WIDTH, nv::Canvas::HEIGHT };
+        const Rect below { 10, 20, 30, 40 }, button { 50, 60, 70, 80 }, toast { 90, 100, 20, 20 };
+        GameObject& under = Box(scene.Root(), "Under", below);
+        Box(under, "UnderChild", { 12, 22, 5, 5 });
+        GameObject& front = Box(scene.Root(), "Front", page);
+        front.AddComponent<Cover>();
+        Box(front, "FrontButton", button);
+        Box(scene.Root(), "Toast", toast);
+
+        DrawTree(scene.Root(), context);
+        const std::vector<std::pair<std::string, Rect>> boxes { { "Under", below }, { "Front", page },
+            { "FrontButton", button }, { "Toast", toast } };
+        EXPECT_EQ(DrawnNames(list, boxes), (std::vector<std::string> { "Front", "FrontButton", "Toast" }));
+        EXPECT_EQ(list.Commands().size(), 3u);
+
+        std::vector<std::string> visible;
+        for (const auto& v : CollectVisible(scene.Root()))
+            visible.push_back(v.object->Name());
+        EXPECT_EQ(visible, (std::vector<std::string> { "Draw", "Under", "UnderChild", "Front", "FrontButton", "Toast" }));
+    }
+
+    TEST_F(DrawTraversalTest, APageThatLeavesAnyOfTheCanvasOrIsSeeThroughHidesNothing)
+    {
+        const Rect below { 10, 20, 30, 40 };
+        Box(scene.Root(), "Under", below);
+        GameObject& front = Box(scene.Root(), "Front", { 0, 0, nv::Canvas::WIDTH, nv::Canvas::HEIGHT });
+        front.AddComponent<Cover>();
+        RectTransform& rect = front.GetRectTransform();
+        const Vector2 rest = rect.AnchoredPosition();
+        const auto underDrawn = [&] {
+            list.Clear();
+            DrawTree(scene.Root(), context);
+            return list.Commands().size() == 2;
+        };
+        EXPECT_FALSE(underDrawn());
+        // One unit into its slide away, the page beneath shows at the edge.
+        rect.SetAnchoredPosition({ rest.x, rest.y - 1 });
+        EXPECT_TRUE(underDrawn());
+        rect.SetAnchoredPosition(rest);
+        auto& group = front.AddComponent<Group>();
+        group.alpha = 0.99f;
+        EXPECT_TRUE(underDrawn()) << "a fading page shows what is beneath";
+        group.alpha = 1;
+        EXPECT_FALSE(underDrawn());
+        front.GetComponent<Cover>()->SetEnabled(false);
+        EXPECT_TRUE(underDrawn());
+    }
+
+    TEST_F(DrawTraversalTest, ACoverNeedsToFillOnlyTheClipItIsDrawnIn)
+    {
+        GameObject& view = Box(scene.Root(), "View", { 100, 100, 200, 200 });
+        view.AddComponent<ClipToSelf>();
+        Box(view, "Row", { 100, 100, 50, 50 });
+        Box(view, "Panel", { 100, 100, 200, 200 }).AddComponent<Cover>();
+        Box(scene.Root(), "Outside", { 0, 0, 50, 50 });
+
+        DrawTree(scene.Root(), context);
+        const std::vector<std::pair<std::string, Rect>> boxes { { "View", { 100, 100, 200, 200 } },
+            { "Row", { 100, 100, 50, 50 } }, { "Outside", { 0, 0, 50, 50 } } };
+        // View and Panel share a corner; Row does not draw.
+        EXPECT_EQ(DrawnNames(list, boxes), (std::vector<std::string> { "View", "View", "Outside" }));
+        EXPECT_EQ(list.Commands().size(), 3u);
     }
 
 } // namespace

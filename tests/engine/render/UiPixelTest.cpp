@@ -1,11 +1,13 @@
 // Pixel probes of toolkit elements drawn through the offscreen renderer: the picture is the
 // behaviour here (a fill that covers the wrong quarter, a label that comes out blank).
 
+#include "engine/core/Canvas.h"
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/text/TtfTextRasterizer.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -107,6 +109,97 @@ TEST_F(UiPixelTest, TextIsNotBlankInJapaneseAndThai)
         EXPECT_GT(DarkPixels(45, 430, 495, 530), 300) << language;
         EXPECT_EQ(DarkPixels(0, 0, 540, 400), 0) << language; // nothing outside
     }
+}
+
+// A page with a mark beneath an opaque page with a mark, both the size of the canvas.
+struct TwoPages {
+    Scene scene { "pages", nullptr };
+    GameObject* front = nullptr;
+
+    explicit TwoPages(bool layered)
+    {
+        Page("Under", Color::FromRgb(0x808080), { -300, 500 }, ACCENT);
+        front = &Page("Front", Color::FromRgb(0xF2F6FB), { 200, -600 }, Color::FromRgb(0xFF0000));
+        if (layered)
+            CachedLayer::On(*front);
+    }
+    GameObject& Page(const char* name, Color background, Vector2 markAt, Color mark)
+    {
+        GameObject& page = scene.Root().AddChild(name);
+        page.GetRectTransform().SetAnchors({ 0.5f, 0.5f }, { 0.5f, 0.5f });
+        page.GetRectTransform().SetSizeDelta({ Canvas::WIDTH, Canvas::HEIGHT });
+        page.AddComponent<Image>().SetColor(background);
+        GameObject& m = page.AddChild("Mark");
+        m.GetRectTransform().SetAnchors({ 0.5f, 0.5f }, { 0.5f, 0.5f });
+        m.GetRectTransform().SetAnchoredPosition(markAt);
+        m.GetRectTransform().SetSizeDelta({ 160, 160 });
+        m.AddComponent<Image>().SetColor(mark);
+        return page;
+    }
+    void Place(float y) { front->GetRectTransform().SetAnchoredPosition({ 0, y }); }
+};
+
+TEST_F(UiPixelTest, PageSlidingOffAnOpaquePageShowsWhatIsBeneathAsDrawingEverything)
+{
+    // The reference draws each page on its own, so that nothing is skipped; both go through the
+    // cache, which has differences of its own from direct drawing at some offsets.
+    TwoPages layered(true), direct(true);
+    OffscreenRenderer reference(540, 960);
+    // As the stack closes it: at rest over the page beneath, then sliding down and resting there.
+    for (float y : { 0.0f, 0.0f, 0.0f, -1.0f, -40.0f, -120.0f, -250.0f, -250.0f, -250.0f, -250.0f }) {
+        layered.Place(y);
+        direct.Place(y);
+        layered.front->GetComponent<CachedLayer>()->LateUpdate(0);
+        direct.front->GetComponent<CachedLayer>()->LateUpdate(0);
+        DrawList list;
+        DrawContext context { list, &text, renderer.PixelsPerUnit(), "japanese" };
+        DrawTree(layered.scene.Root(), context);
+        renderer.Draw(list, Color::White());
+        DrawList all;
+        DrawContext allContext { all, &text, reference.PixelsPerUnit(), "japanese" };
+        for (const auto& page : direct.scene.Root().Children())
+            DrawTree(*page, allContext);
+        reference.Draw(all, Color::White());
+        int differing = 0;
+        for (int py = 0; py < 960; ++py)
+            for (int px = 0; px < 540; ++px)
+                differing += renderer.PixelAt(px, py) == reference.PixelAt(px, py) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "front page at " << y;
+    }
+    // Covered, the page beneath draws nothing: only the front page and its mark are listed.
+    layered.Place(0);
+    DrawList list;
+    DrawContext context { list };
+    DrawTree(layered.scene.Root(), context);
+    EXPECT_EQ(list.Commands().size(), 2u);
+}
+
+TEST_F(UiPixelTest, OnlyAPlainOpaqueRectangleImageCoversWhatIsBeneath)
+{
+    GameObject& o = Centered("Page", { Canvas::WIDTH, Canvas::HEIGHT });
+    Image& image = o.AddComponent<Image>();
+    image.SetColor(Color::FromRgb(0x202020));
+    const DrawState plain;
+    ASSERT_TRUE(image.OpaqueCover(plain).has_value());
+    EXPECT_EQ(*image.OpaqueCover(plain), (Rect { 0, 0, Canvas::WIDTH, Canvas::HEIGHT }));
+
+    DrawState faded;
+    faded.opacity = 0.5f;
+    EXPECT_FALSE(image.OpaqueCover(faded).has_value());
+    image.SetAlpha(0.99f);
+    EXPECT_FALSE(image.OpaqueCover(plain).has_value());
+    image.SetAlpha(1);
+    image.SetCornerRadius(36);
+    EXPECT_FALSE(image.OpaqueCover(plain).has_value()) << "round corners leave the corners to what is beneath";
+    image.SetCornerRadius(0);
+    image.SetShape(Image::SHAPE::ELLIPSE);
+    EXPECT_FALSE(image.OpaqueCover(plain).has_value());
+    image.SetShape(Image::SHAPE::RECTANGLE);
+    image.SetFillMethod(Image::FILL_METHOD::VERTICAL);
+    EXPECT_FALSE(image.OpaqueCover(plain).has_value());
+    image.SetFillMethod(Image::FILL_METHOD::NONE);
+    o.GetRectTransform().SetLocalRotation(10);
+    EXPECT_FALSE(image.OpaqueCover(plain).has_value()) << "a turned rectangle leaves corners uncovered";
 }
 
 } // namespace
