@@ -141,7 +141,7 @@ void Renderer::DrawOne(const DrawCommand& cmd)
     const Rect clip = cmd.clip.value_or(mRenderingLayer ? Rect { -1e6f, -1e6f, 2e6f, 2e6f } : Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
     if (clip.width <= 0 || clip.height <= 0)
         return;
-    if (mDamage && !Overlaps(PixelBounds(cmd), *mDamage))
+    if (mDamage && !Overlaps(PixelBounds(cmd, mRenderingLayer ? BOUNDS::UNLIMITED : BOUNDS::OUTPUT), *mDamage))
         return;
     SetClip(clip);
     if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
@@ -249,7 +249,7 @@ void Renderer::EndFrame(const DrawList& list, Color background, Color letterbox)
     DropUnusedTextures();
 }
 
-Rect Renderer::PixelBounds(const DrawCommand& cmd) const
+Rect Renderer::PixelBounds(const DrawCommand& cmd, BOUNDS bounds) const
 {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const DrawVertex& v : cmd.vertices) {
@@ -270,6 +270,10 @@ Rect Renderer::PixelBounds(const DrawCommand& cmd) const
     const Vector2 b = CanvasToPixels({ x1, y1 });
     // The software rasteriser snaps vertices to whole pixels, so a shape may reach one pixel past
     // its exact bounds.
+    if (bounds == BOUNDS::UNLIMITED) {
+        const float ux = std::floor(a.x) - DAMAGE_MARGIN, uy = std::floor(a.y) - DAMAGE_MARGIN;
+        return { ux, uy, std::max(0.0f, std::ceil(b.x) + DAMAGE_MARGIN - ux), std::max(0.0f, std::ceil(b.y) + DAMAGE_MARGIN - uy) };
+    }
     const float ax = std::max(0.0f, std::floor(a.x) - DAMAGE_MARGIN);
     const float ay = std::max(0.0f, std::floor(a.y) - DAMAGE_MARGIN);
     const float bx = std::min(static_cast<float>(mOutputWidth), std::ceil(b.x) + DAMAGE_MARGIN);

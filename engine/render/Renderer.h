@@ -146,7 +146,10 @@ private:
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
     void UpdateUpload(Upload& upload, const SDL_Surface& surface);
     void DropUnusedTextures();
-    Rect PixelBounds(const DrawCommand& cmd) const;
+    // OUTPUT: held to the output, for damage. UNLIMITED: a layer's content, which is cached also
+    // where it lies outside the output and is shown there once it moves.
+    enum class BOUNDS { OUTPUT, UNLIMITED };
+    Rect PixelBounds(const DrawCommand& cmd, BOUNDS bounds = BOUNDS::OUTPUT) const;
     static bool Overlaps(Rect a, Rect b);
     static bool SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now);
     // Output pixels to redraw: an empty rectangle when nothing changed, none for everything.

@@ -78,7 +78,7 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         cache.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
         if (cmd.vertices.empty())
             continue;
-        Rect b = PixelBounds(cmd);
+        Rect b = PixelBounds(cmd, BOUNDS::UNLIMITED);
         if (const auto& clip = cmd.clip) {
             const float top = mOffset.y + clip->y * mScale, bottom = mOffset.y + clip->yMax() * mScale;
             const float by0 = std::max(b.y, top), by1 = std::min(b.yMax(), bottom);

@@ -145,5 +145,41 @@ TEST(CachedLayerTest, ChangedContentIsDrawnAnew)
     EXPECT_EQ(renderer.LayerRedraws(), before + 1);
 }
 
+// Scrolled content three tiles tall in a viewport, rows of alternating colours with a mark each.
+void ScrolledFrame(DrawList& list, float dy, bool layered)
+{
+    static int key;
+    list.Clear();
+    AddRect(list, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+    list.PushClip({ 48, 300, 984, 1300 });
+    if (layered)
+        list.BeginLayer(&key, { 0, dy });
+    for (int row = 0; row < 100; ++row) {
+        const float y = 300 + dy + row * 120.0f;
+        AddRect(list, { 48, y, 984, 110 }, Color::FromRgb(row % 2 ? 0xF2F6FB : 0xDDE6F0));
+        AddRect(list, { 100 + (row % 7) * 120.0f, y + 20, 60, 60 }, Color::FromRgb(0x2040A0));
+    }
+    if (layered)
+        list.EndLayer();
+    list.PopClip();
+}
+
+TEST(CachedLayerTest, ScrolledContentTallerThanATileMatchesDirectDrawingAtWholePixelOffsets)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    // Whole output pixels (two units each), past the first tile and back; the content was cached
+    // at 0, where most of it lies below the output.
+    for (float dy : { 0.0f, -10.0f, -400.0f, -2100.0f, -4500.0f, -8500.0f, -10700.0f, -10.0f }) {
+        ScrolledFrame(list, dy, true);
+        layered.Draw(list);
+        ScrolledFrame(list, dy, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "scrolled by " << dy;
+    }
+    // The content is cached once; each later offset only composites it.
+    EXPECT_EQ(layered.LayerRedraws(), 2u);
+}
+
 } // namespace
 } // namespace nv
