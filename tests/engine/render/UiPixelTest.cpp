@@ -141,16 +141,16 @@ struct TwoPages {
 
 TEST_F(UiPixelTest, PageSlidingOffAnOpaquePageShowsWhatIsBeneathAsDrawingEverything)
 {
-    // The reference draws each page on its own, so that nothing is skipped; both go through the
-    // cache, which has differences of its own from direct drawing at some offsets.
-    TwoPages layered(true), direct(true);
+    // The slide draws through the cache and skips the covered page while it is covered; the
+    // reference draws each page on its own, so that nothing is skipped, and without a cache.
+    TwoPages layered(true), direct(false);
     OffscreenRenderer reference(540, 960);
-    // As the stack closes it: at rest over the page beneath, then sliding down and resting there.
-    for (float y : { 0.0f, 0.0f, 0.0f, -1.0f, -40.0f, -120.0f, -250.0f, -250.0f, -250.0f, -250.0f }) {
+    // As the stack closes it, then opens it again: at rest over the page beneath, sliding down by
+    // whole output pixels, resting there, and back up (its lower part was cached below the output).
+    for (float y : { 0.0f, 0.0f, 0.0f, -2.0f, -40.0f, -120.0f, -250.0f, -250.0f, -250.0f, -250.0f, -120.0f, 0.0f, 0.0f, 0.0f }) {
         layered.Place(y);
         direct.Place(y);
         layered.front->GetComponent<CachedLayer>()->LateUpdate(0);
-        direct.front->GetComponent<CachedLayer>()->LateUpdate(0);
         DrawList list;
         DrawContext context { list, &text, renderer.PixelsPerUnit(), "japanese" };
         DrawTree(layered.scene.Root(), context);
