@@ -14,11 +14,7 @@
 #include "server/login/LoginComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/FrameScenes.h"
-#include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
-#include "ui/screen/RectSizeSync.h"
-#include "ui/screen/ScreenStack.h"
-#include "ui/localization/scene/StringManager.h"
 
 #include <string>
 
@@ -71,15 +67,9 @@ namespace {
 
     void Build(GameObject& root)
     {
-        GameObject& canvas = root.AddChild("Canvas");
-        canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
-        canvas.AddComponent<RectSizeSync>();
-        canvas.AddChild("StringManager").AddComponent<StringManager>();
+        GameObject& canvas = AddFrameCanvas(root);
         canvas.AddChild("NetworkMng").AddComponent<NetworkMng>();
-        GameObject& main = canvas.AddChild("Main");
-        main.AddComponent<Main>();
-        main.AddComponent<ScreenStack>();
+        AddFrameMain(canvas);
         // Pages first, the top screen as the root page; the dialogs last, so that they draw above
         // them. The top screen opens the registration page at start while no account exists,
         // as at a first start.

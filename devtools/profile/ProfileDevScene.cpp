@@ -15,11 +15,7 @@
 #include "server/profile/ProfileComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/FrameScenes.h"
-#include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
-#include "ui/screen/RectSizeSync.h"
-#include "ui/screen/ScreenStack.h"
-#include "ui/localization/scene/StringManager.h"
 
 #include <string>
 
@@ -78,15 +74,9 @@ namespace {
 
     void Build(GameObject& root)
     {
-        GameObject& canvas = root.AddChild("Canvas");
-        canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
-        canvas.AddComponent<RectSizeSync>();
-        canvas.AddChild("StringManager").AddComponent<StringManager>();
+        GameObject& canvas = AddFrameCanvas(root);
         canvas.AddChild("NetworkMng").AddComponent<NetworkMng>();
-        GameObject& main = canvas.AddChild("Main");
-        main.AddComponent<Main>();
-        main.AddComponent<ScreenStack>();
+        AddFrameMain(canvas);
         // Pages first, the top screen as the root page (it leads a fresh data folder through the
         // first-run pages, as at a first start) with the launcher on it; dialogs and the toast
         // last, above them.

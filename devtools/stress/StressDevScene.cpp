@@ -12,11 +12,7 @@
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
 #include "ui/frame/FrameScenes.h"
-#include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
-#include "ui/localization/scene/StringManager.h"
-#include "ui/screen/RectSizeSync.h"
-#include "ui/screen/ScreenStack.h"
 
 #include <string>
 
@@ -73,14 +69,8 @@ namespace {
 
     void Build(GameObject& root)
     {
-        GameObject& canvas = root.AddChild("Canvas");
-        canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
-        canvas.AddComponent<RectSizeSync>();
-        canvas.AddChild("StringManager").AddComponent<StringManager>();
-        GameObject& main = canvas.AddChild("Main");
-        main.AddComponent<Main>();
-        main.AddComponent<ScreenStack>();
+        GameObject& canvas = AddFrameCanvas(root);
+        AddFrameMain(canvas);
         // The band as in the application: the simulated one, found through the top screen's
         // connect button, and the controller the measurement holds it through.
         LayoutLoader::LoadFromString(R"({ "root": { "name": "NorvaneGenerator",

@@ -7,11 +7,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/Style.h"
 #include "ui/frame/FrameScenes.h"
-#include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
-#include "ui/localization/scene/StringManager.h"
-#include "ui/screen/RectSizeSync.h"
-#include "ui/screen/ScreenStack.h"
 
 namespace nv {
 namespace {
@@ -57,14 +53,8 @@ namespace {
 
     void Build(GameObject& root)
     {
-        GameObject& canvas = root.AddChild("Canvas");
-        canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
-        canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
-        canvas.AddComponent<RectSizeSync>();
-        canvas.AddChild("StringManager").AddComponent<StringManager>();
-        GameObject& main = canvas.AddChild("Main");
-        main.AddComponent<Main>();
-        main.AddComponent<ScreenStack>();
+        GameObject& canvas = AddFrameCanvas(root);
+        AddFrameMain(canvas);
         for (const char* page : { "layouts/top_screen.json", "layouts/weight_detail.json", "layouts/weight_device_select.json" })
             LayoutLoader::Load(page, canvas);
         AddLauncher(canvas);

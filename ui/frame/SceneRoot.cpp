@@ -8,6 +8,9 @@
 #include "server/net/NetworkMng.h"
 #include "storage/NorvaneDB.h"
 #include "ui/frame/Main.h"
+#include "ui/localization/scene/StringManager.h"
+#include "ui/screen/RectSizeSync.h"
+#include "ui/screen/ScreenStack.h"
 #include "ui/screen/ScreenServices.h"
 
 namespace nv {
@@ -33,6 +36,23 @@ void ConnectScene(GameObject& sceneRoot)
         services.Provide(*ctrl->GetNorvaneDB());
     ProvideIfPresent<DataUploader>(services, sceneRoot, "DataUploader");
     ConnectAll(sceneRoot, services);
+}
+
+GameObject& AddFrameCanvas(GameObject& sceneRoot)
+{
+    GameObject& canvas = sceneRoot.AddChild("Canvas");
+    canvas.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
+    canvas.GetRectTransform().SetSizeDelta({ 0, 0 });
+    canvas.AddComponent<RectSizeSync>();
+    canvas.AddChild("StringManager").AddComponent<StringManager>();
+    return canvas;
+}
+
+void AddFrameMain(GameObject& canvas)
+{
+    GameObject& main = canvas.AddChild("Main");
+    main.AddComponent<Main>();
+    main.AddComponent<ScreenStack>();
 }
 
 void LoadFrameDialogs(GameObject& canvas)

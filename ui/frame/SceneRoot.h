@@ -11,6 +11,12 @@ class GameObject;
 // page needs fails the load, naming the layout file and element.
 void ConnectScene(GameObject& sceneRoot);
 
+// For scenes built in code: the canvas that fills the screen, with its size keeper and the
+// string manager, and then, once the scene's own services are added beneath it, Main with its
+// screen stack. The main scene's layout has the same objects.
+GameObject& AddFrameCanvas(GameObject& sceneRoot);
+void AddFrameMain(GameObject& canvas);
+
 // Loads the frame's shared dialogs and the toast under `canvas`, for scenes built in code; the
 // main scene's layout includes the same files.
 void LoadFrameDialogs(GameObject& canvas);
