@@ -365,14 +365,32 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
     }
     int rc = 0;
     if (texture == nullptr && mSoftware) {
-        // Given indices, SDL's software renderer turns pairs of triangles that form a rectangle
-        // into a rectangle fill that runs at less than half the speed of its triangle filler.
-        // Plain triangles avoid that path (textured quads keep it: there it is the faster one).
+        // Plain triangles, in runs between the rectangles filled directly. SDL would find most of
+        // those rectangles itself, but it fills them with their width truncated apart from
+        // their left edge, a column short of where triangles end: hairlines between neighbours.
         mExpanded.resize((endIndex - firstIndex) * sizeof(SDL_Vertex));
         auto* expanded = reinterpret_cast<SDL_Vertex*>(mExpanded.data());
-        for (size_t i = firstIndex; i < endIndex; ++i)
-            expanded[i - firstIndex] = vertices[mIndexBuffer[i]];
-        rc = SDL_RenderGeometry(Handle(), nullptr, expanded, static_cast<int>(endIndex - firstIndex), nullptr, 0);
+        int pending = 0;
+        const auto flush = [&] {
+            if (pending > 0 && SDL_RenderGeometry(Handle(), nullptr, expanded, pending, nullptr, 0) != 0)
+                rc = -1;
+            pending = 0;
+        };
+        for (size_t i = firstIndex; i < endIndex; i += 3) {
+            SDL_Rect fill;
+            if (i + 6 <= endIndex && UprightRectangle(vertices, i, fill)) {
+                flush();
+                const SDL_Color c = vertices[mIndexBuffer[i]].color;
+                SDL_SetRenderDrawColor(Handle(), c.r, c.g, c.b, c.a);
+                if (SDL_RenderFillRect(Handle(), &fill) != 0)
+                    rc = -1;
+                i += 3;
+                continue;
+            }
+            for (size_t k = i; k < i + 3 && k < endIndex; ++k)
+                expanded[pending++] = vertices[mIndexBuffer[k]];
+        }
+        flush();
     } else {
         rc = SDL_RenderGeometry(Handle(), texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
             static_cast<int>(endIndex - firstIndex));
@@ -381,6 +399,47 @@ void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t v
     if (rc != 0) {
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
     }
+}
+
+bool Renderer::UprightRectangle(const SDL_Vertex* vertices, size_t first, SDL_Rect& out) const
+{
+    // The software renderer places each corner at its whole pixel (truncated, as SDL does) and
+    // fills a triangle's pixel centres; two triangles over the four corners of an upright
+    // rectangle in one colour cover exactly the pixels a rectangle fill covers, which runs at
+    // memory speed when opaque instead of testing every pixel of both triangles' bounding boxes.
+    int xs[6], ys[6];
+    const SDL_Color c = vertices[mIndexBuffer[first]].color;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_Vertex& v = vertices[mIndexBuffer[first + k]];
+        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a)
+            return false;
+        xs[k] = static_cast<int>(v.position.x);
+        ys[k] = static_cast<int>(v.position.y);
+    }
+    const int x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+    const int y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    // Each triangle holds three different corners; the corner each leaves out is opposite the
+    // other's, so that they meet along a diagonal.
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        bool has[4] = { false, false, false, false }; // top-left, top-right, bottom-right, bottom-left
+        for (int k = t * 3; k < t * 3 + 3; ++k) {
+            const bool left = xs[k] == x0, right = xs[k] == x1, top = ys[k] == y0, bottom = ys[k] == y1;
+            if (!(left || right) || !(top || bottom))
+                return false;
+            const int corner = top ? (left ? 0 : 1) : (right ? 2 : 3);
+            if (has[corner])
+                return false;
+            has[corner] = true;
+        }
+        missing[t] = static_cast<int>(std::find(has, has + 4, false) - has);
+    }
+    if ((missing[0] + 2) % 4 != missing[1])
+        return false;
+    out = { x0, y0, x1 - x0, y1 - y0 };
+    return true;
 }
 
 bool Renderer::CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -165,6 +166,9 @@ private:
     // Software renderer: a textured rectangle as a blit of its texels; false when the command is
     // not one.
     bool CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices);
+    // Software renderer: whether the two triangles at mIndexBuffer[first] are one upright
+    // rectangle of one colour, and its pixels.
+    bool UprightRectangle(const SDL_Vertex* vertices, size_t first, SDL_Rect& out) const;
     // Software renderer: textured triangles in pieces its filler draws without overflowing.
     void SubmitSoftwareTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices);
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,

@@ -95,7 +95,7 @@ void Image::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
         UiShapes::FillConvex(full, outline, Color::White(), feather, r);
     } else if (mCornerRadius > 0) {
         auto outline = UiShapes::RoundedRectOutline(r, mCornerRadius, feather * 3);
-        UiShapes::FillConvex(full, outline, Color::White(), feather, r);
+        UiShapes::FillConvex(full, outline, Color::White(), feather, r, UiShapes::RoundedRectCore(r, mCornerRadius));
     } else {
         full.AddQuad(r, Color::White());
     }

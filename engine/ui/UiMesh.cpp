@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace nv {
@@ -172,7 +173,7 @@ namespace UiShapes {
         return pts;
     }
 
-    void FillConvex(UiMesh& mesh, std::span<const Vector2> outline, Color color, float feather, Rect uvRect)
+    void FillConvex(UiMesh& mesh, std::span<const Vector2> outline, Color color, float feather, Rect uvRect, std::optional<Rect> core)
     {
         size_t n = outline.size();
         if (n < 3)
@@ -190,45 +191,72 @@ namespace UiShapes {
         float orient = area2 < 0 ? 1.0f : -1.0f; // clockwise outlines have negative area
 
         auto vertexAt = [&](Vector2 p, Color c) { return mesh.Add({ p, c, UvAt(p, uvRect) }); };
+        std::vector<int> inner(n), outer;
         if (feather <= 0) {
-            int center = vertexAt(centroid, color);
-            int first = vertexAt(outline[0], color), prev = first;
-            for (size_t i = 1; i < n; ++i) {
-                int cur = vertexAt(outline[i], color);
-                mesh.AddTriangle(center, prev, cur);
-                prev = cur;
+            for (size_t i = 0; i < n; ++i)
+                inner[i] = vertexAt(outline[i], color);
+        } else {
+            // Edge normals pointing out, then one mitred offset per corner.
+            std::vector<Vector2> normals(n);
+            float inradius = 1e30f;
+            for (size_t i = 0; i < n; ++i) {
+                Vector2 e = outline[(i + 1) % n] - outline[i];
+                Vector2 nrm = Normalized(Vector2 { -e.y, e.x } * orient);
+                normals[i] = nrm;
+                inradius = std::min(inradius, std::abs(Dot(outline[i] - centroid, nrm)));
             }
-            mesh.AddTriangle(center, prev, first);
-            return;
+            float half = std::min(feather / 2, inradius * 0.9f);
+            Color clear = color.WithAlpha(0);
+            outer.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                Vector2 n1 = normals[(i + n - 1) % n], n2 = normals[i];
+                Vector2 m = Normalized(n1 + n2);
+                float cosHalf = Dot(m, n2);
+                float scale = cosHalf > 0.25f ? 1.0f / cosHalf : 4.0f;
+                inner[i] = vertexAt(outline[i] - m * (half * scale), color);
+                outer[i] = vertexAt(outline[i] + m * (feather / 2 * scale), clear);
+            }
         }
 
-        // Edge normals pointing out, then one mitred offset per corner.
-        std::vector<Vector2> normals(n);
-        float inradius = 1e30f;
-        for (size_t i = 0; i < n; ++i) {
-            Vector2 e = outline[(i + 1) % n] - outline[i];
-            Vector2 nrm = Normalized(Vector2 { -e.y, e.x } * orient);
-            normals[i] = nrm;
-            inradius = std::min(inradius, std::abs(Dot(outline[i] - centroid, nrm)));
-        }
-        float half = std::min(feather / 2, inradius * 0.9f);
-        Color clear = color.WithAlpha(0);
-        int center = vertexAt(centroid, color);
-        std::vector<int> inner(n), outer(n);
-        for (size_t i = 0; i < n; ++i) {
-            Vector2 n1 = normals[(i + n - 1) % n], n2 = normals[i];
-            Vector2 m = Normalized(n1 + n2);
-            float cosHalf = Dot(m, n2);
-            float scale = cosHalf > 0.25f ? 1.0f / cosHalf : 4.0f;
-            inner[i] = vertexAt(outline[i] - m * (half * scale), color);
-            outer[i] = vertexAt(outline[i] + m * (feather / 2 * scale), clear);
+        // The inside: each edge joined to the point of the core nearest to it (the centroid
+        // when there is no core, a fan), and the core itself. A rounded rectangle's core is the
+        // rectangle between its corner centres: its corners fan out from those centres and its
+        // straight sides are upright strips, so no triangle is much smaller than its bounding
+        // box, which is what a bounding-box rasteriser pays for.
+        const Rect q = core.value_or(Rect { centroid.x, centroid.y, 0, 0 });
+        std::map<std::pair<float, float>, int> anchors;
+        auto anchorOf = [&](Vector2 p) {
+            const Vector2 a { std::clamp(p.x, q.x, q.xMax()), std::clamp(p.y, q.y, q.yMax()) };
+            auto [at, added] = anchors.try_emplace({ a.x, a.y }, -1);
+            if (added)
+                at->second = vertexAt(a, color);
+            return at->second;
+        };
+        std::vector<int> anchor(n);
+        for (size_t i = 0; i < n; ++i)
+            anchor[i] = anchorOf(outline[i]);
+        if (q.width > 0 && q.height > 0) {
+            const int tl = anchorOf({ q.x, q.yMax() }), tr = anchorOf({ q.xMax(), q.yMax() });
+            const int br = anchorOf({ q.xMax(), q.y }), bl = anchorOf({ q.x, q.y });
+            mesh.AddTriangle(tl, tr, br);
+            mesh.AddTriangle(tl, br, bl);
         }
         for (size_t i = 0; i < n; ++i) {
             size_t j = (i + 1) % n;
-            mesh.AddTriangle(center, inner[i], inner[j]);
-            mesh.AddTriangle(inner[i], outer[i], outer[j]);
-            mesh.AddTriangle(inner[i], outer[j], inner[j]);
+            mesh.AddTriangle(anchor[i], inner[i], inner[j]);
+            if (anchor[j] != anchor[i])
+                mesh.AddTriangle(anchor[i], inner[j], anchor[j]);
+            if (!outer.empty()) {
+                mesh.AddTriangle(inner[i], outer[i], outer[j]);
+                mesh.AddTriangle(inner[i], outer[j], inner[j]);
+            }
         }
+    }
+
+    Rect RoundedRectCore(Rect r, float radius)
+    {
+        const float rad = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
+        return { r.x + rad, r.y + rad, r.width - 2 * rad, r.height - 2 * rad };
     }
 
     void FillRoundedRect(UiMesh& mesh, Rect r, float radius, Color color, float feather)
@@ -241,7 +269,7 @@ namespace UiShapes {
         }
         float segment = feather > 0 ? feather * 3 : 4;
         auto outline = RoundedRectOutline(r, radius, segment);
-        FillConvex(mesh, outline, color, feather, r);
+        FillConvex(mesh, outline, color, feather, r, RoundedRectCore(r, radius));
     }
 
     void Ring(UiMesh& mesh, Vector2 center, float radius, float thickness, Color color, float feather, float segmentLength)

@@ -4,6 +4,7 @@
 #include "engine/math/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,7 +66,12 @@ namespace UiShapes {
     std::vector<Vector2> RoundedRectOutline(Rect r, float radius, float segmentLength);
     std::vector<Vector2> EllipseOutline(Rect r, float segmentLength);
 
-    void FillConvex(UiMesh& mesh, std::span<const Vector2> outline, Color color, float feather, Rect uvRect);
+    // `core`: a rectangle inside the outline that the inside is built around (see
+    // RoundedRectCore); without one the inside fans out from the centroid.
+    void FillConvex(UiMesh& mesh, std::span<const Vector2> outline, Color color, float feather, Rect uvRect,
+        std::optional<Rect> core = std::nullopt);
+    // The rectangle between the centres of a rounded rectangle's corners.
+    Rect RoundedRectCore(Rect r, float radius);
     void FillRoundedRect(UiMesh& mesh, Rect r, float radius, Color color, float feather);
     // A circular band: outer edge at `radius`, `thickness` wide towards the centre.
     void Ring(UiMesh& mesh, Vector2 center, float radius, float thickness, Color color, float feather, float segmentLength);

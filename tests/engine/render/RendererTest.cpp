@@ -63,6 +63,29 @@ TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
     ExpectColor(renderer.PixelAt(150, 302), Color::White());
 }
 
+TEST(OffscreenRendererTest, NeighbouringRectanglesMeetWithoutAGap)
+{
+    // Bars side by side at fractional positions, opaque and translucent: every pixel between
+    // the first bar's left edge and the last one's right edge is covered exactly once.
+    for (float alpha : { 1.0f, 0.5f }) {
+        OffscreenRenderer renderer(540, 960);
+        DrawList list;
+        float x = 101.3f;
+        for (float width : { 23.7f, 40.9f, 7.3f, 31.1f, 18.6f }) {
+            AddQuad(list, { x, 201.7f, width, 97.9f }, BLUE.WithAlpha(alpha));
+            x += width;
+        }
+        renderer.Draw(list, Color::White());
+        const Color first = renderer.PixelAt(60, 120);
+        for (int px = 51; px < 111; ++px) // 50.65 .. 111.45 output pixels
+            for (int py : { 101, 120, 148 }) {
+                const Color c = renderer.PixelAt(px, py);
+                ASSERT_NEAR(c.r, first.r, 0.01f) << "pixel " << px << ", alpha " << alpha;
+                ASSERT_NEAR(c.b, first.b, 0.01f) << "pixel " << px << ", alpha " << alpha;
+            }
+    }
+}
+
 TEST(TextureTest, DeferredPixelsAreMadeOnceOnFirstUseAndDrawLikeAnyOther)
 {
     int made = 0;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace nv {
 namespace {
 
@@ -78,6 +80,46 @@ TEST_F(UiPixelTest, RadialFillCoversClockwiseFromTheTop)
         EXPECT_EQ(IsAccent(renderer.PixelAt(220, 530)), c.bottomLeft) << c.amount;
         EXPECT_EQ(IsAccent(renderer.PixelAt(220, 430)), c.topLeft) << c.amount;
         EXPECT_TRUE(IsWhite(renderer.PixelAt(270 + 110, 480))) << "outside the disc";
+    }
+}
+
+TEST_F(UiPixelTest, FillsLeaveNoCracks)
+{
+    // Pieces of a shape cut along a fill's rays or edge must still meet, and so must the parts
+    // a round card is built of: a pixel of background inside is what a crack looks like.
+    const auto angleOf = [](float dx, float dy) {
+        float turn = std::atan2(dx, -dy) / (2 * 3.14159265f); // clockwise from twelve o'clock
+        return turn < 0 ? turn + 1 : turn;
+    };
+    Image& image = Centered("Shape", { 397, 397 }).AddComponent<Image>();
+    image.SetColor(ACCENT);
+    for (bool disc : { true, false }) {
+        image.SetShape(disc ? Image::SHAPE::ELLIPSE : Image::SHAPE::RECTANGLE);
+        image.SetCornerRadius(disc ? 0 : 61);
+        image.SetFillMethod(disc ? Image::FILL_METHOD::RADIAL_360 : Image::FILL_METHOD::HORIZONTAL);
+        for (float amount : { 0.13f, 0.37f, 0.5f, 0.61f, 0.83f, 0.97f, 1.0f }) {
+            image.SetFillAmount(amount);
+            Render();
+            int cracks = 0;
+            for (int y = 385; y < 575; ++y)
+                for (int x = 175; x < 365; ++x) {
+                    const float dx = x + 0.5f - 270, dy = y + 0.5f - 480;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    bool inside = false;
+                    if (disc) {
+                        // Two pixels away from the rim and from the fill's edges.
+                        const float margin = 2.5f / (2 * 3.14159265f * std::max(d, 1.0f));
+                        inside = d < 95 && d > 3 && angleOf(dx, dy) > margin && angleOf(dx, dy) < amount - margin;
+                    } else {
+                        const float left = 270 - 99.25f, right = left + 198.5f * amount;
+                        const bool corner = std::abs(dx) > 99 - 31 && std::abs(dy) > 99 - 31;
+                        inside = !corner && std::abs(dy) < 97 && x + 0.5f > left + 2 && x + 0.5f < right - 2;
+                    }
+                    if (inside && !IsAccent(renderer.PixelAt(x, y)))
+                        ++cracks;
+                }
+            EXPECT_EQ(cracks, 0) << (disc ? "disc " : "card ") << amount;
+        }
     }
 }
 
