@@ -287,14 +287,21 @@ std::shared_ptr<const TtfTextRasterizer::FontFile> TtfTextRasterizer::FileFor(co
 std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts, int pixelSize, std::string_view text)
 {
     std::vector<Run> runs;
-    std::vector<TTF_Font*> opened;
-    opened.reserve(fonts.faces.size());
-    for (auto& face : fonts.faces)
-        opened.push_back(FontAt(*face, pixelSize));
+    // Faces are opened at this size only when a character needs them: opening one costs a
+    // quarter of a millisecond, and most texts never leave the first face.
+    const size_t faceCount = fonts.faces.size();
+    std::vector<TTF_Font*> opened(faceCount, nullptr);
+    std::vector<bool> tried(faceCount, false);
+    const auto fontAt = [&](size_t i) {
+        if (!tried[i]) {
+            tried[i] = true;
+            opened[i] = FontAt(*fonts.faces[i], pixelSize);
+        }
+        return opened[i];
+    };
     TTF_Font* primary = nullptr;
-    for (TTF_Font* f : opened)
-        if (f && !primary)
-            primary = f;
+    for (size_t f = 0; f < faceCount && !primary; ++f)
+        primary = fontAt(f);
     if (!primary)
         return runs;
 
@@ -306,9 +313,10 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         if (!runs.empty() && JoinsPrevious(c)) {
             font = runs.back().font;
         } else {
-            for (TTF_Font* f : opened) {
-                if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) {
-                    font = f;
+            for (size_t f = 0; f < faceCount; ++f) {
+                TTF_Font* candidate = fontAt(f);
+                if (candidate && TTF_GlyphIsProvided32(candidate, static_cast<Uint32>(c))) {
+                    font = candidate;
                     break;
                 }
             }
