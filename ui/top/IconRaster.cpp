@@ -54,17 +54,28 @@ std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std:
     return it->second;
 }
 
-bool NearPolyline(P p, const std::vector<P>& points, float halfWidth)
+bool NearPolyline(P p, std::span<const P> points, float halfWidth)
 {
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        if (SegmentDistance(p, points[i], points[i + 1]) <= halfWidth)
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // Far outside the segment's box is far from the segment: sixteen samples a pixel make
+        // the exact distance the cost of a picture.
+        const P a = points[i], b = points[i + 1];
+        const float reach = halfWidth * 1.01f + 1e-6f;
+        if (p.x < std::min(a.x, b.x) - reach || p.x > std::max(a.x, b.x) + reach || p.y < std::min(a.y, b.y) - reach
+            || p.y > std::max(a.y, b.y) + reach)
+            continue;
+        if (SegmentDistance(p, a, b) <= halfWidth)
             return true;
+    }
     return false;
 }
 
 bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg)
 {
     const float dx = p.x - c.x, dy = p.y - c.y;
+    const float outer = r + stroke / 2 + 1e-4f;
+    if (std::abs(dx) > outer || std::abs(dy) > outer)
+        return false;
     const float d = std::sqrt(dx * dx + dy * dy);
     if (std::abs(d - r) > stroke / 2)
         return false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ namespace IconRaster {
     std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make);
 
     float SegmentDistance(P p, P a, P b);
-    bool NearPolyline(P p, const std::vector<P>& points, float halfWidth);
+    bool NearPolyline(P p, std::span<const P> points, float halfWidth);
     // A ring segment from fromDeg to toDeg (clockwise on screen, wrapping past 360).
     bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg);
     bool Triangle(P p, P a, P b, P c);

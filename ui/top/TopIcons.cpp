@@ -19,14 +19,15 @@ namespace {
     bool Rune(P p, float cx, float h, float stroke)
     {
         const float top = 0.5f - h / 2, bottom = 0.5f + h / 2, w = h * 0.27f;
-        const std::vector<P> line = {
+        // Built for every sample: no allocation.
+        const std::array<P, 6> line = {{
             { cx - w, top + h * 0.27f },
             { cx + w, bottom - h * 0.27f },
             { cx, bottom },
             { cx, top },
             { cx + w, top + h * 0.27f },
             { cx - w, bottom - h * 0.27f },
-        };
+        }};
         return NearPolyline(p, line, stroke / 2);
     }
 
