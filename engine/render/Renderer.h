@@ -117,7 +117,7 @@ private:
         std::vector<LayerTile> tiles;
         Vector2 base;      // the displacement the tiles were drawn at
         Vector2 lastShown; // the displacement of the last frame that showed them
-        unsigned drawnAt = 0; // the frame they were last drawn in
+        unsigned drawnAt = ~0u; // the frame they were last drawn in (none yet)
         bool used = false;
     };
     // The list with each layer (and the unchanged commands before the first) replaced by its
@@ -139,6 +139,9 @@ private:
     void DrawIntoTile(const LayerTile& tile, const std::vector<DrawCommand>& commands, Rect area);
     // Software renderer: the tile split into rows copied as they are and rows blended.
     void FindPieces(LayerTile& tile);
+    // Software renderer: the tile's pixels (tile pixels) when its first command is an opaque
+    // rectangle that everything else lies within; none otherwise.
+    std::optional<Rect> OpaqueBase(const std::vector<DrawCommand>& commands, const LayerTile& tile);
     // Adds the layer's composite and returns the output pixels where it may differ from drawing
     // its commands directly (none when it does not).
     std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip);

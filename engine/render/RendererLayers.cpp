@@ -136,6 +136,8 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
         if (fill)
             tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
+        else if (const auto opaque = findPieces ? OpaqueBase(cache.commands, tile) : std::nullopt)
+            tile.pieces = { { *opaque, true } };
         else if (findPieces)
             FindPieces(tile);
         else
@@ -182,6 +184,46 @@ bool Renderer::PrepareTile(LayerTile& tile, int width, int height)
     tile.handle->MarkChanged();
     mTextures[tile.handle.get()].version = tile.handle->Version();
     return true;
+}
+
+std::optional<Rect> Renderer::OpaqueBase(const std::vector<DrawCommand>& commands, const LayerTile& tile)
+{
+    // A page starts with its opaque background: what is drawn over it stays opaque, so when
+    // nothing reaches beyond it the tile is that one opaque piece, found without reading the
+    // tile back. Corners are placed as the software renderer places them (truncated).
+    const auto first = std::find_if(commands.begin(), commands.end(), [](const DrawCommand& c) { return !c.vertices.empty(); });
+    if (!IsSoftware() || first == commands.end() || first->texture || first->clip)
+        return std::nullopt;
+    const Vector2 savedOffset = mOffset;
+    mOffset = { savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y };
+    const auto restore = [&] { mOffset = savedOffset; };
+    const SDL_Vertex* vertices = ToPixelVertices(*first);
+    CollectTriangles(*first, vertices);
+    SDL_Rect base;
+    if (mIndexBuffer.size() != 6 || !UprightRectangle(vertices, 0, base) || vertices[mIndexBuffer[0]].color.a != 255) {
+        restore();
+        return std::nullopt;
+    }
+    for (auto cmd = std::next(first); cmd != commands.end(); ++cmd) {
+        if (cmd->vertices.empty())
+            continue;
+        const SDL_Vertex* v = ToPixelVertices(*cmd);
+        for (size_t i = 0; i < cmd->vertices.size(); ++i) {
+            // Flooring bounds a command drawn as a copy of whole pixels as well.
+            const float x = std::floor(v[i].position.x), y = std::floor(v[i].position.y);
+            if (x < base.x || y < base.y || x > base.x + base.w || y > base.y + base.h) {
+                restore();
+                return std::nullopt;
+            }
+        }
+    }
+    restore();
+    const float x0 = std::max(0, base.x), y0 = std::max(0, base.y);
+    const float x1 = std::min(static_cast<int>(tile.pixels.width), base.x + base.w);
+    const float y1 = std::min(static_cast<int>(tile.pixels.height), base.y + base.h);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    return Rect { x0, y0, x1 - x0, y1 - y0 };
 }
 
 void Renderer::FindPieces(LayerTile& tile)

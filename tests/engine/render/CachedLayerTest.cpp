@@ -14,8 +14,9 @@ void AddRect(DrawList& list, Rect r, Color c)
     cmd.indices = { 0, 1, 2, 0, 2, 3 };
 }
 
-// A grey page under a moving opaque card with a red mark, as a slide draws it.
-void Frame(DrawList& list, float dy, bool layered)
+// A grey page under a moving opaque card with a red mark, as a slide draws it; `beyond` adds a
+// tab that reaches past the card.
+void Frame(DrawList& list, float dy, bool layered, bool beyond = false)
 {
     static int key;
     list.Clear();
@@ -24,6 +25,8 @@ void Frame(DrawList& list, float dy, bool layered)
         list.BeginLayer(&key, { 0, dy });
     AddRect(list, { 100, 300 + dy, 880, 600 }, Color::FromRgb(0x2040A0));
     AddRect(list, { 140, 340 + dy, 40, 40 }, Color::FromRgb(0xFF0000));
+    if (beyond)
+        AddRect(list, { 900, 250 + dy, 150, 120 }, Color::FromRgb(0x20A040));
     if (layered)
         list.EndLayer();
 }
@@ -38,12 +41,13 @@ bool SamePixels(OffscreenRenderer& a, OffscreenRenderer& b)
 }
 
 // Draws the slide at each step with and without the layer, expecting the same pixels.
-void ExpectSlideAsDirect(OffscreenRenderer& layered, OffscreenRenderer& direct, DrawList& list, std::initializer_list<float> steps)
+void ExpectSlideAsDirect(OffscreenRenderer& layered, OffscreenRenderer& direct, DrawList& list, std::initializer_list<float> steps,
+    bool beyond = false)
 {
     for (float dy : steps) {
-        Frame(list, dy, true);
+        Frame(list, dy, true, beyond);
         layered.Draw(list);
-        Frame(list, dy, false);
+        Frame(list, dy, false, beyond);
         direct.Draw(list);
         EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
     }
@@ -56,6 +60,14 @@ TEST(CachedLayerTest, MovedLayerIsCompositedWithoutRedrawAndMatchesDirectDrawing
     ExpectSlideAsDirect(layered, direct, list, { 0.0f, -40.0f, -120.0f, -250.0f });
     // The backdrop and the card once each; every later frame only composites them.
     EXPECT_EQ(layered.LayerRedraws(), 2u);
+}
+
+TEST(CachedLayerTest, ContentBeyondAnOpaqueFirstRectangleIsComposited)
+{
+    // The card's tile is one opaque piece only while nothing reaches past the card.
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    ExpectSlideAsDirect(layered, direct, list, { 0.0f, -40.0f, -120.0f, -250.0f }, true);
 }
 
 TEST(CachedLayerTest, BackdropIsTakenFromTheOutputThatShowsIt)
