@@ -292,6 +292,25 @@ size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const
             return count;
         }
     }
+    // The output shows the last frame, and beneath the layer only a little changed since (the
+    // button that opened the page still fading from pressed): the backdrop is that frame with
+    // the changed part drawn anew.
+    if (mBackdrop.tiles.empty() && count == mLastRaw.size()) {
+        std::optional<Rect> damage = Rect {};
+        for (size_t i = 0; i < count && damage; ++i) {
+            if (!SameCommand(mLastRaw[i], mLastRawVersions[i], commands[i])) {
+                damage = Union(damage, PixelBounds(mLastRaw[i]));
+                damage = Union(damage, PixelBounds(commands[i]));
+            }
+        }
+        const Rect view = CanvasViewport();
+        if (damage && damage->width * damage->height <= 0.5f * view.width * view.height
+            && CopyBackdrop(commands, count, background, letterbox)) {
+            if (damage->width > 0 && damage->height > 0)
+                RedrawBackdrop(commands, count, *damage, background);
+            return count;
+        }
+    }
     // Something large changes beneath (a dimming veil fading in): the backdrop stops before it
     // and the rest is drawn directly.
     const size_t prefix = UnchangedPrefix(list, count);

@@ -142,6 +142,41 @@ TEST(CachedLayerTest, ChangeBeneathAMovingLayerIsRedrawnIntoTheBackdrop)
     EXPECT_EQ(layered.LayerRedraws(), before + 2);
 }
 
+TEST(CachedLayerTest, LayerComingOnAsSomethingSmallChangesBeneathTakesTheRestFromTheOutput)
+{
+    // The button that opens a page is still changing colour on the frame the page comes on, and
+    // on the next: the backdrop is the last frame copied from the output with the button drawn
+    // anew, and the picture is the one drawn directly.
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    static int key;
+    const auto frame = [](DrawList& list, float dy, Color button, bool card, bool withLayer) {
+        list.Clear();
+        AddRect(list, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+        for (int i = 0; i < 20; ++i)
+            AddRect(list, { 40, 100.0f + 80 * i, 1000, 60 }, Color::FromRgb(0x606060 + 0x0A0A0A * (i % 5)));
+        AddRect(list, { 880, 40, 160, 50 }, button);
+        if (!card)
+            return;
+        if (withLayer)
+            list.BeginLayer(&key, { 0, dy });
+        AddRect(list, { 100, 300 + dy, 880, 600 }, Color::FromRgb(0x2040A0));
+        if (withLayer)
+            list.EndLayer();
+    };
+    DrawList list;
+    frame(list, 0, Color::FromRgb(0xFFFFFF), false, false);
+    layered.Draw(list);
+    const float steps[] = { 0.0f, -40.0f, -80.0f };
+    for (size_t i = 0; i < 3; ++i) {
+        const Color button = Color::FromRgb(i == 0 ? 0xD0D0D0 : 0xE0E0E0);
+        frame(list, steps[i], button, true, true);
+        layered.Draw(list);
+        frame(list, steps[i], button, true, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << steps[i];
+    }
+}
+
 TEST(CachedLayerTest, ChangedContentIsDrawnAnew)
 {
     OffscreenRenderer renderer(540, 960);
