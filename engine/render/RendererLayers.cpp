@@ -133,6 +133,8 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         mDrawBlend = SDL_BLENDMODE_BLEND;
         DrawIntoTile(tile, cache.commands, Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) });
+        if (!fill)
+            StraightenAlpha(tile);
         // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
         if (fill)
             tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
@@ -174,7 +176,7 @@ bool Renderer::PrepareTile(LayerTile& tile, int width, int height)
             return false;
         }
         SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(upload.texture.get(), SDL_BLENDMODE_BLEND);
+        SetCompositeBlend(upload.texture.get());
         upload.owner = tile.handle;
         upload.width = width;
         upload.height = height;
@@ -332,7 +334,7 @@ bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color bac
     return true;
 }
 
-std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip)
+std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip, float opacity)
 {
     // Whole output pixels, so that the tiles are copied texel for texel.
     const float dx = std::round((d.x - cache.base.x) * mScale), dy = std::round((d.y - cache.base.y) * mScale);
@@ -349,12 +351,12 @@ std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, c
             const float u1 = piece.pixels.xMax() / tw, v1 = piece.pixels.yMax() / th;
             DrawCommand& cmd = mComposed.Add(tile.handle);
             cmd.clip = clip;
-            cmd.replace = piece.replace;
-            const Color white = Color::White();
-            cmd.vertices = { { { a.x, a.y }, white, { u0, v0 } }, { { b.x, a.y }, white, { u1, v0 } },
-                { { b.x, b.y }, white, { u1, v1 } }, { { a.x, b.y }, white, { u0, v1 } } };
+            cmd.replace = piece.replace && opacity >= 1;
+            const Color tint = CompositeTint(opacity);
+            cmd.vertices = { { { a.x, a.y }, tint, { u0, v0 } }, { { b.x, a.y }, tint, { u1, v0 } },
+                { { b.x, b.y }, tint, { u1, v1 } }, { { a.x, b.y }, tint, { u0, v1 } } };
             cmd.indices = { 0, 1, 2, 0, 2, 3 };
-            if (moved || !piece.replace) {
+            if (moved || !cmd.replace) {
                 x0 = std::min(x0, std::floor(px) - 1);
                 y0 = std::min(y0, std::floor(py) - 1);
                 x1 = std::max(x1, std::ceil(px + piece.pixels.width) + 1);
@@ -404,7 +406,7 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     size_t next = 0;
     const size_t covered = beneath > 0 ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
     if (covered > 0 && !mBackdrop.tiles.empty()) {
-        addInexact(AddComposite(mBackdrop, {}, std::nullopt));
+        addInexact(AddComposite(mBackdrop, {}, std::nullopt, 1));
         next = covered;
     } else {
         mBackdrop = {};
@@ -426,10 +428,10 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
         cache.lastShown = d;
         if (cache.tiles.empty()) {
             for (; next < layer.end; ++next)
-                mComposed.Add() = commands[next];
+                AddFaded(commands[next], layer.opacity);
             continue;
         }
-        std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip);
+        std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip, layer.opacity);
         addInexact(layerInexact);
         next = layer.end;
     }
@@ -439,6 +441,61 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     if (known)
         mComposedInexact = inexact;
     return mComposed;
+}
+
+void Renderer::AddFaded(const DrawCommand& command, float opacity)
+{
+    // A layer too tall to cache still fades, each command on its own.
+    DrawCommand& cmd = mComposed.Add() = command;
+    if (opacity < 1)
+        for (DrawVertex& v : cmd.vertices)
+            v.color.a *= opacity;
+}
+
+void Renderer::SetCompositeBlend(SDL_Texture* texture)
+{
+    // Blending into a clear tile leaves its colours multiplied by their alpha. The software
+    // renderer has no blend mode for that and gets its tiles straightened instead; a GPU
+    // composites them as they are.
+    if (!IsSoftware()) {
+        const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+            SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (SDL_SetTextureBlendMode(texture, premultiplied) == 0) {
+            mPremultipliedTiles = true;
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+Color Renderer::CompositeTint(float opacity) const
+{
+    if (mPremultipliedTiles)
+        return { opacity, opacity, opacity, opacity };
+    return { 1, 1, 1, opacity };
+}
+
+void Renderer::StraightenAlpha(const LayerTile& tile)
+{
+    if (!IsSoftware())
+        return;
+    const int width = static_cast<int>(tile.pixels.width), height = static_cast<int>(tile.pixels.height);
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return;
+    // Rounded up, so that blending the texel again gives back exactly the colour term that
+    // blending the content directly gives: floor(ceil(c * 255 / a) * a / 255) == c.
+    bool changed = false;
+    for (Uint32& p : pixels) {
+        const Uint32 a = p >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        const auto up = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a - 1) / a); };
+        p = (a << 24) | (up((p >> 16) & 0xFF) << 16) | (up((p >> 8) & 0xFF) << 8) | up(p & 0xFF);
+        changed = true;
+    }
+    if (changed)
+        SDL_UpdateTexture(mTextures[tile.handle.get()].texture.get(), nullptr, pixels.data(), width * 4);
 }
 
 void Renderer::RememberRaw(const DrawList& list)

@@ -5,11 +5,14 @@
 
 namespace nv {
 
-CachedLayer& CachedLayer::On(GameObject& object)
+CachedLayer& CachedLayer::On(GameObject& object, START start)
 {
-    if (CachedLayer* layer = object.GetComponent<CachedLayer>())
-        return *layer;
-    return object.AddComponent<CachedLayer>();
+    CachedLayer* layer = object.GetComponent<CachedLayer>();
+    if (!layer) {
+        layer = &object.AddComponent<CachedLayer>();
+        layer->mStart = start;
+    }
+    return *layer;
 }
 
 void CachedLayer::LateUpdate(float dt)
@@ -20,7 +23,7 @@ void CachedLayer::LateUpdate(float dt)
     if (!mHasLast) {
         // Just shown: a page or dialog that comes on starts its motion now.
         mReference = now;
-        mMovingFrames = LINGER_FRAMES;
+        mMovingFrames = mStart == START::SHOWN ? LINGER_FRAMES : 0;
     } else if (!(now.x == mLast.x && now.y == mLast.y)) {
         if (mMovingFrames == 0)
             mReference = mLast;
@@ -34,8 +37,12 @@ void CachedLayer::LateUpdate(float dt)
 
 std::optional<Vector2> CachedLayer::CachedLayerDisplacement() const
 {
-    if (mMovingFrames == 0)
+    if (mMovingFrames == 0) {
+        // Fading in place: the content stays where it is cached.
+        if (mOpacity < 1)
+            return Vector2 {};
         return std::nullopt;
+    }
     const Rect r = GetRectTransform().DrawRect();
     return Vector2 { r.x - mReference.x, r.y - mReference.y };
 }
