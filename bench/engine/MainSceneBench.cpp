@@ -171,6 +171,8 @@ void BM_ScrollLongText(benchmark::State& state)
         Timed(times, [&] { scene.Frame(); });
     }
     times.Report(state);
+    state.counters["layer_redraws"] = scene.App().GetRenderer().LayerRedraws();
+    state.counters["full_frames"] = scene.App().GetRenderer().FullFrames();
 }
 BENCHMARK(BM_ScrollLongText)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -146,6 +146,8 @@ private:
     // Adds the layer's composite and returns the output pixels where it may differ from drawing
     // its commands directly (none when it does not).
     std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip, float opacity);
+    // Whether compositing the cache gives exactly what drawing its commands directly would.
+    bool CompositesExactly(const LayerCache& cache) const;
     // A command of a layer drawn directly, at the layer's opacity.
     void AddFaded(const DrawCommand& command, float opacity);
     // How a tile blends when composited, and the vertex colour that composites it at `opacity`.

@@ -423,6 +423,14 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
         // directly would and the frame that drops the layer has nothing to redraw.
         const bool stopped = !fresh && d.x == cache.lastShown.x && d.y == cache.lastShown.y
             && !(d.x == cache.base.x && d.y == cache.base.y);
+        if (stopped && !CompositesExactly(cache)) {
+            // Soft or translucent content blended twice comes out a level off: at rest it is
+            // drawn directly, and the cache is kept for when it moves on.
+            cache.lastShown = d;
+            for (; next < layer.end; ++next)
+                AddFaded(commands[next], layer.opacity);
+            continue;
+        }
         if (stopped || !CacheMatches(cache, commands.data() + layer.first, count, d))
             RenderLayer(cache, commands.data() + layer.first, count, d, std::nullopt);
         cache.lastShown = d;
@@ -441,6 +449,16 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     if (known)
         mComposedInexact = inexact;
     return mComposed;
+}
+
+bool Renderer::CompositesExactly(const LayerCache& cache) const
+{
+    // Opaque texels copied as they are; anything blended is only near its direct drawing.
+    for (const LayerTile& tile : cache.tiles)
+        for (const LayerPiece& piece : tile.pieces)
+            if (!piece.replace)
+                return false;
+    return true;
 }
 
 void Renderer::AddFaded(const DrawCommand& command, float opacity)

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 
+#include <cmath>
+
 namespace nv {
 
 CachedLayer& CachedLayer::On(GameObject& object, START start)
@@ -24,7 +26,7 @@ void CachedLayer::LateUpdate(float dt)
         // Just shown: a page or dialog that comes on starts its motion now.
         mReference = now;
         mMovingFrames = mStart == START::SHOWN ? LINGER_FRAMES : 0;
-    } else if (!(now.x == mLast.x && now.y == mLast.y)) {
+    } else if (Moved(now)) {
         if (mMovingFrames == 0)
             mReference = mLast;
         mMovingFrames = LINGER_FRAMES;
@@ -33,6 +35,15 @@ void CachedLayer::LateUpdate(float dt)
     }
     mLast = now;
     mHasLast = true;
+}
+
+bool CachedLayer::Moved(Vector2 now) const
+{
+    if (mStart == START::SHOWN)
+        return !(now.x == mLast.x && now.y == mLast.y);
+    // An elastic edge creeps to rest by ever smaller steps for seconds; steps that small move no
+    // pixel and leave the content drawn directly.
+    return std::abs(now.x - mLast.x) >= STILL_STEP || std::abs(now.y - mLast.y) >= STILL_STEP;
 }
 
 std::optional<Vector2> CachedLayer::CachedLayerDisplacement() const

@@ -13,6 +13,8 @@ class CachedLayer : public ComponentT<CachedLayer> {
 public:
     // Frames a layer stays on after its object last moved.
     static constexpr int LINGER_FRAMES = 2;
+    // Canvas units a STILL layer's object must move in a frame to count as moving.
+    static constexpr float STILL_STEP = 0.05f;
 
     // SHOWN: a page or dialog that comes on starts its motion then. STILL: being shown is no
     // motion (content that only moves when scrolled).
@@ -32,6 +34,8 @@ public:
     float CachedLayerOpacity() const override { return mOpacity; }
 
 private:
+    bool Moved(Vector2 now) const;
+
     Vector2 mLast;      // drawing-space top-left at the last late update
     Vector2 mReference; // where it was when the layer came on
     bool mHasLast = false;

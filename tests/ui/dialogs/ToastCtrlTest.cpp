@@ -46,8 +46,7 @@ TEST_F(ToastCtrlTest, StartsHiddenAndTransparentKeepingThePanelsOpacity)
 {
     EXPECT_FALSE(toast->Owner().ActiveSelf());
     EXPECT_EQ(toast->GetState(), ToastCtrl::STATE::IDLE);
-    EXPECT_FLOAT_EQ(toast->MessageText->GetAlpha(), 0);
-    EXPECT_FLOAT_EQ(toast->Panel->GetAlpha(), 0);
+    EXPECT_FLOAT_EQ(toast->GetOpacity(), 0);
     toast->ShowToast("hello");
     for (int i = 0; i < 1 + 4 + 1; ++i)
         Frame(STEP);
@@ -55,6 +54,7 @@ TEST_F(ToastCtrlTest, StartsHiddenAndTransparentKeepingThePanelsOpacity)
     // Fully shown, the panel has the opacity its layout gives it.
     EXPECT_FLOAT_EQ(toast->Panel->GetAlpha(), static_cast<float>(0xEE) / 255);
     EXPECT_FLOAT_EQ(toast->MessageText->GetAlpha(), 1);
+    EXPECT_FLOAT_EQ(toast->GetOpacity(), 1);
 }
 
 TEST_F(ToastCtrlTest, ThreeMessagesInOneFrameFollowEachOtherInOrder)
@@ -73,7 +73,7 @@ TEST_F(ToastCtrlTest, ThreeMessagesInOneFrameFollowEachOtherInOrder)
         Frame(STEP);
         states.push_back(toast->GetState());
         texts.push_back(toast->MessageText->GetText());
-        alphas.push_back(toast->MessageText->GetAlpha());
+        alphas.push_back(toast->GetOpacity());
     }
     // Each message: one frame to take it, 0.5 s in, 1.0 s shown, 0.5 s out (4 + 8 + 4 frames at
     // 0.125 s); then a last frame finds the queue empty and hides the toast.
