@@ -123,6 +123,7 @@ private:
         Vector2 lastShown; // the displacement of the last frame that showed them
         unsigned drawnAt = 0; // the frame they were last drawn in
         bool used = false;
+        bool stale = false; // `commands` were seen drawn directly; the tiles show older ones
     };
     // The list with each layer (and the unchanged commands before the first) replaced by its
     // tiles, drawn anew where their content changed.
@@ -146,6 +147,9 @@ private:
     // Adds the layer's composite and returns the output pixels where it may differ from drawing
     // its commands directly (none when it does not).
     std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip, float opacity);
+    // Whether the layer's content changes frame after frame, so that it is drawn directly; the
+    // cache then remembers the commands, to be drawn into tiles once they hold still.
+    bool HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement);
     // Whether compositing the cache gives exactly what drawing its commands directly would.
     bool CompositesExactly(const LayerCache& cache) const;
     // A command of a layer drawn directly, at the layer's opacity.

@@ -431,8 +431,17 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
                 AddFaded(commands[next], layer.opacity);
             continue;
         }
-        if (stopped || !CacheMatches(cache, commands.data() + layer.first, count, d))
-            RenderLayer(cache, commands.data() + layer.first, count, d, std::nullopt);
+        const DrawCommand* run = commands.data() + layer.first;
+        const bool matches = !stopped && CacheMatches(cache, run, count, d);
+        if (!fresh && !matches && !stopped && HoldsChangingContent(cache, run, count, d)) {
+            cache.lastShown = d;
+            for (; next < layer.end; ++next)
+                AddFaded(commands[next], layer.opacity);
+            continue;
+        }
+        if (!matches || cache.stale)
+            RenderLayer(cache, run, count, d, std::nullopt);
+        cache.stale = false;
         cache.lastShown = d;
         if (cache.tiles.empty()) {
             for (; next < layer.end; ++next)
@@ -449,6 +458,23 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     if (known)
         mComposedInexact = inexact;
     return mComposed;
+}
+
+bool Renderer::HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d)
+{
+    // Content that changed two frames running (a button's highlight fading while its list
+    // scrolls) would be drawn whole into the tiles every frame, which costs more than drawing
+    // the visible part directly; it is drawn directly and remembered, and cached again once it
+    // holds still for a frame.
+    if (!cache.stale && cache.drawnAt + 1 != mFrameNumber)
+        return false;
+    cache.commands.assign(commands, commands + count);
+    cache.versions.clear();
+    for (const DrawCommand& cmd : cache.commands)
+        cache.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
+    cache.base = d;
+    cache.stale = true;
+    return true;
 }
 
 bool Renderer::CompositesExactly(const LayerCache& cache) const
@@ -503,13 +529,20 @@ void Renderer::StraightenAlpha(const LayerTile& tile)
         return;
     // Rounded up, so that blending the texel again gives back exactly the colour term that
     // blending the content directly gives: floor(ceil(c * 255 / a) * a / 255) == c.
+    static const std::vector<Uint8> up = [] {
+        std::vector<Uint8> table(256 * 256);
+        for (Uint32 a = 1; a < 256; ++a)
+            for (Uint32 c = 0; c < 256; ++c)
+                table[a * 256 + c] = static_cast<Uint8>(std::min<Uint32>(255, (c * 255 + a - 1) / a));
+        return table;
+    }();
     bool changed = false;
     for (Uint32& p : pixels) {
         const Uint32 a = p >> 24;
         if (a == 0 || a == 255)
             continue;
-        const auto up = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a - 1) / a); };
-        p = (a << 24) | (up((p >> 16) & 0xFF) << 16) | (up((p >> 8) & 0xFF) << 8) | up(p & 0xFF);
+        const Uint8* row = up.data() + a * 256;
+        p = (a << 24) | (Uint32(row[(p >> 16) & 0xFF]) << 16) | (Uint32(row[(p >> 8) & 0xFF]) << 8) | row[p & 0xFF];
         changed = true;
     }
     if (changed)

@@ -29,7 +29,7 @@ void CachedLayer::LateUpdate(float dt)
     } else if (Moved(now)) {
         if (mMovingFrames == 0)
             mReference = mLast;
-        mMovingFrames = LINGER_FRAMES;
+        mMovingFrames = mStart == START::SHOWN ? LINGER_FRAMES : STILL_LINGER_FRAMES;
     } else if (mMovingFrames > 0) {
         --mMovingFrames;
     }

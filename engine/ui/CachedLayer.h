@@ -13,8 +13,10 @@ class CachedLayer : public ComponentT<CachedLayer> {
 public:
     // Frames a layer stays on after its object last moved.
     static constexpr int LINGER_FRAMES = 2;
-    // Canvas units a STILL layer's object must move in a frame to count as moving.
+    // Canvas units a STILL layer's object must move in a frame to count as moving, and the
+    // frames it stays on after that: a finger that pauses during a drag keeps the cache.
     static constexpr float STILL_STEP = 0.05f;
+    static constexpr int STILL_LINGER_FRAMES = 30;
 
     // SHOWN: a page or dialog that comes on starts its motion then. STILL: being shown is no
     // motion (content that only moves when scrolled).

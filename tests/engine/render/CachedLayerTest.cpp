@@ -148,6 +148,42 @@ TEST(CachedLayerTest, ChangedContentIsDrawnAnew)
     EXPECT_EQ(renderer.LayerRedraws(), before + 1);
 }
 
+TEST(CachedLayerTest, ContentChangingFrameAfterFrameIsDrawnDirectlyUntilItHoldsStill)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    // The mark's colour changes every frame while the card moves, as a highlight fades.
+    const auto frame = [&](float dy, int shade, bool withLayer) {
+        Frame(list, dy, withLayer);
+        const_cast<DrawCommand&>(list.Commands()[2]).vertices[0].color = Color::FromRgb(0x100000 * shade);
+    };
+    for (float dy : { 0.0f, -10.0f }) {
+        frame(dy, 1, true);
+        layered.Draw(list);
+    }
+    const unsigned before = layered.LayerRedraws();
+    int shade = 2;
+    for (float dy : { -20.0f, -30.0f, -40.0f, -50.0f }) {
+        frame(dy, shade, true);
+        layered.Draw(list);
+        frame(dy, shade, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
+        ++shade;
+    }
+    // Drawn into its texture for the first change only.
+    EXPECT_EQ(layered.LayerRedraws(), before + 1);
+    // Held still for a frame, it is cached again and then only composited.
+    for (float dy : { -60.0f, -70.0f, -80.0f }) {
+        frame(dy, shade, true);
+        layered.Draw(list);
+        frame(dy, shade, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
+    }
+    EXPECT_EQ(layered.LayerRedraws(), before + 2);
+}
+
 TEST(CachedLayerTest, FadingLayerIsCompositedOnceAtItsOpacity)
 {
     // The card with its red mark fading as one layer, and the same two rectangles fading each on
