@@ -14,6 +14,7 @@
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/top/TopCtrl.h"
@@ -148,6 +149,23 @@ void BM_DialogOpen(benchmark::State& state)
     times.Report(state);
 }
 BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Every frame of a toast over the top screen: fading in, shown, fading out.
+void BM_ToastFade(benchmark::State& state)
+{
+    MainScene scene(FIRST_RUN::DONE);
+    ToastCtrl* toast = scene.GetMain().GetToastCtrl();
+    FrameTimes times;
+    for (auto _ : state) {
+        toast->ShowToast("データを送信しました");
+        do
+            Timed(times, [&] { scene.Frame(); });
+        while (toast->Owner().ActiveSelf());
+    }
+    times.Report(state);
+    state.counters["layer_redraws"] = scene.App().GetRenderer().LayerRedraws();
+}
+BENCHMARK(BM_ToastFade)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Frames of the privacy policy on a first start, scrolled a step every frame from the top to the
 // end and back.

@@ -150,6 +150,8 @@ private:
     // Whether the layer's content changes frame after frame, so that it is drawn directly; the
     // cache then remembers the commands, to be drawn into tiles once they hold still.
     bool HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement);
+    // Whether what lies beneath the layer is worth a backdrop.
+    static bool NeedsBackdrop(const DrawLayer& layer);
     // Whether compositing the cache gives exactly what drawing its commands directly would.
     bool CompositesExactly(const LayerCache& cache) const;
     // A command of a layer drawn directly, at the layer's opacity.

@@ -404,7 +404,8 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     // nothing else, and then redrawn only where it changes.
     const size_t beneath = layers.front().first;
     size_t next = 0;
-    const size_t covered = beneath > 0 ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
+    const size_t covered
+        = beneath > 0 && NeedsBackdrop(layers.front()) ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
     if (covered > 0 && !mBackdrop.tiles.empty()) {
         addInexact(AddComposite(mBackdrop, {}, std::nullopt, 1));
         next = covered;
@@ -475,6 +476,13 @@ bool Renderer::HoldsChangingContent(LayerCache& cache, const DrawCommand* comman
     cache.base = d;
     cache.stale = true;
     return true;
+}
+
+bool Renderer::NeedsBackdrop(const DrawLayer& layer)
+{
+    // A layer fading where it is changes only its own area, which a partial redraw draws
+    // beneath it directly; a backdrop of everything beneath would cost a whole screen first.
+    return !(layer.opacity < 1 && layer.displacement.x == 0 && layer.displacement.y == 0);
 }
 
 bool Renderer::CompositesExactly(const LayerCache& cache) const
