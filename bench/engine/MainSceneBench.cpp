@@ -14,6 +14,7 @@
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/dialogs/ToastCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/top/TopCtrl.h"
@@ -149,6 +150,23 @@ void BM_DialogOpen(benchmark::State& state)
 }
 BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// Every frame of a toast over the top screen: fading in, shown, fading out.
+void BM_ToastFade(benchmark::State& state)
+{
+    MainScene scene(FIRST_RUN::DONE);
+    ToastCtrl* toast = scene.GetMain().GetToastCtrl();
+    FrameTimes times;
+    for (auto _ : state) {
+        toast->ShowToast("データを送信しました");
+        do
+            Timed(times, [&] { scene.Frame(); });
+        while (toast->Owner().ActiveSelf());
+    }
+    times.Report(state);
+    state.counters["layer_redraws"] = scene.App().GetRenderer().LayerRedraws();
+}
+BENCHMARK(BM_ToastFade)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // Frames of the privacy policy on a first start, scrolled a step every frame from the top to the
 // end and back.
 void BM_ScrollLongText(benchmark::State& state)
@@ -171,6 +189,8 @@ void BM_ScrollLongText(benchmark::State& state)
         Timed(times, [&] { scene.Frame(); });
     }
     times.Report(state);
+    state.counters["layer_redraws"] = scene.App().GetRenderer().LayerRedraws();
+    state.counters["full_frames"] = scene.App().GetRenderer().FullFrames();
 }
 BENCHMARK(BM_ScrollLongText)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -118,6 +118,8 @@ public:
     // The object and its subtree are drawn as one cached layer, displaced by the given canvas
     // units from where its content was cached; none draws them directly.
     virtual std::optional<Vector2> CachedLayerDisplacement() const { return std::nullopt; }
+    // The opacity the layer is composited at, when there is one.
+    virtual float CachedLayerOpacity() const { return 1; }
 
     // Cloning. Clone makes a copy of the component's configuration (copy construction for
     // ComponentT). After a whole subtree has been cloned, every cloned component gets

@@ -84,15 +84,23 @@ namespace {
         if (out)
             out->push_back({ &object, state });
         bool layered = false;
+        float layerOpacity = 1;
         if (context)
             for (const auto& c : components)
                 if (Usable(*c) && !layered)
                     Guarded("CachedLayerDisplacement", *c, [&] {
                         if (const std::optional<Vector2> d = c->CachedLayerDisplacement()) {
-                            context->list.BeginLayer(&object, *d);
+                            layerOpacity = c->CachedLayerOpacity();
+                            if (layerOpacity <= 0)
+                                return;
+                            // Inside another layer the fade is drawn into each command instead.
+                            if (!context->list.BeginLayer(&object, *d, layerOpacity))
+                                state.opacity *= layerOpacity;
                             layered = true;
                         }
                     });
+        if (layerOpacity <= 0)
+            return; // faded out: nothing to draw
         if (context)
             for (const auto& c : components)
                 if (Usable(*c))

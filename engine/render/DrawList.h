@@ -38,6 +38,7 @@ struct DrawLayer {
     size_t end = 0;
     Vector2 displacement;       // canvas units from where the run's content was first cached
     std::optional<Rect> outerClip;
+    float opacity = 1;          // the whole run's, applied once to its composite
 };
 
 // What a frame asks the renderer to draw, in tree order.
@@ -57,18 +58,21 @@ public:
             clip = Intersect(mClips.back(), clip);
         mClips.push_back(clip);
     }
-    // Layers do not nest: one begun inside another is drawn as part of it.
-    void BeginLayer(const void* key, Vector2 displacement)
+    // Layers do not nest: one begun inside another is drawn as part of it, and false is returned
+    // (its opacity is then the caller's to apply).
+    bool BeginLayer(const void* key, Vector2 displacement, float opacity = 1)
     {
         if (mLayerDepth++ > 0)
-            return;
+            return false;
         DrawLayer& layer = mLayers.emplace_back();
         layer.key = key;
         layer.first = mCommands.size();
         layer.displacement = displacement;
+        layer.opacity = opacity;
         if (!mClips.empty())
             layer.outerClip = mClips.back();
         mLayerClipBase = mClips.size();
+        return true;
     }
     void EndLayer()
     {

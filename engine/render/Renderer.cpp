@@ -155,9 +155,11 @@ void Renderer::DrawOne(const DrawCommand& cmd)
     if (mIndexBuffer.empty())
         return;
     if (texture && cmd.replace) {
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &blend);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture, blend);
     } else if (texture)
         SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
     else
@@ -171,11 +173,22 @@ SDL_Vertex* Renderer::ToPixelVertices(const DrawCommand& cmd)
     for (size_t i = 0; i < cmd.vertices.size(); ++i) {
         const DrawVertex& v = cmd.vertices[i];
         const Vector2 p = CanvasToPixels(v.position);
-        out[i].position = { p.x + mSnapBias, p.y + mSnapBias };
+        out[i].position = LayerSnapped({ p.x + mSnapBias, p.y + mSnapBias });
         out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
         out[i].tex_coord = { v.uv.x, v.uv.y };
     }
     return out;
+}
+
+SDL_FPoint Renderer::LayerSnapped(SDL_FPoint p) const
+{
+    // SDL's software renderer truncates positions towards zero: a corner left of or above the
+    // render target lands a pixel nearer to it than the same corner drawn further right or down.
+    // Content above a tile's top belongs to the tile above; taken down to its whole pixel it
+    // meets the edges drawn there, as it does when the content is drawn directly.
+    if (!mSoftware || !mRenderingLayer)
+        return p;
+    return { p.x < 0 ? std::floor(p.x) : p.x, p.y < 0 ? std::floor(p.y) : p.y };
 }
 
 void Renderer::CollectTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices)

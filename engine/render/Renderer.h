@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FPoint;
 
 namespace nv {
 
@@ -95,6 +96,9 @@ private:
     void DrawOne(const DrawCommand& cmd);
     // The command's vertices in output pixels, in mVertexBuffer.
     SDL_Vertex* ToPixelVertices(const DrawCommand& cmd);
+    // Software renderer, drawing into a layer's tile: a position left of or above it at its
+    // whole pixel.
+    SDL_FPoint LayerSnapped(SDL_FPoint p) const;
     // The command's triangles that cover something, into mIndexBuffer.
     void CollectTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices);
     void SubmitTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices, size_t vertexCount);
@@ -119,6 +123,7 @@ private:
         Vector2 lastShown; // the displacement of the last frame that showed them
         unsigned drawnAt = ~0u; // the frame they were last drawn in (none yet)
         bool used = false;
+        bool stale = false; // `commands` were seen drawn directly; the tiles show older ones
     };
     // The list with each layer (and the unchanged commands before the first) replaced by its
     // tiles, drawn anew where their content changed.
@@ -144,7 +149,22 @@ private:
     std::optional<Rect> OpaqueBase(const std::vector<DrawCommand>& commands, const LayerTile& tile);
     // Adds the layer's composite and returns the output pixels where it may differ from drawing
     // its commands directly (none when it does not).
-    std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip);
+    std::optional<Rect> AddComposite(const LayerCache& cache, Vector2 displacement, const std::optional<Rect>& clip, float opacity);
+    // Whether the layer's content changes frame after frame, so that it is drawn directly; the
+    // cache then remembers the commands, to be drawn into tiles once they hold still.
+    bool HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement);
+    // Whether what lies beneath the layer is worth a backdrop.
+    static bool NeedsBackdrop(const DrawLayer& layer);
+    // Whether compositing the cache gives exactly what drawing its commands directly would.
+    bool CompositesExactly(const LayerCache& cache) const;
+    // A command of a layer drawn directly, at the layer's opacity.
+    void AddFaded(const DrawCommand& command, float opacity);
+    // How a tile blends when composited, and the vertex colour that composites it at `opacity`.
+    void SetCompositeBlend(SDL_Texture* texture);
+    Color CompositeTint(float opacity) const;
+    // Software renderer: the tile's colours divided by their alpha (the render target holds the
+    // tile), so that blending it gives what blending its content directly would.
+    void StraightenAlpha(const LayerTile& tile);
     void RememberRaw(const DrawList& list);
 
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
@@ -201,6 +221,7 @@ private:
     std::vector<DrawCommand> mLastRaw; // the last frame as asked for, before layers were composed
     std::vector<unsigned> mLastRawVersions;
     unsigned mLayerRedraws = 0;
+    bool mPremultipliedTiles = false; // tiles composited with their colours multiplied by alpha
     unsigned mFrameNumber = 0;
     bool mRenderingLayer = false; // drawing into a layer's tile: content may lie beyond the canvas
     // Whether the last frame was composed from layers, and the output pixels where it may differ

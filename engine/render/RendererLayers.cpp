@@ -133,6 +133,8 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         mDrawBlend = SDL_BLENDMODE_BLEND;
         DrawIntoTile(tile, cache.commands, Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) });
+        if (!fill)
+            StraightenAlpha(tile);
         // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
         if (fill)
             tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
@@ -176,7 +178,7 @@ bool Renderer::PrepareTile(LayerTile& tile, int width, int height)
             return false;
         }
         SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(upload.texture.get(), SDL_BLENDMODE_BLEND);
+        SetCompositeBlend(upload.texture.get());
         upload.owner = tile.handle;
         upload.width = width;
         upload.height = height;
@@ -393,7 +395,7 @@ bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color bac
     return true;
 }
 
-std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip)
+std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip, float opacity)
 {
     // Whole output pixels, so that the tiles are copied texel for texel.
     const float dx = std::round((d.x - cache.base.x) * mScale), dy = std::round((d.y - cache.base.y) * mScale);
@@ -410,12 +412,12 @@ std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, c
             const float u1 = piece.pixels.xMax() / tw, v1 = piece.pixels.yMax() / th;
             DrawCommand& cmd = mComposed.Add(tile.handle);
             cmd.clip = clip;
-            cmd.replace = piece.replace;
-            const Color white = Color::White();
-            cmd.vertices = { { { a.x, a.y }, white, { u0, v0 } }, { { b.x, a.y }, white, { u1, v0 } },
-                { { b.x, b.y }, white, { u1, v1 } }, { { a.x, b.y }, white, { u0, v1 } } };
+            cmd.replace = piece.replace && opacity >= 1;
+            const Color tint = CompositeTint(opacity);
+            cmd.vertices = { { { a.x, a.y }, tint, { u0, v0 } }, { { b.x, a.y }, tint, { u1, v0 } },
+                { { b.x, b.y }, tint, { u1, v1 } }, { { a.x, b.y }, tint, { u0, v1 } } };
             cmd.indices = { 0, 1, 2, 0, 2, 3 };
-            if (moved || !piece.replace) {
+            if (moved || !cmd.replace) {
                 x0 = std::min(x0, std::floor(px) - 1);
                 y0 = std::min(y0, std::floor(py) - 1);
                 x1 = std::max(x1, std::ceil(px + piece.pixels.width) + 1);
@@ -463,9 +465,10 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     // nothing else, and then redrawn only where it changes.
     const size_t beneath = layers.front().first;
     size_t next = 0;
-    const size_t covered = beneath > 0 ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
+    const size_t covered
+        = beneath > 0 && NeedsBackdrop(layers.front()) ? UpdateBackdrop(commands.data(), beneath, list, background, letterbox) : 0;
     if (covered > 0 && !mBackdrop.tiles.empty()) {
-        addInexact(AddComposite(mBackdrop, {}, std::nullopt));
+        addInexact(AddComposite(mBackdrop, {}, std::nullopt, 1));
         next = covered;
     } else {
         mBackdrop = {};
@@ -482,15 +485,32 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
         // directly would and the frame that drops the layer has nothing to redraw.
         const bool stopped = !fresh && d.x == cache.lastShown.x && d.y == cache.lastShown.y
             && !(d.x == cache.base.x && d.y == cache.base.y);
-        if (stopped || !CacheMatches(cache, commands.data() + layer.first, count, d))
-            RenderLayer(cache, commands.data() + layer.first, count, d, std::nullopt);
+        if (stopped && !CompositesExactly(cache)) {
+            // Soft or translucent content blended twice comes out a level off: at rest it is
+            // drawn directly, and the cache is kept for when it moves on.
+            cache.lastShown = d;
+            for (; next < layer.end; ++next)
+                AddFaded(commands[next], layer.opacity);
+            continue;
+        }
+        const DrawCommand* run = commands.data() + layer.first;
+        const bool matches = !stopped && CacheMatches(cache, run, count, d);
+        if (!fresh && !matches && !stopped && HoldsChangingContent(cache, run, count, d)) {
+            cache.lastShown = d;
+            for (; next < layer.end; ++next)
+                AddFaded(commands[next], layer.opacity);
+            continue;
+        }
+        if (!matches || cache.stale)
+            RenderLayer(cache, run, count, d, std::nullopt);
+        cache.stale = false;
         cache.lastShown = d;
         if (cache.tiles.empty()) {
             for (; next < layer.end; ++next)
-                mComposed.Add() = commands[next];
+                AddFaded(commands[next], layer.opacity);
             continue;
         }
-        std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip);
+        std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip, layer.opacity);
         addInexact(layerInexact);
         next = layer.end;
     }
@@ -500,6 +520,102 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     if (known)
         mComposedInexact = inexact;
     return mComposed;
+}
+
+bool Renderer::HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d)
+{
+    // Content that changed two frames running (a button's highlight fading while its list
+    // scrolls) would be drawn whole into the tiles every frame, which costs more than drawing
+    // the visible part directly; it is drawn directly and remembered, and cached again once it
+    // holds still for a frame.
+    if (!cache.stale && cache.drawnAt + 1 != mFrameNumber)
+        return false;
+    cache.commands.assign(commands, commands + count);
+    cache.versions.clear();
+    for (const DrawCommand& cmd : cache.commands)
+        cache.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
+    cache.base = d;
+    cache.stale = true;
+    return true;
+}
+
+bool Renderer::NeedsBackdrop(const DrawLayer& layer)
+{
+    // A layer fading where it is changes only its own area, which a partial redraw draws
+    // beneath it directly; a backdrop of everything beneath would cost a whole screen first.
+    return !(layer.opacity < 1 && layer.displacement.x == 0 && layer.displacement.y == 0);
+}
+
+bool Renderer::CompositesExactly(const LayerCache& cache) const
+{
+    // Opaque texels copied as they are; anything blended is only near its direct drawing.
+    for (const LayerTile& tile : cache.tiles)
+        for (const LayerPiece& piece : tile.pieces)
+            if (!piece.replace)
+                return false;
+    return true;
+}
+
+void Renderer::AddFaded(const DrawCommand& command, float opacity)
+{
+    // A layer too tall to cache still fades, each command on its own.
+    DrawCommand& cmd = mComposed.Add() = command;
+    if (opacity < 1)
+        for (DrawVertex& v : cmd.vertices)
+            v.color.a *= opacity;
+}
+
+void Renderer::SetCompositeBlend(SDL_Texture* texture)
+{
+    // Blending into a clear tile leaves its colours multiplied by their alpha. The software
+    // renderer has no blend mode for that and gets its tiles straightened instead; a GPU
+    // composites them as they are.
+    if (!IsSoftware()) {
+        const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+            SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (SDL_SetTextureBlendMode(texture, premultiplied) == 0) {
+            mPremultipliedTiles = true;
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+Color Renderer::CompositeTint(float opacity) const
+{
+    if (mPremultipliedTiles)
+        return { opacity, opacity, opacity, opacity };
+    return { 1, 1, 1, opacity };
+}
+
+void Renderer::StraightenAlpha(const LayerTile& tile)
+{
+    if (!IsSoftware())
+        return;
+    const int width = static_cast<int>(tile.pixels.width), height = static_cast<int>(tile.pixels.height);
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return;
+    // Rounded up, so that blending the texel again gives back exactly the colour term that
+    // blending the content directly gives: floor(ceil(c * 255 / a) * a / 255) == c.
+    static const std::vector<Uint8> up = [] {
+        std::vector<Uint8> table(256 * 256);
+        for (Uint32 a = 1; a < 256; ++a)
+            for (Uint32 c = 0; c < 256; ++c)
+                table[a * 256 + c] = static_cast<Uint8>(std::min<Uint32>(255, (c * 255 + a - 1) / a));
+        return table;
+    }();
+    bool changed = false;
+    for (Uint32& p : pixels) {
+        const Uint32 a = p >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        const Uint8* row = up.data() + a * 256;
+        p = (a << 24) | (Uint32(row[(p >> 16) & 0xFF]) << 16) | (Uint32(row[(p >> 8) & 0xFF]) << 8) | row[p & 0xFF];
+        changed = true;
+    }
+    if (changed)
+        SDL_UpdateTexture(mTextures[tile.handle.get()].texture.get(), nullptr, pixels.data(), width * 4);
 }
 
 void Renderer::RememberRaw(const DrawList& list)

@@ -3,13 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 
+#include <cmath>
+
 namespace nv {
 
-CachedLayer& CachedLayer::On(GameObject& object)
+CachedLayer& CachedLayer::On(GameObject& object, START start)
 {
-    if (CachedLayer* layer = object.GetComponent<CachedLayer>())
-        return *layer;
-    return object.AddComponent<CachedLayer>();
+    CachedLayer* layer = object.GetComponent<CachedLayer>();
+    if (!layer) {
+        layer = &object.AddComponent<CachedLayer>();
+        layer->mStart = start;
+    }
+    return *layer;
 }
 
 void CachedLayer::LateUpdate(float dt)
@@ -20,11 +25,11 @@ void CachedLayer::LateUpdate(float dt)
     if (!mHasLast) {
         // Just shown: a page or dialog that comes on starts its motion now.
         mReference = now;
-        mMovingFrames = LINGER_FRAMES;
-    } else if (!(now.x == mLast.x && now.y == mLast.y)) {
+        mMovingFrames = mStart == START::SHOWN ? LINGER_FRAMES : 0;
+    } else if (Moved(now)) {
         if (mMovingFrames == 0)
             mReference = mLast;
-        mMovingFrames = LINGER_FRAMES;
+        mMovingFrames = mStart == START::SHOWN ? LINGER_FRAMES : STILL_LINGER_FRAMES;
     } else if (mMovingFrames > 0) {
         --mMovingFrames;
     }
@@ -32,10 +37,23 @@ void CachedLayer::LateUpdate(float dt)
     mHasLast = true;
 }
 
+bool CachedLayer::Moved(Vector2 now) const
+{
+    if (mStart == START::SHOWN)
+        return !(now.x == mLast.x && now.y == mLast.y);
+    // An elastic edge creeps to rest by ever smaller steps for seconds; steps that small move no
+    // pixel and leave the content drawn directly.
+    return std::abs(now.x - mLast.x) >= STILL_STEP || std::abs(now.y - mLast.y) >= STILL_STEP;
+}
+
 std::optional<Vector2> CachedLayer::CachedLayerDisplacement() const
 {
-    if (mMovingFrames == 0)
+    if (mMovingFrames == 0) {
+        // Fading in place: the content stays where it is cached.
+        if (mOpacity < 1)
+            return Vector2 {};
         return std::nullopt;
+    }
     const Rect r = GetRectTransform().DrawRect();
     return Vector2 { r.x - mReference.x, r.y - mReference.y };
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Scrollbar.h"
 
@@ -284,6 +285,12 @@ void ScrollRect::LateUpdate(float dt)
 {
     if (!mContent)
         return;
+    // Scrolled content is composited from a cache while it moves; the viewport's clip is the
+    // layer's outer clip.
+    if (mLayered != mContent) {
+        CachedLayer::On(mContent->Owner(), CachedLayer::START::STILL);
+        mLayered = mContent;
+    }
     UpdateBounds();
     Vector2 offset = CalculateOffset({});
     if (!mDragging && (!(offset == Vector2 {}) || !(mVelocity == Vector2 {})) && dt > 0) {

@@ -98,6 +98,7 @@ private:
     Bounds mPrevContentBounds;
     bool mHasPrev = false;
     bool mUpdatingBars = false;
+    RectTransform* mLayered = nullptr; // the content given a cached layer
 };
 
 // The spring of an elastic edge; the same curve as the engine the screens were written for.

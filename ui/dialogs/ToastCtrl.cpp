@@ -2,6 +2,7 @@
 
 #include "band/NVLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -16,7 +17,7 @@ void ToastCtrl::Awake()
     if (!Panel)
         throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": ToastCtrl needs an Image on its object");
     MessageText = Bind<Text>("MessageText");
-    mPanelBaseAlpha = Panel->GetAlpha();
+    mLayer = &CachedLayer::On(Owner(), CachedLayer::START::STILL);
     SetAlpha(0);
     mState = STATE::IDLE;
 }
@@ -71,8 +72,11 @@ void ToastCtrl::Update(float dt)
 
 void ToastCtrl::SetAlpha(float alpha)
 {
-    Panel->SetAlpha(mPanelBaseAlpha * alpha);
-    MessageText->SetAlpha(alpha);
+    // One opacity for the composite of panel and text: fading each on its own would let the
+    // panel show through the text's letters.
+    mLayer->SetOpacity(alpha);
 }
+
+float ToastCtrl::GetOpacity() const { return mLayer ? mLayer->GetOpacity() : 0; }
 
 } // namespace nv

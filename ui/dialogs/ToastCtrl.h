@@ -7,12 +7,13 @@
 
 namespace nv {
 
+class CachedLayer;
 class Image;
 class Text;
 
 // Short messages near the bottom of the screen, one after another in the order they came: each
 // fades in for ALPHA_TIME, stays DISP_TIME and fades out for ALPHA_TIME. It takes no input, and
-// hides itself when the queue runs empty.
+// hides itself when the queue runs empty. Panel and text fade together, as one cached layer.
 //
 // Layout: root "ToastCtrl" whose own image is the panel, with "MessageText" among its children.
 class ToastCtrl : public ComponentT<ToastCtrl> {
@@ -29,6 +30,8 @@ public:
 
     STATE GetState() const { return mState; }
     std::size_t QueuedCount() const { return mMessages.size(); }
+    // The whole toast's opacity: 0 hidden, 1 fully shown.
+    float GetOpacity() const;
 
     void Awake() override;
     void Update(float dt) override;
@@ -38,7 +41,7 @@ private:
 
     std::deque<std::string> mMessages;
     STATE mState = STATE::IDLE;
-    float mPanelBaseAlpha = 1;
+    CachedLayer* mLayer = nullptr;
     float mTimer = 0;
 };
 

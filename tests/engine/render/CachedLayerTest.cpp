@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace nv {
 namespace {
 
@@ -190,6 +193,91 @@ TEST(CachedLayerTest, ChangedContentIsDrawnAnew)
     const_cast<DrawCommand&>(list.Commands()[2]).vertices[0].color = Color::FromRgb(0x00FF00);
     renderer.Draw(list);
     EXPECT_EQ(renderer.LayerRedraws(), before + 1);
+}
+
+TEST(CachedLayerTest, ContentChangingFrameAfterFrameIsDrawnDirectlyUntilItHoldsStill)
+{
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    // The mark's colour changes every frame while the card moves, as a highlight fades.
+    const auto frame = [&](float dy, int shade, bool withLayer) {
+        Frame(list, dy, withLayer);
+        const_cast<DrawCommand&>(list.Commands()[2]).vertices[0].color = Color::FromRgb(0x100000 * shade);
+    };
+    for (float dy : { 0.0f, -10.0f }) {
+        frame(dy, 1, true);
+        layered.Draw(list);
+    }
+    const unsigned before = layered.LayerRedraws();
+    int shade = 2;
+    for (float dy : { -20.0f, -30.0f, -40.0f, -50.0f }) {
+        frame(dy, shade, true);
+        layered.Draw(list);
+        frame(dy, shade, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
+        ++shade;
+    }
+    // Drawn into its texture for the first change only.
+    EXPECT_EQ(layered.LayerRedraws(), before + 1);
+    // Held still for a frame, it is cached again and then only composited.
+    for (float dy : { -60.0f, -70.0f, -80.0f }) {
+        frame(dy, shade, true);
+        layered.Draw(list);
+        frame(dy, shade, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "at " << dy;
+    }
+    EXPECT_EQ(layered.LayerRedraws(), before + 2);
+}
+
+TEST(CachedLayerTest, FadingLayerIsCompositedOnceAtItsOpacity)
+{
+    // The card with its red mark fading as one layer, and the same two rectangles fading each on
+    // its own, over the grey page.
+    static int key;
+    const auto frame = [](DrawList& list, float opacity, bool layered) {
+        list.Clear();
+        AddRect(list, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+        if (layered)
+            list.BeginLayer(&key, {}, opacity);
+        const float own = layered ? 1 : opacity;
+        AddRect(list, { 100, 300, 880, 600 }, Color::FromRgb(0x2040A0).WithAlpha(own));
+        AddRect(list, { 140, 340, 40, 40 }, Color::FromRgb(0xFF0000).WithAlpha(own));
+        if (layered)
+            list.EndLayer();
+    };
+    OffscreenRenderer layered(540, 960), direct(540, 960), alone(540, 960);
+    DrawList list;
+    const auto channels = [](Color c) { return std::array<float, 3> { c.r, c.g, c.b }; };
+    const auto near = [&](Color a, Color b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(channels(a)[i] - channels(b)[i]) > 1.5f / 255)
+                return false;
+        return true;
+    };
+    unsigned redraws = 0;
+    for (float opacity : { 0.25f, 0.5f, 0.75f, 0.4f }) {
+        frame(list, opacity, true);
+        layered.Draw(list);
+        // The page beneath goes into the backdrop on the second frame.
+        if (opacity == 0.5f)
+            redraws = layered.LayerRedraws();
+        frame(list, opacity, false);
+        direct.Draw(list);
+        // Where only the card is, fading the layer and fading the card agree.
+        EXPECT_TRUE(near(layered.PixelAt(400, 400), direct.PixelAt(400, 400))) << opacity;
+        // Under the mark a layer shows the mark alone over the page; fading each lets the card
+        // show through the mark.
+        DrawList markAlone;
+        AddRect(markAlone, { 0, 0, 1080, 1920 }, Color::FromRgb(0x808080));
+        AddRect(markAlone, { 140, 340, 40, 40 }, Color::FromRgb(0xFF0000).WithAlpha(opacity));
+        alone.Draw(markAlone);
+        EXPECT_TRUE(near(layered.PixelAt(80, 180), alone.PixelAt(80, 180))) << opacity;
+        EXPECT_FALSE(near(direct.PixelAt(80, 180), alone.PixelAt(80, 180))) << opacity;
+    }
+    // Cached once; a new opacity only composites it anew.
+    EXPECT_EQ(layered.LayerRedraws(), redraws);
 }
 
 // Scrolled content three tiles tall in a viewport, rows of alternating colours with a mark each.

@@ -8,7 +8,9 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/text/TtfTextRasterizer.h"
 #include "engine/ui/CachedLayer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,108 @@ TEST_F(UiPixelTest, PageSlidingOffAnOpaquePageShowsWhatIsBeneathAsDrawingEveryth
     DrawContext context { list };
     DrawTree(layered.scene.Root(), context);
     EXPECT_EQ(list.Commands().size(), 2u);
+}
+
+// A card with a scroll view whose content is more than two tiles tall: rows of round cards (at
+// odd units, so that their edges fall between pixels, and close enough that a seam between tiles
+// crosses corners) with a label each, on a transparent content.
+struct ScrolledCards {
+    Scene scene { "scroll", nullptr };
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+
+    explicit ScrolledCards(const std::string& label)
+    {
+        GameObject& card = scene.Root().AddChild("Card");
+        card.GetRectTransform().SetAnchors({ 0.5f, 0.5f }, { 0.5f, 0.5f });
+        card.GetRectTransform().SetSizeDelta({ 1000, 1500 });
+        card.AddComponent<Image>().SetColor(Color::FromRgb(0xF2F6FB));
+        GameObject& view = card.AddChild("ScrollView");
+        view.GetRectTransform().SetAnchors({ 0.5f, 0.5f }, { 0.5f, 0.5f });
+        view.GetRectTransform().SetSizeDelta({ 937, 1301 });
+        view.AddComponent<RectMask>();
+        scroll = &view.AddComponent<ScrollRect>();
+        GameObject& c = view.AddChild("Content");
+        content = &c.GetRectTransform();
+        content->SetAnchors({ 0, 1 }, { 1, 1 });
+        content->SetPivot({ 0.5f, 1 });
+        content->SetSizeDelta({ 0, 9100 });
+        scroll->SetContent(content);
+        scroll->movementType = ScrollRect::MOVEMENT::UNRESTRICTED;
+        for (int row = 0; row < 80; ++row) {
+            GameObject& r = c.AddChild("Row");
+            RectTransform& rt = r.GetRectTransform();
+            rt.SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
+            rt.SetPivot({ 0.5f, 1 });
+            rt.SetAnchoredPosition({ static_cast<float>(row % 3), -(17.0f + row * 113.0f) });
+            rt.SetSizeDelta({ 841.0f, 101.0f });
+            Image& image = r.AddComponent<Image>();
+            image.SetColor(row % 2 ? ACCENT : Color { 0.1f, 0.3f, 0.6f, 1.0f });
+            image.SetCornerRadius(47);
+            Text& text = r.AddChild("Label").AddComponent<Text>();
+            text.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
+            text.SetColor(row % 2 ? Color::White() : Color::FromRgb(0x303840));
+            text.SetFontSize(44);
+            text.SetAlignment(TextAlign::MIDDLE_CENTER);
+            text.SetText(label + " " + std::to_string(row));
+        }
+    }
+    void ScrollTo(float y) { content->SetAnchoredPosition({ 0, y }); }
+};
+
+// Pixels that differ by more than `levels` of 255 in a channel, and the first row with one (-1
+// when none).
+std::pair<int, int> Differing(OffscreenRenderer& a, OffscreenRenderer& b, int levels)
+{
+    int n = 0, row = -1;
+    const auto level = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    for (int y = 0; y < a.OutputHeight(); ++y)
+        for (int x = 0; x < a.OutputWidth(); ++x) {
+            const Color p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+            const int d = std::max({ std::abs(level(p.r) - level(q.r)), std::abs(level(p.g) - level(q.g)),
+                std::abs(level(p.b) - level(q.b)), std::abs(level(p.a) - level(q.a)) });
+            if (d > levels) {
+                ++n;
+                if (row < 0)
+                    row = y;
+            }
+        }
+    return { n, row };
+}
+
+TEST_F(UiPixelTest, ScrolledContentIsCompositedAsDrawnDirectlyAtWholePixelOffsets)
+{
+    // The content is cached once where scrolling starts (most of it below the output) and then
+    // composited at whole output pixels, across the seams of its tiles and back.
+    ScrolledCards layered("Row"), direct("Row");
+    OffscreenRenderer reference(540, 960);
+    const auto draw = [&](ScrolledCards& cards, OffscreenRenderer& r) {
+        DrawList list;
+        DrawContext context { list, &text, r.PixelsPerUnit(), "english" };
+        DrawTree(cards.scene.Root(), context);
+        r.Draw(list, Color::White());
+        return list.Layers().size();
+    };
+    unsigned redrawsWhileMoving = 0;
+    int frame = 0;
+    for (float y : { 0.0f, 0.0f, 2.0f, 40.0f, 1206.0f, 3998.0f, 4100.0f, 4102.0f, 6000.0f, 7698.0f, 2.0f }) {
+        layered.ScrollTo(y);
+        direct.ScrollTo(y);
+        layered.scroll->LateUpdate(0);
+        layered.content->Owner().GetComponent<CachedLayer>()->LateUpdate(0);
+        const size_t layers = draw(layered, renderer);
+        draw(direct, reference);
+        EXPECT_EQ(layers, frame < 2 ? 0u : 1u) << "at rest the content is drawn directly";
+        // Soft edges over the clear tile are blended twice, which SDL's blitters round a level
+        // apart at most; a corner drawn a pixel off at a tile's seam differs by far more.
+        const auto [n, row] = Differing(renderer, reference, frame < 2 ? 0 : 1);
+        EXPECT_EQ(n, 0) << "scrolled to " << y << ", first differing row " << row;
+        if (frame == 2)
+            redrawsWhileMoving = renderer.LayerRedraws();
+        ++frame;
+    }
+    // Cached when scrolling starts, and only composited after.
+    EXPECT_EQ(renderer.LayerRedraws(), redrawsWhileMoving);
 }
 
 TEST_F(UiPixelTest, OnlyAPlainOpaqueRectangleImageCoversWhatIsBeneath)

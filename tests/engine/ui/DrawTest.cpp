@@ -3,6 +3,7 @@
 #include "engine/core/DrawTraversal.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -69,6 +70,44 @@ namespace {
         EXPECT_FLOAT_EQ(DrawScene()[0].vertices[0].color.a, 0.4f);
         group.SetAlpha(0);
         EXPECT_TRUE(DrawScene().empty());
+    }
+
+    TEST_F(DrawTest, AFadingLayerCarriesItsOpacityInsteadOfItsCommands)
+    {
+        GameObject& page = scene.Add("Page", 0, 0, 1080, 1920);
+        GameObject& toast = scene.Add(page, "Toast", 0, 100, 1080, 168);
+        toast.AddComponent<Image>().SetColor({ 0.2f, 0.2f, 0.2f, 0.9f });
+        scene.Add(toast, "Label", 72, 0, 900, 168).AddComponent<Text>().SetText("saved");
+        CachedLayer& layer = CachedLayer::On(toast, CachedLayer::START::STILL);
+        scene.Frame();
+        // At rest: drawn directly, as without a layer.
+        EXPECT_EQ(DrawScene().size(), 2u);
+        EXPECT_TRUE(list.Layers().empty());
+
+        layer.SetOpacity(0.5f);
+        const auto& faded = DrawScene();
+        ASSERT_EQ(list.Layers().size(), 1u);
+        EXPECT_FLOAT_EQ(list.Layers()[0].opacity, 0.5f);
+        EXPECT_EQ(list.Layers()[0].end - list.Layers()[0].first, 2u);
+        EXPECT_FLOAT_EQ(faded[0].vertices[0].color.a, 0.9f) << "the panel keeps its own alpha";
+        EXPECT_FLOAT_EQ(faded[1].vertices[0].color.a, 1);
+
+        layer.SetOpacity(0);
+        EXPECT_TRUE(DrawScene().empty());
+        EXPECT_TRUE(list.Layers().empty());
+
+        // Inside a moving layer (its page sliding) layers do not nest: the fade goes into the
+        // commands.
+        layer.SetOpacity(0.5f);
+        CachedLayer::On(page);
+        scene.Frame();
+        const auto& nested = DrawScene();
+        ASSERT_EQ(list.Layers().size(), 1u);
+        EXPECT_EQ(list.Layers()[0].key, &page);
+        EXPECT_FLOAT_EQ(list.Layers()[0].opacity, 1);
+        ASSERT_EQ(nested.size(), 2u);
+        EXPECT_FLOAT_EQ(nested[0].vertices[0].color.a, 0.45f);
+        EXPECT_FLOAT_EQ(nested[1].vertices[0].color.a, 0.5f);
     }
 
     TEST_F(DrawTest, TextIsRasterisedAtOutputSizeAndAligned)

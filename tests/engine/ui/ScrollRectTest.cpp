@@ -1,5 +1,6 @@
 #include "tests/support/scene/UiTestScene.h"
 
+#include "engine/ui/CachedLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -54,6 +55,31 @@ namespace {
         for (int i = 0; i < 600 && scroll->GetVelocity().y != 0; ++i)
             scene.Frame();
         EXPECT_EQ(scroll->GetVelocity().y, 0);
+    }
+
+    TEST_F(ScrollRectTest, ContentIsACachedLayerOnlyWhileItVisiblyMoves)
+    {
+        CachedLayer* layer = content.GetComponent<CachedLayer>();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_FALSE(layer->CachedLayerDisplacement()) << "being shown is no motion";
+        // Pulled past the top, the content springs back; by ever smaller steps at the end.
+        scene.Drag({ 500, 400 }, { 0, -300 }, 6);
+        const std::optional<Vector2> pulled = layer->CachedLayerDisplacement();
+        ASSERT_TRUE(pulled);
+        EXPECT_GT(pulled->y, 0) << "pulled down, in drawing space that grows downwards";
+        int frames = 0;
+        while (layer->CachedLayerDisplacement() && frames < 600) {
+            scene.Frame();
+            ++frames;
+        }
+        EXPECT_LT(frames, 60) << "the layer comes off within a second";
+        const float offAt = Y();
+        for (int i = 0; i < 30; ++i) {
+            scene.Frame();
+            EXPECT_FALSE(layer->CachedLayerDisplacement()) << i;
+        }
+        EXPECT_NE(Y(), offAt) << "the content still creeps, drawn directly";
+        EXPECT_NEAR(Y(), 0, 0.05f);
     }
 
     TEST_F(ScrollRectTest, PulledPastTheTopSpringsBack)
