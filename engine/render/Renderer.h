@@ -114,6 +114,9 @@ private:
         std::shared_ptr<Texture> handle; // stands for the tile in draw commands
         Rect pixels;                     // the tile's part of the layer, in output pixels at `base`
         std::vector<LayerPiece> pieces;  // what compositing draws of the tile
+        // Opaque because of an opaque base, not texel for texel as drawn: soft content over the
+        // base blends into a tile a level or so apart from blending into the output.
+        bool opaqueBase = false;
     };
     struct LayerCache {
         std::vector<DrawCommand> commands; // as drawn into the tiles, at displacement `base`

@@ -133,12 +133,15 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         mDrawBlend = SDL_BLENDMODE_BLEND;
         DrawIntoTile(tile, cache.commands, Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) });
-        if (!fill)
+        // Over an opaque base nothing needs straightening: only the base is composited.
+        const auto opaque = !fill && findPieces ? OpaqueBase(cache.commands, tile) : std::nullopt;
+        tile.opaqueBase = opaque.has_value();
+        if (!fill && !opaque)
             StraightenAlpha(tile);
         // A backdrop is opaque and replaces what lies under it; a layer blends where it is not.
         if (fill)
             tile.pieces = { { { 0, 0, static_cast<float>(width), static_cast<float>(height) }, true } };
-        else if (const auto opaque = findPieces ? OpaqueBase(cache.commands, tile) : std::nullopt)
+        else if (opaque)
             tile.pieces = { { *opaque, true } };
         else if (findPieces)
             FindPieces(tile);
@@ -549,10 +552,13 @@ bool Renderer::NeedsBackdrop(const DrawLayer& layer)
 bool Renderer::CompositesExactly(const LayerCache& cache) const
 {
     // Opaque texels copied as they are; anything blended is only near its direct drawing.
-    for (const LayerTile& tile : cache.tiles)
+    for (const LayerTile& tile : cache.tiles) {
+        if (tile.opaqueBase)
+            return false;
         for (const LayerPiece& piece : tile.pieces)
             if (!piece.replace)
                 return false;
+    }
     return true;
 }
 
