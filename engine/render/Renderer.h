@@ -161,7 +161,7 @@ private:
     // Whether compositing the cache gives exactly what drawing its commands directly would.
     bool CompositesExactly(const LayerCache& cache) const;
     // A command of a layer drawn directly, at the layer's opacity.
-    void AddFaded(const DrawCommand& command, float opacity);
+    void AddFaded(const DrawCommand& command, float opacity, const std::optional<Rect>& outerClip);
     // How a tile blends when composited, and the vertex colour that composites it at `opacity`.
     void SetCompositeBlend(SDL_Texture* texture);
     Color CompositeTint(float opacity) const;

@@ -100,6 +100,17 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         cache.tiles.clear();
         return;
     }
+    if (!fill && IsSoftware() && y1 - y0 > view.height) {
+        // Translucent content taller than the screen (a long text scrolling over its page)
+        // would be drawn whole, read back and straightened in its first frame, several times
+        // what drawing its visible part costs each frame; it is drawn directly instead.
+        LayerTile whole;
+        whole.pixels = { view.x, y0, std::ceil(view.width), y1 - y0 };
+        if (!OpaqueBase(cache.commands, whole)) {
+            cache.tiles.clear();
+            return;
+        }
+    }
     ++mLayerRedraws;
     // Content that changes frame after frame is blended whole: finding its opaque rows would
     // cost more than it saves.
@@ -493,7 +504,7 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
             // drawn directly, and the cache is kept for when it moves on.
             cache.lastShown = d;
             for (; next < layer.end; ++next)
-                AddFaded(commands[next], layer.opacity);
+                AddFaded(commands[next], layer.opacity, layer.outerClip);
             continue;
         }
         const DrawCommand* run = commands.data() + layer.first;
@@ -501,7 +512,7 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
         if (!fresh && !matches && !stopped && HoldsChangingContent(cache, run, count, d)) {
             cache.lastShown = d;
             for (; next < layer.end; ++next)
-                AddFaded(commands[next], layer.opacity);
+                AddFaded(commands[next], layer.opacity, layer.outerClip);
             continue;
         }
         if (!matches || cache.stale)
@@ -510,7 +521,7 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
         cache.lastShown = d;
         if (cache.tiles.empty()) {
             for (; next < layer.end; ++next)
-                AddFaded(commands[next], layer.opacity);
+                AddFaded(commands[next], layer.opacity, layer.outerClip);
             continue;
         }
         std::optional<Rect> layerInexact = AddComposite(cache, d, layer.outerClip, layer.opacity);
@@ -562,10 +573,17 @@ bool Renderer::CompositesExactly(const LayerCache& cache) const
     return true;
 }
 
-void Renderer::AddFaded(const DrawCommand& command, float opacity)
+void Renderer::AddFaded(const DrawCommand& command, float opacity, const std::optional<Rect>& outerClip)
 {
-    // A layer too tall to cache still fades, each command on its own.
+    // A layer drawn directly still fades, each command on its own, and stays within the clip its
+    // composite would have had (a scroll view's viewport): its commands carry only their own.
     DrawCommand& cmd = mComposed.Add() = command;
+    if (outerClip) {
+        const Rect inner = cmd.clip.value_or(*outerClip);
+        const float x0 = std::max(inner.x, outerClip->x), y0 = std::max(inner.y, outerClip->y);
+        const float x1 = std::min(inner.xMax(), outerClip->xMax()), y1 = std::min(inner.yMax(), outerClip->yMax());
+        cmd.clip = Rect { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
+    }
     if (opacity < 1)
         for (DrawVertex& v : cmd.vertices)
             v.color.a *= opacity;

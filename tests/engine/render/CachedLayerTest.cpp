@@ -281,7 +281,8 @@ TEST(CachedLayerTest, FadingLayerIsCompositedOnceAtItsOpacity)
 }
 
 // Scrolled content three tiles tall in a viewport, rows of alternating colours with a mark each.
-void ScrolledFrame(DrawList& list, float dy, bool layered)
+// Rows of a list scrolled in a viewport, on a background of their own when `opaque`.
+void ScrolledFrame(DrawList& list, float dy, bool layered, bool opaque = true)
 {
     static int key;
     list.Clear();
@@ -289,6 +290,8 @@ void ScrolledFrame(DrawList& list, float dy, bool layered)
     list.PushClip({ 48, 300, 984, 1300 });
     if (layered)
         list.BeginLayer(&key, { 0, dy });
+    if (opaque)
+        AddRect(list, { 48, 300 + dy, 984, 100 * 120.0f }, Color::FromRgb(0xFFFFFF));
     for (int row = 0; row < 100; ++row) {
         const float y = 300 + dy + row * 120.0f;
         AddRect(list, { 48, y, 984, 110 }, Color::FromRgb(row % 2 ? 0xF2F6FB : 0xDDE6F0));
@@ -314,6 +317,21 @@ TEST(CachedLayerTest, ScrolledContentTallerThanATileMatchesDirectDrawingAtWholeP
     }
     // The content is cached once; each later offset only composites it.
     EXPECT_EQ(layered.LayerRedraws(), 2u);
+}
+
+TEST(CachedLayerTest, TranslucentContentTallerThanTheScreenIsDrawnDirectlyInSoftware)
+{
+    // Caching it would draw it whole, read it back and straighten it in one frame.
+    OffscreenRenderer layered(540, 960), direct(540, 960);
+    DrawList list;
+    for (float dy : { 0.0f, -10.0f, -400.0f, -2100.0f }) {
+        ScrolledFrame(list, dy, true, false);
+        layered.Draw(list);
+        ScrolledFrame(list, dy, false, false);
+        direct.Draw(list);
+        EXPECT_TRUE(SamePixels(layered, direct)) << "scrolled by " << dy;
+    }
+    EXPECT_EQ(layered.LayerRedraws(), 1u); // the backdrop beneath
 }
 
 } // namespace
