@@ -1,7 +1,5 @@
 #include "ui/top/IconRaster.h"
 
-#include "engine/render/Texture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,32 +17,6 @@ float SegmentDistance(P p, P a, P b)
     return std::sqrt(qx * qx + qy * qy);
 }
 
-std::shared_ptr<Texture> Rasterize(int width, int height, const Shape& inside, unsigned rgb)
-{
-    // Most pictures belong to pages that are built at start-up but shown later: made on first use.
-    return Texture::Deferred(width, height, [width, height, inside, rgb] {
-        constexpr int SS = 4;
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
-        const float unit = static_cast<float>(std::max(width, height));
-        const unsigned char r = static_cast<unsigned char>(rgb >> 16), g = static_cast<unsigned char>(rgb >> 8),
-                            b = static_cast<unsigned char>(rgb);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < SS; ++sy)
-                    for (int sx = 0; sx < SS; ++sx)
-                        hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
-                unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                px[0] = r;
-                px[1] = g;
-                px[2] = b;
-                px[3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
-            }
-        }
-        return rgba;
-    });
-}
-
 std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make)
 {
     static std::map<std::string, std::shared_ptr<Texture>> cache;
@@ -52,6 +24,34 @@ std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std:
     if (it == cache.end())
         it = cache.emplace(key, make()).first;
     return it->second;
+}
+
+const Named* Lookup(std::span<const Named> icons, std::string_view name)
+{
+    if (!name.empty() && name.front() == '@')
+        name.remove_prefix(1);
+    const auto it = std::find_if(icons.begin(), icons.end(), [name](const Named& icon) { return icon.name == name; });
+    return it == icons.end() ? nullptr : &*it;
+}
+
+std::shared_ptr<Texture> Find(std::span<const Named> icons, std::string_view name)
+{
+    const Named* icon = Lookup(icons, name);
+    return icon ? Cached(std::string(icon->name), icon->draw) : nullptr;
+}
+
+std::shared_ptr<Texture> Draw(std::span<const Named> icons, std::string_view name)
+{
+    const Named* icon = Lookup(icons, name);
+    return icon ? icon->draw() : nullptr;
+}
+
+std::vector<std::string_view> Names(std::span<const Named> icons)
+{
+    std::vector<std::string_view> names;
+    for (const Named& icon : icons)
+        names.push_back(icon.name);
+    return names;
 }
 
 bool NearPolyline(P p, std::span<const P> points, float halfWidth)
@@ -102,7 +102,7 @@ bool RoundRect(P p, float x0, float y0, float x1, float y1, float r)
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && dx * dx + dy * dy <= r * r;
 }
 
-bool Polygon(P p, const std::vector<P>& corners)
+bool Polygon(P p, std::span<const P> corners)
 {
     bool inside = false;
     for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
