@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Texture.h"
+#include "ui/top/IconShapes.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,10 +16,6 @@ namespace nv {
 // Drawing of the small generated pictures: shapes given as "is this point inside" in unit
 // coordinates (0..1 over the longer side, y down), rasterised with 4 x 4 samples a pixel.
 namespace IconRaster {
-
-    struct P {
-        float x, y;
-    };
 
     // The pixels (RGBA) of a picture in one colour (0xRRGGBB) on a transparent ground: each alpha
     // the share of the pixel's samples inside. `inside` is called directly (no std::function
@@ -80,15 +77,6 @@ namespace IconRaster {
     // A new picture of `name`, not cached (for measuring the drawing); nullptr for others.
     std::shared_ptr<Texture> Draw(std::span<const Named> icons, std::string_view name);
     std::vector<std::string_view> Names(std::span<const Named> icons);
-
-    float SegmentDistance(P p, P a, P b);
-    bool NearPolyline(P p, std::span<const P> points, float halfWidth);
-    // A ring segment from fromDeg to toDeg (clockwise on screen, wrapping past 360).
-    bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg);
-    bool Triangle(P p, P a, P b, P c);
-    bool RoundRect(P p, float x0, float y0, float x1, float y1, float r);
-    // Inside a simple polygon (even-odd rule).
-    bool Polygon(P p, std::span<const P> corners);
 
 } // namespace IconRaster
 } // namespace nv
