@@ -52,13 +52,16 @@ namespace {
 
     std::shared_ptr<Texture> DrawActivity(int k)
     {
-        return Rasterize(DetailIcons::ACTIVITY_SIZE, DetailIcons::ACTIVITY_SIZE, [k](P p) { return k == 0 ? Moon(p) : Bars(p, k); });
+        return Rasterize(
+            DetailIcons::ACTIVITY_SIZE, DetailIcons::ACTIVITY_SIZE, [k](P p) { return k == 0 ? Moon(p) : Bars(p, k); });
     }
 
     std::shared_ptr<Texture> DrawStar(bool lit)
     {
-        return Rasterize(DetailIcons::STAR_SIZE, DetailIcons::STAR_SIZE, [corners = StarCorners()](P p) { return Polygon(p, corners); },
-            lit ? STAR_LIT_RGB : STAR_DARK_RGB);
+        const std::vector<P> corners = StarCorners();
+        const Box box = BoundsOf(corners);
+        return Rasterize(DetailIcons::STAR_SIZE, DetailIcons::STAR_SIZE,
+            [corners, box](P p) { return BoxedPolygon(p, corners, box); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
     }
 
     constexpr Named ICONS[] = {

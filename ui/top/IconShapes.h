@@ -23,13 +23,17 @@ inline float SegmentDistance(P p, P a, P b)
     return std::sqrt(qx * qx + qy * qy);
 }
 
+// How far outside a segment's box a point can still be within halfWidth of it, with room for
+// rounding: beyond it the exact distance need not be computed.
+inline float Reach(float halfWidth) { return halfWidth * 1.01f + 1e-6f; }
+
 inline bool NearPolyline(P p, std::span<const P> points, float halfWidth)
 {
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         // Far outside the segment's box is far from the segment: sixteen samples a pixel make
         // the exact distance the cost of a picture.
         const P a = points[i], b = points[i + 1];
-        const float reach = halfWidth * 1.01f + 1e-6f;
+        const float reach = Reach(halfWidth);
         if (p.x < std::min(a.x, b.x) - reach || p.x > std::max(a.x, b.x) + reach || p.y < std::min(a.y, b.y) - reach
             || p.y > std::max(a.y, b.y) + reach)
             continue;
@@ -67,9 +71,26 @@ inline bool Triangle(P p, P a, P b, P c)
 
 inline bool RoundRect(P p, float x0, float y0, float x1, float y1, float r)
 {
+    // The box first: most samples of a picture miss most of its rectangles.
+    if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1)
+        return false;
     const float cx = std::clamp(p.x, x0 + r, x1 - r), cy = std::clamp(p.y, y0 + r, y1 - r);
     const float dx = p.x - cx, dy = p.y - cy;
-    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && dx * dx + dy * dy <= r * r;
+    return dx * dx + dy * dy <= r * r;
+}
+
+// The box around points.
+struct Box {
+    float x0, y0, x1, y1;
+    bool Outside(P p, float margin) const { return p.x < x0 - margin || p.x > x1 + margin || p.y < y0 || p.y > y1; }
+};
+
+inline Box BoundsOf(std::span<const P> points)
+{
+    Box box { points[0].x, points[0].y, points[0].x, points[0].y };
+    for (const P q : points)
+        box = { std::min(box.x0, q.x), std::min(box.y0, q.y), std::max(box.x1, q.x), std::max(box.y1, q.y) };
+    return box;
 }
 
 // Inside a simple polygon (even-odd rule).
@@ -82,6 +103,15 @@ inline bool Polygon(P p, std::span<const P> corners)
             inside = !inside;
     }
     return inside;
+}
+
+// Polygon() that answers outside its corners' box without looking at an edge. Above or below
+// it no edge crosses the sample's row; left or right of it (past a margin for the rounding of
+// the crossings) every crossing is on one side, and a closed outline crosses a row an even
+// number of times.
+inline bool BoxedPolygon(P p, std::span<const P> corners, const Box& box)
+{
+    return !box.Outside(p, 1e-4f) && Polygon(p, corners);
 }
 
 } // namespace nv::IconRaster

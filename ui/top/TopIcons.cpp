@@ -18,6 +18,10 @@ namespace {
     bool Rune(P p, float cx, float h, float stroke)
     {
         const float top = 0.5f - h / 2, bottom = 0.5f + h / 2, w = h * 0.27f;
+        // Outside the box of all the segments' boxes, near none of them.
+        const float reach = Reach(stroke / 2);
+        if (p.x < cx - w - reach || p.x > cx + w + reach || p.y < top - reach || p.y > bottom + reach)
+            return false;
         // Built for every sample: no allocation.
         const std::array<P, 6> line = {{
             { cx - w, top + h * 0.27f },
@@ -122,11 +126,12 @@ namespace {
             // Unit coordinates run over the width; the body is 0.9 wide, the tip on the right.
             const float h = static_cast<float>(BATTERY_HEIGHT) / BATTERY_WIDTH;
             const float s = 0.05f;
-            const bool body = RoundRect(p, 0.02f, 0.04f, 0.88f, h - 0.04f, 0.08f);
-            const bool hollow = RoundRect(p, 0.02f + s, 0.04f + s, 0.88f - s, h - 0.04f - s, 0.04f);
-            if (body && !hollow)
-                return true;
-            if (RoundRect(p, 0.9f, h / 2 - 0.09f, 0.97f, h / 2 + 0.09f, 0.03f))
+            // The tip lies right of the body; the bars lie inside the hollow, clear of its corners.
+            if (p.x > 0.88f)
+                return RoundRect(p, 0.9f, h / 2 - 0.09f, 0.97f, h / 2 + 0.09f, 0.03f);
+            if (!RoundRect(p, 0.02f, 0.04f, 0.88f, h - 0.04f, 0.08f))
+                return false;
+            if (!RoundRect(p, 0.02f + s, 0.04f + s, 0.88f - s, h - 0.04f - s, 0.04f))
                 return true;
             // One bar per level above 0, four at most.
             const float left = 0.02f + 2 * s, right = 0.88f - 2 * s, gap = 0.025f;
