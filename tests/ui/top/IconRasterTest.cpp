@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace nv {
@@ -63,6 +64,28 @@ TEST(IconRasterTest, AlphaIsTheShareOfSamplesInside)
             EXPECT_EQ(px[3], x < 2 ? 255 : 0) << x << "," << y;
             EXPECT_EQ(quarter[(y * 4 + x) * 4 + 3], x == 0 ? 255 : x == 1 ? 255 / 4 : 0) << x << "," << y;
         }
+}
+
+// The early answer outside the corners' box is the answer the edges give, also for points just
+// past the box where the crossings' rounding matters.
+TEST(IconShapesTest, APolygonBoxedAnswersAsThePolygon)
+{
+    const std::vector<std::vector<P>> polygons = {
+        { { 0.1f, 0.2f }, { 0.9f, 0.25f }, { 0.4f, 0.95f } },
+        { { 0.5f, 0.02f }, { 0.62f, 0.37f }, { 0.98f, 0.38f }, { 0.69f, 0.6f }, { 0.8f, 0.95f }, { 0.5f, 0.73f },
+            { 0.2f, 0.95f }, { 0.31f, 0.6f }, { 0.02f, 0.38f }, { 0.38f, 0.37f } },
+    };
+    for (const auto& corners : polygons) {
+        const Box box = BoundsOf(corners);
+        int inside = 0;
+        for (int i = -100; i <= 1100; ++i)
+            for (int j = -100; j <= 1100; j += 7) {
+                const P p { static_cast<float>(i) / 1000, static_cast<float>(j) / 1000 };
+                ASSERT_EQ(BoxedPolygon(p, corners, box), Polygon(p, corners)) << p.x << "," << p.y;
+                inside += Polygon(p, corners) ? 1 : 0;
+            }
+        EXPECT_GT(inside, 1000);
+    }
 }
 
 } // namespace
