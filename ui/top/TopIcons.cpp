@@ -55,7 +55,14 @@ namespace {
     {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             const P c { 0.5f, 0.5f };
-            return Rune(p, 0.5f, 0.6f, STROKE) || Arc(p, c, 0.34f, STROKE * 0.8f, 320, 40)
+            if (Rune(p, 0.5f, 0.6f, STROKE))
+                return true;
+            // Off both rings, on no arc: one distance instead of four.
+            const float dx = p.x - c.x, dy = p.y - c.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (std::abs(d - 0.34f) > STROKE * 0.8f / 2 && std::abs(d - 0.46f) > STROKE * 0.8f / 2)
+                return false;
+            return Arc(p, c, 0.34f, STROKE * 0.8f, 320, 40)
                 || Arc(p, c, 0.34f, STROKE * 0.8f, 140, 220) || Arc(p, c, 0.46f, STROKE * 0.8f, 325, 35)
                 || Arc(p, c, 0.46f, STROKE * 0.8f, 145, 215);
         });
