@@ -4,8 +4,9 @@
 //   same loop in alternating order with a raw baseline that fills the same pixels and makes the
 //   same textures; medians of the set and their ratio, and the costliest single icon.
 // - BM_IconFirstUse: what the frame that first shows them pays: every icon created as a scene
-//   build does (their pixels start on the worker), a frame's worth of other work (16.7 ms), then
-//   the first use of each; median, p99 and max of the set against the budget.
+//   build does (their pixels start on the worker), 16.7 ms in which the calling thread sleeps
+//   (the frame between), then the first use of each; median, p99 and max of the set against the
+//   budget.
 
 #include "bench/engine/FrameTimes.h"
 
