@@ -36,9 +36,10 @@ class BusyWorker {
 public:
     BusyWorker()
     {
-        mTexture = Texture::Deferred(1, 1, [this] {
+        // The job keeps its own handle on the release: this may be gone once it has started.
+        mTexture = Texture::Deferred(1, 1, [this, release = mRelease.get_future().share()] {
             mStarted.set_value();
-            mRelease.get_future().wait();
+            release.wait();
             return Solid(1, 1, 7);
         });
         EXPECT_EQ(mStarted.get_future().wait_for(5s), std::future_status::ready);
