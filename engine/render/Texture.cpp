@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/PixelJob.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -22,8 +24,8 @@ Texture::Texture(SdlSurfacePtr surface)
     mHeight = mSurface->h;
 }
 
-Texture::Texture(int width, int height, std::function<std::vector<unsigned char>()> makeRgba)
-    : mMake(std::move(makeRgba))
+Texture::Texture(int width, int height, std::shared_ptr<PixelJob> job)
+    : mJob(std::move(job))
     , mWidth(width)
     , mHeight(height)
 {
@@ -59,17 +61,19 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, const unsigned
 
 std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<unsigned char>()> makeRgba)
 {
-    return std::shared_ptr<Texture>(new Texture(width, height, std::move(makeRgba)));
+    auto job = std::make_shared<PixelJob>(std::move(makeRgba));
+    PixelWorker::Post(job);
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(job)));
 }
 
 SDL_Surface* Texture::Surface() const
 {
-    if (!mSurface && mMake) {
-        const std::vector<unsigned char> rgba = mMake();
+    if (!mSurface && mJob) {
+        const std::vector<unsigned char> rgba = mJob->Take();
         if (rgba.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4)
             throw std::runtime_error("deferred texture made pixels of the wrong size");
         mSurface = SurfaceFromRgba(mWidth, mHeight, rgba.data());
-        mMake = nullptr;
+        mJob.reset();
     }
     return mSurface.get();
 }

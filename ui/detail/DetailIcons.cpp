@@ -1,12 +1,11 @@
 #include "ui/detail/DetailIcons.h"
 
-#include "engine/render/Texture.h"
 #include "ui/top/IconRaster.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
-#include <string>
 #include <vector>
 
 namespace nv {
@@ -51,39 +50,45 @@ namespace {
         return corners;
     }
 
+    std::shared_ptr<Texture> DrawActivity(int k)
+    {
+        return Rasterize(
+            DetailIcons::ACTIVITY_SIZE, DetailIcons::ACTIVITY_SIZE, [k](P p) { return k == 0 ? Moon(p) : Bars(p, k); });
+    }
+
+    std::shared_ptr<Texture> DrawStar(bool lit)
+    {
+        const std::vector<P> corners = StarCorners();
+        const Box box = BoundsOf(corners);
+        return Rasterize(DetailIcons::STAR_SIZE, DetailIcons::STAR_SIZE,
+            [corners, box](P p) { return BoxedPolygon(p, corners, box); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
+    }
+
+    constexpr Named ICONS[] = {
+        { "star_lit", [] { return DrawStar(true); } },
+        { "star_dark", [] { return DrawStar(false); } },
+        { "activity_0", [] { return DrawActivity(0); } },
+        { "activity_1", [] { return DrawActivity(1); } },
+        { "activity_2", [] { return DrawActivity(2); } },
+        { "activity_3", [] { return DrawActivity(3); } },
+        { "activity_4", [] { return DrawActivity(4); } },
+    };
+    constexpr int ACTIVITY_FIRST = 2;
+    static_assert(std::size(ICONS) == ACTIVITY_FIRST + DetailIcons::ACTIVITY_CLASSES);
+
 } // namespace
+
+std::shared_ptr<Texture> DetailIcons::Find(std::string_view name) { return IconRaster::Find(ICONS, name); }
+
+std::shared_ptr<Texture> DetailIcons::Draw(std::string_view name) { return IconRaster::Draw(ICONS, name); }
+
+std::vector<std::string_view> DetailIcons::Names() { return IconRaster::Names(ICONS); }
 
 std::shared_ptr<Texture> DetailIcons::Activity(int sportType)
 {
-    const int k = std::clamp(sportType, 0, ACTIVITY_CLASSES - 1);
-    return Cached("activity" + std::to_string(k), [k] {
-        return Rasterize(ACTIVITY_SIZE, ACTIVITY_SIZE, [k](P p) { return k == 0 ? Moon(p) : Bars(p, k); });
-    });
+    return Find(ICONS[ACTIVITY_FIRST + std::clamp(sportType, 0, ACTIVITY_CLASSES - 1)].name);
 }
 
-std::shared_ptr<Texture> DetailIcons::Star(bool lit)
-{
-    return Cached(lit ? "star_lit" : "star_dark", [lit] {
-        const std::vector<P> corners = StarCorners();
-        return Rasterize(STAR_SIZE, STAR_SIZE, [corners](P p) { return Polygon(p, corners); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
-    });
-}
-
-std::shared_ptr<Texture> DetailIcons::Find(std::string_view name)
-{
-    if (!name.empty() && name.front() == '@')
-        name.remove_prefix(1);
-    if (name == "star_lit")
-        return Star(true);
-    if (name == "star_dark")
-        return Star(false);
-    constexpr std::string_view ACTIVITY = "activity_";
-    if (name.starts_with(ACTIVITY) && name.size() == ACTIVITY.size() + 1) {
-        const int k = name.back() - '0';
-        if (k >= 0 && k < ACTIVITY_CLASSES)
-            return Activity(k);
-    }
-    return nullptr;
-}
+std::shared_ptr<Texture> DetailIcons::Star(bool lit) { return Find(lit ? "star_lit" : "star_dark"); }
 
 } // namespace nv

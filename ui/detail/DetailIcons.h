@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace nv {
 
@@ -18,6 +19,10 @@ public:
 
     // The picture of a name above (with or without the "@"); nullptr for an unknown name.
     static std::shared_ptr<Texture> Find(std::string_view name);
+    // A new picture of a name above, not cached (for measuring the drawing); nullptr for others.
+    static std::shared_ptr<Texture> Draw(std::string_view name);
+    // Every name above, without the "@".
+    static std::vector<std::string_view> Names();
 
     // Class 0 (rest) to 4; others are clamped.
     static std::shared_ptr<Texture> Activity(int sportType);

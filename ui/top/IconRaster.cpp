@@ -1,49 +1,9 @@
 #include "ui/top/IconRaster.h"
 
-#include "engine/render/Texture.h"
-
 #include <algorithm>
-#include <cmath>
 #include <map>
-#include <numbers>
 
 namespace nv::IconRaster {
-
-float SegmentDistance(P p, P a, P b)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len2 = dx * dx + dy * dy;
-    float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float qx = a.x + t * dx - p.x, qy = a.y + t * dy - p.y;
-    return std::sqrt(qx * qx + qy * qy);
-}
-
-std::shared_ptr<Texture> Rasterize(int width, int height, const Shape& inside, unsigned rgb)
-{
-    // Most pictures belong to pages that are built at start-up but shown later: made on first use.
-    return Texture::Deferred(width, height, [width, height, inside, rgb] {
-        constexpr int SS = 4;
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
-        const float unit = static_cast<float>(std::max(width, height));
-        const unsigned char r = static_cast<unsigned char>(rgb >> 16), g = static_cast<unsigned char>(rgb >> 8),
-                            b = static_cast<unsigned char>(rgb);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < SS; ++sy)
-                    for (int sx = 0; sx < SS; ++sx)
-                        hits += inside({ (x + (sx + 0.5f) / SS) / unit, (y + (sy + 0.5f) / SS) / unit }) ? 1 : 0;
-                unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                px[0] = r;
-                px[1] = g;
-                px[2] = b;
-                px[3] = static_cast<unsigned char>(hits * 255 / (SS * SS));
-            }
-        }
-        return rgba;
-    });
-}
 
 std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make)
 {
@@ -54,63 +14,32 @@ std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std:
     return it->second;
 }
 
-bool NearPolyline(P p, std::span<const P> points, float halfWidth)
+const Named* Lookup(std::span<const Named> icons, std::string_view name)
 {
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        // Far outside the segment's box is far from the segment: sixteen samples a pixel make
-        // the exact distance the cost of a picture.
-        const P a = points[i], b = points[i + 1];
-        const float reach = halfWidth * 1.01f + 1e-6f;
-        if (p.x < std::min(a.x, b.x) - reach || p.x > std::max(a.x, b.x) + reach || p.y < std::min(a.y, b.y) - reach
-            || p.y > std::max(a.y, b.y) + reach)
-            continue;
-        if (SegmentDistance(p, a, b) <= halfWidth)
-            return true;
-    }
-    return false;
+    if (!name.empty() && name.front() == '@')
+        name.remove_prefix(1);
+    const auto it = std::find_if(icons.begin(), icons.end(), [name](const Named& icon) { return icon.name == name; });
+    return it == icons.end() ? nullptr : &*it;
 }
 
-bool Arc(P p, P c, float r, float stroke, float fromDeg, float toDeg)
+std::shared_ptr<Texture> Find(std::span<const Named> icons, std::string_view name)
 {
-    const float dx = p.x - c.x, dy = p.y - c.y;
-    const float outer = r + stroke / 2 + 1e-4f;
-    if (std::abs(dx) > outer || std::abs(dy) > outer)
-        return false;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (std::abs(d - r) > stroke / 2)
-        return false;
-    float a = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float>;
-    if (a < 0)
-        a += 360;
-    if (fromDeg <= toDeg)
-        return a >= fromDeg && a <= toDeg;
-    return a >= fromDeg || a <= toDeg;
+    const Named* icon = Lookup(icons, name);
+    return icon ? Cached(std::string(icon->name), icon->draw) : nullptr;
 }
 
-bool Triangle(P p, P a, P b, P c)
+std::shared_ptr<Texture> Draw(std::span<const Named> icons, std::string_view name)
 {
-    const auto side = [](P u, P v, P w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
-    const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(neg && pos);
+    const Named* icon = Lookup(icons, name);
+    return icon ? icon->draw() : nullptr;
 }
 
-bool RoundRect(P p, float x0, float y0, float x1, float y1, float r)
+std::vector<std::string_view> Names(std::span<const Named> icons)
 {
-    const float cx = std::clamp(p.x, x0 + r, x1 - r), cy = std::clamp(p.y, y0 + r, y1 - r);
-    const float dx = p.x - cx, dy = p.y - cy;
-    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && dx * dx + dy * dy <= r * r;
-}
-
-bool Polygon(P p, const std::vector<P>& corners)
-{
-    bool inside = false;
-    for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
-        const P a = corners[i], b = corners[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
+    std::vector<std::string_view> names;
+    for (const Named& icon : icons)
+        names.push_back(icon.name);
+    return names;
 }
 
 } // namespace nv::IconRaster

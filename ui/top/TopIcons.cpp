@@ -1,13 +1,12 @@
 #include "ui/top/TopIcons.h"
 
-#include "engine/render/Texture.h"
 #include "ui/top/IconRaster.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
-#include <string>
 #include <vector>
 
 namespace nv {
@@ -19,6 +18,10 @@ namespace {
     bool Rune(P p, float cx, float h, float stroke)
     {
         const float top = 0.5f - h / 2, bottom = 0.5f + h / 2, w = h * 0.27f;
+        // Outside the box of all the segments' boxes, near none of them.
+        const float reach = Reach(stroke / 2);
+        if (p.x < cx - w - reach || p.x > cx + w + reach || p.y < top - reach || p.y > bottom + reach)
+            return false;
         // Built for every sample: no allocation.
         const std::array<P, 6> line = {{
             { cx - w, top + h * 0.27f },
@@ -32,12 +35,11 @@ namespace {
     }
 
     constexpr float STROKE = 0.085f;
+    constexpr int ICON_SIZE = TopIcons::ICON_SIZE;
+    constexpr int BATTERY_WIDTH = TopIcons::BATTERY_WIDTH, BATTERY_HEIGHT = TopIcons::BATTERY_HEIGHT;
 
-} // namespace
-
-std::shared_ptr<Texture> TopIcons::Disconnected()
-{
-    return Cached("disconnected", [] {
+    std::shared_ptr<Texture> DrawDisconnected()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             // The rune with a bar across it; the bar's margin keeps the two apart.
             const P a { 0.14f, 0.14f }, b { 0.86f, 0.86f };
@@ -47,31 +49,32 @@ std::shared_ptr<Texture> TopIcons::Disconnected()
                 return false;
             return Rune(p, 0.5f, 0.72f, STROKE);
         });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Scan()
-{
-    return Cached("scan", [] {
+    std::shared_ptr<Texture> DrawScan()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             const P c { 0.5f, 0.5f };
-            return Rune(p, 0.5f, 0.6f, STROKE) || Arc(p, c, 0.34f, STROKE * 0.8f, 320, 40)
+            if (Rune(p, 0.5f, 0.6f, STROKE))
+                return true;
+            // Off both rings, on no arc: one distance instead of four.
+            const float dx = p.x - c.x, dy = p.y - c.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (std::abs(d - 0.34f) > STROKE * 0.8f / 2 && std::abs(d - 0.46f) > STROKE * 0.8f / 2)
+                return false;
+            return Arc(p, c, 0.34f, STROKE * 0.8f, 320, 40)
                 || Arc(p, c, 0.34f, STROKE * 0.8f, 140, 220) || Arc(p, c, 0.46f, STROKE * 0.8f, 325, 35)
                 || Arc(p, c, 0.46f, STROKE * 0.8f, 145, 215);
         });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Connected()
-{
-    return Cached("connected", [] {
+    std::shared_ptr<Texture> DrawConnected()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) { return Rune(p, 0.5f, 0.78f, STROKE); });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Loading()
-{
-    return Cached("loading", [] {
+    std::shared_ptr<Texture> DrawLoading()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             // Two arrows chasing each other round a circle: data on its way.
             const P c { 0.5f, 0.5f };
@@ -89,12 +92,10 @@ std::shared_ptr<Texture> TopIcons::Loading()
             };
             return head(340) || head(160);
         });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Question()
-{
-    return Cached("question", [] {
+    std::shared_ptr<Texture> DrawQuestion()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             const P c { 0.5f, 0.5f };
             if (Arc(p, c, 0.42f, STROKE * 0.8f, 0, 360))
@@ -106,12 +107,10 @@ std::shared_ptr<Texture> TopIcons::Question()
                 return true;
             return SegmentDistance(p, { 0.5f, 0.73f }, { 0.5f, 0.73f }) <= STROKE * 0.65f;
         });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Setting()
-{
-    return Cached("setting", [] {
+    std::shared_ptr<Texture> DrawSetting()
+    {
         return Rasterize(ICON_SIZE, ICON_SIZE, [](P p) {
             // A gear: a ring with eight teeth and a hole.
             const float dx = p.x - 0.5f, dy = p.y - 0.5f;
@@ -126,22 +125,20 @@ std::shared_ptr<Texture> TopIcons::Setting()
             a -= std::floor(a);
             return a > 0.3f && a < 0.7f;
         });
-    });
-}
+    }
 
-std::shared_ptr<Texture> TopIcons::Battery(int level)
-{
-    level = std::clamp(level, 0, BATTERY_LEVELS - 1);
-    return Cached("battery" + std::to_string(level), [level] {
+    std::shared_ptr<Texture> DrawBattery(int level)
+    {
         return Rasterize(BATTERY_WIDTH, BATTERY_HEIGHT, [level](P p) {
             // Unit coordinates run over the width; the body is 0.9 wide, the tip on the right.
             const float h = static_cast<float>(BATTERY_HEIGHT) / BATTERY_WIDTH;
             const float s = 0.05f;
-            const bool body = RoundRect(p, 0.02f, 0.04f, 0.88f, h - 0.04f, 0.08f);
-            const bool hollow = RoundRect(p, 0.02f + s, 0.04f + s, 0.88f - s, h - 0.04f - s, 0.04f);
-            if (body && !hollow)
-                return true;
-            if (RoundRect(p, 0.9f, h / 2 - 0.09f, 0.97f, h / 2 + 0.09f, 0.03f))
+            // The tip lies right of the body; the bars lie inside the hollow, clear of its corners.
+            if (p.x > 0.88f)
+                return RoundRect(p, 0.9f, h / 2 - 0.09f, 0.97f, h / 2 + 0.09f, 0.03f);
+            if (!RoundRect(p, 0.02f, 0.04f, 0.88f, h - 0.04f, 0.08f))
+                return false;
+            if (!RoundRect(p, 0.02f + s, 0.04f + s, 0.88f - s, h - 0.04f - s, 0.04f))
                 return true;
             // One bar per level above 0, four at most.
             const float left = 0.02f + 2 * s, right = 0.88f - 2 * s, gap = 0.025f;
@@ -153,32 +150,42 @@ std::shared_ptr<Texture> TopIcons::Battery(int level)
             }
             return false;
         });
-    });
-}
-
-std::shared_ptr<Texture> TopIcons::Find(std::string_view name)
-{
-    if (!name.empty() && name.front() == '@')
-        name.remove_prefix(1);
-    if (name == "connect_disconnected")
-        return Disconnected();
-    if (name == "connect_scan")
-        return Scan();
-    if (name == "connect_connected")
-        return Connected();
-    if (name == "connect_loading")
-        return Loading();
-    if (name == "question")
-        return Question();
-    if (name == "setting")
-        return Setting();
-    constexpr std::string_view BATTERY = "battery_";
-    if (name.starts_with(BATTERY) && name.size() == BATTERY.size() + 1) {
-        const int level = name.back() - '0';
-        if (level >= 0 && level < BATTERY_LEVELS)
-            return Battery(level);
     }
-    return nullptr;
+
+    constexpr Named ICONS[] = {
+        { "connect_disconnected", DrawDisconnected },
+        { "connect_scan", DrawScan },
+        { "connect_connected", DrawConnected },
+        { "connect_loading", DrawLoading },
+        { "question", DrawQuestion },
+        { "setting", DrawSetting },
+        { "battery_0", [] { return DrawBattery(0); } },
+        { "battery_1", [] { return DrawBattery(1); } },
+        { "battery_2", [] { return DrawBattery(2); } },
+        { "battery_3", [] { return DrawBattery(3); } },
+        { "battery_4", [] { return DrawBattery(4); } },
+    };
+    constexpr int BATTERY_FIRST = 6;
+    static_assert(std::size(ICONS) == BATTERY_FIRST + TopIcons::BATTERY_LEVELS);
+
+} // namespace
+
+std::shared_ptr<Texture> TopIcons::Find(std::string_view name) { return IconRaster::Find(ICONS, name); }
+
+std::shared_ptr<Texture> TopIcons::Draw(std::string_view name) { return IconRaster::Draw(ICONS, name); }
+
+std::vector<std::string_view> TopIcons::Names() { return IconRaster::Names(ICONS); }
+
+std::shared_ptr<Texture> TopIcons::Disconnected() { return Find("connect_disconnected"); }
+std::shared_ptr<Texture> TopIcons::Scan() { return Find("connect_scan"); }
+std::shared_ptr<Texture> TopIcons::Connected() { return Find("connect_connected"); }
+std::shared_ptr<Texture> TopIcons::Loading() { return Find("connect_loading"); }
+std::shared_ptr<Texture> TopIcons::Question() { return Find("question"); }
+std::shared_ptr<Texture> TopIcons::Setting() { return Find("setting"); }
+
+std::shared_ptr<Texture> TopIcons::Battery(int level)
+{
+    return Find(ICONS[BATTERY_FIRST + std::clamp(level, 0, BATTERY_LEVELS - 1)].name);
 }
 
 } // namespace nv

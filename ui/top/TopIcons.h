@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace nv {
 
@@ -20,6 +21,10 @@ public:
 
     // The picture of a name above (with or without the "@"); nullptr for an unknown name.
     static std::shared_ptr<Texture> Find(std::string_view name);
+    // A new picture of a name above, not cached (for measuring the drawing); nullptr for others.
+    static std::shared_ptr<Texture> Draw(std::string_view name);
+    // Every name above, without the "@".
+    static std::vector<std::string_view> Names();
 
     static std::shared_ptr<Texture> Disconnected();
     static std::shared_ptr<Texture> Scan();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 namespace nv {
@@ -86,9 +87,9 @@ TEST(OffscreenRendererTest, NeighbouringRectanglesMeetWithoutAGap)
     }
 }
 
-TEST(TextureTest, DeferredPixelsAreMadeOnceOnFirstUseAndDrawLikeAnyOther)
+TEST(TextureTest, DeferredPixelsAreMadeOnceAndDrawLikeAnyOther)
 {
-    int made = 0;
+    std::atomic<int> made = 0; // by the worker or on first use
     const auto texture = Texture::Deferred(4, 2, [&made] {
         ++made;
         std::vector<unsigned char> rgba(4 * 2 * 4);
@@ -102,7 +103,7 @@ TEST(TextureTest, DeferredPixelsAreMadeOnceOnFirstUseAndDrawLikeAnyOther)
     });
     EXPECT_EQ(texture->Width(), 4);
     EXPECT_EQ(texture->Height(), 2);
-    EXPECT_EQ(made, 0); // sizes are known without the pixels
+    EXPECT_LE(made, 1);
 
     OffscreenRenderer renderer(540, 960);
     DrawList list;
