@@ -3,6 +3,7 @@
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/ui/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,34 +96,14 @@ TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContex
     mFitKey = req;
     mFitKeyHeight = maxHeight;
 
-    // One line always fits its box's height: a box as tall as the font size is common, and the
-    // line's spacing does not make it overflow. More lines than the box holds do.
-    const auto fits = [&](const TextRequest& r) {
-        const auto [w, h] = rasterizer.Measure(r);
-        if (w > maxWidth)
-            return false;
-        if (h <= maxHeight && mMaxLines <= 0)
-            return true;
-        TextRequest line = r;
-        line.text = "Ag";
-        line.wrapWidth = 0;
-        const int lineHeight = rasterizer.Measure(line).second;
-        if (mMaxLines > 0 && h > mMaxLines * (lineHeight + 1))
-            return false;
-        return h <= maxHeight || h <= lineHeight + 1;
-    };
-    if (fits(req))
-        return mFitted = req;
-    const int full = req.pixelSize;
+    const TextFitBox box { maxWidth, maxHeight, mMaxLines };
+    const auto fits = [&](const TextRequest& r) { return FitsBox(rasterizer, r, box); };
     const int smallest = std::max(1, static_cast<int>(std::lround(GetMinFontSize() * context.pixelsPerUnit * scale)));
-    for (int size = full - std::max(1, full / 25); size >= smallest; size -= std::max(1, full / 25)) {
+    if (const int size = FitPixelSize(rasterizer, req, box, smallest); size > 0) {
         req.pixelSize = size;
-        if (fits(req))
-            return mFitted = req;
+        return mFitted = req;
     }
     req.pixelSize = smallest;
-    if (fits(req))
-        return mFitted = req;
     // Still too big at the smallest size: the longest start that fits with an ellipsis.
     const std::string text = req.text;
     size_t low = 0, high = CodePoints(text);
