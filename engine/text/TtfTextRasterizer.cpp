@@ -379,7 +379,6 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(
             break;
     if (!primary)
         return lines;
-    ++mLayouts;
 
     // Each line was measured while breaking; its runs are kept rather than shaped again.
     std::unordered_map<std::string, std::vector<Run>> shaped;
@@ -393,8 +392,10 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(
         return width;
     };
     std::vector<std::string> broken;
-    if (!known)
+    if (!known) {
+        ++mLineBreaks;
         broken = BreakerFor(request.language).Break(request.text, request.wrapWidth, measure);
+    }
     for (const std::string& text : known ? *known : broken) {
         Line line;
         if (auto it = shaped.find(text); it != shaped.end())

@@ -48,8 +48,8 @@ public:
     size_t CacheHits() const { return mHits; }
     size_t CacheMisses() const { return mMisses; }
     size_t MeasureCacheSize() const { return mMeasures.Size(); }
-    // Requests laid out anew, by Measure or by Rasterize.
-    size_t Layouts() const { return mLayouts; }
+    // Texts broken into lines so far, by Measure or by Rasterize.
+    size_t LineBreaks() const { return mLineBreaks; }
     // Faces opened from their file; a face at a new size is usually the same font set to that size.
     size_t FontOpens() const { return mFontOpens; }
     // Font files loaded so far; each is loaded once, whatever the sizes and faces opened from it.
@@ -98,7 +98,7 @@ private:
     Measured mUncached; // a measure too big for its cache, until the next
     size_t mHits = 0;
     size_t mMisses = 0;
-    size_t mLayouts = 0;
+    size_t mLineBreaks = 0;
     size_t mFontOpens = 0;
 };
 

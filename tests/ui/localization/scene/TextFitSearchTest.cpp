@@ -1,6 +1,8 @@
-// The fit search skips sizes; over the application's own strings it must land on the size that
-// trying every size from the top finds.
+// The fit search skips sizes and the line breaker starts each line's search where the widths point;
+// over the application's own strings both must land where trying every size from the top, and
+// every break opportunity from the line's start, lands.
 
+#include "engine/text/LineBreaker.h"
 #include "engine/text/TtfTextRasterizer.h"
 #include "engine/ui/TextFit.h"
 #include "platform/AppPaths.h"
@@ -8,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +72,48 @@ TEST(TextFitSearchTest, FindsTheSizeAStepwiseSearchFinds)
     // Enough of each answer for the comparison to mean something.
     EXPECT_GT(shrunk, 100);
     EXPECT_GT(none, 100);
+}
+
+TEST(TextFitSearchTest, LinesEndWhereAScanFromEachLineStartEndsThem)
+{
+    const char* languages[] = { "japanese", "english", "thai", "french", "korean", "chinesesimplified", "german" };
+    const int widths[] = { 435, 260, 120 };
+    const auto table = LocalizationTable::LoadCsv(AppPaths::AssetDir() / "localization/strings.csv");
+    TtfTextRasterizer rasterizer;
+    std::map<std::string, std::unique_ptr<LineBreaker>> breakers;
+    int wrapped = 0;
+    for (const auto& row : table.Rows()) {
+        for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c) {
+            const std::string language(LOCALIZATION_COLUMNS[c]);
+            if (std::find(std::begin(languages), std::end(languages), language) == std::end(languages))
+                continue;
+            auto& breaker = breakers[language];
+            if (!breaker)
+                breaker = std::make_unique<LineBreaker>(language);
+            const std::string& text = row.cells[c];
+            for (int width : widths) {
+                const auto measure = [&](std::string_view s) {
+                    TextRequest line;
+                    line.text = std::string(s);
+                    line.language = language;
+                    line.pixelSize = 21;
+                    return rasterizer.Measure(line).first;
+                };
+                // The breaker's estimate comes from the width of a whole paragraph that does not fit;
+                // told that it is immeasurably wide, it scans every opportunity from each line's start.
+                const auto scanning = [&](std::string_view s) {
+                    const int w = measure(s);
+                    const bool paragraph = text.find(std::string(s) + "\n") == 0 || text == s
+                        || text.find("\n" + std::string(s) + "\n") != std::string::npos || text.ends_with("\n" + std::string(s));
+                    return paragraph && w > width ? INT_MAX / 2 : w;
+                };
+                const std::vector<std::string> lines = breaker->Break(text, width, measure);
+                ASSERT_EQ(lines, breaker->Break(text, width, scanning)) << row.key << " in " << language << " at " << width;
+                wrapped += lines.size() > 2;
+            }
+        }
+    }
+    EXPECT_GT(wrapped, 500);
 }
 
 } // namespace
