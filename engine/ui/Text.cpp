@@ -24,6 +24,22 @@ namespace {
         return std::max(0.125f, std::round(s * 8) / 8);
     }
 
+    // Whether a local rectangle, drawn through `toDraw`, lies wholly outside `clip` and `margin`
+    // beyond it (drawing space).
+    bool OutsideClip(const Affine2D& toDraw, Rect local, Rect clip, float margin)
+    {
+        const Vector2 corners[] = { toDraw.Apply({ local.x, local.y }), toDraw.Apply({ local.xMax(), local.y }),
+            toDraw.Apply({ local.x, local.yMax() }), toDraw.Apply({ local.xMax(), local.yMax() }) };
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vector2& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        return x1 < clip.x - margin || x0 > clip.xMax() + margin || y1 < clip.y - margin || y0 > clip.yMax() + margin;
+    }
+
 } // namespace
 
 Vector2 AlignBlock(Rect rect, Vector2 size, TextAlign align)
@@ -134,32 +150,48 @@ void Text::Draw(DrawContext& context, const DrawState& state) const
     float scale = RasterScale(world);
     if (scale <= 0 || context.pixelsPerUnit <= 0)
         return;
-    RasterizedText raster = context.text->Rasterize(MakeFittedRequest(*context.text, context, scale));
-    float unitsPerPixel = 1.0f / (context.pixelsPerUnit * scale);
-    Vector2 size { raster.width * unitsPerPixel, raster.height * unitsPerPixel };
+    const TextRequest request = MakeFittedRequest(*context.text, context, scale);
+    const float unitsPerPixel = 1.0f / (context.pixelsPerUnit * scale);
+    const Rect rect = GetRectTransform().GetRect();
+    const Affine2D toDraw = LocalToDraw(world);
+    // Where a block of `size` lands: an unrotated text puts its top-left corner on a whole output
+    // pixel, for crisp glyphs.
+    const auto place = [&](Vector2 size) {
+        const Vector2 origin = AlignBlock(rect, size, mAlignment);
+        const Vector2 topLeft = toDraw.Apply({ origin.x, origin.y + size.y });
+        Vector2 snap;
+        if (world.b == 0 && world.c == 0) {
+            const float ppu = context.pixelsPerUnit;
+            const Vector2 px { std::round(topLeft.x * ppu) / ppu, std::round(topLeft.y * ppu) / ppu };
+            snap = px - topLeft;
+        }
+        return std::make_pair(origin, Affine2D::Translation(snap) * toDraw);
+    };
+
+    // A text wholly outside its clip (a paragraph scrolled out of view) is measured, since layouts
+    // read its size, but not rasterised: a long text costs milliseconds to draw.
+    if (state.clip) {
+        const auto [w, h] = context.text->Measure(request);
+        const Vector2 size { w * unitsPerPixel, h * unitsPerPixel };
+        const auto [origin, snapped] = place(size);
+        if (OutsideClip(snapped, { origin.x, origin.y, size.x, size.y }, *state.clip, 2 / context.pixelsPerUnit)) {
+            mRenderedSize = size;
+            return;
+        }
+    }
+
+    const RasterizedText raster = context.text->Rasterize(request);
+    const Vector2 size { raster.width * unitsPerPixel, raster.height * unitsPerPixel };
     mRenderedSize = size;
     if (!raster.texture || raster.width <= 0 || raster.height <= 0)
         return;
-
-    Rect rect = GetRectTransform().GetRect();
-    Vector2 origin = AlignBlock(rect, size, mAlignment);
-    Affine2D toDraw = LocalToDraw(world);
-
-    // Crisp glyphs: an unrotated text lands its top-left corner on a whole output pixel.
-    Vector2 topLeft = toDraw.Apply({ origin.x, origin.y + size.y });
-    Vector2 snap;
-    if (world.b == 0 && world.c == 0) {
-        float ppu = context.pixelsPerUnit;
-        Vector2 px { std::round(topLeft.x * ppu) / ppu, std::round(topLeft.y * ppu) / ppu };
-        snap = px - topLeft;
-    }
+    const auto [origin, snapped] = place(size);
 
     bool clip = mVerticalOverflow == VERTICAL_OVERFLOW::TRUNCATE && size.y > rect.height + 0.5f;
     if (clip)
         context.list.PushClip(GetRectTransform().DrawRect());
     UiMesh mesh;
     mesh.AddQuad({ origin.x, origin.y, size.x, size.y }, Color::White());
-    Affine2D snapped = Affine2D::Translation(snap) * toDraw;
     mesh.Emit(context.list, raster.texture, snapped, FinalColor(state));
     if (clip)
         context.list.PopClip();
