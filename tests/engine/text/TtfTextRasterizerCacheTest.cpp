@@ -51,8 +51,8 @@ TEST(TtfTextRasterizerResizeTest, FontsSetToANewSizeDrawWhatFreshlyOpenedOnesDra
     TtfTextRasterizer reused;
     for (const TextRequest& sample : SAMPLES) {
         SCOPED_TRACE(sample.text);
-        // Through many sizes first, so that the face's fonts were set from size to size.
-        for (int size = 12; size < 48; size += 5) {
+        // Through more sizes than any face keeps open, so that its fonts were set from size to size.
+        for (int size = 12; size < 48; size += 2) {
             TextRequest other = sample;
             other.pixelSize = size;
             other.text += " ";
@@ -67,7 +67,8 @@ TEST(TtfTextRasterizerResizeTest, FontsSetToANewSizeDrawWhatFreshlyOpenedOnesDra
         EXPECT_EQ(measured, std::make_pair(expected.width, expected.height));
         EXPECT_TRUE(Pixels(drawn) == Pixels(expected)) << "pixels differ";
     }
-    EXPECT_LT(reused.FontOpens(), 30u) << "sizes are set on open fonts, not opened anew";
+    // Each of the few faces opened at most its share of sizes, however many sizes it drew at.
+    EXPECT_LE(reused.FontOpens(), 12u) << "sizes are set on open fonts, not opened anew";
 }
 
 // Each field of a request but the alignment gives a measure of its own; language switches
