@@ -102,6 +102,7 @@ struct TtfTextRasterizer::Run {
     size_t begin = 0;
     size_t end = 0;
     TTF_Font* font = nullptr;
+    size_t face = 0; // in the font set, for drawing a measured line at a later time
     char script[5] = "Zyyy";
     int width = 0;
 };
@@ -311,8 +312,11 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         return opened[i];
     };
     TTF_Font* primary = nullptr;
-    for (size_t f = 0; f < faceCount && !primary; ++f)
+    size_t primaryFace = 0;
+    for (size_t f = 0; f < faceCount && !primary; ++f) {
         primary = fontAt(f);
+        primaryFace = f;
+    }
     if (!primary)
         return runs;
 
@@ -321,18 +325,23 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         const size_t begin = i;
         const char32_t c = DecodeUtf8(text, i);
         TTF_Font* font = nullptr;
+        size_t face = 0;
         if (!runs.empty() && JoinsPrevious(c)) {
             font = runs.back().font;
+            face = runs.back().face;
         } else {
             for (size_t f = 0; f < faceCount; ++f) {
                 TTF_Font* candidate = fontAt(f);
                 if (candidate && TTF_GlyphIsProvided32(candidate, static_cast<Uint32>(c))) {
                     font = candidate;
+                    face = f;
                     break;
                 }
             }
-            if (!font)
+            if (!font) {
                 font = primary;
+                face = primaryFace;
+            }
         }
         const char* script = ScriptOf(c);
         const bool sameScript = !script || runs.empty() || std::string_view(runs.back().script) == "Zyyy"
@@ -347,6 +356,7 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         run.begin = begin;
         run.end = i;
         run.font = font;
+        run.face = face;
         if (script)
             std::snprintf(run.script, sizeof run.script, "%s", script);
         runs.push_back(run);
@@ -369,8 +379,7 @@ LineBreaker& TtfTextRasterizer::BreakerFor(const std::string& language)
     return *slot;
 }
 
-std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(
-    const TextRequest& request, FontSet& fonts, int pixelSize, const std::vector<std::string>* known)
+std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest& request, FontSet& fonts, int pixelSize)
 {
     std::vector<Line> lines;
     TTF_Font* primary = nullptr;
@@ -391,18 +400,14 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(
             width += run.width;
         return width;
     };
-    std::vector<std::string> broken;
-    if (!known) {
-        ++mLineBreaks;
-        broken = BreakerFor(request.language).Break(request.text, request.wrapWidth, measure);
-    }
-    for (const std::string& text : known ? *known : broken) {
+    ++mLineBreaks;
+    for (std::string& text : BreakerFor(request.language).Break(request.text, request.wrapWidth, measure)) {
         Line line;
         if (auto it = shaped.find(text); it != shaped.end())
             line.runs = std::move(it->second);
         else
             line.runs = SplitRuns(fonts, pixelSize, text);
-        line.text = text;
+        line.text = std::move(text);
         int ascent = TTF_FontAscent(primary);
         int descent = -TTF_FontDescent(primary);
         for (const Run& run : line.runs) {
@@ -426,11 +431,14 @@ const TtfTextRasterizer::Measured& TtfTextRasterizer::MeasureLines(const TextReq
     const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
     Measured measured;
     size_t bytes = sizeof(Measured) + 2 * key.text.size() + key.language.size();
-    for (Line& line : Layout(request, FontsFor(request.language, request.bold), pixelSize, nullptr)) {
+    measured.lines = Layout(request, FontsFor(request.language, request.bold), pixelSize);
+    for (Line& line : measured.lines) {
         measured.width = std::max(measured.width, line.width);
         measured.height += line.height;
-        bytes += sizeof(std::string) + line.text.size();
-        measured.lines.push_back(std::move(line.text));
+        bytes += sizeof(Line) + line.text.size() + line.runs.size() * sizeof(Run);
+        // A face's fonts change size and close; the face stands for the font until drawing.
+        for (Run& run : line.runs)
+            run.font = nullptr;
     }
     if (const Measured* kept = mMeasures.Insert(std::move(key), measured, bytes))
         return *kept;
@@ -461,11 +469,21 @@ RasterizedText TtfTextRasterizer::Rasterize(const TextRequest& request)
 RasterizedText TtfTextRasterizer::Render(const TextRequest& request)
 {
     const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
-    // A request measured before (the fit's answer) is drawn with the lines it was measured with.
+    // A request measured before (the fit's answer) is drawn with the lines and runs it was
+    // measured with, in the same faces at the same size.
     const CacheKey measuredKey { request.language, request.text, request.pixelSize, request.wrapWidth, 0, request.bold };
-    const Measured* measured = mMeasures.Find(measuredKey);
-    const std::vector<Line> lines
-        = Layout(request, FontsFor(request.language, request.bold), pixelSize, measured ? &measured->lines : nullptr);
+    FontSet& fonts = FontsFor(request.language, request.bold);
+    std::vector<Line> lines;
+    bool resolved = false;
+    if (const Measured* measured = mMeasures.Find(measuredKey)) {
+        lines = measured->lines;
+        resolved = true;
+        for (Line& line : lines)
+            for (Run& run : line.runs)
+                resolved = resolved && (run.font = FontAt(*fonts.faces[run.face], pixelSize));
+    }
+    if (!resolved)
+        lines = Layout(request, fonts, pixelSize);
     RasterizedText out;
     for (const Line& line : lines) {
         out.width = std::max(out.width, line.width);

@@ -73,18 +73,19 @@ private:
     struct CacheKeyHash {
         size_t operator()(const CacheKey& k) const;
     };
-    // A measured request: its size and its lines, which Rasterize draws without breaking again.
+    // A measured request: its size and its lines, which Rasterize draws without laying them out
+    // again.
     struct Measured {
         int width = 0;
         int height = 0;
-        std::vector<std::string> lines;
+        std::vector<Line> lines;
     };
 
     FontSet& FontsFor(const std::string& language, bool bold);
     TTF_Font* FontAt(Face& face, int pixelSize);
     std::shared_ptr<const FontFile> FileFor(const std::string& path);
     std::vector<Run> SplitRuns(FontSet& fonts, int pixelSize, std::string_view text);
-    std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize, const std::vector<std::string>* known);
+    std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize);
     const Measured& MeasureLines(const TextRequest& request);
     RasterizedText Render(const TextRequest& request);
     LineBreaker& BreakerFor(const std::string& language);

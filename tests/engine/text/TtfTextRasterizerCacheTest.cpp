@@ -51,7 +51,9 @@ TEST(TtfTextRasterizerResizeTest, FontsSetToANewSizeDrawWhatFreshlyOpenedOnesDra
     TtfTextRasterizer reused;
     for (const TextRequest& sample : SAMPLES) {
         SCOPED_TRACE(sample.text);
-        // Through more sizes than any face keeps open, so that its fonts were set from size to size.
+        // Measured first, as a fitted label is; then through more sizes than any face keeps open,
+        // so that its fonts were set from size to size before the measured lines are drawn.
+        const auto measured = reused.Measure(sample);
         for (int size = 12; size < 48; size += 2) {
             TextRequest other = sample;
             other.pixelSize = size;
@@ -59,7 +61,6 @@ TEST(TtfTextRasterizerResizeTest, FontsSetToANewSizeDrawWhatFreshlyOpenedOnesDra
             reused.Rasterize(other);
         }
         const RasterizedText drawn = reused.Rasterize(sample);
-        const auto measured = reused.Measure(sample);
         TtfTextRasterizer fresh;
         const RasterizedText expected = fresh.Rasterize(sample);
         EXPECT_EQ(drawn.width, expected.width);
