@@ -148,7 +148,8 @@ std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth,
 
 void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines)
 {
-    if (measure(TrimEnd(text)) <= maxWidth) {
+    const int wholeWidth = measure(TrimEnd(text));
+    if (wholeWidth <= maxWidth) {
         lines.emplace_back(TrimEnd(text));
         return;
     }
@@ -179,13 +180,26 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
     while (start < text.size()) {
         while (next < breaks.size() && breaks[next] <= start)
             ++next;
-        // The farthest opportunity whose line still fits. Widths grow with the line, so the first
-        // one that does not fit ends the search.
+        // The farthest opportunity whose line still fits. Widths grow with the line, so the
+        // answer is the last that fits before the first that does not; the search starts where
+        // the widths so far say the line ends, since each measure shapes the whole line again.
+        const auto fits = [&](size_t i) { return measure(TrimEnd(text.substr(start, breaks[i] - start))) <= maxWidth; };
         size_t best = 0;
-        for (size_t i = next; i < breaks.size(); ++i) {
-            if (measure(TrimEnd(text.substr(start, breaks[i] - start))) > maxWidth)
-                break;
-            best = breaks[i];
+        size_t at = next;
+        if (wholeWidth > 0) {
+            const double bytes = static_cast<double>(maxWidth) * static_cast<double>(text.size()) / wholeWidth;
+            while (at + 1 < breaks.size() && static_cast<double>(breaks[at + 1] - start) <= bytes)
+                ++at;
+        }
+        if (at < breaks.size() && fits(at)) {
+            best = breaks[at];
+            for (++at; at < breaks.size() && fits(at); ++at)
+                best = breaks[at];
+        } else {
+            while (at > next && !fits(at - 1))
+                --at;
+            if (at > next)
+                best = breaks[at - 1];
         }
         if (best == 0) {
             const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -101,6 +102,7 @@ struct TtfTextRasterizer::Run {
     size_t begin = 0;
     size_t end = 0;
     TTF_Font* font = nullptr;
+    size_t face = 0; // in the font set, for drawing a measured line at a later time
     char script[5] = "Zyyy";
     int width = 0;
 };
@@ -115,7 +117,8 @@ struct TtfTextRasterizer::Line {
 
 namespace {
 
-constexpr int MAX_SIZES_PER_FACE = 12;
+// Fonts kept open per face, each at one size.
+constexpr int MAX_SIZES_PER_FACE = 2;
 constexpr int MIN_PIXEL_SIZE = 1;
 constexpr int MAX_PIXEL_SIZE = 400;
 
@@ -193,6 +196,8 @@ TtfTextRasterizer::TtfTextRasterizer()
 
 TtfTextRasterizer::TtfTextRasterizer(Limits limits)
     : mLimits(limits)
+    , mCache(limits.maxEntries, limits.maxBytes)
+    , mMeasures(limits.maxMeasures, limits.maxMeasureBytes)
 {
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
@@ -200,8 +205,7 @@ TtfTextRasterizer::TtfTextRasterizer(Limits limits)
 
 TtfTextRasterizer::~TtfTextRasterizer()
 {
-    mCache.clear();
-    mLru.clear();
+    mCache.Clear();
     for (auto& [key, set] : mFontSets)
         for (auto& face : set->faces)
             for (auto& [size, font] : face->sizes)
@@ -246,6 +250,19 @@ TTF_Font* TtfTextRasterizer::FontAt(Face& face, int pixelSize)
             return face.sizes.front().second;
         }
     }
+    // With its share of sizes open, a face takes a new size by setting the least recently used
+    // font to it: opening parses the font file again (over a millisecond for the CJK collection)
+    // and starts HarfBuzz's shaping plans afresh, while a new size only drops cached glyphs.
+    // Cached strings keep their pixels, so a size that falls out of use needs no font.
+    if (static_cast<int>(face.sizes.size()) >= MAX_SIZES_PER_FACE) {
+        TTF_Font* font = face.sizes.back().second;
+        face.sizes.pop_back();
+        if (TTF_SetFontSize(font, pixelSize) == 0) {
+            face.sizes.insert(face.sizes.begin(), { pixelSize, font });
+            return font;
+        }
+        TTF_CloseFont(font);
+    }
     if (!face.file) {
         face.file = FileFor(face.face.file);
         if (!face.file) {
@@ -261,16 +278,11 @@ TTF_Font* TtfTextRasterizer::FontAt(Face& face, int pixelSize)
         face.failed = true;
         return nullptr;
     }
+    ++mFontOpens;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
     TTF_SetFontKerning(font, 1);
     if (face.face.syntheticBold)
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    // Cached strings keep their pixels, so a size that falls out of use can be closed. Window
-    // resizing would otherwise open a face at every size it passes through.
-    if (static_cast<int>(face.sizes.size()) >= MAX_SIZES_PER_FACE) {
-        TTF_CloseFont(face.sizes.back().second);
-        face.sizes.pop_back();
-    }
     face.sizes.insert(face.sizes.begin(), { pixelSize, font });
     return font;
 }
@@ -300,8 +312,11 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         return opened[i];
     };
     TTF_Font* primary = nullptr;
-    for (size_t f = 0; f < faceCount && !primary; ++f)
+    size_t primaryFace = 0;
+    for (size_t f = 0; f < faceCount && !primary; ++f) {
         primary = fontAt(f);
+        primaryFace = f;
+    }
     if (!primary)
         return runs;
 
@@ -310,18 +325,23 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         const size_t begin = i;
         const char32_t c = DecodeUtf8(text, i);
         TTF_Font* font = nullptr;
+        size_t face = 0;
         if (!runs.empty() && JoinsPrevious(c)) {
             font = runs.back().font;
+            face = runs.back().face;
         } else {
             for (size_t f = 0; f < faceCount; ++f) {
                 TTF_Font* candidate = fontAt(f);
                 if (candidate && TTF_GlyphIsProvided32(candidate, static_cast<Uint32>(c))) {
                     font = candidate;
+                    face = f;
                     break;
                 }
             }
-            if (!font)
+            if (!font) {
                 font = primary;
+                face = primaryFace;
+            }
         }
         const char* script = ScriptOf(c);
         const bool sameScript = !script || runs.empty() || std::string_view(runs.back().script) == "Zyyy"
@@ -336,6 +356,7 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
         run.begin = begin;
         run.end = i;
         run.font = font;
+        run.face = face;
         if (script)
             std::snprintf(run.script, sizeof run.script, "%s", script);
         runs.push_back(run);
@@ -348,14 +369,6 @@ std::vector<TtfTextRasterizer::Run> TtfTextRasterizer::SplitRuns(FontSet& fonts,
             run.width = w;
     }
     return runs;
-}
-
-int TtfTextRasterizer::MeasureLine(FontSet& fonts, int pixelSize, std::string_view text)
-{
-    int width = 0;
-    for (const Run& run : SplitRuns(fonts, pixelSize, text))
-        width += run.width;
-    return width;
 }
 
 LineBreaker& TtfTextRasterizer::BreakerFor(const std::string& language)
@@ -376,10 +389,24 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest
     if (!primary)
         return lines;
 
-    const auto measure = [&](std::string_view s) { return MeasureLine(fonts, pixelSize, s); };
+    // Each line was measured while breaking; its runs are kept rather than shaped again.
+    std::unordered_map<std::string, std::vector<Run>> shaped;
+    const auto measure = [&](std::string_view s) {
+        int width = 0;
+        auto [it, added] = shaped.try_emplace(std::string(s));
+        if (added)
+            it->second = SplitRuns(fonts, pixelSize, s);
+        for (const Run& run : it->second)
+            width += run.width;
+        return width;
+    };
+    ++mLineBreaks;
     for (std::string& text : BreakerFor(request.language).Break(request.text, request.wrapWidth, measure)) {
         Line line;
-        line.runs = SplitRuns(fonts, pixelSize, text);
+        if (auto it = shaped.find(text); it != shaped.end())
+            line.runs = std::move(it->second);
+        else
+            line.runs = SplitRuns(fonts, pixelSize, text);
         line.text = std::move(text);
         int ascent = TTF_FontAscent(primary);
         int descent = -TTF_FontDescent(primary);
@@ -395,35 +422,68 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest
     return lines;
 }
 
+const TtfTextRasterizer::Measured& TtfTextRasterizer::MeasureLines(const TextRequest& request)
+{
+    // The alignment moves lines within the block and changes neither the lines nor the size.
+    CacheKey key { request.language, request.text, request.pixelSize, request.wrapWidth, 0, request.bold };
+    if (const Measured* known = mMeasures.Find(key))
+        return *known;
+    const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    Measured measured;
+    size_t bytes = sizeof(Measured) + 2 * key.text.size() + key.language.size();
+    measured.lines = Layout(request, FontsFor(request.language, request.bold), pixelSize);
+    for (Line& line : measured.lines) {
+        measured.width = std::max(measured.width, line.width);
+        measured.height += line.height;
+        bytes += sizeof(Line) + line.text.size() + line.runs.size() * sizeof(Run);
+        // A face's fonts change size and close; the face stands for the font until drawing.
+        for (Run& run : line.runs)
+            run.font = nullptr;
+    }
+    if (const Measured* kept = mMeasures.Insert(std::move(key), measured, bytes))
+        return *kept;
+    mUncached = std::move(measured);
+    return mUncached;
+}
+
 std::pair<int, int> TtfTextRasterizer::Measure(const TextRequest& request)
 {
-    const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
-    int width = 0, height = 0;
-    for (const Line& line : Layout(request, FontsFor(request.language, request.bold), pixelSize)) {
-        width = std::max(width, line.width);
-        height += line.height;
-    }
-    return { width, height };
+    const Measured& measured = MeasureLines(request);
+    return { measured.width, measured.height };
 }
 
 RasterizedText TtfTextRasterizer::Rasterize(const TextRequest& request)
 {
     CacheKey key { request.language, request.text, request.pixelSize, request.wrapWidth, static_cast<int>(request.align), request.bold };
-    if (auto it = mCache.find(key); it != mCache.end()) {
+    if (const RasterizedText* known = mCache.Find(key)) {
         ++mHits;
-        mLru.splice(mLru.begin(), mLru, it->second);
-        return it->second->text;
+        return *known;
     }
     ++mMisses;
     RasterizedText text = Render(request);
-    Remember(std::move(key), text);
+    const size_t bytes = static_cast<size_t>(text.width) * text.height * 4;
+    mCache.Insert(std::move(key), text, bytes);
     return text;
 }
 
 RasterizedText TtfTextRasterizer::Render(const TextRequest& request)
 {
     const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
-    const std::vector<Line> lines = Layout(request, FontsFor(request.language, request.bold), pixelSize);
+    // A request measured before (the fit's answer) is drawn with the lines and runs it was
+    // measured with, in the same faces at the same size.
+    const CacheKey measuredKey { request.language, request.text, request.pixelSize, request.wrapWidth, 0, request.bold };
+    FontSet& fonts = FontsFor(request.language, request.bold);
+    std::vector<Line> lines;
+    bool resolved = false;
+    if (const Measured* measured = mMeasures.Find(measuredKey)) {
+        lines = measured->lines;
+        resolved = true;
+        for (Line& line : lines)
+            for (Run& run : line.runs)
+                resolved = resolved && (run.font = FontAt(*fonts.faces[run.face], pixelSize));
+    }
+    if (!resolved)
+        lines = Layout(request, fonts, pixelSize);
     RasterizedText out;
     for (const Line& line : lines) {
         out.width = std::max(out.width, line.width);
@@ -492,22 +552,6 @@ RasterizedText TtfTextRasterizer::Render(const TextRequest& request)
     }
     out.texture = std::make_shared<Texture>(surface);
     return out;
-}
-
-void TtfTextRasterizer::Remember(CacheKey key, const RasterizedText& text)
-{
-    const size_t bytes = static_cast<size_t>(text.width) * text.height * 4;
-    if (bytes > mLimits.maxBytes || mLimits.maxEntries == 0)
-        return;
-    mLru.push_front(CacheEntry { key, text, bytes });
-    mCache[std::move(key)] = mLru.begin();
-    mCacheBytes += bytes;
-    while (mLru.size() > mLimits.maxEntries || mCacheBytes > mLimits.maxBytes) {
-        CacheEntry& last = mLru.back();
-        mCacheBytes -= last.bytes;
-        mCache.erase(last.key);
-        mLru.pop_back();
-    }
 }
 
 } // namespace nv

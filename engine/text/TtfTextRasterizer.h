@@ -2,13 +2,12 @@
 
 #include "engine/render/TextRasterizer.h"
 #include "engine/text/FontCatalog.h"
+#include "engine/text/LruCache.h"
 
 #include <cstddef>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -18,12 +17,15 @@ namespace nv {
 class LineBreaker;
 
 // Text through SDL2_ttf with the faces FontCatalog picks per language, falling back face by face
-// for characters the language's face lacks. Rendered strings are kept in an LRU cache.
+// for characters the language's face lacks. Rendered strings and measured ones (with their lines)
+// are kept in LRU caches.
 class TtfTextRasterizer : public TextRasterizer {
 public:
     struct Limits {
         size_t maxEntries = 1024;
         size_t maxBytes = 64u << 20; // pixel bytes of cached textures
+        size_t maxMeasures = 4096;
+        size_t maxMeasureBytes = 8u << 20; // bytes of the texts and lines kept with the sizes
     };
 
     TtfTextRasterizer();
@@ -42,9 +44,14 @@ public:
     // than showing blank labels.
     static void CheckFonts(std::string_view language);
 
-    size_t CacheSize() const { return mCache.size(); }
+    size_t CacheSize() const { return mCache.Size(); }
     size_t CacheHits() const { return mHits; }
     size_t CacheMisses() const { return mMisses; }
+    size_t MeasureCacheSize() const { return mMeasures.Size(); }
+    // Texts broken into lines so far, by Measure or by Rasterize.
+    size_t LineBreaks() const { return mLineBreaks; }
+    // Faces opened from their file; a face at a new size is usually the same font set to that size.
+    size_t FontOpens() const { return mFontOpens; }
     // Font files loaded so far; each is loaded once, whatever the sizes and faces opened from it.
     size_t FontFilesLoaded() const { return mFontFiles.size(); }
 
@@ -66,31 +73,34 @@ private:
     struct CacheKeyHash {
         size_t operator()(const CacheKey& k) const;
     };
-    struct CacheEntry {
-        CacheKey key;
-        RasterizedText text;
-        size_t bytes = 0;
+    // A measured request: its size and its lines, which Rasterize draws without laying them out
+    // again.
+    struct Measured {
+        int width = 0;
+        int height = 0;
+        std::vector<Line> lines;
     };
 
     FontSet& FontsFor(const std::string& language, bool bold);
     TTF_Font* FontAt(Face& face, int pixelSize);
     std::shared_ptr<const FontFile> FileFor(const std::string& path);
     std::vector<Run> SplitRuns(FontSet& fonts, int pixelSize, std::string_view text);
-    int MeasureLine(FontSet& fonts, int pixelSize, std::string_view text);
     std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize);
+    const Measured& MeasureLines(const TextRequest& request);
     RasterizedText Render(const TextRequest& request);
     LineBreaker& BreakerFor(const std::string& language);
-    void Remember(CacheKey key, const RasterizedText& text);
 
     Limits mLimits;
     std::map<std::string, std::shared_ptr<const FontFile>> mFontFiles; // by path; after the fonts close
     std::map<std::pair<std::string, bool>, std::unique_ptr<FontSet>> mFontSets;
     std::map<std::string, std::unique_ptr<LineBreaker>> mBreakers;
-    std::list<CacheEntry> mLru; // most recent first
-    std::unordered_map<CacheKey, std::list<CacheEntry>::iterator, CacheKeyHash> mCache;
-    size_t mCacheBytes = 0;
+    LruCache<CacheKey, RasterizedText, CacheKeyHash> mCache;
+    LruCache<CacheKey, Measured, CacheKeyHash> mMeasures; // keyed with the alignment left out
+    Measured mUncached; // a measure too big for its cache, until the next
     size_t mHits = 0;
     size_t mMisses = 0;
+    size_t mLineBreaks = 0;
+    size_t mFontOpens = 0;
 };
 
 } // namespace nv

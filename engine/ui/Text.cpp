@@ -3,6 +3,7 @@
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/ui/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,22 @@ namespace {
         if (s <= 0)
             return 0;
         return std::max(0.125f, std::round(s * 8) / 8);
+    }
+
+    // Whether a local rectangle, drawn through `toDraw`, lies wholly outside `clip` and `margin`
+    // beyond it (drawing space).
+    bool OutsideClip(const Affine2D& toDraw, Rect local, Rect clip, float margin)
+    {
+        const Vector2 corners[] = { toDraw.Apply({ local.x, local.y }), toDraw.Apply({ local.xMax(), local.y }),
+            toDraw.Apply({ local.x, local.yMax() }), toDraw.Apply({ local.xMax(), local.yMax() }) };
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vector2& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        return x1 < clip.x - margin || x0 > clip.xMax() + margin || y1 < clip.y - margin || y0 > clip.yMax() + margin;
     }
 
 } // namespace
@@ -95,34 +112,14 @@ TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContex
     mFitKey = req;
     mFitKeyHeight = maxHeight;
 
-    // One line always fits its box's height: a box as tall as the font size is common, and the
-    // line's spacing does not make it overflow. More lines than the box holds do.
-    const auto fits = [&](const TextRequest& r) {
-        const auto [w, h] = rasterizer.Measure(r);
-        if (w > maxWidth)
-            return false;
-        if (h <= maxHeight && mMaxLines <= 0)
-            return true;
-        TextRequest line = r;
-        line.text = "Ag";
-        line.wrapWidth = 0;
-        const int lineHeight = rasterizer.Measure(line).second;
-        if (mMaxLines > 0 && h > mMaxLines * (lineHeight + 1))
-            return false;
-        return h <= maxHeight || h <= lineHeight + 1;
-    };
-    if (fits(req))
-        return mFitted = req;
-    const int full = req.pixelSize;
+    const TextFitBox box { maxWidth, maxHeight, mMaxLines };
+    const auto fits = [&](const TextRequest& r) { return FitsBox(rasterizer, r, box); };
     const int smallest = std::max(1, static_cast<int>(std::lround(GetMinFontSize() * context.pixelsPerUnit * scale)));
-    for (int size = full - std::max(1, full / 25); size >= smallest; size -= std::max(1, full / 25)) {
+    if (const int size = FitPixelSize(rasterizer, req, box, smallest); size > 0) {
         req.pixelSize = size;
-        if (fits(req))
-            return mFitted = req;
+        return mFitted = req;
     }
     req.pixelSize = smallest;
-    if (fits(req))
-        return mFitted = req;
     // Still too big at the smallest size: the longest start that fits with an ellipsis.
     const std::string text = req.text;
     size_t low = 0, high = CodePoints(text);
@@ -153,32 +150,48 @@ void Text::Draw(DrawContext& context, const DrawState& state) const
     float scale = RasterScale(world);
     if (scale <= 0 || context.pixelsPerUnit <= 0)
         return;
-    RasterizedText raster = context.text->Rasterize(MakeFittedRequest(*context.text, context, scale));
-    float unitsPerPixel = 1.0f / (context.pixelsPerUnit * scale);
-    Vector2 size { raster.width * unitsPerPixel, raster.height * unitsPerPixel };
+    const TextRequest request = MakeFittedRequest(*context.text, context, scale);
+    const float unitsPerPixel = 1.0f / (context.pixelsPerUnit * scale);
+    const Rect rect = GetRectTransform().GetRect();
+    const Affine2D toDraw = LocalToDraw(world);
+    // Where a block of `size` lands: an unrotated text puts its top-left corner on a whole output
+    // pixel, for crisp glyphs.
+    const auto place = [&](Vector2 size) {
+        const Vector2 origin = AlignBlock(rect, size, mAlignment);
+        const Vector2 topLeft = toDraw.Apply({ origin.x, origin.y + size.y });
+        Vector2 snap;
+        if (world.b == 0 && world.c == 0) {
+            const float ppu = context.pixelsPerUnit;
+            const Vector2 px { std::round(topLeft.x * ppu) / ppu, std::round(topLeft.y * ppu) / ppu };
+            snap = px - topLeft;
+        }
+        return std::make_pair(origin, Affine2D::Translation(snap) * toDraw);
+    };
+
+    // A text wholly outside its clip (a paragraph scrolled out of view) is measured, since layouts
+    // read its size, but not rasterised: a long text costs milliseconds to draw.
+    if (state.clip) {
+        const auto [w, h] = context.text->Measure(request);
+        const Vector2 size { w * unitsPerPixel, h * unitsPerPixel };
+        const auto [origin, snapped] = place(size);
+        if (OutsideClip(snapped, { origin.x, origin.y, size.x, size.y }, *state.clip, 2 / context.pixelsPerUnit)) {
+            mRenderedSize = size;
+            return;
+        }
+    }
+
+    const RasterizedText raster = context.text->Rasterize(request);
+    const Vector2 size { raster.width * unitsPerPixel, raster.height * unitsPerPixel };
     mRenderedSize = size;
     if (!raster.texture || raster.width <= 0 || raster.height <= 0)
         return;
-
-    Rect rect = GetRectTransform().GetRect();
-    Vector2 origin = AlignBlock(rect, size, mAlignment);
-    Affine2D toDraw = LocalToDraw(world);
-
-    // Crisp glyphs: an unrotated text lands its top-left corner on a whole output pixel.
-    Vector2 topLeft = toDraw.Apply({ origin.x, origin.y + size.y });
-    Vector2 snap;
-    if (world.b == 0 && world.c == 0) {
-        float ppu = context.pixelsPerUnit;
-        Vector2 px { std::round(topLeft.x * ppu) / ppu, std::round(topLeft.y * ppu) / ppu };
-        snap = px - topLeft;
-    }
+    const auto [origin, snapped] = place(size);
 
     bool clip = mVerticalOverflow == VERTICAL_OVERFLOW::TRUNCATE && size.y > rect.height + 0.5f;
     if (clip)
         context.list.PushClip(GetRectTransform().DrawRect());
     UiMesh mesh;
     mesh.AddQuad({ origin.x, origin.y, size.x, size.y }, Color::White());
-    Affine2D snapped = Affine2D::Translation(snap) * toDraw;
     mesh.Emit(context.list, raster.texture, snapped, FinalColor(state));
     if (clip)
         context.list.PopClip();

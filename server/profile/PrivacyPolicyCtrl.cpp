@@ -164,20 +164,26 @@ void PrivacyPolicyCtrl::SplitParagraphs()
     }
     // What MessageText holds now is its first part; remember it to see a new text come in.
     mSourceText = MessageText->GetText();
+    // The new paragraphs sit where MessageText does until the column is laid out.
+    LayoutParagraphs();
 }
 
 // Each label's height is known once it has been laid out at the output's size, so the column
-// settles a frame after a new text; the widths never change.
+// settles a frame after a new text; the widths never change. Until then a paragraph below one
+// whose height is not known waits far below the view: it would be drawn over the paragraphs
+// above it, and out of view it is only measured, not rasterised.
 void PrivacyPolicyCtrl::LayoutParagraphs()
 {
     float y = -TEXT_MARGIN;
     bool measured = false;
+    bool unknownAbove = false;
     float lastGap = 0;
     for (size_t i = 0; i < mParagraphs.size(); ++i) {
         Text* paragraph = mParagraphs[i];
         RectTransform& rect = paragraph->GetRectTransform();
-        rect.SetAnchoredPosition({ rect.AnchoredPosition().x, y });
+        rect.SetAnchoredPosition({ rect.AnchoredPosition().x, unknownAbove ? y - UNPLACED_DEPTH : y });
         const float height = paragraph->GetRenderedSize().y;
+        unknownAbove = unknownAbove || (height <= 0 && !paragraph->GetText().empty());
         if (height > 0) {
             rect.SetSizeDelta({ rect.SizeDelta().x, std::ceil(height) });
             lastGap = i < mGapAfter.size() ? mGapAfter[i] : PARAGRAPH_GAP;

@@ -35,6 +35,8 @@ public:
     static constexpr float PARAGRAPH_GAP = 30.0f;
     // Between a numbered heading ("2. ...", shown bold) and its paragraph.
     static constexpr float HEADING_GAP = 6.0f;
+    // Below any view of the column: where paragraphs wait for the height of one above them.
+    static constexpr float UNPLACED_DEPTH = 100000.0f;
 
     // The frame, handed over by the scene's root.
     ScreenHost* Main = nullptr;

@@ -4,6 +4,9 @@
 
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "devtools/profile/ProfileDevScene.h"
+#include "engine/core/DrawTraversal.h"
+#include "engine/render/DrawContext.h"
+#include "engine/text/TtfTextRasterizer.h"
 #include "engine/ui/InputDispatcher.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptDriver.h"
@@ -451,6 +454,53 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
         Frames(12);
         EXPECT_FALSE(IsShown(page)) << page->Owner().Name();
         EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
+    }
+}
+
+// The policy's paragraphs get their heights when first drawn; until then none may be drawn over
+// another, and once drawn the column stands with the gaps between them.
+TEST_F(ProfilePagesTest, PolicyParagraphsNeverLieOverEachOther)
+{
+    SaveData::SetPrivacyPolicyEnd(false);
+    Open(mPrivacy);
+    TtfTextRasterizer rasterizer;
+    const auto draw = [&] {
+        DrawList list;
+        DrawContext context { list, &rasterizer, 0.5f, "japanese" };
+        DrawScenes(mLoop.Scenes(), context);
+    };
+    // The column's content scrolls within its parent, the view.
+    GameObject* view = mPrivacy->MessageText->Owner().Parent()->Parent();
+    ASSERT_NE(view, nullptr);
+    const RectTransform& vrt = view->GetRectTransform();
+    const float viewBottom = vrt.LocalToWorld({ 0, vrt.GetRect().y }).y;
+    const float viewTop = vrt.LocalToWorld({ 0, vrt.GetRect().yMax() }).y;
+    // The world spans (bottom, top) of the paragraphs' blocks that reach into the view.
+    const auto inView = [&] {
+        std::vector<std::pair<float, float>> spans;
+        for (const auto& child : mPrivacy->MessageText->Owner().Parent()->Children()) {
+            const auto* label = child->GetComponent<nv::Text>();
+            if (!label || label->GetText().empty() || label->GetRenderedSize().y <= 0)
+                continue;
+            const RectTransform& rt = child->GetRectTransform();
+            const float top = rt.LocalToWorld({ 0, rt.GetRect().yMax() }).y;
+            const float bottom = top - label->GetRenderedSize().y;
+            if (top > viewBottom && bottom < viewTop)
+                spans.emplace_back(bottom, top);
+        }
+        std::sort(spans.begin(), spans.end());
+        return spans;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        draw();
+        const auto spans = inView();
+        ASSERT_FALSE(spans.empty());
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LT(spans[i - 1].second, spans[i].first) << "paragraphs drawn over each other";
+        if (frame > 0)
+            EXPECT_GE(spans.size(), 3u) << "the column stands a frame after the first";
+        Frames(1);
     }
 }
 
