@@ -70,9 +70,15 @@ namespace {
 void RegisterFrameScenes(SceneManager& scenes)
 {
     RegisterAllTypes();
-    scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/splash.json", root); });
+    static constexpr const char* MAIN_SCENE_LAYOUT = "layouts/main_scene.json";
+    scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) {
+        // The main scene follows the splash: its layout files are parsed meanwhile, off the
+        // frame thread, so that its load only builds.
+        LayoutLoader::Prefetch(MAIN_SCENE_LAYOUT);
+        LayoutLoader::Load("layouts/splash.json", root);
+    });
     scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) {
-        LayoutLoader::Load("layouts/main_scene.json", root);
+        LayoutLoader::Load(MAIN_SCENE_LAYOUT, root);
         ConnectScene(root);
     });
 }
