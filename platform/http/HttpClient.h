@@ -9,6 +9,8 @@
 
 namespace nv {
 
+struct CurlLibrary;
+
 // Settings of one HTTP client. The application takes the defaults (and the CA bundle of the
 // deployment); tests shorten the time-outs.
 struct HttpSettings {
@@ -102,6 +104,7 @@ private:
     void Finish(HttpRequest::Transfer& transfer, int curlCode);
 
     HttpSettings mSettings;
+    const CurlLibrary* mCurl;
     void* mMulti = nullptr;
     std::vector<std::shared_ptr<HttpRequest::Transfer>> mTransfers;
 };
