@@ -4,7 +4,7 @@
 #include "platform/DebugLog.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -699,8 +699,8 @@ SdlSurfacePtr Renderer::ReadFrame()
 void Renderer::SavePng(const std::filesystem::path& file)
 {
     const SdlSurfacePtr surface = ReadFrame();
-    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0)
-        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+    if (ImageFiles::SavePng(surface.get(), file) != 0)
+        throw std::runtime_error("cannot write " + file.string() + ": " + SDL_GetError());
 }
 
 } // namespace nv
