@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 union SDL_Event;
 
@@ -59,7 +60,8 @@ public:
 
 private:
     void ApplySettings();
-    void OpenOutput();
+    // Joins `fontconfig`, the thread reading fontconfig's configuration, before the fonts are checked.
+    void OpenOutput(std::jthread& fontconfig);
     void StartScene();
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
