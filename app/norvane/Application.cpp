@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 namespace nv {
 namespace {
@@ -105,19 +106,18 @@ void Application::ApplySettings()
     }
 }
 
-void Application::OpenOutput(std::jthread& fontconfig)
+void Application::OpenOutput()
 {
-    // The offscreen surface needs no font: made while fontconfig may still be reading.
-    if (mOptions.headless)
-        mRenderer = std::make_unique<OffscreenRenderer>(mOptions.width, mOptions.height);
-    fontconfig.join();
     // A missing font is reported now, naming the package, instead of as blank labels later. The
     // screens are Japanese-first, so the Japanese face is needed whatever the language.
     TtfTextRasterizer::CheckFonts(mLanguage);
     TtfTextRasterizer::CheckFonts("japanese");
     mText = std::make_unique<TtfTextRasterizer>();
-    if (mOptions.headless)
+
+    if (mOptions.headless) {
+        mRenderer = std::make_unique<OffscreenRenderer>(mOptions.width, mOptions.height);
         return;
+    }
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -163,21 +163,23 @@ void Application::Start()
     ApplySettings();
     if (!mOptions.script.empty())
         mDriver = std::make_unique<ScriptDriver>(Script::Load(mOptions.script), *this);
-    // fontconfig reads its configuration and font cache on first use, a few milliseconds: on a
-    // thread of its own while the first scene is built (which draws nothing), so that the fonts
-    // are checked and opened without waiting for it.
-    std::jthread fontconfig([] { FcInit(); });
-    mInput = std::make_unique<InputDispatcher>();
-    mLoop = std::make_unique<FrameLoop>();
-    mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
-    // A phone's platform installs its plug-in host; the desktop measures with the simulated scale,
-    // on the frame time, so a headless walk sees the same measurement as a window.
-    if (!PluginHost::GetCurrent()) {
-        mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
-        PluginHost::SetCurrent(mScaleHost);
+    {
+        // fontconfig reads its configuration and font cache on first use, a few milliseconds: on a
+        // thread of its own while the first scene is built (which draws nothing), so that the
+        // fonts are checked and opened without waiting for it.
+        const std::jthread fonts([] { FcInit(); });
+        mInput = std::make_unique<InputDispatcher>();
+        mLoop = std::make_unique<FrameLoop>();
+        mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+        // A phone's platform installs its plug-in host; the desktop measures with the simulated
+        // scale, on the frame time, so a headless walk sees the same measurement as a window.
+        if (!PluginHost::GetCurrent()) {
+            mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
+            PluginHost::SetCurrent(mScaleHost);
+        }
+        StartScene();
     }
-    StartScene();
-    OpenOutput(fontconfig);
+    OpenOutput();
     if (mDriver) {
         mDriver->OnNote = [](const std::string& note) { DebugLog::Warning(note); };
     }

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 union SDL_Event;
 
@@ -60,8 +59,7 @@ public:
 
 private:
     void ApplySettings();
-    // Joins `fontconfig`, the thread reading fontconfig's configuration, before the fonts are checked.
-    void OpenOutput(std::jthread& fontconfig);
+    void OpenOutput();
     void StartScene();
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
