@@ -30,12 +30,10 @@
 #include "ui/frame/FrameScenes.h"
 
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
-#include <thread>
 
 namespace nv {
 namespace {
@@ -163,23 +161,17 @@ void Application::Start()
     ApplySettings();
     if (!mOptions.script.empty())
         mDriver = std::make_unique<ScriptDriver>(Script::Load(mOptions.script), *this);
-    {
-        // fontconfig reads its configuration and font cache on first use, a few milliseconds: on a
-        // thread of its own while the first scene is built (which draws nothing), so that the
-        // fonts are checked and opened without waiting for it.
-        const std::jthread fonts([] { FcInit(); });
-        mInput = std::make_unique<InputDispatcher>();
-        mLoop = std::make_unique<FrameLoop>();
-        mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
-        // A phone's platform installs its plug-in host; the desktop measures with the simulated
-        // scale, on the frame time, so a headless walk sees the same measurement as a window.
-        if (!PluginHost::GetCurrent()) {
-            mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
-            PluginHost::SetCurrent(mScaleHost);
-        }
-        StartScene();
-    }
     OpenOutput();
+    mInput = std::make_unique<InputDispatcher>();
+    mLoop = std::make_unique<FrameLoop>();
+    mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    // A phone's platform installs its plug-in host; the desktop measures with the simulated scale,
+    // on the frame time, so a headless walk sees the same measurement as a window.
+    if (!PluginHost::GetCurrent()) {
+        mScaleHost = std::make_shared<SimulatedScaleHost>([loop = mLoop.get()] { return loop->Time(); });
+        PluginHost::SetCurrent(mScaleHost);
+    }
+    StartScene();
     if (mDriver) {
         mDriver->OnNote = [](const std::string& note) { DebugLog::Warning(note); };
     }
