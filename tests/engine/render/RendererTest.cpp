@@ -116,6 +116,33 @@ TEST(TextureTest, DeferredPixelsAreMadeOnceOnFirstUseAndDrawLikeAnyOther)
     EXPECT_EQ(made, 1);
 }
 
+// A paragraph scrolled out of its view: the command lies wholly outside its clip, so its
+// pixels are not even made until it moves into the clip.
+TEST(TextureTest, ATextureOutsideItsClipIsMadeOnlyOnceItComesIntoView)
+{
+    int made = 0;
+    const auto texture = Texture::Deferred(2, 2, [&made] {
+        ++made;
+        return std::vector<unsigned char>(2 * 2 * 4, 255);
+    });
+    OffscreenRenderer renderer(540, 960);
+    const auto frame = [&](float top) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, BLUE);
+        list.PushClip({ 100, 100, 400, 400 });
+        AddQuad(list, { 100, top, 400, 100 }, RED, texture);
+        list.PopClip();
+        renderer.Draw(list, Color::White());
+    };
+    frame(520); // ten output pixels below the clip, beyond the rasteriser's reach
+    EXPECT_EQ(made, 0);
+    ExpectColor(renderer.PixelAt(100, 262), BLUE);
+    frame(450);
+    EXPECT_EQ(made, 1);
+    ExpectColor(renderer.PixelAt(100, 240), RED);
+    ExpectColor(renderer.PixelAt(100, 251), BLUE); // still clipped below
+}
+
 TEST(TextureTest, DeferredPixelsOfTheWrongSizeAreAnError)
 {
     const auto texture = Texture::Deferred(4, 4, [] { return std::vector<unsigned char>(3); });
