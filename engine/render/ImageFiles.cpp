@@ -1,10 +1,8 @@
 #include "engine/render/ImageFiles.h"
 
-#include "platform/SharedLibrary.h"
+#include "platform/dynlib/SharedLibrary.h"
 
 #include <SDL_image.h>
-
-#include <mutex>
 
 namespace nv::ImageFiles {
 
@@ -14,21 +12,16 @@ namespace {
         decltype(&IMG_SavePNG) savePng = nullptr;
     };
 
-    // Loaded once, never freed; a failure is tried again by the next picture.
-    const Calls& Library()
+    std::unique_ptr<Calls> Bind()
     {
-        static std::mutex mutex;
-        static Calls* calls = nullptr;
-        std::lock_guard lock(mutex);
-        if (!calls) {
-            const SharedLibrary library("libSDL2_image-2.0.so.0", "libsdl2-image-2.0-0");
-            Calls bound;
-            library.Bind(bound.load, "IMG_Load");
-            library.Bind(bound.savePng, "IMG_SavePNG");
-            calls = new Calls(bound);
-        }
-        return *calls;
+        const SharedLibrary library("libSDL2_image-2.0.so.0", "libsdl2-image-2.0-0");
+        auto calls = std::make_unique<Calls>();
+        library.Bind(calls->load, "IMG_Load");
+        library.Bind(calls->savePng, "IMG_SavePNG");
+        return calls;
     }
+
+    const Calls& Library() { return BoundOnce(&Bind); }
 } // namespace
 
 SDL_Surface* Load(const std::filesystem::path& file) { return Library().load(file.string().c_str()); }

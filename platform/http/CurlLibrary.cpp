@@ -1,10 +1,8 @@
 #include "platform/http/CurlLibrary.h"
 
-#include "platform/SharedLibrary.h"
+#include "platform/dynlib/SharedLibrary.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 namespace nv {
@@ -36,17 +34,6 @@ namespace {
     }
 } // namespace
 
-const CurlLibrary& CurlLibrary::Get()
-{
-    // Never freed: a client may still end its transfers while the process exits.
-    static std::atomic<const CurlLibrary*> loaded { nullptr };
-    if (const CurlLibrary* curl = loaded.load(std::memory_order_acquire))
-        return *curl;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (!loaded.load(std::memory_order_relaxed))
-        loaded.store(Load().release(), std::memory_order_release); // a failure is tried again next time
-    return *loaded.load(std::memory_order_relaxed);
-}
+const CurlLibrary& CurlLibrary::Get() { return BoundOnce(&Load); }
 
 } // namespace nv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace nv {
@@ -21,5 +24,20 @@ private:
     std::string mFile;
     void* mHandle = nullptr;
 };
+
+// The calls of a library, bound by `load` the first time they are asked for and kept for the life
+// of the process (a transfer or a context may still be released while it exits); a load that
+// throws is tried again by the next caller.
+template <class Calls> const Calls& BoundOnce(std::unique_ptr<Calls> (*load)())
+{
+    static std::atomic<const Calls*> bound { nullptr };
+    if (const Calls* calls = bound.load(std::memory_order_acquire))
+        return *calls;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (!bound.load(std::memory_order_relaxed))
+        bound.store(load().release(), std::memory_order_release);
+    return *bound.load(std::memory_order_relaxed);
+}
 
 } // namespace nv
