@@ -1,5 +1,7 @@
 #include "engine/layout/LayoutFiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -116,18 +118,30 @@ namespace {
         return claimed;
     }
 
-    // One level of includes at a time, each file of a level on a thread of its own.
+    // One level of includes at a time, spread over a few threads (a whole start times the same with
+    // one thread per file, on a machine that others share too).
     void ParseTree(std::vector<std::string> level, const std::filesystem::path& assetDir)
     {
+        constexpr size_t WORKERS = 4;
         while (!level.empty()) {
-            std::vector<std::future<std::vector<std::string>>> parses;
-            for (const std::string& key : level)
-                parses.push_back(std::async(std::launch::async, ParseInFlight, key, std::cref(assetDir)));
-            level.clear();
-            for (auto& parse : parses) {
-                const std::vector<std::string> claimed = parse.get();
-                level.insert(level.end(), claimed.begin(), claimed.end());
+            std::atomic<size_t> next { 0 };
+            const auto work = [&] {
+                std::vector<std::string> claimed;
+                for (size_t i; (i = next++) < level.size();) {
+                    const std::vector<std::string> more = ParseInFlight(level[i], assetDir);
+                    claimed.insert(claimed.end(), more.begin(), more.end());
+                }
+                return claimed;
+            };
+            std::vector<std::future<std::vector<std::string>>> workers;
+            for (size_t w = 1; w < std::min(WORKERS, level.size()); ++w)
+                workers.push_back(std::async(std::launch::async, work));
+            std::vector<std::string> following = work();
+            for (auto& worker : workers) {
+                const std::vector<std::string> claimed = worker.get();
+                following.insert(following.end(), claimed.begin(), claimed.end());
             }
+            level = std::move(following);
         }
     }
 } // namespace
