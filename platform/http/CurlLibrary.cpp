@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace nv {
 
@@ -35,5 +36,19 @@ namespace {
 } // namespace
 
 const CurlLibrary& CurlLibrary::Get() { return BoundOnce(&Load); }
+
+void CurlLibrary::LoadInBackground()
+{
+    // Joined at exit: the process never ends while the loader runs on another thread.
+    static std::jthread loading;
+    if (loading.joinable())
+        return;
+    loading = std::jthread([] {
+        try {
+            Get();
+        } catch (const std::exception&) {
+        }
+    });
+}
 
 } // namespace nv

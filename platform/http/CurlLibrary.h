@@ -28,6 +28,9 @@ struct CurlLibrary {
     // Loads the library once (curl_global_init included); throws std::runtime_error naming the
     // file and the cause when it cannot be loaded or lacks a call.
     static const CurlLibrary& Get();
+    // Starts loading it on a thread of its own, so that the first transfer does not load it on
+    // the frame thread; a failure is left for Get to report.
+    static void LoadInBackground();
 };
 
 } // namespace nv

@@ -225,6 +225,8 @@ void HttpClient::Cancel(HttpRequest::Transfer& transfer)
     std::erase_if(mTransfers, [&](const auto& t) { return t.get() == &transfer; });
 }
 
+void HttpClient::PrepareInBackground() { CurlLibrary::LoadInBackground(); }
+
 HttpClient& HttpClient::Shared()
 {
     if (!gShared)

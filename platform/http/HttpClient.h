@@ -95,6 +95,9 @@ public:
 
     // The client the application's requests share; made on first use from the deployment.
     static HttpClient& Shared();
+    // Loads libcurl on a background thread ahead of the first client (it is opened at run time,
+    // a few milliseconds that the first request's frame would otherwise spend).
+    static void PrepareInBackground();
     // Replaces the shared client's settings (tests, and the --ca-file flag before first use).
     static void ResetShared(HttpSettings settings);
 

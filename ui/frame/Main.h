@@ -131,6 +131,8 @@ private:
     ScreenCtrl* mRootScreen = nullptr;
     // Texts of store faults not yet shown, in order, each once.
     std::vector<std::string> mPendingFaultTexts;
+    int mUpdates = 0;
+    bool mNetworkPrepared = false;
 };
 
 } // namespace nv
