@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <cerrno>
@@ -277,56 +281,108 @@ bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::files
 
 } // namespace
 
-void SqliteDatabase::ProvideFile(const std::string& dbName)
+namespace {
+
+// What providing a store's file came to; the messages are logged by the store that takes it, on
+// its own thread.
+struct Provided {
+    bool canExQuery = true;
+    bool firstCopy = false;
+    std::optional<SqliteException> error;
+    std::string warning;
+    std::string errorLine;
+};
+
+Provided Provide(const std::filesystem::path& path, const std::filesystem::path& source, const std::string& dbName)
 {
     namespace fs = std::filesystem;
-    mCanExQuery = true;
-    mProvideError.reset();
-    mIsFirstCopyed = false;
-    mPath = AppPaths::DataDir() / dbName;
-    const fs::path source = AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName;
+    Provided out;
     std::error_code ec;
-    if (fs::exists(mPath, ec)) {
+    if (fs::exists(path, ec)) {
         // A file made by an earlier version took the template's mode; health data is for the
         // owner alone.
-        const auto status = fs::status(mPath, ec);
+        const auto status = fs::status(path, ec);
         if (!ec && fs::is_regular_file(status)
             && (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
-            fs::permissions(mPath, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+            fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
             if (ec)
-                DebugLog::Warning(Format("{0} could not be made private: {1}", mPath.string(), ec.message()));
+                out.warning = Format("{0} could not be made private: {1}", path.string(), ec.message());
         }
-        return;
+        return out;
     }
     if (!fs::is_regular_file(source, ec)) {
-        mCanExQuery = false;
-        mProvideError = SqliteException(Format("The template database {0} is missing from the asset folder ({1})",
-                                            dbName, source.string()),
+        out.canExQuery = false;
+        out.error = SqliteException(Format("The template database {0} is missing from the asset folder ({1})",
+                                        dbName, source.string()),
             SQLITE_CANTOPEN);
-        DebugLog::Error(Format("ERROR: The template database {0} is missing from the asset folder ({1}); "
+        out.errorLine = Format("ERROR: The template database {0} is missing from the asset folder ({1}); "
                                "queries on it are disabled",
-            dbName, source.string()));
-        return;
+            dbName, source.string());
+        return out;
     }
-    const FolderLock lock(mPath.parent_path());
-    if (fs::exists(mPath, ec))
-        return; // another process made it while this one waited
+    const FolderLock lock(path.parent_path());
+    if (fs::exists(path, ec))
+        return out; // another process made it while this one waited
     // A log left by an earlier file of the same name would be replayed into the fresh copy. No
     // other process can be using one now: the file is missing, and they all make it under the lock.
     for (const char* suffix : { "-wal", "-shm", "-journal" })
-        fs::remove(fs::path(mPath.string() + suffix), ec);
+        fs::remove(fs::path(path.string() + suffix), ec);
     ec.clear();
-    const bool placed = CopyIntoPlaceIfAbsent(source, mPath, ec);
+    const bool placed = CopyIntoPlaceIfAbsent(source, path, ec);
     if (ec) {
-        mCanExQuery = false;
-        mProvideError = SqliteException(COULD_NOT_CREATE + mPath.string(),
-            ec.value() == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, ec.message());
-        DebugLog::Error(Format("ERROR: Could not copy the template database {0} to {1}: {2}; queries on it are "
+        out.canExQuery = false;
+        out.error = SqliteException(COULD_NOT_CREATE + path.string(), ec.value() == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN,
+            ec.message());
+        out.errorLine = Format("ERROR: Could not copy the template database {0} to {1}: {2}; queries on it are "
                                "disabled",
-            dbName, mPath.string(), ec.message()));
-        return;
+            dbName, path.string(), ec.message());
+        return out;
     }
-    mIsFirstCopyed = placed;
+    out.firstCopy = placed;
+    return out;
+}
+
+// Files being provided on a background thread, by path, until a store takes the outcome.
+std::mutex gProvidingMutex;
+std::map<std::string, std::shared_future<Provided>> gProviding;
+
+} // namespace
+
+void SqliteDatabase::ProvideInBackground(const std::string& dbName)
+{
+    std::filesystem::path path = AppPaths::DataDir() / dbName;
+    std::filesystem::path source = AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName;
+    const std::lock_guard lock(gProvidingMutex);
+    auto& pending = gProviding[path.string()];
+    if (!pending.valid())
+        pending = std::async(std::launch::async, Provide, std::move(path), std::move(source), dbName).share();
+}
+
+void SqliteDatabase::ProvideFile(const std::string& dbName)
+{
+    mPath = AppPaths::DataDir() / dbName;
+    std::shared_future<Provided> pending;
+    {
+        const std::lock_guard lock(gProvidingMutex);
+        if (const auto it = gProviding.find(mPath.string()); it != gProviding.end()) {
+            pending = std::move(it->second);
+            gProviding.erase(it);
+        }
+    }
+    // A file provided earlier and gone since (a folder emptied meanwhile) is provided anew.
+    std::error_code ec;
+    Provided provided;
+    if (pending.valid())
+        provided = pending.get();
+    if (!pending.valid() || (provided.canExQuery && !std::filesystem::exists(mPath, ec)))
+        provided = Provide(mPath, AppPaths::AssetDir() / TEMPLATE_FOLDER / dbName, dbName);
+    mCanExQuery = provided.canExQuery;
+    mProvideError = provided.error;
+    mIsFirstCopyed = provided.firstCopy;
+    if (!provided.warning.empty())
+        DebugLog::Warning(provided.warning);
+    if (!provided.errorLine.empty())
+        DebugLog::Error(provided.errorLine);
 }
 
 void SqliteDatabase::Open()

@@ -232,6 +232,7 @@ void Application::Frame(float dt)
     const Uint64 start = SDL_GetPerformanceCounter();
     mInput->Process(mLoop->Scenes());
     mLoop->SetTargetFrameRate(AppServices::TargetFrameRate());
+    const unsigned loads = mLoop->Scenes().LoadCount();
     mLoop->Step(dt);
     mFrameTime += dt;
     ++mFrames;
@@ -243,8 +244,13 @@ void Application::Frame(float dt)
     }
     if (mWindow)
         UpdateTextInput();
-    DrawFrame();
-    mRenderer->Present();
+    // A scene loaded at the end of this step is awake but not started: its pages still stand as
+    // their layouts left them (none hidden yet, nothing laid out), so the last picture stays up
+    // until its first full frame.
+    if (mLoop->Scenes().LoadCount() == loads) {
+        DrawFrame();
+        mRenderer->Present();
+    }
     mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
         / static_cast<double>(SDL_GetPerformanceFrequency()));
 }

@@ -98,6 +98,7 @@ void SceneManager::DoLoad(const std::string& name)
     mActive->DestroyAll();
     mActive = std::make_unique<Scene>(name, this);
     try {
+        ++mLoadCount;
         builder(mActive->Root());
         mActive->FinishLoading();
     } catch (...) {

@@ -44,6 +44,9 @@ public:
     // and tests. Throws what the builder or an Awake throws; the scene is then left empty.
     void LoadSceneNow(std::string_view name);
     bool IsLoadPending() const { return !mPendingLoad.empty(); }
+    // Scenes loaded so far (at once or at the end of a frame), so that a caller can tell that a
+    // frame ended with a load whose components have not started yet.
+    unsigned LoadCount() const { return mLoadCount; }
 
     // The loaded scene; an empty scene named "" before the first load.
     Scene& ActiveScene() { return *mActive; }
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<Scene> mPersistent;
     std::string mPendingLoad;
     bool mLoading = false;
+    unsigned mLoadCount = 0;
 };
 
 } // namespace nv

@@ -2,12 +2,11 @@
 
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutBuild.h"
+#include "engine/layout/LayoutFiles.h"
 #include "engine/layout/LayoutValue.h"
 #include "platform/AppPaths.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace nv {
@@ -18,17 +17,6 @@ namespace {
     // Objects nest, templates use templates and files include files; a chain this deep is a
     // cycle (or a file made to exhaust the stack).
     constexpr int MAX_DEPTH = 100;
-
-    struct CacheEntry {
-        std::filesystem::file_time_type time;
-        std::shared_ptr<const Json> doc;
-    };
-
-    std::map<std::string, CacheEntry>& Cache()
-    {
-        static std::map<std::string, CacheEntry> cache;
-        return cache;
-    }
 
     // One file being built from: its name as written (for messages) and its parsed content.
     struct FileCtx {
@@ -41,37 +29,11 @@ namespace {
         throw std::runtime_error(*file.name + ": " + (path.empty() ? std::string() : path + ": ") + message);
     }
 
-    std::shared_ptr<const Json> Parse(const std::string& text, const std::string& name)
-    {
-        try {
-            return std::make_shared<const Json>(Json::parse(text));
-        } catch (const Json::exception& e) {
-            // Not only parse errors: a number too large for a double is an out_of_range error.
-            // The message carries the line and column, or the number that overflowed.
-            throw std::runtime_error(name + ": malformed JSON: " + e.what());
-        }
-    }
-
     FileCtx LoadFile(std::string_view file)
     {
         std::string name(file);
-        std::filesystem::path path = LayoutLoader::Resolve(file);
-        std::error_code ec;
-        auto time = std::filesystem::last_write_time(path, ec);
-        if (ec)
-            throw std::runtime_error(name + ": cannot be read (" + path.string() + ": " + ec.message() + ")");
-        auto& cache = Cache();
-        auto it = cache.find(path.string());
-        if (it != cache.end() && it->second.time == time)
-            return { std::make_shared<const std::string>(name), it->second.doc };
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw std::runtime_error(name + ": cannot be read (" + path.string() + ")");
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto doc = Parse(text.str(), name);
-        cache[path.string()] = { time, doc };
-        return { std::make_shared<const std::string>(name), doc };
+        auto doc = LayoutFiles::Get(LayoutLoader::Resolve(file), name);
+        return { std::make_shared<const std::string>(std::move(name)), std::move(doc) };
     }
 
     void CheckFile(const FileCtx& file)
@@ -366,7 +328,12 @@ std::filesystem::path LayoutLoader::Resolve(std::string_view file)
 
 void LayoutLoader::ClearCache()
 {
-    Cache().clear();
+    LayoutFiles::Clear();
+}
+
+void LayoutLoader::Prefetch(std::string_view file)
+{
+    LayoutFiles::Prefetch(Resolve(file), AppPaths::AssetDir());
 }
 
 GameObject& LayoutLoader::Load(std::string_view file, GameObject& parent)
@@ -391,7 +358,7 @@ GameObject& LayoutLoader::Instantiate(std::string_view file, std::string_view te
 GameObject& LayoutLoader::LoadFromString(std::string_view json, std::string_view sourceName, GameObject& parent)
 {
     std::string name(sourceName);
-    FileCtx file { std::make_shared<const std::string>(name), Parse(std::string(json), name) };
+    FileCtx file { std::make_shared<const std::string>(name), LayoutFiles::Parse(std::string(json), name) };
     LayoutBuild build;
     Builder builder(build);
     auto top = builder.BuildRoot(file, 0);

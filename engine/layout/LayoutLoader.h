@@ -34,6 +34,9 @@ public:
 
     static std::filesystem::path Resolve(std::string_view file);
     static void ClearCache();
+    // Starts parsing the file and every file it includes on background threads, for a load that
+    // comes later (a scene's layout while the one before it shows).
+    static void Prefetch(std::string_view file);
 };
 
 } // namespace nv

@@ -4,7 +4,7 @@
 #include "platform/DebugLog.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +146,10 @@ void Renderer::DrawOne(const DrawCommand& cmd)
     SetClip(clip);
     if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
         return;
+    // A command wholly outside its clip (a paragraph scrolled out of its view) changes no pixel,
+    // so its texture is not even made; its unclipped bounds, with the rasteriser's slack, decide.
+    if (!Overlaps(PixelBounds(cmd, BOUNDS::UNCLIPPED), mCurrentClip))
+        return;
 
     SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
     if (cmd.texture && !texture)
@@ -271,7 +275,7 @@ Rect Renderer::PixelBounds(const DrawCommand& cmd, BOUNDS bounds) const
         x1 = std::max(x1, v.position.x);
         y1 = std::max(y1, v.position.y);
     }
-    if (cmd.clip) {
+    if (cmd.clip && bounds != BOUNDS::UNCLIPPED) {
         x0 = std::max(x0, cmd.clip->x);
         y0 = std::max(y0, cmd.clip->y);
         x1 = std::min(x1, cmd.clip->xMax());
@@ -283,7 +287,7 @@ Rect Renderer::PixelBounds(const DrawCommand& cmd, BOUNDS bounds) const
     const Vector2 b = CanvasToPixels({ x1, y1 });
     // The software rasteriser snaps vertices to whole pixels, so a shape may reach one pixel past
     // its exact bounds.
-    if (bounds == BOUNDS::UNLIMITED) {
+    if (bounds != BOUNDS::OUTPUT) {
         const float ux = std::floor(a.x) - DAMAGE_MARGIN, uy = std::floor(a.y) - DAMAGE_MARGIN;
         return { ux, uy, std::max(0.0f, std::ceil(b.x) + DAMAGE_MARGIN - ux), std::max(0.0f, std::ceil(b.y) + DAMAGE_MARGIN - uy) };
     }
@@ -712,8 +716,8 @@ SdlSurfacePtr Renderer::ReadFrame()
 void Renderer::SavePng(const std::filesystem::path& file)
 {
     const SdlSurfacePtr surface = ReadFrame();
-    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0)
-        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+    if (ImageFiles::SavePng(surface.get(), file) != 0)
+        throw std::runtime_error("cannot write " + file.string() + ": " + SDL_GetError());
 }
 
 } // namespace nv

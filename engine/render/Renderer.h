@@ -174,8 +174,9 @@ private:
     void UpdateUpload(Upload& upload, const SDL_Surface& surface);
     void DropUnusedTextures();
     // OUTPUT: held to the output, for damage. UNLIMITED: a layer's content, which is cached also
-    // where it lies outside the output and is shown there once it moves.
-    enum class BOUNDS { OUTPUT, UNLIMITED };
+    // where it lies outside the output and is shown there once it moves. UNCLIPPED: as UNLIMITED,
+    // and the command's own clip left out too.
+    enum class BOUNDS { OUTPUT, UNLIMITED, UNCLIPPED };
     Rect PixelBounds(const DrawCommand& cmd, BOUNDS bounds = BOUNDS::OUTPUT) const;
     static bool Overlaps(Rect a, Rect b);
     static bool SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now);

@@ -3,7 +3,7 @@
 #include "engine/render/PixelJob.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFiles.h"
 
 #include <stdexcept>
 
@@ -33,9 +33,9 @@ Texture::Texture(int width, int height, std::shared_ptr<PixelJob> job)
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
 {
-    SdlSurfacePtr surface(IMG_Load(file.string().c_str()));
+    SdlSurfacePtr surface(ImageFiles::Load(file));
     if (!surface)
-        throw std::runtime_error("cannot read picture " + file.string() + ": " + IMG_GetError());
+        throw std::runtime_error("cannot read picture " + file.string() + ": " + SDL_GetError());
     return std::make_shared<Texture>(std::move(surface));
 }
 

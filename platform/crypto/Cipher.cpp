@@ -1,7 +1,6 @@
 #include "platform/crypto/Cipher.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
+#include "platform/crypto/CryptoLibrary.h"
 
 #include <climits>
 #include <memory>
@@ -10,8 +9,18 @@
 namespace nv {
 namespace {
 
+// A library that cannot be loaded fails the operation like any other cipher fault.
+const CryptoLibrary& Crypto()
+{
+    try {
+        return CryptoLibrary::Get();
+    } catch (const std::runtime_error& e) {
+        throw CipherError(e.what());
+    }
+}
+
 struct CipherCtxDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    void operator()(EVP_CIPHER_CTX* ctx) const { Crypto().cipher_ctx_free(ctx); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
@@ -19,12 +28,12 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 // the next unrelated OpenSSL call, and keep its first reason for the message.
 [[noreturn]] void Fail(const std::string& what)
 {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const unsigned long code = Crypto().err_get_error();
+    Crypto().err_clear_error();
     std::string message = what;
     if (code != 0) {
         char reason[256];
-        ERR_error_string_n(code, reason, sizeof reason);
+        Crypto().err_error_string_n(code, reason, sizeof reason);
         message += " (";
         message += reason;
         message += ")";
@@ -34,7 +43,7 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
 CipherCtx NewContext()
 {
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx(Crypto().cipher_ctx_new());
     if (!ctx)
         Fail("cannot allocate a cipher context");
     return ctx;
@@ -54,8 +63,8 @@ std::vector<uint8_t> Cipher::Pbkdf2HmacSha1(std::string_view password, std::stri
     size_t length)
 {
     std::vector<uint8_t> out(length);
-    if (PKCS5_PBKDF2_HMAC(password.data(), CheckedLength(password.size()),
-            reinterpret_cast<const unsigned char*>(salt.data()), CheckedLength(salt.size()), iterations, EVP_sha1(),
+    if (Crypto().pbkdf2_hmac(password.data(), CheckedLength(password.size()),
+            reinterpret_cast<const unsigned char*>(salt.data()), CheckedLength(salt.size()), iterations, Crypto().sha1(),
             CheckedLength(length), out.data())
         != 1)
         Fail("key derivation failed");
@@ -65,15 +74,15 @@ std::vector<uint8_t> Cipher::Pbkdf2HmacSha1(std::string_view password, std::stri
 std::vector<uint8_t> Cipher::Aes128CbcEncrypt(const Key& key, const Iv& iv, std::span<const uint8_t> plain)
 {
     CipherCtx ctx = NewContext();
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data()) != 1)
+    if (Crypto().encrypt_init(ctx.get(), Crypto().aes_128_cbc(), nullptr, key.data(), iv.data()) != 1)
         Fail("cannot start encryption");
     const int inLength = CheckedLength(plain.size());
     std::vector<uint8_t> out(plain.size() + AES_BLOCK_SIZE);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), out.data(), &written, plain.data(), inLength) != 1)
+    if (Crypto().encrypt_update(ctx.get(), out.data(), &written, plain.data(), inLength) != 1)
         Fail("encryption failed");
     int tail = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &tail) != 1)
+    if (Crypto().encrypt_final(ctx.get(), out.data() + written, &tail) != 1)
         Fail("encryption failed");
     out.resize(static_cast<size_t>(written) + static_cast<size_t>(tail));
     return out;
@@ -85,16 +94,16 @@ std::vector<uint8_t> Cipher::Aes128CbcDecrypt(const Key& key, const Iv& iv, std:
         throw CipherError("cipher text of " + std::to_string(cipher.size())
             + " bytes is not a whole number of 16-byte blocks");
     CipherCtx ctx = NewContext();
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data()) != 1)
+    if (Crypto().decrypt_init(ctx.get(), Crypto().aes_128_cbc(), nullptr, key.data(), iv.data()) != 1)
         Fail("cannot start decryption");
     const int inLength = CheckedLength(cipher.size());
     std::vector<uint8_t> out(cipher.size() + AES_BLOCK_SIZE);
     int written = 0;
-    if (EVP_DecryptUpdate(ctx.get(), out.data(), &written, cipher.data(), inLength) != 1)
+    if (Crypto().decrypt_update(ctx.get(), out.data(), &written, cipher.data(), inLength) != 1)
         Fail("decryption failed");
     int tail = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), out.data() + written, &tail) != 1) {
-        ERR_clear_error();
+    if (Crypto().decrypt_final(ctx.get(), out.data() + written, &tail) != 1) {
+        Crypto().err_clear_error();
         throw CipherError("decryption failed: bad padding in the last block");
     }
     out.resize(static_cast<size_t>(written) + static_cast<size_t>(tail));

@@ -3,7 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DeploymentSettings.h"
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,24 +29,15 @@ struct HttpRequest::Transfer {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            CurlLibrary::Get().easy_cleanup(easy);
         if (headers)
-            curl_slist_free_all(headers);
+            CurlLibrary::Get().slist_free_all(headers);
         // The body may hold a password; do not leave it in freed memory.
         std::fill(requestBody.begin(), requestBody.end(), '\0');
     }
 };
 
 namespace {
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("libcurl failed to initialise");
-    });
-}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
@@ -98,10 +89,11 @@ const HttpResponse& HttpRequest::Response() const
     return mTransfer ? mTransfer->response : none;
 }
 
-HttpClient::HttpClient(HttpSettings settings) : mSettings(std::move(settings))
+HttpClient::HttpClient(HttpSettings settings)
+    : mSettings(std::move(settings))
+    , mCurl(&CurlLibrary::Get())
 {
-    GlobalInit();
-    mMulti = curl_multi_init();
+    mMulti = mCurl->multi_init();
     if (!mMulti)
         throw std::runtime_error("libcurl failed to create a multi handle");
 }
@@ -109,13 +101,13 @@ HttpClient::HttpClient(HttpSettings settings) : mSettings(std::move(settings))
 HttpClient::~HttpClient()
 {
     for (auto& transfer : mTransfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(mMulti), transfer->easy);
+        mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer->easy);
         transfer->client = nullptr;
         transfer->response.kind = HttpResponse::KIND::TRANSPORT;
         transfer->response.error = "client shut down";
     }
     mTransfers.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(mMulti));
+    mCurl->multi_cleanup(static_cast<CURLM*>(mMulti));
 }
 
 HttpRequest HttpClient::Put(const std::string& url, std::string body, const HttpHeaders& headers)
@@ -124,7 +116,7 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
     transfer->url = url;
     transfer->requestBody = std::move(body);
     transfer->maxBodyBytes = mSettings.maxBodyBytes;
-    transfer->easy = curl_easy_init();
+    transfer->easy = mCurl->easy_init();
     if (!transfer->easy) {
         transfer->response.kind = HttpResponse::KIND::TRANSPORT;
         transfer->response.error = "cannot create a transfer";
@@ -133,38 +125,38 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
 
     bool hasContentType = false;
     for (const auto& [name, value] : headers) {
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = mCurl->slist_append(transfer->headers, (name + ": " + value).c_str());
         hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
     }
     // libcurl would otherwise label the body as a form.
     if (!hasContentType)
-        transfer->headers = curl_slist_append(transfer->headers, "Content-Type:");
+        transfer->headers = mCurl->slist_append(transfer->headers, "Content-Type:");
     // libcurl would otherwise send "Expect: 100-continue" for larger bodies and wait for it.
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    transfer->headers = mCurl->slist_append(transfer->headers, "Expect:");
 
     CURL* easy = transfer->easy;
     const double timeout = std::max(0.001, mSettings.timeoutSec);
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(timeout));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(std::min(mSettings.connectTimeoutSec, timeout)));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    mCurl->easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    mCurl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    mCurl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    mCurl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+    mCurl->easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
+    mCurl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+    mCurl->easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    mCurl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    mCurl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(timeout));
+    mCurl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(std::min(mSettings.connectTimeoutSec, timeout)));
+    mCurl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    mCurl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!mSettings.caFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, mSettings.caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mSettings.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        mCurl->easy_setopt(easy, CURLOPT_CAINFO, mSettings.caFile.c_str());
+    mCurl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mSettings.maxBodyBytes));
+    mCurl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    mCurl->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    mCurl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    mCurl->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(mMulti), easy) != CURLM_OK) {
+    if (mCurl->multi_add_handle(static_cast<CURLM*>(mMulti), easy) != CURLM_OK) {
         transfer->response.kind = HttpResponse::KIND::TRANSPORT;
         transfer->response.error = "cannot start the transfer";
         return HttpRequest(std::move(transfer));
@@ -182,15 +174,15 @@ void HttpClient::Update(int waitMs)
         return;
     auto* multi = static_cast<CURLM*>(mMulti);
     if (waitMs > 0)
-        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        mCurl->multi_poll(multi, nullptr, 0, waitMs, nullptr);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    mCurl->multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = mCurl->multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         HttpRequest::Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        mCurl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (transfer)
             Finish(*transfer, message->data.result);
     }
@@ -200,10 +192,10 @@ size_t HttpClient::ActiveCount() const { return mTransfers.size(); }
 
 void HttpClient::Finish(HttpRequest::Transfer& transfer, int curlCode)
 {
-    curl_multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
+    mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
     HttpResponse& response = transfer.response;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    mCurl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     const auto code = static_cast<CURLcode>(curlCode);
     if (code == CURLE_OK) {
         response.kind = HttpResponse::KIND::HTTP;
@@ -216,7 +208,7 @@ void HttpClient::Finish(HttpRequest::Transfer& transfer, int curlCode)
         if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
             response.error = "answer body over " + std::to_string(transfer.maxBodyBytes) + " bytes";
         else
-            response.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+            response.error = transfer.errorBuffer[0] ? transfer.errorBuffer : mCurl->easy_strerror(code);
         DebugLog::Warning("HTTP PUT " + transfer.url + " failed: " + response.error);
     }
     transfer.client = nullptr;
@@ -226,11 +218,19 @@ void HttpClient::Finish(HttpRequest::Transfer& transfer, int curlCode)
 
 void HttpClient::Cancel(HttpRequest::Transfer& transfer)
 {
-    curl_multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
+    mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
     transfer.client = nullptr;
     transfer.response.kind = HttpResponse::KIND::TRANSPORT;
     transfer.response.error = "cancelled";
     std::erase_if(mTransfers, [&](const auto& t) { return t.get() == &transfer; });
+}
+
+void HttpClient::Prepare()
+{
+    try {
+        CurlLibrary::Get();
+    } catch (const std::exception&) {
+    }
 }
 
 HttpClient& HttpClient::Shared()

@@ -9,6 +9,8 @@
 
 namespace nv {
 
+struct CurlLibrary;
+
 // Settings of one HTTP client. The application takes the defaults (and the CA bundle of the
 // deployment); tests shorten the time-outs.
 struct HttpSettings {
@@ -93,6 +95,10 @@ public:
 
     // The client the application's requests share; made on first use from the deployment.
     static HttpClient& Shared();
+    // Loads libcurl ahead of the first client (it is opened at run time, a few milliseconds that
+    // the first request's frame would otherwise spend); for a thread of the caller's, which must
+    // see it end before the process exits. A failure is left for the first client to report.
+    static void Prepare();
     // Replaces the shared client's settings (tests, and the --ca-file flag before first use).
     static void ResetShared(HttpSettings settings);
 
@@ -102,6 +108,7 @@ private:
     void Finish(HttpRequest::Transfer& transfer, int curlCode);
 
     HttpSettings mSettings;
+    const CurlLibrary* mCurl;
     void* mMulti = nullptr;
     std::vector<std::shared_ptr<HttpRequest::Transfer>> mTransfers;
 };

@@ -137,6 +137,9 @@ void PrivacyPolicyCtrl::SplitParagraphs()
     if (mParagraphs.empty()) {
         mParagraphs.push_back(MessageText);
         mBaseBold = MessageText->IsBold();
+        // Like the labels below it, it grows to its paragraph's height: fitting it to its box
+        // would only measure it once more before it is drawn.
+        MessageText->SetFit(Text::FIT::NONE);
     }
     GameObject* parent = MessageText->Owner().Parent();
     while (mParagraphs.size() < parts.size() && parent) {

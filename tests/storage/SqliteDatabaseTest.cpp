@@ -2,8 +2,10 @@
 
 #include "tests/storage/StorageTestSupport.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace nv {
 namespace {
@@ -72,6 +74,42 @@ TEST_P(SqliteDatabaseTest, MissingTemplateDisablesQueriesWithTheLogLine)
     db->ExecuteNonQuery("CREATE TABLE T (X)");
     EXPECT_EQ(CountLogged(DISABLED_LOG), 2);
     EXPECT_FALSE(std::filesystem::exists(DataDir() / DB));
+}
+
+// A file provided on a background thread before the store is made gives the store what providing
+// it itself would have: the first copy (which sets the stored version), the same faults, and their
+// log lines, logged by the store. A folder emptied meanwhile is provided anew.
+TEST_P(SqliteDatabaseTest, AFileProvidedInTheBackgroundIsTakenByTheStoreMadeLater)
+{
+    SqliteDatabase::ProvideInBackground(DB);
+    auto missing = Open();
+    EXPECT_FALSE(missing->CanExQuery());
+    ASSERT_TRUE(missing->ProvideError());
+    EXPECT_EQ(CountLogged("is missing from the asset folder"), 1);
+    missing.reset();
+
+    MakeTemplate("CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (1);");
+    SqliteDatabase::ProvideInBackground(DB);
+    SqliteDatabase::ProvideInBackground(DB); // once is enough
+    {
+        auto db = Open();
+        EXPECT_TRUE(db->IsFirstCopyed());
+        EXPECT_TRUE(db->CanExQuery());
+        EXPECT_EQ(std::filesystem::status(DataDir() / DB).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        auto table = db->ExecuteQuery("SELECT X FROM T");
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->Rows.size(), 1u);
+    }
+    EXPECT_FALSE(Open()->IsFirstCopyed()) << "taken once: the next store finds the file";
+
+    SqliteDatabase::ProvideInBackground(DB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the background look is done by then, as a rule
+    for (const char* suffix : { "", "-wal", "-shm" })
+        std::filesystem::remove(DataDir() / (std::string(DB) + suffix));
+    auto fresh = Open();
+    EXPECT_TRUE(fresh->IsFirstCopyed());
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / DB));
 }
 
 TEST_P(SqliteDatabaseTest, ValuesAreTypedByTheirStorageClass)

@@ -10,9 +10,12 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "scale/screens/ScaleScreenComponentTypes.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "server/login/LoginComponentTypes.h"
 #include "server/profile/ProfileComponentTypes.h"
 #include "stress/screens/StressScreenComponentTypes.h"
+#include "storage/NorvaneDB.h"
+#include "storage/SqliteDatabase.h"
 #include "ui/detail/DetailComponentTypes.h"
 #include "ui/dialogs/DialogComponentTypes.h"
 #include "ui/frame/Main.h"
@@ -70,9 +73,18 @@ namespace {
 void RegisterFrameScenes(SceneManager& scenes)
 {
     RegisterAllTypes();
-    scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) { LayoutLoader::Load("layouts/splash.json", root); });
+    static constexpr const char* MAIN_SCENE_LAYOUT = "layouts/main_scene.json";
+    scenes.Register(STARTUP_SCENE_NAME, [](GameObject& root) {
+        // The main scene follows the splash: its layout files are parsed meanwhile, off the
+        // frame thread, so that its load only builds.
+        LayoutLoader::Prefetch(MAIN_SCENE_LAYOUT);
+        // And its stores' files are made (from their templates on a first run) meanwhile.
+        SqliteDatabase::ProvideInBackground(NorvaneDB::DB_NAME);
+        SqliteDatabase::ProvideInBackground(BodyFatScaleDB::DB_NAME);
+        LayoutLoader::Load("layouts/splash.json", root);
+    });
     scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) {
-        LayoutLoader::Load("layouts/main_scene.json", root);
+        LayoutLoader::Load(MAIN_SCENE_LAYOUT, root);
         ConnectScene(root);
     });
 }

@@ -16,6 +16,7 @@
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
 #include "platform/DebugLog.h"
+#include "platform/http/HttpClient.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/StoreFault.h"
 #include "ui/screen/PlaceholderPageCtrl.h"
@@ -131,6 +132,12 @@ void Main::Start()
 void Main::Update(float dt)
 {
     (void)dt;
+    // From the second frame on, once the first page is up: the account pages and the uploader
+    // then find libcurl loaded.
+    if (!mNetworkPrepared && mUpdates++ > 0) {
+        mNetworkPrepared = true;
+        mNetworkLoader = std::jthread([] { HttpClient::Prepare(); });
+    }
     Util::UpdateDialogWaitFrame();
     // Here rather than in the top screen's step, which stops while a detail page covers it.
     if (mTopCtrl)

@@ -6,6 +6,7 @@
 #include "ui/screen/ScreenServices.h"
 
 #include <memory>
+#include <thread>
 #include <span>
 #include <string>
 #include <vector>
@@ -131,6 +132,11 @@ private:
     ScreenCtrl* mRootScreen = nullptr;
     // Texts of store faults not yet shown, in order, each once.
     std::vector<std::string> mPendingFaultTexts;
+    int mUpdates = 0;
+    bool mNetworkPrepared = false;
+    // Loads libcurl off the frame thread; joined when Main goes, so that no loader is still
+    // running (and registering exit handlers) while the process exits.
+    std::jthread mNetworkLoader;
 };
 
 } // namespace nv

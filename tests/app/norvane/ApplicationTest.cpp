@@ -1,6 +1,8 @@
 #include "app/norvane/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Text.h"
@@ -9,7 +11,11 @@
 #include "platform/services/AppLanguage.h"
 #include "tests/support/ProcessState.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace nv {
 namespace {
@@ -66,6 +72,40 @@ TEST_F(ApplicationTest, FramesStepTheSceneAndDeliverInput)
     app.Input().KeyDown(InputDispatcher::KEY::ESCAPE);
     app.Frame(1.0f / 60.0f);
     EXPECT_FALSE(app.Input().TakeSendToBackgroundRequest());
+}
+
+std::vector<unsigned char> OutputPixels(Application& app)
+{
+    SDL_Surface* surface = dynamic_cast<OffscreenRenderer&>(app.GetRenderer()).Surface();
+    const auto* bytes = static_cast<const unsigned char*>(surface->pixels);
+    return { bytes, bytes + static_cast<size_t>(surface->pitch) * surface->h };
+}
+
+// The frame that ends with the main scene's load shows no page of it: its pages are awake but
+// none is hidden or laid out until their first step, so the splash stays up for that frame and
+// the first run's privacy page is the first picture of the main scene.
+TEST_F(ApplicationTest, TheSplashStaysUpUntilTheLoadedSceneHasStarted)
+{
+    AppOptions options;
+    options.headless = true;
+    options.lang = "en";
+    options.dataDir = (mState.DataFolder() / "first-start").string();
+    Application app(options);
+    app.Start();
+    ASSERT_EQ(app.Scenes().ActiveScene().Name(), "Startup");
+    std::vector<unsigned char> splash;
+    for (int frame = 0; frame < 60 && app.Scenes().ActiveScene().Name() == "Startup"; ++frame) {
+        splash = OutputPixels(app);
+        app.Frame(1.0f / 60.0f);
+    }
+    ASSERT_EQ(app.Scenes().ActiveScene().Name(), "MainScene");
+    EXPECT_TRUE(OutputPixels(app) == splash) << "the load frame drew the scene before it started";
+
+    app.Frame(1.0f / 60.0f);
+    GameObject* policy = app.Scenes().FindActive("PrivacyPolicyCtrl");
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(app.Scenes().FindActive("WeightDeviceSelectCtrl"), nullptr);
+    EXPECT_FALSE(OutputPixels(app) == splash);
 }
 
 } // namespace

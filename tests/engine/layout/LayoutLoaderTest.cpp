@@ -1,5 +1,6 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/layout/ComponentTypes.h"
+#include "engine/layout/LayoutFiles.h"
 #include "engine/layout/LayoutLoader.h"
 #include "tests/support/TempDataDir.h"
 
@@ -298,6 +299,66 @@ namespace {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("broken.json: X: no element \"StepText\""), std::string::npos) << e.what();
         }
+    }
+
+    // What a prefetch parsed is what the load builds from: each file below is rewritten after the
+    // prefetch with its old time kept, so only the prefetched text can show "Before". Files
+    // included by included files and files of templates are taken too; faults are reported by
+    // the load, as without a prefetch.
+    TEST_F(LayoutLoaderTest, APrefetchedTreeIsBuiltFromWhatWasParsedAndFaultsWaitForTheLoad)
+    {
+        const auto page = [&](const std::string& name, const std::string& title, const std::string& children) {
+            return Write(name, R"({ "root": { "name": ")" + title + R"(", "children": [ )" + children + R"( ] },
+              "templates": { "Row": { "name": ")" + title + R"(Row" } } })");
+        };
+        const auto tree = [&](const std::string& word) {
+            const std::string leaf = page("leaf.json", "Leaf" + word, "");
+            const std::string rows = page("rows.json", "Rows" + word, "");
+            const std::string mid = page("mid.json", "Mid" + word, R"({ "include": ")" + leaf + R"(" })");
+            return page("scene.json", "Scene" + word,
+                R"({ "include": ")" + mid + R"(" }, { "template": ")" + rows + R"(#Row" })");
+        };
+        const std::string scene = tree("Before");
+        std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> times;
+        for (const char* name : { "scene.json", "mid.json", "leaf.json", "rows.json" })
+            times.emplace_back(dir / name, std::filesystem::last_write_time(dir / name));
+        LayoutLoader::Prefetch(scene);
+        LayoutFiles::WaitForPrefetch();
+        for (const auto& [path, time] : times) {
+            std::string text;
+            {
+                std::ifstream in(path);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            for (size_t at; (at = text.find("Before")) != std::string::npos;)
+                text.replace(at, 6, "Later!");
+            std::ofstream(path) << text;
+            std::filesystem::last_write_time(path, time);
+        }
+        GameObject& built = LayoutLoader::Load(scene, Root());
+        EXPECT_EQ(built.Name(), "SceneBefore");
+        EXPECT_NE(built.FindAny("MidBefore/LeafBefore"), nullptr);
+        EXPECT_NE(built.FindAny("RowsBeforeRow"), nullptr);
+
+        // A file changed since it was prefetched is read again.
+        std::filesystem::last_write_time(dir / "leaf.json", times[2].second + std::chrono::seconds(5));
+        GameObject& again = LayoutLoader::Load(scene, Root());
+        EXPECT_NE(again.FindAny("MidBefore/LeafLater!"), nullptr);
+
+        const std::string broken = Write("broken.json", R"({ "root": { "name": "X" )");
+        LayoutLoader::Prefetch(broken);
+        LayoutLoader::Prefetch((dir / "absent.json").string());
+        EXPECT_THROW(
+            {
+                try {
+                    LayoutLoader::Load(broken, Root());
+                } catch (const std::runtime_error& e) {
+                    EXPECT_NE(std::string(e.what()).find("broken.json: malformed JSON"), std::string::npos) << e.what();
+                    throw;
+                }
+            },
+            std::runtime_error);
+        EXPECT_THROW(LayoutLoader::Load((dir / "absent.json").string(), Root()), std::runtime_error);
     }
 
     TEST_F(LayoutLoaderTest, AssetPathsStayInsideTheAssetFolder)

@@ -1,4 +1,5 @@
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/PixelJob.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -115,6 +116,38 @@ TEST(TextureTest, DeferredPixelsAreMadeOnceAndDrawLikeAnyOther)
     renderer.Draw(list, Color::White());
     EXPECT_EQ(texture->Surface()->w, 4);
     EXPECT_EQ(made, 1);
+}
+
+// A paragraph scrolled out of its view: the command lies wholly outside its clip, so its
+// pixels are not even made until it moves into the clip.
+TEST(TextureTest, ATextureOutsideItsClipIsMadeOnlyOnceItComesIntoView)
+{
+    // Made on first use here, not by the background worker, so that the count shows the use.
+    PixelWorker::SetMode(PixelWorker::MODE::ON_FIRST_USE);
+    struct Restore {
+        ~Restore() { PixelWorker::SetMode(PixelWorker::MODE::BACKGROUND); }
+    } restore;
+    int made = 0;
+    const auto texture = Texture::Deferred(2, 2, [&made] {
+        ++made;
+        return std::vector<unsigned char>(2 * 2 * 4, 255);
+    });
+    OffscreenRenderer renderer(540, 960);
+    const auto frame = [&](float top) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, BLUE);
+        list.PushClip({ 100, 100, 400, 400 });
+        AddQuad(list, { 100, top, 400, 100 }, RED, texture);
+        list.PopClip();
+        renderer.Draw(list, Color::White());
+    };
+    frame(520); // ten output pixels below the clip, beyond the rasteriser's reach
+    EXPECT_EQ(made, 0);
+    ExpectColor(renderer.PixelAt(100, 262), BLUE);
+    frame(450);
+    EXPECT_EQ(made, 1);
+    ExpectColor(renderer.PixelAt(100, 240), RED);
+    ExpectColor(renderer.PixelAt(100, 251), BLUE); // still clipped below
 }
 
 TEST(TextureTest, DeferredPixelsOfTheWrongSizeAreAnError)
