@@ -110,4 +110,12 @@ std::vector<uint8_t> Cipher::Aes128CbcDecrypt(const Key& key, const Iv& iv, std:
     return out;
 }
 
+void Cipher::Prepare()
+{
+    try {
+        CryptoLibrary::Get();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace nv

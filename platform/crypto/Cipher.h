@@ -29,6 +29,11 @@ public:
     static std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations,
         size_t length);
 
+    // Loads the crypto library ahead of the first operation, which would otherwise load it in
+    // its frame; for a thread of the caller's that ends before the process does. A failure is
+    // left for the first operation to report.
+    static void Prepare();
+
     // AES-128-CBC with PKCS#7 padding. The output is always whole blocks (an empty input gives one).
     static std::vector<uint8_t> Aes128CbcEncrypt(const Key& key, const Iv& iv, std::span<const uint8_t> plain);
     // Throws CipherError when the input is not whole blocks or the padding is wrong.

@@ -1,6 +1,7 @@
 #include "ui/frame/Splash.h"
 
 #include "engine/core/SceneManager.h"
+#include "platform/crypto/Cipher.h"
 #include "platform/services/AppServices.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 
@@ -24,6 +25,8 @@ void Splash::Awake()
 
 void Splash::Start()
 {
+    if (!mCipherLoader.joinable())
+        mCipherLoader = std::jthread([] { Cipher::Prepare(); });
     mWaitTimer = 0;
     mState = STATE::PERMISSION_CHECK;
 }

@@ -4,6 +4,7 @@
 #include "connection/ctrl/PermissionChecker.h"
 
 #include <memory>
+#include <thread>
 
 namespace nv {
 
@@ -37,6 +38,9 @@ private:
     STATE mState = STATE::PERMISSION_CHECK;
     std::unique_ptr<PermissionChecker> mPermissionChecker;
     bool mLoadRequested = false;
+    // Loads the crypto library while the splash shows (the main scene's first frame reads the
+    // encrypted profile); joined when the splash goes.
+    std::jthread mCipherLoader;
 };
 
 } // namespace nv
