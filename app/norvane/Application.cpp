@@ -245,12 +245,14 @@ void Application::Frame(float dt)
     if (mWindow)
         UpdateTextInput();
     // A scene loaded at the end of this step is awake but not started: its pages still stand as
-    // their layouts left them (none hidden yet, nothing laid out), so the last picture stays up
-    // until its first full frame.
-    if (mLoop->Scenes().LoadCount() == loads) {
+    // their layouts left them (none hidden yet, nothing laid out), so the last picture stays up.
+    // The next step starts it, a frame's work of its own, so it is first drawn the frame after.
+    const bool loaded = mLoop->Scenes().LoadCount() != loads;
+    if (!loaded && !mStartingScene) {
         DrawFrame();
         mRenderer->Present();
     }
+    mStartingScene = loaded;
     mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
         / static_cast<double>(SDL_GetPerformanceFrequency()));
 }

@@ -81,6 +81,7 @@ private:
     FrameStats mStats;
     double mFrameTime = 0;
     long mFrames = 0;
+    bool mStartingScene = false; // the last step loaded a scene, this one starts it
     bool mQuit = false;
     bool mTextInputOn = false;
     unsigned long long mLastCounter = 0;

@@ -146,7 +146,8 @@ void BM_StartupToUsablePage(benchmark::State& state)
     }
     const std::string script = std::string(dir) + "/usable.nvs";
     std::FILE* f = std::fopen(script.c_str(), "w");
-    std::fputs("wait-until PrivacyPolicyCtrl/OKButton active 10\nquit\n", f);
+    // One more frame: the one that draws the page whose button came on.
+    std::fputs("wait-until PrivacyPolicyCtrl/OKButton active 10\nframes 1\nquit\n", f);
     std::fclose(f);
     FrameTimes times;
     for (auto _ : state) {

@@ -101,10 +101,14 @@ TEST_F(ApplicationTest, TheSplashStaysUpUntilTheLoadedSceneHasStarted)
     ASSERT_EQ(app.Scenes().ActiveScene().Name(), "MainScene");
     EXPECT_TRUE(OutputPixels(app) == splash) << "the load frame drew the scene before it started";
 
+    // The frame that starts it is a frame's work of its own: the splash still shows.
     app.Frame(1.0f / 60.0f);
     GameObject* policy = app.Scenes().FindActive("PrivacyPolicyCtrl");
     ASSERT_NE(policy, nullptr);
     EXPECT_EQ(app.Scenes().FindActive("WeightDeviceSelectCtrl"), nullptr);
+    EXPECT_TRUE(OutputPixels(app) == splash) << "the start frame drew too";
+
+    app.Frame(1.0f / 60.0f);
     EXPECT_FALSE(OutputPixels(app) == splash);
 }
 
