@@ -86,8 +86,9 @@ TEST(StressDevCtrlTest, BeatsStayOnTheGraph)
         for (size_t i = 0; i < beats.size(); ++i) {
             EXPECT_GE(beats[i].bpm, 50);
             EXPECT_LE(beats[i].bpm, 70);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(beats[i].time, beats[i - 1].time);
+            }
         }
     }
 }
