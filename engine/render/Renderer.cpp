@@ -321,14 +321,19 @@ std::optional<Rect> Renderer::DamageAgainst(
     const auto& now = list.Commands();
     if (now.size() != before.size())
         return std::nullopt;
-    std::optional<Rect> damage = Rect {};
-    for (size_t i = 0; i < now.size(); ++i) {
+    return ChangedArea(before.data(), beforeVersions.data(), now.data(), now.size());
+}
+
+Rect Renderer::ChangedArea(const DrawCommand* before, const unsigned* beforeVersions, const DrawCommand* now, size_t count) const
+{
+    std::optional<Rect> area = Rect {};
+    for (size_t i = 0; i < count; ++i) {
         if (!SameCommand(before[i], beforeVersions[i], now[i])) {
-            damage = Union(damage, PixelBounds(before[i]));
-            damage = Union(damage, PixelBounds(now[i]));
+            area = Union(area, PixelBounds(before[i]));
+            area = Union(area, PixelBounds(now[i]));
         }
     }
-    return damage;
+    return *area;
 }
 
 std::optional<Rect> Renderer::Union(const std::optional<Rect>& a, Rect b)

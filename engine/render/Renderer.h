@@ -182,6 +182,9 @@ private:
     static bool SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now);
     // Output pixels to redraw: an empty rectangle when nothing changed, none for everything.
     std::optional<Rect> Damage(const DrawList& list) const;
+    // Output pixels where `now` differs from `before`, command by command (an empty rectangle
+    // when nowhere).
+    Rect ChangedArea(const DrawCommand* before, const unsigned* beforeVersions, const DrawCommand* now, size_t count) const;
     std::optional<Rect> DamageAgainst(const std::vector<DrawCommand>& before, const std::vector<unsigned>& beforeVersions,
         const DrawList& list) const;
     // The smallest rectangle holding both; none stays none.

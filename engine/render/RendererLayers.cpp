@@ -122,7 +122,6 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
     const size_t tileCount = static_cast<size_t>(std::ceil((y1 - y0) / LAYER_TILE));
     cache.tiles.resize(tileCount);
     SDL_Renderer* renderer = Handle();
-    const Vector2 savedOffset = mOffset;
     for (size_t t = 0; t < tileCount; ++t) {
         LayerTile& tile = cache.tiles[t];
         const float top = y0 + static_cast<float>(t) * LAYER_TILE;
@@ -293,18 +292,12 @@ void Renderer::FindPieces(LayerTile& tile)
 size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
 {
     if (mBackdrop.tiles.size() == 1 && mBackdrop.commands.size() == count) {
-        std::optional<Rect> damage = Rect {};
-        for (size_t i = 0; i < count; ++i) {
-            if (!SameCommand(mBackdrop.commands[i], mBackdrop.versions[i], commands[i])) {
-                damage = Union(damage, PixelBounds(mBackdrop.commands[i]));
-                damage = Union(damage, PixelBounds(commands[i]));
-            }
-        }
-        if (damage->width <= 0 || damage->height <= 0)
+        const Rect damage = ChangedArea(mBackdrop.commands.data(), mBackdrop.versions.data(), commands, count);
+        if (damage.width <= 0 || damage.height <= 0)
             return count;
         const LayerTile& tile = mBackdrop.tiles.front();
-        if (damage->width * damage->height <= 0.5f * tile.pixels.width * tile.pixels.height) {
-            RedrawBackdrop(commands, count, *damage, background);
+        if (damage.width * damage.height <= 0.5f * tile.pixels.width * tile.pixels.height) {
+            RedrawBackdrop(commands, count, damage, background);
             return count;
         }
     }
@@ -312,18 +305,11 @@ size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const
     // button that opened the page still fading from pressed): the backdrop is that frame with
     // the changed part drawn anew.
     if (mBackdrop.tiles.empty() && count == mLastRaw.size()) {
-        std::optional<Rect> damage = Rect {};
-        for (size_t i = 0; i < count && damage; ++i) {
-            if (!SameCommand(mLastRaw[i], mLastRawVersions[i], commands[i])) {
-                damage = Union(damage, PixelBounds(mLastRaw[i]));
-                damage = Union(damage, PixelBounds(commands[i]));
-            }
-        }
+        const Rect damage = ChangedArea(mLastRaw.data(), mLastRawVersions.data(), commands, count);
         const Rect view = CanvasViewport();
-        if (damage && damage->width * damage->height <= 0.5f * view.width * view.height
-            && CopyBackdrop(commands, count, background, letterbox)) {
-            if (damage->width > 0 && damage->height > 0)
-                RedrawBackdrop(commands, count, *damage, background);
+        if (damage.width * damage.height <= 0.5f * view.width * view.height && CopyBackdrop(commands, count, background, letterbox)) {
+            if (damage.width > 0 && damage.height > 0)
+                RedrawBackdrop(commands, count, damage, background);
             return count;
         }
     }
