@@ -101,15 +101,16 @@ TEST_F(UrlOpenerTest, WithTheBrowserOffTheAddressIsOnlyLogged)
 TEST_F(UrlOpenerTest, AnOpenerThatExitsWithAFailureIsReportedOnce)
 {
     test::TempDataDir bin;
-    const auto write = [&](const char* name, const char* status) {
-        const std::filesystem::path file = bin / name;
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // Each opener in a folder of its own, first in the search path: the shell that runs one
+    // reads its file by name after it started.
+    const auto useOpener = [&](const char* folder, const char* status) {
+        std::filesystem::create_directories(bin / folder);
+        const std::filesystem::path file = bin / folder / "xdg-open";
         std::ofstream(file) << "#!/bin/sh\nexit " << status << "\n";
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        setenv("PATH", ((bin / folder).string() + ":" + savedPath).c_str(), 1);
     };
-    write("xdg-open", "3");
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.Path().string() + ":" + savedPath).c_str(), 1);
-    UrlOpener::SetSpawner({});
     const auto failures = [] {
         std::vector<std::string> failed;
         for (int i = 0; i < 10000 && failed.empty(); ++i) {
@@ -118,14 +119,16 @@ TEST_F(UrlOpenerTest, AnOpenerThatExitsWithAFailureIsReportedOnce)
         }
         return failed;
     };
+    UrlOpener::SetSpawner({});
+    useOpener("missing-browser", "3");
     ASSERT_TRUE(UrlOpener::Open("https://example.org/a"));
     EXPECT_EQ(failures(), (std::vector<std::string> { "https://example.org/a" }));
     EXPECT_TRUE(UrlOpener::TakeFailures().empty());
 
     // One that succeeds is no failure.
-    write("xdg-open", "0");
+    useOpener("browser", "0");
     ASSERT_TRUE(UrlOpener::Open("https://example.org/b"));
-    write("xdg-open", "4");
+    useOpener("failed-browser", "4");
     ASSERT_TRUE(UrlOpener::Open("https://example.org/c"));
     EXPECT_EQ(failures(), (std::vector<std::string> { "https://example.org/c" }));
     setenv("PATH", savedPath.c_str(), 1);
