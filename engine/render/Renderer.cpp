@@ -88,6 +88,7 @@ void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
         damage = RetainedDamage(list, background, letterbox);
     }
     RememberRaw(raw);
+    mShown = { true, !raw.Layers().empty(), background, letterbox };
     mLastComposed = !raw.Layers().empty();
     mLastComposedInexact = mComposedInexact;
     if (damage && (damage->width <= 0 || damage->height <= 0)) {
@@ -376,6 +377,18 @@ void Renderer::Invalidate()
 {
     mLastValid = false;
     mLast.clear();
+    mShown.valid = false;
+}
+
+bool Renderer::Shows(const DrawList& list, Color background, Color letterbox) const
+{
+    // A cached layer may be drawn differently from one frame to the next while its list stays
+    // the same (a layer that stopped is then drawn directly): it is never taken as shown.
+    if (!mShown.valid || !list.Layers().empty() || mShown.layers || !(mShown.background == background)
+        || !(mShown.letterbox == letterbox))
+        return false;
+    const std::optional<Rect> damage = DamageAgainst(mLastRaw, mLastRawVersions, list);
+    return damage && (damage->width <= 0 || damage->height <= 0);
 }
 
 void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,

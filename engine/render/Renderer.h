@@ -67,6 +67,9 @@ public:
     unsigned LayerRedraws() const { return mLayerRedraws; }
     // The next frame is drawn whole.
     void Invalidate();
+    // Whether the output already shows `list` as the last Draw left it, so that drawing and
+    // presenting it again would change nothing; false after Invalidate.
+    bool Shows(const DrawList& list, Color background, Color letterbox) const;
 
 protected:
     // Throws std::runtime_error with SDL's reason when `renderer` is empty.
@@ -227,6 +230,13 @@ private:
     DrawList mComposed;
     std::vector<DrawCommand> mLastRaw; // the last frame as asked for, before layers were composed
     std::vector<unsigned> mLastRawVersions;
+    // What else the last Draw was asked for, for Shows.
+    struct Shown {
+        bool valid = false;
+        bool layers = false;
+        Color background;
+        Color letterbox;
+    } mShown;
     unsigned mLayerRedraws = 0;
     bool mPremultipliedTiles = false; // tiles composited with their colours multiplied by alpha
     unsigned mFrameNumber = 0;
