@@ -26,7 +26,7 @@ TEST_F(SettingCtrlTest, WithNoBandTheLineSaysDisconnectedWithoutBatteryOrBandBut
     EXPECT_FALSE(Find("BatteryIcon")->ActiveSelf());
     EXPECT_FALSE(Find("DeviceButton")->ActiveSelf());
     EXPECT_EQ(TextOf("VersionText"), "Ver. " + DeploymentSettings::Get().version);
-    EXPECT_EQ(menu->StepAimText->GetText(), "10000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "10,000");
 }
 
 TEST_F(SettingCtrlTest, ConnectedBandShowsItsNameAndBatteryAndOpensTheBandSettings)
@@ -57,7 +57,7 @@ TEST_F(SettingCtrlTest, GoalDialogConfirmedUnchangedStillSavesAndSendsTheProfile
     EXPECT_EQ(Band().Count("WritePersonInfo"), writesBefore + 1);
     ASSERT_TRUE(Band().GetStoredPersonInfo().has_value());
     EXPECT_EQ(Band().GetStoredPersonInfo()->stepAim, 10000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "10000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "10,000");
 }
 
 TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
@@ -72,7 +72,7 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "12000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "12,000");
     EXPECT_EQ(Band().GetStoredPersonInfo()->stepAim, 12000);
 
     // Cancel: back to IDLE, nothing saved or written.
@@ -86,7 +86,7 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "12000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "12,000");
     EXPECT_EQ(Band().Count("WritePersonInfo"), writes);
 }
 
