@@ -1,6 +1,8 @@
 #include "tools/account-server/AccountService.h"
 #include "tools/account-server/Secrets.h"
 
+#include "tests/support/server/TestDatabase.h"
+
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ nlohmann::ordered_json Parse(const std::string& body) { return nlohmann::ordered
 
 class AccountServiceTest : public ::testing::Test {
 protected:
-    AccountServiceTest() : mService(mStore, Options()) { Clock::SetUnix(1700000000); }
+    AccountServiceTest() : mService(*mStore, Options()) { Clock::SetUnix(1700000000); }
     ~AccountServiceTest() override { Clock::UseSystem(); }
 
     static ServiceOptions Options()
@@ -63,7 +65,7 @@ protected:
         return Parse(reply.body)["errors"].get<std::vector<std::string>>();
     }
 
-    AccountStore mStore { ":memory:" };
+    std::unique_ptr<AccountStore> mStore = test::NewTestStore();
     AccountService mService;
 };
 
@@ -77,14 +79,14 @@ TEST_F(AccountServiceTest, SignUpAnswersAFreshCredentialAndStoresOnlyHashes)
     EXPECT_EQ(credential.size(), 64U);
     EXPECT_TRUE(body["errors"].empty());
 
-    const auto account = mStore.FindByMail("TARO@example.com");
+    const auto account = mStore->FindByMail("TARO@example.com");
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, "Taro");
     EXPECT_EQ(account->passwordIterations, 1000);
     EXPECT_EQ(account->passwordHash.size(), 32U);
     EXPECT_EQ(std::string(account->passwordHash.begin(), account->passwordHash.end()).find("password1"),
         std::string::npos);
-    EXPECT_TRUE(mStore.HasCredential(account->id, Secrets::HashToken(credential)));
+    EXPECT_TRUE(mStore->HasCredential(account->id, Secrets::HashToken(credential)));
 }
 
 TEST_F(AccountServiceTest, SignUpValidationVocabulary)
@@ -122,7 +124,7 @@ TEST_F(AccountServiceTest, SignUpValidationVocabulary)
                       "00:00:00:00:00:00"))
                   .status,
         200);
-    EXPECT_TRUE(mStore.FindByMail("k@example.com") && !mStore.FindByMail("bad"));
+    EXPECT_TRUE(mStore->FindByMail("k@example.com") && !mStore->FindByMail("bad"));
 }
 
 TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
@@ -144,7 +146,7 @@ TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
         missing.erase("client_key");
         EXPECT_EQ(Errors(Put(path, missing)), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
     }
-    EXPECT_FALSE(mStore.FindByMail("new@example.com"));
+    EXPECT_FALSE(mStore->FindByMail("new@example.com"));
 }
 
 TEST_F(AccountServiceTest, DuplicateAddressIgnoresLetterCase)
@@ -203,7 +205,7 @@ nlohmann::ordered_json Sleep(int64_t date, int64_t down, const std::string& line
 TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdatesTheProfile)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     EXPECT_EQ(Parse(Put(AccountService::MOST_RECENT_PATH, Identity(credential)).body).dump(),
         R"({"origin_date_time":0,"sleep_date_time":0})");
 
@@ -219,12 +221,12 @@ TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdat
     body["sleep_data_set"] = { Sleep(86400, 90000, "9999") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto origin = mStore.OriginRecords(account.id);
+    const auto origin = mStore->OriginRecords(account.id);
     ASSERT_EQ(origin.size(), 3U);
     EXPECT_EQ(origin[1].date_time, 1300);
     EXPECT_EQ(origin[1].step, 20);
     EXPECT_FLOAT_EQ(origin[1].cal, 1.5F);
-    const auto sleep = mStore.SleepRecords(account.id);
+    const auto sleep = mStore->SleepRecords(account.id);
     ASSERT_EQ(sleep.size(), 2U);
     EXPECT_EQ(sleep[0].sleep_line, "9999");
     EXPECT_EQ(sleep[1].sleep_line, "45");
@@ -290,14 +292,14 @@ TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)
         const auto status = Parse(Put(AccountService::STATUS_PATH, Identity(credential)).body);
         for (const auto& [key, value] : expected.items())
             EXPECT_EQ(status[key], value) << c.what << ": " << key;
-        EXPECT_EQ(mStore.FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
+        EXPECT_EQ(mStore->FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
     }
 }
 
 TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     auto body = Identity(credential);
     body["origin_data_set"] = { Origin(1000, 1) };
     body["mac_addr"] = "12345";
@@ -305,7 +307,7 @@ TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
     body["mac_addr"] = "";
     body["origin_data_set"] = { Origin(1000, 1), { { "date_time", "yesterday" } } };
     EXPECT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 400);
-    EXPECT_TRUE(mStore.OriginRecords(account.id).empty());
+    EXPECT_TRUE(mStore->OriginRecords(account.id).empty());
 }
 
 TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
@@ -319,11 +321,11 @@ TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
     body["sleep_data_set"] = { Sleep(86400, 90000, "1' OR '1'='1") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto account = mStore.FindByMail(mail);
+    const auto account = mStore->FindByMail(mail);
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, name);
-    EXPECT_EQ(mStore.SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
-    EXPECT_FALSE(mStore.FindByMail("' OR '1'='1"));
+    EXPECT_EQ(mStore->SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
+    EXPECT_FALSE(mStore->FindByMail("' OR '1'='1"));
     EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity("' OR '1'='1", mail))),
         std::vector<std::string> { "CREDENTIAL_INVALID" });
 }
@@ -440,11 +442,11 @@ TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAc
 // depend on how busy the machine is.
 TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddressCosts)
 {
-    AccountStore store(":memory:");
+    const auto store = test::NewTestStore();
     ServiceOptions options;
     options.clientKey = KEY;
     options.pbkdf2Iterations = 2000;
-    AccountService service(store, options);
+    AccountService service(*store, options);
     nlohmann::ordered_json signUp = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
         { "password", "password1" }, { "name", "Taro" }, { "mac_addr", "" } };
     ASSERT_EQ(service.Handle("PUT", AccountService::SIGNUP_PATH, signUp.dump()).status, 200);
