@@ -79,7 +79,19 @@ public:
     virtual std::optional<int64_t> CreateAccount(const Account& account) = 0;
 
     virtual void AddCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t unixNow) = 0;
-    virtual bool HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash) = 0;
+    // Only a credential issued at or after `issuedAfter` (Unix seconds) counts; older ones expired.
+    virtual bool HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t issuedAfter = 0) = 0;
+    // Refuses that credential from now on; the account's others stay valid.
+    virtual void RevokeCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash) = 0;
+    // One transaction: the new password hash replaces the old one, every credential of the
+    // account is revoked and `tokenHash` is the only one left.
+    virtual void ChangePassword(int64_t accountId, const std::vector<uint8_t>& passwordHash,
+        const std::vector<uint8_t>& passwordSalt, int passwordIterations, const std::vector<uint8_t>& tokenHash,
+        int64_t unixNow)
+        = 0;
+    // One transaction: the account, its credentials, its profile and every record it uploaded.
+    // The address is free for a new sign-up afterwards.
+    virtual void DeleteAccount(int64_t accountId) = 0;
 
     // Newest 5-minute time and sleep day of the account; 0 when none.
     virtual RetRecentDate MostRecent(int64_t accountId) = 0;
@@ -91,6 +103,12 @@ public:
 
     virtual std::vector<OriginData> OriginRecords(int64_t accountId) = 0;
     virtual std::vector<SleepData> SleepRecords(int64_t accountId) = 0;
+    // One page of the account's records in key order, strictly after the given key, so that a
+    // reader can walk any number of them in bounded memory.
+    virtual std::vector<OriginData> OriginRecordsAfter(int64_t accountId, int64_t afterDateTime, size_t limit) = 0;
+    virtual std::vector<SleepData> SleepRecordsAfter(int64_t accountId, int64_t afterDate, int64_t afterSleepDown,
+        size_t limit)
+        = 0;
 
     // One transaction that holds the entries of `keys` against every other writer: they are
     // read (a missing one with a zero count), handed to `update`, and what it leaves is written

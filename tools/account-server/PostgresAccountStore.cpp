@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace nv::account {
@@ -398,12 +400,46 @@ void PostgresAccountStore::AddCredential(int64_t accountId, const std::vector<ui
     });
 }
 
-bool PostgresAccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash)
+bool PostgresAccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t issuedAfter)
 {
     return With([&](Session& s) {
-        const Result r
-            = s.Run("SELECT 1 FROM credential WHERE token_hash = $1 AND account_id = $2", Bind(tokenHash, accountId));
+        const Result r = s.Run("SELECT 1 FROM credential WHERE token_hash = $1 AND account_id = $2 AND created_at >= $3",
+            Bind(tokenHash, accountId, issuedAfter));
         return PQntuples(r.get()) > 0;
+    });
+}
+
+void PostgresAccountStore::RevokeCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash)
+{
+    With([&](Session& s) {
+        s.Run("DELETE FROM credential WHERE token_hash = $1 AND account_id = $2", Bind(tokenHash, accountId));
+    });
+}
+
+void PostgresAccountStore::ChangePassword(int64_t accountId, const std::vector<uint8_t>& passwordHash,
+    const std::vector<uint8_t>& passwordSalt, int passwordIterations, const std::vector<uint8_t>& tokenHash,
+    int64_t unixNow)
+{
+    With([&](Session& s) {
+        Session::Transaction transaction(s);
+        s.Run("UPDATE account SET password_hash = $2, password_salt = $3, password_iterations = $4 WHERE id = $1",
+            Bind(accountId, passwordHash, passwordSalt, static_cast<int32_t>(passwordIterations)));
+        s.Run("DELETE FROM credential WHERE account_id = $1", Bind(accountId));
+        s.Run("INSERT INTO credential (token_hash, account_id, created_at) VALUES ($1, $2, $3)",
+            Bind(tokenHash, accountId, unixNow));
+        transaction.Commit();
+    });
+}
+
+void PostgresAccountStore::DeleteAccount(int64_t accountId)
+{
+    With([&](Session& s) {
+        Session::Transaction transaction(s);
+        s.Run("DELETE FROM origin_data WHERE account_id = $1", Bind(accountId));
+        s.Run("DELETE FROM sleep_data WHERE account_id = $1", Bind(accountId));
+        s.Run("DELETE FROM credential WHERE account_id = $1", Bind(accountId));
+        s.Run("DELETE FROM account WHERE id = $1", Bind(accountId));
+        transaction.Commit();
     });
 }
 
@@ -466,12 +502,33 @@ void PostgresAccountStore::StoreUpload(int64_t accountId, const std::vector<Orig
     });
 }
 
+namespace {
+
+constexpr const char* ORIGIN_COLUMNS = "SELECT date_time, rate, step, sport, high, low, cal, dis FROM origin_data ";
+constexpr const char* SLEEP_COLUMNS = "SELECT date, sleep_quality, wake_count, deep_sleep_time, low_sleep_time, "
+                                      "all_sleep_time, sleep_line, sleep_down, sleep_up FROM sleep_data ";
+
+int64_t Limit(size_t limit) { return static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX)); }
+
+} // namespace
+
 std::vector<OriginData> PostgresAccountStore::OriginRecords(int64_t accountId)
 {
+    return OriginRecordsAfter(accountId, INT64_MIN, SIZE_MAX);
+}
+
+std::vector<SleepData> PostgresAccountStore::SleepRecords(int64_t accountId)
+{
+    return SleepRecordsAfter(accountId, INT64_MIN, INT64_MIN, SIZE_MAX);
+}
+
+std::vector<OriginData> PostgresAccountStore::OriginRecordsAfter(int64_t accountId, int64_t afterDateTime, size_t limit)
+{
     return With([&](Session& s) {
-        const Result r = s.Run("SELECT date_time, rate, step, sport, high, low, cal, dis FROM origin_data "
-                               "WHERE account_id = $1 ORDER BY date_time",
-            Bind(accountId));
+        const Result r = s.Run((std::string(ORIGIN_COLUMNS)
+                                   + "WHERE account_id = $1 AND date_time > $2 ORDER BY date_time LIMIT $3")
+                                   .c_str(),
+            Bind(accountId, afterDateTime, Limit(limit)));
         std::vector<OriginData> records;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             OriginData d;
@@ -489,13 +546,15 @@ std::vector<OriginData> PostgresAccountStore::OriginRecords(int64_t accountId)
     });
 }
 
-std::vector<SleepData> PostgresAccountStore::SleepRecords(int64_t accountId)
+std::vector<SleepData> PostgresAccountStore::SleepRecordsAfter(int64_t accountId, int64_t afterDate,
+    int64_t afterSleepDown, size_t limit)
 {
     return With([&](Session& s) {
-        const Result r = s.Run("SELECT date, sleep_quality, wake_count, deep_sleep_time, low_sleep_time, "
-                               "all_sleep_time, sleep_line, sleep_down, sleep_up FROM sleep_data WHERE account_id = $1 "
-                               "ORDER BY date, sleep_down",
-            Bind(accountId));
+        const Result r = s.Run((std::string(SLEEP_COLUMNS)
+                                   + "WHERE account_id = $1 AND (date > $2 OR (date = $2 AND sleep_down > $3)) "
+                                     "ORDER BY date, sleep_down LIMIT $4")
+                                   .c_str(),
+            Bind(accountId, afterDate, afterSleepDown, Limit(limit)));
         std::vector<SleepData> records;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             SleepData d;
