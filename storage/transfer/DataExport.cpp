@@ -87,7 +87,7 @@ public:
 
     void Band(const fs::path& file);
     void Weights(const fs::path& file);
-    void Profile();
+    void Profile(const SaveData::Profile& profile);
     void Readme();
 
     std::vector<DataExport::FileCount> files;
@@ -257,12 +257,12 @@ void Exporter::Weights(const fs::path& file)
     Finish(DataExport::WEIGHT_FILE, *out);
 }
 
-void Exporter::Profile()
+void Exporter::Profile(const SaveData::Profile& p)
 {
     auto out = Open(DataExport::PROFILE_FILE, DataExport::ProfileHeader());
     // The account's mail address and credential stay out: they are the account's, not the
     // person's measurements, and the credential is a secret.
-    const auto profile = SaveData::GetProfile();
+    const SaveData::Profile* profile = &p;
     out->Field(profile->name);
     out->Separator();
     out->Field(profile->company);
@@ -360,7 +360,7 @@ DataExport::Result DataExport::Run(const Options& options)
         const fs::path dataDir = AppPaths::DataDir();
         exporter.Band(dataDir / NorvaneDB::DB_NAME);
         exporter.Weights(dataDir / WEIGHT_DB);
-        exporter.Profile();
+        exporter.Profile(options.profile ? *options.profile : *SaveData::GetProfile());
         exporter.Readme();
         // An empty folder in the way goes: rename puts a folder only in the place of an empty one.
         fs::rename(partial, out, ec);

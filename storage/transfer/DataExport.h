@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/savedata/SaveData.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,6 +37,8 @@ public:
         std::filesystem::path out; // a folder that does not exist yet, or an empty one
         std::optional<int64_t> from; // Unix seconds, included; none: from the oldest row
         std::optional<int64_t> until; // Unix seconds, excluded; none: up to the newest row
+        // The profile to write; none: the preferences' (read on the calling thread).
+        std::optional<SaveData::Profile> profile;
     };
 
     struct FileCount {
