@@ -110,6 +110,12 @@ bool NorvaneDB::OpenStore()
     }
     try {
         CheckSchema();
+        // What a file that cannot be written holds is shown as it stands, without an upgrade.
+        if (mDB->IsReadOnly()) {
+            if (!SqliteDatabase::IsReadOnlyProcess())
+                mFaults.ReadOnly(*mDB);
+            return true;
+        }
         UpgradeDB();
         CreateUploadPending();
         return true;

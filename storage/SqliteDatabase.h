@@ -77,6 +77,9 @@ public:
     // replaced and queries stay on the damaged file).
     std::optional<std::filesystem::path> SetAsideAndRecreate();
     const std::filesystem::path& GetPath() const { return mPath; }
+    // True once the file was opened to read only: its folder or the file cannot be written.
+    // Queries answer from it as it stands; writes fail with SQLITE_READONLY.
+    bool IsReadOnly() const { return mReadOnly; }
     MODE GetMode() const { return mMode; }
 
     // Runs the first statement of `query` (the rest of the text is ignored) that returns no rows,
@@ -148,6 +151,10 @@ public:
     // The mode of instances made with the one-argument constructor (benchmarks compare both).
     static void SetDefaultMode(MODE mode);
     static MODE GetDefaultMode();
+    // A process that only reads (a listing on the command line) opens every store file to read
+    // only, so that nothing it meets, a damaged file included, is changed.
+    static void SetReadOnlyProcess(bool readOnly);
+    static bool IsReadOnlyProcess();
 
 private:
     struct ConnectionCloser {
@@ -167,6 +174,8 @@ private:
     SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE mode);
     void ProvideFile(const std::string& dbName);
     void Open();
+    void OpenWith(bool readOnly);
+    bool CanOnlyRead() const;
     // A prepared statement for `query`: a kept one when `reuse`, else a fresh one.
     StatementPtr Acquire(sqlite3* db, std::string_view query, bool reuse);
     // Hands a statement back: kept for the next call when `reuse`, else finalized (which may
@@ -181,6 +190,7 @@ private:
     std::optional<SqliteException> mProvideError;
     // Only OpenFile's instances may create the file; the stores' files come from templates.
     bool mCreate = false;
+    bool mReadOnly = false;
     std::unique_ptr<sqlite3, ConnectionCloser> mConnection;
     // Declared after the connection: destroyed, and so finalized, before it closes.
     std::vector<CachedStatement> mStatementCache;

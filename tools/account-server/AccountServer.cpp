@@ -79,6 +79,7 @@ std::string CommandLine::Usage()
 {
     return "usage: norvane-account-server --cert CERT --key KEY (--client-key KEY | --client-key-file FILE)\n"
            "                              [--port P] [--db FILE] [--host ADDRESS] [--pbkdf2-iterations N]\n"
+           "                              [--credential-days N]\n"
            "\n"
            "  --port P                 port to answer on (default 8443; 0 picks a free one)\n"
            "  --db FILE                SQLite file of accounts and uploads (default norvane-account-server.db)\n"
@@ -88,6 +89,7 @@ std::string CommandLine::Usage()
            "                           without either, the key is taken from $NORVANE_CLIENT_KEY\n"
            "  --host ADDRESS           address to listen on (default 127.0.0.1, loopback only)\n"
            "  --pbkdf2-iterations N    password hashing cost for new accounts (default and minimum 600000)\n"
+           "  --credential-days N      days a credential stays valid after sign-in (default 365)\n"
            "  --help                   this text\n";
 }
 
@@ -133,6 +135,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
             if (!n || *n < Secrets::DEFAULT_PBKDF2_ITERATIONS)
                 return fail("--pbkdf2-iterations needs a number of at least 600000");
             options.service.pbkdf2Iterations = *n;
+        } else if (arg == "--credential-days") {
+            const auto days = ParseInt(value);
+            if (!days || *days < 1 || *days > MAX_CREDENTIAL_DAYS)
+                return fail("--credential-days needs a number from 1 to " + std::to_string(MAX_CREDENTIAL_DAYS));
+            options.service.credentialDays = *days;
         } else {
             return fail("unknown argument " + arg);
         }
@@ -183,7 +190,27 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
-        response.set_content(reply.body, "application/json");
+        if (!reply.stream) {
+            response.set_content(reply.body, "application/json");
+            return;
+        }
+        // Sent in chunks as the store is read; a failure part way ends the connection, so the
+        // client never takes a cut-off body for a whole one.
+        response.set_chunked_content_provider("application/json",
+            [stream = reply.stream](size_t, httplib::DataSink& sink) mutable {
+                std::string piece;
+                bool more = false;
+                try {
+                    more = stream(piece);
+                } catch (const std::exception&) {
+                    return false;
+                }
+                if (!piece.empty() && !sink.write(piece.data(), piece.size()))
+                    return false;
+                if (!more)
+                    sink.done();
+                return true;
+            });
     };
     // Every method reaches the service, which answers 404 and 405 itself.
     const std::string any = ".*";

@@ -45,6 +45,8 @@ struct CommandLine {
     std::string error;
 
     static constexpr const char* CLIENT_KEY_ENV = "NORVANE_CLIENT_KEY";
+    // A hundred years: beyond it the lifetime in seconds would not be a useful bound.
+    static constexpr int MAX_CREDENTIAL_DAYS = 36500;
     static std::string Usage();
     // `getEnv` reads the environment (tests pass their own).
     static CommandLine Parse(const std::vector<std::string>& args,

@@ -2,7 +2,12 @@
 
 #include "storage/SqliteDatabase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <utility>
 
 namespace nv::account {
@@ -136,10 +141,82 @@ std::vector<uint8_t> Blob(const DataRow& row, size_t column)
     return value ? *value : std::vector<uint8_t>();
 }
 
+constexpr const char* ORIGIN_COLUMNS = "CAST(date_time AS TEXT), rate, step, sport, high, low, cal, dis";
+constexpr const char* SLEEP_COLUMNS = "CAST(date AS TEXT), sleep_quality, wake_count, deep_sleep_time, "
+                                      "low_sleep_time, all_sleep_time, sleep_line, CAST(sleep_down AS TEXT), "
+                                      "CAST(sleep_up AS TEXT)";
+
+std::vector<OriginData> OriginRows(const std::optional<DataTable>& table)
+{
+    std::vector<OriginData> records;
+    if (!table)
+        return records;
+    records.reserve(table->Rows.size());
+    for (const DataRow& row : table->Rows) {
+        OriginData r;
+        r.date_time = Int64(row, 0);
+        r.rate = Int32(row, 1);
+        r.step = Int32(row, 2);
+        r.sport = Int32(row, 3);
+        r.high = Int32(row, 4);
+        r.low = Int32(row, 5);
+        r.cal = static_cast<float>(Real(row, 6));
+        r.dis = static_cast<float>(Real(row, 7));
+        records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<SleepData> SleepRows(const std::optional<DataTable>& table)
+{
+    std::vector<SleepData> records;
+    if (!table)
+        return records;
+    records.reserve(table->Rows.size());
+    for (const DataRow& row : table->Rows) {
+        SleepData r;
+        r.date = Int64(row, 0);
+        r.sleep_quality = Int32(row, 1);
+        r.wake_count = Int32(row, 2);
+        r.deep_sleep_time = Int32(row, 3);
+        r.low_sleep_time = Int32(row, 4);
+        r.all_sleep_time = Int32(row, 5);
+        r.sleep_line = Text(row, 6);
+        r.sleep_down = Int64(row, 7);
+        r.sleep_up = Int64(row, 8);
+        records.push_back(r);
+    }
+    return records;
+}
+
+int64_t Limit(size_t limit) { return static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX)); }
+
+// The file holds password and credential hashes and every account's health records: it is made
+// for the owner alone, and an older file that others could read is closed to them. SQLite gives
+// the log and its index the database's mode.
+void RestrictToOwner(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    if (file.empty() || file == ":memory:" || file.starts_with("file:"))
+        return;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : { "", "-wal", "-shm", "-journal" }) {
+        std::error_code ec;
+        const fs::path path = file + suffix;
+        const auto status = fs::status(path, ec);
+        if (!ec && fs::is_regular_file(status)
+            && (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+    }
+}
+
 } // namespace
 
 AccountStore::AccountStore(const std::string& file)
 {
+    RestrictToOwner(file);
     try {
         mDb = SqliteDatabase::OpenFile(file);
         // Statements on account_id rely on the cascade; the pragma holds per connection.
@@ -211,12 +288,48 @@ void AccountStore::AddCredential(int64_t accountId, const std::vector<uint8_t>& 
     transaction.Commit();
 }
 
-bool AccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash)
+bool AccountStore::HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t issuedAfter)
 {
     std::lock_guard lock(mMutex);
     const auto table = mDb->ExecuteQuery(
-        "SELECT 1 FROM credential WHERE token_hash = ?1 AND account_id = ?2", Params(tokenHash, accountId));
+        "SELECT 1 FROM credential WHERE token_hash = ?1 AND account_id = ?2 AND created_at >= ?3",
+        Params(tokenHash, accountId, issuedAfter));
     return table && !table->Rows.empty();
+}
+
+void AccountStore::RevokeCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash)
+{
+    std::lock_guard lock(mMutex);
+    mDb->ExecuteNonQuery(
+        "DELETE FROM credential WHERE token_hash = ?1 AND account_id = ?2", Params(tokenHash, accountId));
+}
+
+void AccountStore::ChangePassword(int64_t accountId, const std::vector<uint8_t>& passwordHash,
+    const std::vector<uint8_t>& passwordSalt, int passwordIterations, const std::vector<uint8_t>& tokenHash,
+    int64_t unixNow)
+{
+    std::lock_guard lock(mMutex);
+    Transaction transaction(*mDb);
+    mDb->ExecuteNonQuery(
+        "UPDATE account SET password_hash = ?2, password_salt = ?3, password_iterations = ?4 WHERE id = ?1",
+        Params(accountId, passwordHash, passwordSalt, passwordIterations));
+    mDb->ExecuteNonQuery("DELETE FROM credential WHERE account_id = ?1", Params(accountId));
+    mDb->ExecuteNonQuery("INSERT INTO credential (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)",
+        Params(tokenHash, accountId, unixNow));
+    transaction.Commit();
+}
+
+void AccountStore::DeleteAccount(int64_t accountId)
+{
+    std::lock_guard lock(mMutex);
+    Transaction transaction(*mDb);
+    // Each table by name: a file made before the cascade was declared, or a connection without
+    // the pragma, would keep orphans.
+    mDb->ExecuteNonQuery("DELETE FROM origin_data WHERE account_id = ?1", Params(accountId));
+    mDb->ExecuteNonQuery("DELETE FROM sleep_data WHERE account_id = ?1", Params(accountId));
+    mDb->ExecuteNonQuery("DELETE FROM credential WHERE account_id = ?1", Params(accountId));
+    mDb->ExecuteNonQuery("DELETE FROM account WHERE id = ?1", Params(accountId));
+    transaction.Commit();
 }
 
 RetRecentDate AccountStore::MostRecent(int64_t accountId)
@@ -272,52 +385,36 @@ std::vector<OriginData> AccountStore::OriginRecords(int64_t accountId)
 {
     std::lock_guard lock(mMutex);
     const auto table = mDb->ExecuteQuery(
-        "SELECT CAST(date_time AS TEXT), rate, step, sport, high, low, cal, dis FROM origin_data "
-        "WHERE account_id = ?1 ORDER BY date_time",
+        std::string("SELECT ") + ORIGIN_COLUMNS + " FROM origin_data WHERE account_id = ?1 ORDER BY date_time",
         Params(accountId));
-    std::vector<OriginData> records;
-    if (!table)
-        return records;
-    for (const DataRow& row : table->Rows) {
-        OriginData r;
-        r.date_time = Int64(row, 0);
-        r.rate = Int32(row, 1);
-        r.step = Int32(row, 2);
-        r.sport = Int32(row, 3);
-        r.high = Int32(row, 4);
-        r.low = Int32(row, 5);
-        r.cal = static_cast<float>(Real(row, 6));
-        r.dis = static_cast<float>(Real(row, 7));
-        records.push_back(r);
-    }
-    return records;
+    return OriginRows(table);
 }
 
 std::vector<SleepData> AccountStore::SleepRecords(int64_t accountId)
 {
     std::lock_guard lock(mMutex);
     const auto table = mDb->ExecuteQuery(
-        "SELECT CAST(date AS TEXT), sleep_quality, wake_count, deep_sleep_time, low_sleep_time, all_sleep_time, "
-        "sleep_line, CAST(sleep_down AS TEXT), CAST(sleep_up AS TEXT) FROM sleep_data WHERE account_id = ?1 "
-        "ORDER BY date, sleep_down",
+        std::string("SELECT ") + SLEEP_COLUMNS + " FROM sleep_data WHERE account_id = ?1 ORDER BY date, sleep_down",
         Params(accountId));
-    std::vector<SleepData> records;
-    if (!table)
-        return records;
-    for (const DataRow& row : table->Rows) {
-        SleepData r;
-        r.date = Int64(row, 0);
-        r.sleep_quality = Int32(row, 1);
-        r.wake_count = Int32(row, 2);
-        r.deep_sleep_time = Int32(row, 3);
-        r.low_sleep_time = Int32(row, 4);
-        r.all_sleep_time = Int32(row, 5);
-        r.sleep_line = Text(row, 6);
-        r.sleep_down = Int64(row, 7);
-        r.sleep_up = Int64(row, 8);
-        records.push_back(r);
-    }
-    return records;
+    return SleepRows(table);
+}
+
+std::vector<OriginData> AccountStore::OriginRecordsAfter(int64_t accountId, int64_t afterDateTime, size_t limit)
+{
+    std::lock_guard lock(mMutex);
+    return OriginRows(mDb->ExecuteQuery(std::string("SELECT ") + ORIGIN_COLUMNS
+            + " FROM origin_data WHERE account_id = ?1 AND date_time > ?2 ORDER BY date_time LIMIT ?3",
+        Params(accountId, afterDateTime, Limit(limit))));
+}
+
+std::vector<SleepData> AccountStore::SleepRecordsAfter(int64_t accountId, int64_t afterDate, int64_t afterSleepDown,
+    size_t limit)
+{
+    std::lock_guard lock(mMutex);
+    return SleepRows(mDb->ExecuteQuery(std::string("SELECT ") + SLEEP_COLUMNS
+            + " FROM sleep_data WHERE account_id = ?1 AND (date > ?2 OR (date = ?2 AND sleep_down > ?3)) "
+              "ORDER BY date, sleep_down LIMIT ?4",
+        Params(accountId, afterDate, afterSleepDown, Limit(limit))));
 }
 
 } // namespace nv::account

@@ -63,7 +63,18 @@ public:
     std::optional<int64_t> CreateAccount(const Account& account);
 
     void AddCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t unixNow);
-    bool HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash);
+    // Only a credential issued at or after `issuedAfter` (Unix seconds) counts; older ones expired.
+    bool HasCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash, int64_t issuedAfter = 0);
+    // Refuses that credential from now on; the account's others stay valid.
+    void RevokeCredential(int64_t accountId, const std::vector<uint8_t>& tokenHash);
+    // One transaction: the new password hash replaces the old one, every credential of the
+    // account is revoked and `tokenHash` is the only one left.
+    void ChangePassword(int64_t accountId, const std::vector<uint8_t>& passwordHash,
+        const std::vector<uint8_t>& passwordSalt, int passwordIterations, const std::vector<uint8_t>& tokenHash,
+        int64_t unixNow);
+    // One transaction: the account, its credentials, its profile and every record it uploaded.
+    // The address is free for a new sign-up afterwards.
+    void DeleteAccount(int64_t accountId);
 
     // Newest 5-minute time and sleep day of the account; 0 when none.
     RetRecentDate MostRecent(int64_t accountId);
@@ -74,6 +85,10 @@ public:
 
     std::vector<OriginData> OriginRecords(int64_t accountId);
     std::vector<SleepData> SleepRecords(int64_t accountId);
+    // One page of the account's records in key order, strictly after the given key, so that a
+    // reader can walk any number of them in bounded memory.
+    std::vector<OriginData> OriginRecordsAfter(int64_t accountId, int64_t afterDateTime, size_t limit);
+    std::vector<SleepData> SleepRecordsAfter(int64_t accountId, int64_t afterDate, int64_t afterSleepDown, size_t limit);
 
     // Credentials kept per account; older ones are dropped at sign-in.
     static constexpr int MAX_CREDENTIALS = 20;

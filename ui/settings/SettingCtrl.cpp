@@ -16,7 +16,7 @@
 #include "ui/localization/scene/StringManager.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BatteryIcon.h"
+#include "ui/widgets/BatteryIcon.h"
 
 #include <algorithm>
 #include <chrono>

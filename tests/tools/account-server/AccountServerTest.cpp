@@ -171,6 +171,43 @@ TEST_F(AccountServerTest, SignUpSignInStatusAndUploadOverHttps)
     }
 }
 
+TEST_F(AccountServerTest, ExportStreamsWhatWasUploadedAndSignOutAndDeletionEndTheAccountsRights)
+{
+    const std::string key = ReferenceClientKey();
+    const std::string signUp = Put("/norvane/signup",
+        R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","password":"password1","name":"Ex","mac_addr":""})")
+                                   .body;
+    const std::string credential = nlohmann::json::parse(signUp)["credential"];
+    const std::string identity
+        = R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","credential":")" + credential + "\"";
+    // More records than one page of the export.
+    nlohmann::json origin = nlohmann::json::array();
+    for (int i = 0; i < 2100; ++i)
+        origin.push_back({ { "date_time", 600 + 300 * i }, { "rate", 60 + i % 40 }, { "step", i }, { "sport", 1 },
+            { "high", 0 }, { "low", 0 }, { "cal", 0.5 }, { "dis", 0.25 } });
+    for (size_t from = 0; from < origin.size(); from += 700) {
+        const nlohmann::json batch(origin.begin() + static_cast<long>(from),
+            origin.begin() + static_cast<long>(std::min(origin.size(), from + 700)));
+        ASSERT_EQ(Put("/norvane/upload", identity + R"(,"mac_addr":"","profile":{"height":160},"origin_data_set":)"
+                          + batch.dump() + R"(,"sleep_data_set":[]})")
+                      .status,
+            200);
+    }
+    const HttpResponse exported = Put("/norvane/export", identity + "}");
+    ASSERT_EQ(exported.status, 200) << exported.error;
+    const auto document = nlohmann::json::parse(exported.body);
+    EXPECT_EQ(document["origin_data_set"], origin);
+    EXPECT_EQ(document["profile"]["height"], 160);
+
+    EXPECT_EQ(Put("/norvane/signout", identity + "}").status, 200);
+    EXPECT_EQ(Put("/norvane/export", identity + "}").status, 422);
+    EXPECT_EQ(Put("/norvane/delete_account",
+                  R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","password":"password1"})")
+                  .status,
+        200);
+    EXPECT_FALSE(mServer->Store().FindByMail("ex@example.com"));
+}
+
 TEST_F(AccountServerTest, TransportAnswersOverHttps)
 {
     EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
@@ -291,6 +328,10 @@ TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
     EXPECT_EQ(full.options->host, "127.0.0.1");
     EXPECT_EQ(full.options->service.clientKey, "k1");
     EXPECT_EQ(full.options->service.pbkdf2Iterations, 600000);
+    EXPECT_EQ(full.options->service.credentialDays, 365);
+    EXPECT_EQ(CommandLine::Parse(with({ "--client-key", "k", "--credential-days", "30" }), noEnv)
+                  .options->service.credentialDays,
+        30);
 
     EXPECT_EQ(CommandLine::Parse(base, env).options->service.clientKey, "from-env");
 
@@ -307,6 +348,9 @@ TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
              with({ "--client-key", "k", "--port", "x" }),
              with({ "--client-key", "k", "--pbkdf2-iterations", "1000" }),
              with({ "--client-key", "k", "--bogus", "1" }),
+             with({ "--client-key", "k", "--credential-days", "0" }),
+             with({ "--client-key", "k", "--credential-days", "36501" }),
+             with({ "--client-key", "k", "--credential-days", "1.5" }),
              with({ "--client-key" }),
              with({ "--client-key-file", (dir.Path() / "missing").string() }),
          }) {

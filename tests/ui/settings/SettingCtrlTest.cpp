@@ -175,9 +175,22 @@ TEST_F(MovieGuideCtrlTest, FourLinksOpenTheirGuidesAndOtherNumbersNothing)
         EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
     }
     EXPECT_NE(opened[0].find("pairing.html"), std::string::npos);
+    EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 0);
     Back();
     Frames(30);
     EXPECT_FALSE(Find("MovieGuideCtrl")->ActiveSelf());
+}
+
+TEST_F(MovieGuideCtrlTest, ABrowserThatCannotStartIsToldWithAToast)
+{
+    StartConnected();
+    ASSERT_TRUE(Click("QuesButton"));
+    Frames(30);
+    Get<MovieGuideCtrl>("MovieGuideCtrl")->OpenUrl = [](const std::string&) { return false; };
+    ClearLog();
+    ASSERT_TRUE(Click("Link1Button"));
+    Frames(5);
+    EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 1);
 }
 
 TEST(GuideLinksTest, PagesInThePhonesLanguageElseEnglishAndWebAddressesAsTheyAre)
