@@ -1,5 +1,7 @@
 #include "app/norvane/AppOptions.h"
 
+#include "platform/services/AppLanguage.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -106,6 +108,11 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
         } else if (arg == "--lang") {
             if (!next(o.lang))
                 return r;
+            if (!AppLanguage::IsKnown(o.lang)) {
+                r.error = "--lang wants one of " + AppLanguage::KnownList() + " (or a locale such as ja_JP), not \""
+                    + o.lang + "\"";
+                return r;
+            }
         } else if (arg == "--server") {
             if (!next(o.server))
                 return r;

@@ -50,10 +50,11 @@ public:
         NAME_INVALID = 128,
         NAME_INVALID_LENGTH = 256,
         CREDENTIAL_INVALID = 512,
+        NEW_PASSWORD_INVALID = 1024,
     };
 
     // By flag position: text i is flag 1 << i.
-    static constexpr std::array<const char*, 10> SERVER_ERROR_STRINGS = wire::ERROR_TEXTS;
+    static constexpr std::array<const char*, 11> SERVER_ERROR_STRINGS = wire::ERROR_TEXTS;
 
     using RegisterInfo = wire::RegisterInfo;
     using LoginInfo = wire::LoginInfo;

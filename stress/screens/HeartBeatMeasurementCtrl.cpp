@@ -329,7 +329,11 @@ void HeartBeatMeasurementCtrl::StepEndHeartDetection()
     if (stressCheckIsStarted) {
         stressCheckIsStarted = false;
         if (std::optional<sc::Stress::Stats> stats = stressAnalyzer->Stop()) {
-            pieGraphController->DrawPie(*stats);
+            std::vector<NorvaneDB::StressCheckBeat> beats;
+            beats.reserve(heartDataList.size());
+            for (const HeartDataWithTimeStamp& beat : heartDataList)
+                beats.push_back({ beat.time, beat.data, static_cast<int>(beat.status) });
+            pieGraphController->DrawPie(*stats, std::move(beats));
             measureButtonText->SetText(StringTable::GetString("close"));
             drawn = true;
         }

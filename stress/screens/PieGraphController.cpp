@@ -51,6 +51,12 @@ void PieGraphController::RemapReferences(const CloneMap& map)
         pie.wedge = nullptr;
 }
 
+void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& stats, std::vector<NorvaneDB::StressCheckBeat> beats)
+{
+    DrawPie(stats);
+    mBeats = std::move(beats);
+}
+
 void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& stats)
 {
     PieStats pie;
@@ -64,6 +70,7 @@ void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& sta
 void PieGraphController::DrawPie(const PieStats& stats)
 {
     ResetArraysAndVariables();
+    mBeats.clear();
     const std::array<double, LEVEL_COUNT> shares { stats.RelaxPercent, stats.LoPercent, stats.MidPercent, stats.HiPercent };
     double totalPercent = 0;
     for (int i = 0; i < LEVEL_COUNT; ++i) {
@@ -251,7 +258,8 @@ void PieGraphController::ShowBarAtTheEnd()
     const int stressValue = StressValue(bar);
     stressScoreLabel->SetText(DisplayFormat::Current().Decimal(stressValue / 10.0, 1));
     if (NorvaneDB)
-        NorvaneDB->AddStressCheckHistoryData(Clock::Now(), stressValue);
+        NorvaneDB->AddStressCheckHistoryData(Clock::Now(), stressValue, mBeats);
+    mBeats.clear();
     mLastStoredValue = stressValue;
     stressCheckGo->SetActive(true);
 }

@@ -1,6 +1,7 @@
 #include "ui/detail/SportDetailCtrl.h"
 
 #include "charts/GraphDrawer.h"
+#include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
@@ -8,14 +9,12 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
-#include "ui/top/TopCtrl.h"
 
 namespace nv {
 
 void SportDetailCtrl::Awake()
 {
     DayDetailPage::Awake();
-    TopCtrl = BindInScene<nv::TopCtrl>("TopCtrl");
     SportGraphDrawer = Bind<GraphDrawer>("SportGraphDrawer");
     TargetStepText = Bind<Text>("TargetStepText");
     // The selector has labels of the same names; the totals are those of the summary card.
@@ -32,8 +31,8 @@ void SportDetailCtrl::UpdateInfo()
     if (NorvaneDB* db = DB())
         mSportData = NorvaneDB::GenHalfHourSportData(db->GetOriginData(d.Year(), d.Month(), d.Day()));
 
-    const int live = TopCtrl->GetNowTotalStep();
-    mTotalStep = live != 0 && TopCtrl->GetNowDate().Date() == d.Date() ? live : NorvaneDB::GetTotalStep(mSportData);
+    const int live = Band() ? Band()->GetLiveStep(d) : 0;
+    mTotalStep = live != 0 ? live : NorvaneDB::GetTotalStep(mSportData);
 
     SportGraphDrawer->SetHalfHourSport(mSportData);
     const DisplayFormat& format = DisplayFormat::Current();

@@ -6,18 +6,21 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BatteryIcon.h"
+#include "ui/widgets/BatteryIcon.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace nv {
 
@@ -50,6 +53,7 @@ void SettingCtrl::Awake()
     Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
     Bind<Button>("WeightUnitButton")->OnClick = [this] { PushWeightUnit(); };
     Bind<Button>("HeightUnitButton")->OnClick = [this] { PushHeightUnit(); };
+    Bind<Button>("ExportButton")->OnClick = [this] { PushExportButton(); };
     SendServerToggle->OnValueChanged = [this](bool) { SendServerToggleChanged(); };
     StressCheckToggle->OnValueChanged = [this](bool) { StressCheckToggleChanged(); };
     DeviceSettingCtrl->OnDeviceInfoChanged = [this] { UpdateDeviceInfo(); };
@@ -151,6 +155,33 @@ void SettingCtrl::PushStepAimEdit()
     mState = STATE::WAIT_STEP_AIM_DIALOG;
 }
 
+void SettingCtrl::PushExportButton()
+{
+    if (mState != STATE::IDLE)
+        return;
+    mExportTarget = ExportTarget.empty() ? DataExport::DefaultTarget() : ExportTarget;
+    DataExport::Options options { mExportTarget, std::nullopt, std::nullopt };
+    // The profile is the frame thread's; the export takes a copy of it.
+    options.profile = *SaveData::GetProfile();
+    mExport = std::async(std::launch::async, [options] { return DataExport::Run(options); });
+    mState = STATE::EXPORTING;
+}
+
+void SettingCtrl::StepExporting()
+{
+    if (mExport.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const DataExport::Result result = mExport.get();
+    mState = STATE::IDLE;
+    if (result.ok) {
+        mLastExport = mExportTarget;
+        Main->Toast().ShowToast(Format(StringManager::GetString("msg_export_done"), mExportTarget.string()));
+    } else {
+        DebugLog::Error("SettingCtrl: export failed: " + result.error);
+        Main->MessageDialog().ShowOKOnly(Format(StringManager::GetString("msg_export_failed"), result.error));
+    }
+}
+
 void SettingCtrl::SendServerToggleChanged() { SaveData::SetSendServer(SendServerToggle->IsOn()); }
 
 void SettingCtrl::StressCheckToggleChanged() { SaveData::SetStressCheck(StressCheckToggle->IsOn()); }
@@ -170,6 +201,9 @@ void SettingCtrl::Update(float dt)
         break;
     case STATE::WAIT_STEP_AIM_DIALOG:
         StepWaitStepAimDialog();
+        break;
+    case STATE::EXPORTING:
+        StepExporting();
         break;
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "platform/display/DisplayFormat.h"
+#include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
+
+#include <filesystem>
+#include <future>
 
 namespace nv {
 
@@ -19,7 +23,7 @@ class Toggle;
 // screen, the version, and the profile and licence pages.
 class SettingCtrl : public ComponentT<SettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
-    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2 };
+    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2, EXPORTING = 3 };
     static constexpr int STEP_AIM_MAX = 65000;
     static constexpr int STEP_AIM_MIN = 1000;
     static constexpr int STEP_AIM_STEP = 1000;
@@ -56,6 +60,12 @@ public:
     void PushProfileButton();
     void PushLicenseButton();
     void PushStepAimEdit();
+    // Exports everything to a new folder in the user's documents folder, off the frame thread,
+    // and says where with a toast (or why not in a message dialog).
+    void PushExportButton();
+    // Where the next export goes; the documents folder unless a test says otherwise.
+    std::filesystem::path ExportTarget;
+    const std::filesystem::path& GetLastExport() const { return mLastExport; }
     void SendServerToggleChanged();
     void StressCheckToggleChanged();
     void PushBack();
@@ -70,8 +80,12 @@ public:
 private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
+    void StepExporting();
 
     STATE mState = STATE::IDLE;
+    std::future<DataExport::Result> mExport;
+    std::filesystem::path mExportTarget;
+    std::filesystem::path mLastExport;
 };
 
 } // namespace nv

@@ -22,7 +22,7 @@
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
-#include "ui/top/DayDetailScreen.h"
+#include "ui/screen/DayDetailScreen.h"
 #include "ui/top/TopDaySelect.h"
 
 #include <algorithm>
@@ -345,6 +345,8 @@ void TopCtrl::ReadStepCB(int step, Norvane::ERROR error)
 {
     if (error == Norvane::ERROR::NONE) {
         mNowTotalStep = step;
+        if (nv::NorvaneCtrl* ctrl = Ctrl())
+            ctrl->SetLiveStep(mNowDate, step);
         if (TopDaySelect->GetSelectedDay() == 0)
             ShowStep(step, false);
     }

@@ -199,6 +199,26 @@ TEST_F(NorvaneProcessTest, MissingFontStopsWithThePackageToInstall)
         << o.output;
 }
 
+// Without a reachable display a window run stops at once, naming the display and --headless,
+// instead of falling back to a driver that shows nothing and running on unseen.
+TEST_F(NorvaneProcessTest, AWindowWithoutADisplayStopsAndPointsToHeadless)
+{
+    const struct {
+        const char* environment;
+        const char* named;
+    } cases[] = {
+        { "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", "neither DISPLAY nor WAYLAND_DISPLAY is set" },
+        { "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:197 ", "DISPLAY=:197 cannot be reached" },
+        { "env -u WAYLAND_DISPLAY DISPLAY=:197 SDL_VIDEODRIVER=offscreen ", "\"offscreen\" driver" },
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Norvane("--scene Gallery --frames 5", c.environment);
+        EXPECT_EQ(o.status, 1) << c.environment << o.output;
+        EXPECT_NE(o.output.find(c.named), std::string::npos) << c.environment << o.output;
+        EXPECT_NE(o.output.find("use --headless"), std::string::npos) << c.environment << o.output;
+    }
+}
+
 TEST_F(NorvaneProcessTest, OpensAWindowUnderXvfb)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)

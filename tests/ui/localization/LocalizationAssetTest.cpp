@@ -47,7 +47,7 @@ const std::vector<std::string> MESSAGE_KEYS = {
 
 // The keys that callers format with one argument; no other text may carry a placeholder.
 const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_other", "pwd_length_confirm",
-    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count" };
+    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count", "msg_export_done", "msg_export_failed" };
 
 class LocalizationAssetTest : public ::testing::Test {
 protected:

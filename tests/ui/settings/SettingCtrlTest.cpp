@@ -175,21 +175,37 @@ TEST_F(MovieGuideCtrlTest, FourLinksOpenTheirGuidesAndOtherNumbersNothing)
         EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
     }
     EXPECT_NE(opened[0].find("pairing.html"), std::string::npos);
+    EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 0);
     Back();
     Frames(30);
     EXPECT_FALSE(Find("MovieGuideCtrl")->ActiveSelf());
+}
+
+TEST_F(MovieGuideCtrlTest, ABrowserThatCannotStartIsToldWithAToast)
+{
+    StartConnected();
+    ASSERT_TRUE(Click("QuesButton"));
+    Frames(30);
+    Get<MovieGuideCtrl>("MovieGuideCtrl")->OpenUrl = [](const std::string&) { return false; };
+    ClearLog();
+    ASSERT_TRUE(Click("Link1Button"));
+    Frames(5);
+    EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 1);
 }
 
 TEST(GuideLinksTest, PagesInThePhonesLanguageElseEnglishAndWebAddressesAsTheyAre)
 {
     const std::filesystem::path assets = AppPaths::AssetDir();
     for (const char* page : { "pairing", "top_screen", "stress_check", "scale" })
-        for (const char* language : { "japanese", "english" })
+        for (const char* language : { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean", "french",
+                 "german", "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" })
             EXPECT_TRUE(std::filesystem::is_regular_file(assets / "guides" / language / (std::string(page) + ".html")))
                 << language << "/" << page;
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "japanese"),
         UrlOpener::FileUrl(assets / "guides/japanese/pairing.html"));
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "thai"),
+        UrlOpener::FileUrl(assets / "guides/thai/pairing.html"));
+    EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "klingon"),
         UrlOpener::FileUrl(assets / "guides/english/pairing.html"));
     EXPECT_EQ(GuideLinks::ResolveValue("https://videos.example.com/watch?v=1", "japanese"), "https://videos.example.com/watch?v=1");
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/absent.html", "japanese"), "");

@@ -10,7 +10,7 @@
 #include "ui/localization/StringTable.h"
 #include "ui/top/ConnectIcon.h"
 #include "ui/top/TopDaySelect.h"
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/TopIcons.h"
 #include "engine/core/Canvas.h"
 #include "engine/ui/Graphic.h"
 

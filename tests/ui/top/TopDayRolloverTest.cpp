@@ -1,6 +1,6 @@
 #include "tests/ui/top/TopTestSupport.h"
 
-#include "ui/top/DayDetailScreen.h"
+#include "ui/screen/DayDetailScreen.h"
 #include "ui/top/TopDaySelect.h"
 
 namespace nv {

@@ -1,4 +1,4 @@
-#include "ui/top/EmptyTextHint.h"
+#include "ui/widgets/EmptyTextHint.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"

@@ -1,4 +1,4 @@
-#include "ui/top/BatteryIcon.h"
+#include "ui/widgets/BatteryIcon.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"

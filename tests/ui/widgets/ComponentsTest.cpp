@@ -2,9 +2,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/scene/UiTestScene.h"
-#include "ui/top/BandButtonPanel.h"
-#include "ui/top/BatteryIcon.h"
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/BandButtonPanel.h"
+#include "ui/widgets/BatteryIcon.h"
+#include "ui/widgets/TopIcons.h"
 
 #include <gtest/gtest.h>
 

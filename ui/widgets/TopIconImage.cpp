@@ -1,8 +1,8 @@
-#include "ui/top/TopIconImage.h"
+#include "ui/widgets/TopIconImage.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/TopIcons.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/top/IconRaster.h"
+#include "ui/widgets/IconRaster.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ui/top/BandButtonPanel.h"
+#include "ui/widgets/BandButtonPanel.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/render/Texture.h"
-#include "ui/top/IconShapes.h"
+#include "ui/widgets/IconShapes.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/TopIcons.h"
 
-#include "ui/top/IconRaster.h"
+#include "ui/widgets/IconRaster.h"
 
 #include <algorithm>
 #include <array>

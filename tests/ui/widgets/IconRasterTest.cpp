@@ -1,7 +1,7 @@
 #include "engine/render/Texture.h"
 #include "tests/support/scene/PixelHash.h"
-#include "ui/top/IconRaster.h"
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/IconRaster.h"
+#include "ui/widgets/TopIcons.h"
 
 #include <gtest/gtest.h>
 
