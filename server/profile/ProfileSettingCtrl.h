@@ -5,7 +5,6 @@
 
 namespace nv {
 
-class LoginCtrl;
 class ScreenHost;
 class NetworkMng;
 class NorvaneCtrl;
@@ -39,8 +38,8 @@ public:
     nv::NetworkMng* NetworkMng = nullptr;
     // The band connection controller; null in scenes without the band.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
-    // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
-    nv::LoginCtrl* LoginCtrl = nullptr;
+    // The sign-in page it opens, by name.
+    static constexpr const char* LOGIN_PAGE = "LoginCtrl";
     Text* LoginLogoutButtonText = nullptr;
     Text* MailAddrText = nullptr;
     Text* NameText = nullptr;
