@@ -7,7 +7,7 @@ namespace nv {
 
 class BatteryIcon;
 class Button;
-class DeviceSettingCtrl;
+class BandSettingPage;
 class NorvaneCtrl;
 class ScreenHost;
 class Text;
@@ -27,7 +27,8 @@ public:
     ScreenHost* Main = nullptr;
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // Bound by name.
-    nv::DeviceSettingCtrl* DeviceSettingCtrl = nullptr;
+    // The band settings page, found by name.
+    BandSettingPage* DeviceSettingCtrl = nullptr;
     ScreenCtrl* ProfileSettingCtrl = nullptr;
     // The licence text page ("LicenseTextCtrl" in the scene).
     ScreenCtrl* LicenseInfoCtrl = nullptr;
@@ -62,6 +63,7 @@ private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
 
+    ScreenCtrl* mDevicePage = nullptr;
     STATE mState = STATE::IDLE;
 };
 
