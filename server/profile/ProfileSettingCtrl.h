@@ -5,6 +5,8 @@
 
 namespace nv {
 
+class DataUploader;
+class LocalAccountData;
 class LoginCtrl;
 class ScreenHost;
 class NetworkMng;
@@ -32,6 +34,9 @@ public:
         WAIT_WEIGHT_SET_DIALOG = 4,
         WAIT_LOGOUT_CHECK_DIALOG = 5,
         WAIT_NONAME_MESSAGE_DIALOG = 6,
+        // Logout: an upload of what the server lacks runs under a progress message first.
+        WAIT_LOGOUT_UPLOAD = 7,
+        WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
     };
 
     // The frame, handed over by the scene's root.
@@ -39,6 +44,9 @@ public:
     nv::NetworkMng* NetworkMng = nullptr;
     // The band connection controller; null in scenes without the band.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
+    // The uploader (null in scenes without the band) and the account's data on the phone.
+    nv::DataUploader* DataUploader = nullptr;
+    nv::LocalAccountData* LocalAccountData = nullptr;
     // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
     nv::LoginCtrl* LoginCtrl = nullptr;
     Text* LoginLogoutButtonText = nullptr;
@@ -75,6 +83,11 @@ private:
     void StepBirthdayDialog();
     void StepValueDialog();
     void StepLogoutDialog();
+    void StepLogoutUpload();
+    void StepLogoutProgressHidden();
+    // The confirmation, naming what would be lost with the phone's data.
+    void ShowLogoutConfirm();
+    void LogOut();
     void StepNoNameMessage();
 
     STATE mState = STATE::IDLE;
