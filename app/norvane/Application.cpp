@@ -18,10 +18,12 @@
 #include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Style.h"
 #include "platform/AppPaths.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DebugLog.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/UrlOpener.h"
 #include "storage/savedata/SaveData.h"
 #include "devtools/scale/SimulatedScalePlugin.h"
 #include "devtools/weight/WeightDevScene.h"
@@ -32,6 +34,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -66,6 +70,7 @@ Application::~Application()
     mInput.reset();
     mRenderer.reset();
     mText.reset();
+    UrlOpener::SetBrowserEnabled(true);
     if (mSdlStarted)
         SDL_Quit();
 }
@@ -75,10 +80,15 @@ SceneManager& Application::Scenes() { return mLoop->Scenes(); }
 void Application::ApplySettings()
 {
     DebugLog::SetEcho(mOptions.log);
+    UrlOpener::SetBrowserEnabled(!mOptions.headless);
     if (!mOptions.assetDir.empty())
         AppPaths::SetAssetDir(mOptions.assetDir);
     if (!mOptions.dataDir.empty())
         AppPaths::SetDataDir(mOptions.dataDir);
+    // Held while the application runs, so that a restore does not replace its databases.
+    mFolderLock = DataFolderLock::TryAcquire(AppPaths::DataDir());
+    if (!mFolderLock)
+        DebugLog::Warning("Another process holds the data folder " + AppPaths::DataDir().string());
     if (mOptions.stressCheck)
         SaveData::SetStressCheck(*mOptions.stressCheck);
     if (!mOptions.permissions.empty()) {
@@ -104,8 +114,37 @@ void Application::ApplySettings()
     }
 }
 
+namespace {
+
+// The window system SDL would reach; empty when the environment names none. Without one SDL
+// falls back to its invisible offscreen driver and the window would never show.
+std::string NamedDisplay()
+{
+#if defined(__linux__) || defined(__FreeBSD__)
+    for (const char* name : { "WAYLAND_DISPLAY", "DISPLAY" }) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return std::string(name) + "=" + value;
+    }
+    return {};
+#else
+    return "the system's display";
+#endif
+}
+
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+} // namespace
+
 void Application::OpenOutput()
 {
+    const std::string display = mOptions.headless ? std::string() : NamedDisplay();
+    if (!mOptions.headless && display.empty())
+        throw std::runtime_error("cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+                                 "set); use --headless to run without one");
     // A missing font is reported now, naming the package, instead of as blank labels later. The
     // screens are Japanese-first, so the Japanese face is needed whatever the language.
     TtfTextRasterizer::CheckFonts(mLanguage);
@@ -122,6 +161,9 @@ void Application::OpenOutput()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the display (use --headless without one): ") + SDL_GetError());
     mSdlStarted = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); IsInvisibleDriver(driver))
+        throw std::runtime_error("cannot open a window: the display of " + display + " cannot be reached (SDL chose its \""
+            + driver + "\" driver, which shows nothing); use --headless to run without one");
     WindowRenderer::Options window;
     window.width = mOptions.width;
     window.height = mOptions.height;

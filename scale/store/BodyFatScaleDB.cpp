@@ -78,6 +78,8 @@ void BodyFatScaleDB::Init()
                 throw SqliteException("The weight database holds no weight table", SQLITE_NOTADB,
                     "WEIGHT_DATA is missing");
         });
+        if (mDB->IsReadOnly() && !SqliteDatabase::IsReadOnlyProcess())
+            mFaults.ReadOnly(*mDB);
     } catch (const SqliteException& e) {
         if (!StoreFaultMonitor::Classify(e))
             throw;
