@@ -410,20 +410,20 @@ void SqliteDatabase::Open()
     }
     try {
         OpenWith(false);
-        return;
     } catch (const SqliteException& e) {
         // A folder or file that cannot be written still shows what it holds; anything else is
         // the file's fault and is raised as it is.
-        if (mCreate || e.Kind() != SqliteException::KIND::UNAVAILABLE || !CanOnlyRead())
+        if (mCreate || e.Kind() != SqliteException::KIND::UNAVAILABLE)
             throw;
         DebugLog::Warning(Format("{0} cannot be written ({1}); opening it to read only", mPath.string(), e.Describe()));
+        try {
+            OpenWith(true);
+        } catch (const SqliteException& second) {
+            if (second.Kind() == SqliteException::KIND::CORRUPT)
+                throw;
+            throw e; // the first cause is the one to tell
+        }
     }
-    OpenWith(true);
-}
-
-bool SqliteDatabase::CanOnlyRead() const
-{
-    return ::access(mPath.parent_path().c_str(), W_OK) != 0 || ::access(mPath.c_str(), W_OK) != 0;
 }
 
 namespace {
@@ -543,11 +543,11 @@ void SqliteDatabase::Close()
     mInCall = false;
 }
 
-void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params)
+int SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params)
 {
     if (!mCanExQuery) {
         DebugLog::Error(QUERY_DISABLED_LOG);
-        return;
+        return 0;
     }
     CallScope call(*this);
     const bool reuse = mMode == MODE::KEEP_OPEN && !params.empty();
@@ -565,7 +565,9 @@ void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<S
         Release(call.Db(), query, std::move(statement), reuse, false);
         throw error;
     }
+    const int changed = sqlite3_changes(call.Db());
     Release(call.Db(), query, std::move(statement), reuse, true);
+    return changed;
 }
 
 std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params)
@@ -613,6 +615,97 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
     }
     Release(call.Db(), query, std::move(statement), reuse, true);
     return table;
+}
+
+bool SqliteDatabase::RowView::IsNull(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
+bool SqliteDatabase::RowView::IsInteger(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_INTEGER;
+}
+
+int64_t SqliteDatabase::RowView::Int64(int column) const { return sqlite3_column_int64(mStatement, column); }
+
+double SqliteDatabase::RowView::Double(int column) const { return sqlite3_column_double(mStatement, column); }
+
+std::string_view SqliteDatabase::RowView::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStatement, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(mStatement, column)))
+                : std::string_view();
+}
+
+void SqliteDatabase::ForEachRow(
+    std::string_view query, const std::vector<SqlParam>& params, const std::function<void(const RowView&)>& row)
+{
+    if (!mCanExQuery) {
+        DebugLog::Error(QUERY_DISABLED_LOG);
+        return;
+    }
+    CallScope call(*this);
+    StatementPtr statement = Acquire(call.Db(), query, false);
+    Bind(call.Db(), statement.get(), params);
+    const RowView view(statement.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        row(view);
+    if (rc != SQLITE_DONE)
+        throw SqliteException(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
+    Release(call.Db(), query, std::move(statement), false, true);
+}
+
+namespace {
+
+// Copies every page of `from` into `to` in one step of SQLite's online backup.
+void CopyPages(sqlite3* from, sqlite3* to, sqlite3* errorOf)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw SqliteException("The database could not be copied", sqlite3_extended_errcode(to), ErrorMessage(to));
+    int rc = SQLITE_OK;
+    // A step that meets the other connection's write lock is tried again after a while.
+    for (int waited = 0; waited <= SqliteDatabase::BUSY_TIMEOUT_MS; waited += 20) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(20);
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw SqliteException("The database could not be copied", rc, ErrorMessage(errorOf));
+}
+
+} // namespace
+
+void SqliteDatabase::BackupTo(const std::filesystem::path& target)
+{
+    CallScope call(*this);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, ConnectionCloser> copy(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_CREATE + target.string(), rc, OpenFailureDetail(raw));
+    std::error_code ec;
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    CopyPages(call.Db(), copy.get(), copy.get());
+    // A backup is one file: it leaves the log's mode so that no "-wal" has to travel with it.
+    sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+}
+
+void SqliteDatabase::RestoreFrom(const std::filesystem::path& source)
+{
+    CallScope call(*this);
+    // Kept statements hold the schema they were prepared against.
+    mStatementCache.clear();
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(source.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, ConnectionCloser> backup(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_OPEN + source.string(), rc, OpenFailureDetail(raw));
+    CopyPages(backup.get(), call.Db(), call.Db());
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::NewConnection() const

@@ -111,6 +111,8 @@ public:
     // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.
     static DateTime SelectedDate(DateTime nowDate, int selectedDay);
     void ReadStepCB(int step, Norvane::ERROR error);
+    // Drops the band's live count of today's steps (its band was forgotten).
+    void ClearLiveStep() { mNowTotalStep = 0; }
 
     void PushConnect();
     void PushQues();
