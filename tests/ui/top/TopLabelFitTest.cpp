@@ -50,7 +50,7 @@ TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
 
     ctrl->Disconnect();
     ctrl->SetAutoConnect(false);
-    main->Open(top->DeviceSelectCtrl);
+    ASSERT_TRUE(main->OpenPage(TopCtrl::DEVICE_SELECT_PAGE));
     ASSERT_TRUE(FramesUntil([this] { return Find("BaseBandButtonPanel_0") != nullptr; }, 600));
     Frames(30);
     ExpectFitAndNoOverlap("DeviceSelectCtrl");
