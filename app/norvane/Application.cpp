@@ -18,6 +18,7 @@
 #include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Style.h"
 #include "platform/AppPaths.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DebugLog.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
@@ -91,6 +92,10 @@ void Application::ApplySettings()
         AppPaths::SetAssetDir(mOptions.assetDir);
     if (!mOptions.dataDir.empty())
         AppPaths::SetDataDir(mOptions.dataDir);
+    // Held while the application runs, so that a restore does not replace its databases.
+    mFolderLock = DataFolderLock::TryAcquire(AppPaths::DataDir());
+    if (!mFolderLock)
+        DebugLog::Warning("Another process holds the data folder " + AppPaths::DataDir().string());
     if (mOptions.stressCheck)
         SaveData::SetStressCheck(*mOptions.stressCheck);
     if (!mOptions.permissions.empty()) {

@@ -12,6 +12,7 @@ union SDL_Event;
 
 namespace nv {
 
+class DataFolderLock;
 class FrameLoop;
 class InputDispatcher;
 class PluginHost;
@@ -74,6 +75,7 @@ private:
     void BuildDrawList();
 
     AppOptions mOptions;
+    std::unique_ptr<DataFolderLock> mFolderLock;
     std::string mLanguage;
     bool mSdlStarted = false;
     std::unique_ptr<TtfTextRasterizer> mText;

@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BandButtonPanel.h"
+#include "ui/widgets/BandButtonPanel.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -6,6 +6,7 @@
 // identity checks. Every answer must be JSON; a 500 (an exception escaping validation) or a
 // crash is a finding. Each input starts from a fresh store, so that a finding replays alone.
 #include "tools/account-server/AccountService.h"
+#include "tools/account-server/SqliteAccountStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AccountService::EXPORT_PATH, AccountService::UPLOAD_PATH, AccountService::SIGNIN_PATH, "/norvane/" };
     const uint8_t selector = data[0];
 
-    AccountStore store(":memory:");
+    SqliteAccountStore store(":memory:");
     ServiceOptions options;
     options.clientKey = KEY;
     // The cost of a hash is not what is fuzzed here.

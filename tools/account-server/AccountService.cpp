@@ -175,12 +175,17 @@ ProfileUpdate UploadedProfile(const nlohmann::ordered_json& body, const AllDataS
 AccountService::AccountService(AccountStore& store, ServiceOptions options)
     : mStore(store)
     , mOptions(std::move(options))
+    , mThrottle(store)
+    , mSignUps(store, mOptions.signUpsPerAddress, mOptions.signUpWindowSec)
     , mDummySalt(Secrets::RandomBytes(Secrets::SALT_BYTES))
     , mDummyHash(Secrets::HASH_BYTES, 0)
 {
 }
 
-size_t AccountService::MaxBodyBytes() const { return std::max(mOptions.maxAccountBodyBytes, mOptions.maxUploadBodyBytes); }
+size_t AccountService::MaxBodyBytes(const ServiceOptions& options)
+{
+    return std::max(options.maxAccountBodyBytes, options.maxUploadBodyBytes);
+}
 
 size_t AccountService::CharCount(std::string_view utf8)
 {
@@ -243,7 +248,7 @@ Reply AccountService::Handle(std::string_view method, std::string_view path, std
         return Problem(413, "body too large");
     try {
         if (path == SIGNUP_PATH)
-            return SignUp(body);
+            return SignUp(body, clientAddr);
         if (path == SIGNIN_PATH)
             return SignIn(body, clientAddr);
         if (path == STATUS_PATH)
@@ -259,13 +264,18 @@ Reply AccountService::Handle(std::string_view method, std::string_view path, std
         if (path == EXPORT_PATH)
             return Export(body);
         return Upload(body);
+    } catch (const StoreUnavailable&) {
+        // Nothing of the request was kept; the client's next try may reach the database again.
+        Reply reply = Problem(503, "the database is unavailable, try again later");
+        reply.headers.emplace_back("Retry-After", "1");
+        return reply;
     } catch (const std::exception&) {
         // No detail to the client: it could reveal the schema.
         return Problem(500, "internal error");
     }
 }
 
-Reply AccountService::SignUp(std::string_view body)
+Reply AccountService::SignUp(std::string_view body, std::string_view clientAddr)
 {
     const auto request = ReadBody<RegisterInfo>(body);
     if (!request)
@@ -293,6 +303,12 @@ Reply AccountService::SignUp(std::string_view body)
         errors.emplace_back(wire::error::MAIL_ADDRESS_ALREADY_EXIST);
     if (!errors.empty())
         return Rejected(std::move(errors));
+    // Counted before the hash, so that a flood from one address costs it little.
+    if (const double wait = mSignUps.TryTake(clientAddr, Clock::UnixNow()); wait > 0) {
+        Reply reply = Problem(429, "too many sign-ups from this address, try again later");
+        reply.headers.emplace_back("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(wait))));
+        return reply;
+    }
 
     AccountStore::Account account;
     account.mailAddr = request->mail_addr;
@@ -338,7 +354,7 @@ Reply AccountService::WithPassword(const LoginInfo& login, std::string_view clie
     const double now = Clock::UnixNow();
     // Refused before any hashing, whether or not the address has an account. The client shows
     // a status other than 200 and 422 as an HTTP error with its number and keeps its sign-in.
-    if (const double wait = mThrottle.RetryAfter(login.mail_addr, clientAddr, now); wait > 0) {
+    if (const double wait = mThrottle.TryTake(login.mail_addr, clientAddr, now); wait > 0) {
         Reply reply = Problem(429, "too many failed sign-ins, try again later");
         reply.headers.emplace_back("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(wait))));
         return reply;
@@ -346,15 +362,12 @@ Reply AccountService::WithPassword(const LoginInfo& login, std::string_view clie
     const auto account = mStore.FindByMail(login.mail_addr);
     if (!account) {
         Secrets::VerifyPassword(login.password, mDummySalt, mOptions.pbkdf2Iterations, mDummyHash);
-        mThrottle.RecordFailure(login.mail_addr, clientAddr, now);
         return Rejected({ wire::error::MAIL_ADDRESS_INVALID });
     }
     if (!Secrets::VerifyPassword(login.password, account->passwordSalt, account->passwordIterations,
-            account->passwordHash)) {
-        mThrottle.RecordFailure(login.mail_addr, clientAddr, now);
+            account->passwordHash))
         return Rejected({ wire::error::PASSWORD_INVALID });
-    }
-    mThrottle.RecordSuccess(login.mail_addr);
+    mThrottle.Succeeded(login.mail_addr, clientAddr, now);
     return then(*account);
 }
 

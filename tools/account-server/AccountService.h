@@ -18,6 +18,9 @@ struct ServiceOptions {
     std::string clientKey;
     int pbkdf2Iterations = Secrets::DEFAULT_PBKDF2_ITERATIONS;
     size_t maxAccountBodyBytes = 64 * 1024;
+    // Sign-ups one client address may make in each window; 0 for no limit.
+    int signUpsPerAddress = 20;
+    double signUpWindowSec = 10 * 60.0;
     size_t maxUploadBodyBytes = 4 * 1024 * 1024;
     // A credential older than this is refused.
     int credentialDays = 365;
@@ -61,14 +64,15 @@ public:
         std::string_view clientAddr = {});
 
     // Largest body any endpoint takes (for the transport's own limit).
-    size_t MaxBodyBytes() const;
+    size_t MaxBodyBytes() const { return MaxBodyBytes(mOptions); }
+    static size_t MaxBodyBytes(const ServiceOptions& options);
 
     // Characters (Unicode code points) of a UTF-8 text.
     static size_t CharCount(std::string_view utf8);
     static bool IsMailFormatValid(std::string_view mailAddr);
 
 private:
-    Reply SignUp(std::string_view body);
+    Reply SignUp(std::string_view body, std::string_view clientAddr);
     Reply SignIn(std::string_view body, std::string_view clientAddr);
     Reply Status(std::string_view body);
     Reply MostRecent(std::string_view body);
@@ -97,6 +101,7 @@ private:
     AccountStore& mStore;
     ServiceOptions mOptions;
     SignInThrottle mThrottle;
+    SignUpThrottle mSignUps;
     // A sign-in to an unknown address verifies against these, so that it costs what one to a
     // known address costs.
     std::vector<uint8_t> mDummySalt;

@@ -6,6 +6,7 @@
 #include "platform/util/Util.h"
 #include "tests/support/TempDataDir.h"
 #include "tests/support/server/ReferenceServer.h"
+#include "tests/support/server/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -70,9 +71,10 @@ protected:
     void SetUp() override
     {
         mCerts = test::TrustedCertificates();
+        mDatabase = test::TestDatabase(mDir.Path() / "accounts.db");
         test::ReferenceServer::Options options;
         options.adjust = [this](ServerOptions& server) {
-            server.dbFile = (mDir.Path() / "accounts.db").string();
+            server.dbFile = mDatabase;
             server.service.clientKey = ReferenceClientKey();
             server.service.maxUploadBodyBytes = 100000;
         };
@@ -92,7 +94,7 @@ protected:
     {
         ServerOptions options;
         options.port = 0;
-        options.dbFile = (mDir.Path() / "accounts.db").string();
+        options.dbFile = mDatabase;
         options.certFile = mCerts.certFile;
         options.keyFile = mCerts.keyFile;
         options.service.clientKey = ReferenceClientKey();
@@ -112,6 +114,7 @@ protected:
     }
 
     TempDir mDir;
+    std::string mDatabase;
     test::TestCertificates mCerts;
     // The server's threads log until it has stopped, so the log outlives the server.
     std::mutex mLogMutex;
@@ -241,8 +244,7 @@ TEST_F(AccountServerTest, DataSurvivesARestart)
         200);
     mClient.reset(); // closes its kept-alive connection, so the server stops at once
     mServer.reset();
-    AccountStore store((mDir.Path() / "accounts.db").string());
-    EXPECT_TRUE(store.FindByMail("keep@example.com"));
+    EXPECT_TRUE(AccountStore::Open(mDatabase)->FindByMail("keep@example.com"));
 }
 
 TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
@@ -266,7 +268,7 @@ TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
 TEST_F(AccountServerTest, AHandshakeThatDoesNotFinishInTimeIsDisconnected)
 {
     ServerOptions options = Options();
-    options.dbFile = (mDir.Path() / "other.db").string();
+    options.dbFile = test::TestDatabase(mDir.Path() / "other.db");
     options.handshakeTimeout = std::chrono::milliseconds(300);
     AccountServer server(options);
     const int port = server.Start();
@@ -281,6 +283,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     ServerOptions options = Options();
     options.dbFile = (mDir.Path() / "second.db").string();
     options.port = mPort;
+    // The database is opened only once the port is bound, so a server that cannot listen leaves no file.
     AccountServer second(options);
     try {
         second.Start();
@@ -288,6 +291,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
     }
+    EXPECT_FALSE(std::filesystem::exists(options.dbFile));
 
     // The executable says so and exits non-zero.
     const std::string command = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(mPort) + " --db "
@@ -302,6 +306,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
     EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(mPort)), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "third.db"));
 
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Put("/norvane/other", "{}").status, 404);

@@ -1,5 +1,8 @@
 #include "tools/account-server/AccountService.h"
 #include "tools/account-server/Secrets.h"
+#include "tools/account-server/SqliteAccountStore.h"
+
+#include "tests/support/server/TestDatabase.h"
 
 #include "platform/Clock.h"
 
@@ -26,7 +29,7 @@ nlohmann::ordered_json Parse(const std::string& body) { return nlohmann::ordered
 
 class AccountServiceTest : public ::testing::Test {
 protected:
-    AccountServiceTest() : mService(mStore, Options()) { Clock::SetUnix(1700000000); }
+    AccountServiceTest() : mService(*mStore, Options()) { Clock::SetUnix(1700000000); }
     ~AccountServiceTest() override { Clock::UseSystem(); }
 
     static ServiceOptions Options()
@@ -95,7 +98,7 @@ protected:
         return Parse(reply.body)["errors"].get<std::vector<std::string>>();
     }
 
-    AccountStore mStore { ":memory:" };
+    std::unique_ptr<AccountStore> mStore = test::NewTestStore();
     AccountService mService;
 };
 
@@ -109,14 +112,14 @@ TEST_F(AccountServiceTest, SignUpAnswersAFreshCredentialAndStoresOnlyHashes)
     EXPECT_EQ(credential.size(), 64U);
     EXPECT_TRUE(body["errors"].empty());
 
-    const auto account = mStore.FindByMail("TARO@example.com");
+    const auto account = mStore->FindByMail("TARO@example.com");
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, "Taro");
     EXPECT_EQ(account->passwordIterations, 1000);
     EXPECT_EQ(account->passwordHash.size(), 32U);
     EXPECT_EQ(std::string(account->passwordHash.begin(), account->passwordHash.end()).find("password1"),
         std::string::npos);
-    EXPECT_TRUE(mStore.HasCredential(account->id, Secrets::HashToken(credential)));
+    EXPECT_TRUE(mStore->HasCredential(account->id, Secrets::HashToken(credential)));
 }
 
 TEST_F(AccountServiceTest, SignUpValidationVocabulary)
@@ -154,7 +157,7 @@ TEST_F(AccountServiceTest, SignUpValidationVocabulary)
                       "00:00:00:00:00:00"))
                   .status,
         200);
-    EXPECT_TRUE(mStore.FindByMail("k@example.com") && !mStore.FindByMail("bad"));
+    EXPECT_TRUE(mStore->FindByMail("k@example.com") && !mStore->FindByMail("bad"));
 }
 
 TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
@@ -180,7 +183,7 @@ TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
         missing.erase("client_key");
         EXPECT_EQ(Errors(Put(path, missing)), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
     }
-    EXPECT_FALSE(mStore.FindByMail("new@example.com"));
+    EXPECT_FALSE(mStore->FindByMail("new@example.com"));
     // Nothing was changed by the refused requests.
     EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(credential)).status, 200);
 }
@@ -246,7 +249,7 @@ nlohmann::ordered_json Sleep(int64_t date, int64_t down, const std::string& line
 TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdatesTheProfile)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     EXPECT_EQ(Parse(Put(AccountService::MOST_RECENT_PATH, Identity(credential)).body).dump(),
         R"({"origin_date_time":0,"sleep_date_time":0})");
 
@@ -262,12 +265,12 @@ TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdat
     body["sleep_data_set"] = { Sleep(86400, 90000, "9999") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto origin = mStore.OriginRecords(account.id);
+    const auto origin = mStore->OriginRecords(account.id);
     ASSERT_EQ(origin.size(), 3U);
     EXPECT_EQ(origin[1].date_time, 1300);
     EXPECT_EQ(origin[1].step, 20);
     EXPECT_FLOAT_EQ(origin[1].cal, 1.5F);
-    const auto sleep = mStore.SleepRecords(account.id);
+    const auto sleep = mStore->SleepRecords(account.id);
     ASSERT_EQ(sleep.size(), 2U);
     EXPECT_EQ(sleep[0].sleep_line, "9999");
     EXPECT_EQ(sleep[1].sleep_line, "45");
@@ -333,14 +336,14 @@ TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)
         const auto status = Parse(Put(AccountService::STATUS_PATH, Identity(credential)).body);
         for (const auto& [key, value] : expected.items())
             EXPECT_EQ(status[key], value) << c.what << ": " << key;
-        EXPECT_EQ(mStore.FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
+        EXPECT_EQ(mStore->FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
     }
 }
 
 TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     auto body = Identity(credential);
     body["origin_data_set"] = { Origin(1000, 1) };
     body["mac_addr"] = "12345";
@@ -348,7 +351,7 @@ TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
     body["mac_addr"] = "";
     body["origin_data_set"] = { Origin(1000, 1), { { "date_time", "yesterday" } } };
     EXPECT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 400);
-    EXPECT_TRUE(mStore.OriginRecords(account.id).empty());
+    EXPECT_TRUE(mStore->OriginRecords(account.id).empty());
 }
 
 TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
@@ -362,11 +365,11 @@ TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
     body["sleep_data_set"] = { Sleep(86400, 90000, "1' OR '1'='1") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto account = mStore.FindByMail(mail);
+    const auto account = mStore->FindByMail(mail);
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, name);
-    EXPECT_EQ(mStore.SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
-    EXPECT_FALSE(mStore.FindByMail("' OR '1'='1"));
+    EXPECT_EQ(mStore->SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
+    EXPECT_FALSE(mStore->FindByMail("' OR '1'='1"));
     EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity("' OR '1'='1", mail))),
         std::vector<std::string> { "CREDENTIAL_INVALID" });
 }
@@ -483,11 +486,11 @@ TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAc
 // depend on how busy the machine is.
 TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddressCosts)
 {
-    AccountStore store(":memory:");
+    const auto store = test::NewTestStore();
     ServiceOptions options;
     options.clientKey = KEY;
     options.pbkdf2Iterations = 2000;
-    AccountService service(store, options);
+    AccountService service(*store, options);
     nlohmann::ordered_json signUp = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
         { "password", "password1" }, { "name", "Taro" }, { "mac_addr", "" } };
     ASSERT_EQ(service.Handle("PUT", AccountService::SIGNUP_PATH, signUp.dump()).status, 200);
@@ -542,8 +545,8 @@ TEST_F(AccountServiceTest, CredentialsExpireAfterTheConfiguredDays)
              Case { 2, 2 * 86400, true }, Case { 2, 2 * 86400 + 1, false }, Case { 1, 3600, true } }) {
         ServiceOptions options = Options();
         options.credentialDays = c.days;
-        AccountStore store(":memory:");
-        AccountService service(store, options);
+        const auto store = test::NewTestStore();
+        AccountService service(*store, options);
         Clock::SetUnix(1700000000);
         const std::string credential
             = Parse(service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody().dump()).body)["credential"];
@@ -627,15 +630,18 @@ TEST_F(AccountServiceTest, WrongPasswordsForChangeOrDeletionAreThrottledLikeSign
     EXPECT_EQ(refused, 1);
     // The right password waits too, and the account is still there.
     EXPECT_EQ(Put(AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password1")).status, 429);
-    EXPECT_TRUE(mStore.FindByMail("taro@example.com"));
+    EXPECT_TRUE(mStore->FindByMail("taro@example.com"));
 }
 
-// Rows of the account in every table of the file, found by the file's own list of tables.
+// Rows of the account in every table of the file that refers to accounts, found by the file's
+// own list of tables (the throttle counts are kept by address, not by account).
 std::map<std::string, int> RowsOfAccount(const std::filesystem::path& file, int64_t accountId)
 {
     auto db = SqliteDatabase::OpenFile(file);
     std::map<std::string, int> rows;
-    const auto tables = db->ExecuteQuery("SELECT name FROM sqlite_master WHERE type = 'table'");
+    const auto tables = db->ExecuteQuery(
+        "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND (m.name = 'account' "
+        "OR EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'account_id'))");
     for (const DataRow& row : tables->Rows) {
         const std::string table = std::get<std::string>(row.At(0));
         const std::string column = table == "account" ? "id" : "account_id";
@@ -650,7 +656,7 @@ TEST_F(AccountServiceTest, DeletingAnAccountLeavesNoRowOfItInAnyTable)
 {
     test::TempDataDir dir;
     const auto file = dir / "accounts.db";
-    AccountStore store(file.string());
+    SqliteAccountStore store(file.string());
     AccountService service(store, Options());
     const auto put = [&](std::string_view path, const nlohmann::ordered_json& body) {
         return service.Handle("PUT", path, body.dump());
@@ -698,7 +704,7 @@ TEST_F(AccountServiceTest, ExportIsTheProfileAndEveryRecordAsUploadedReadPageByP
 {
     ServiceOptions options = Options();
     options.exportPageRecords = 2;
-    AccountService service(mStore, options);
+    AccountService service(*mStore, options);
     const std::string credential
         = Parse(service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody().dump()).body)["credential"];
     const std::string other
@@ -750,7 +756,7 @@ TEST(AccountStoreFileTest, TheDatabaseAndItsLogAreForTheOwnerAloneInAnOpenFolder
     };
     const auto file = folder / "accounts.db";
     {
-        AccountStore store(file.string());
+        SqliteAccountStore store(file.string());
         AccountStore::Account account;
         account.mailAddr = "taro@example.com";
         account.passwordHash = account.passwordSalt = { 1, 2, 3 };
@@ -760,7 +766,7 @@ TEST(AccountStoreFileTest, TheDatabaseAndItsLogAreForTheOwnerAloneInAnOpenFolder
     }
     // A file that others could read, left by an older server, is closed to them when opened.
     std::filesystem::permissions(file, std::filesystem::perms(0644));
-    AccountStore reopened(file.string());
+    SqliteAccountStore reopened(file.string());
     EXPECT_EQ(mode(file), 0600U);
     EXPECT_TRUE(reopened.FindByMail("taro@example.com"));
 }
