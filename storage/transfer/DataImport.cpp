@@ -162,6 +162,14 @@ public:
         : mBand(*band.GetDatabase())
         , mWeights(*weights.GetDatabase())
         , mHasBeats(band.HasStressCheckBeats())
+        , mOriginInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO ORIGIN_DATA (DATE_TIME, RATE_VALUE, STEP_VALUE, "
+                                      "SPORT_VALUE, HIGH_VALUE, LOW_VALUE, CAL_VALUE, DIS_VALUE) VALUES (?, ?, ?, ?, ?, "
+                                      "?, ?, ?)"))
+        , mSleepInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO SLEEP_DATA (DATE, SLEEP_QUALITY, WAKE_COUNT, "
+                                     "DEEP_SLEEP_TIME, LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        , mBeatInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO STRESS_CHECK_BEAT (CHECK_ID, SEQ, TIME, BPM, STATUS) VALUES "
+                                    "(?, ?, ?, ?, ?)"))
     {
     }
 
@@ -176,6 +184,10 @@ private:
     SqliteDatabase& mBand;
     SqliteDatabase& mWeights;
     bool mHasBeats;
+    // Prepared once for the whole import: a file of ten years runs each a million times.
+    SqliteDatabase::Prepared mOriginInsert;
+    SqliteDatabase::Prepared mSleepInsert;
+    SqliteDatabase::Prepared mBeatInsert;
     Occurrences mOccurrences;
     std::optional<std::pair<int64_t, std::optional<int64_t>>> mLastCheck;
 };
@@ -196,17 +208,10 @@ void Importer::Store(DataImport::KIND kind, const DataImport::Row& row, DataImpo
     using K = DataImport::KIND;
     switch (kind) {
     case K::FIVE_MINUTE:
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO ORIGIN_DATA (DATE_TIME, RATE_VALUE, STEP_VALUE, SPORT_VALUE, "
-                                    "HIGH_VALUE, LOW_VALUE, CAL_VALUE, DIS_VALUE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  row),
-            report);
+        Count(mOriginInsert.Execute(row), report);
         return;
     case K::SLEEP:
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO SLEEP_DATA (DATE, SLEEP_QUALITY, WAKE_COUNT, DEEP_SLEEP_TIME, "
-                                    "LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) VALUES (?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?)",
-                  row),
-            report);
+        Count(mSleepInsert.Execute(row), report);
         return;
     case K::STRESS: {
         const DataImport::Row key { row[0], row[1] };
@@ -229,10 +234,7 @@ void Importer::Store(DataImport::KIND kind, const DataImport::Row& row, DataImpo
             ++report.refused;
             return;
         }
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO STRESS_CHECK_BEAT (CHECK_ID, SEQ, TIME, BPM, STATUS) VALUES "
-                                    "(?, ?, ?, ?, ?)",
-                  { SqlParam(*id), row[1], row[2], row[3], row[5] }),
-            report);
+        Count(mBeatInsert.Execute({ SqlParam(*id), row[1], row[2], row[3], row[5] }), report);
         return;
     }
     case K::WEIGHT: {
