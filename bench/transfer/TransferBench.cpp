@@ -195,20 +195,12 @@ BENCHMARK(BM_ImportTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same files by the shortest path: lines split at commas (these files quote nothing), the
 // same date-time reader, and per table one prepared INSERT in one transaction into a fresh copy
-// of an empty store as the store makes it (with the trigger that marks new rows for upload, which
-// every insert into the store runs).
+// of the template (without the store's upload-mark triggers, which the import sets aside too).
 void BM_ImportTenYears_RawBaseline(benchmark::State& state)
 {
     const fs::path target = Root() / "raw-import";
     const fs::path file = target / nv::NorvaneDB::DB_NAME;
-    const fs::path empty = Root() / "empty-store";
-    {
-        fs::create_directories(empty);
-        UseDataDir(empty);
-        nv::NorvaneDB store;
-        store.Init(nullptr);
-    }
-    const fs::path templ = empty / nv::NorvaneDB::DB_NAME;
+    const fs::path templ = nv::AppPaths::AssetDir() / nv::SqliteDatabase::TEMPLATE_FOLDER / nv::NorvaneDB::DB_NAME;
     const int64_t rows = ExportedRows();
     for (auto _ : state) {
         state.PauseTiming();

@@ -10,6 +10,8 @@
 #include "storage/transfer/DataExport.h"
 #include "storage/transfer/TransferText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -293,6 +295,51 @@ void Importer::StoreProfile(const DataImport::Row& row, DataImport::FileReport& 
     ++report.added;
 }
 
+// The store marks every new 5-minute or sleep row for upload with a trigger that runs an UPDATE
+// per row, half the cost of a large import. Within the file's transaction the trigger is set
+// aside and the mark set once for the oldest row added; a rollback brings the trigger back.
+class PendingMark {
+public:
+    PendingMark(SqliteDatabase& db, DataImport::KIND kind)
+        : mDb(db)
+    {
+        if (kind == DataImport::KIND::FIVE_MINUTE) {
+            mTrigger = "ORIGIN_DATA_PENDING";
+            mColumn = "ORIGIN_FROM";
+            mKey = 0; // DATE_TIME
+        } else if (kind == DataImport::KIND::SLEEP) {
+            mTrigger = "SLEEP_DATA_PENDING";
+            mColumn = "SLEEP_FROM";
+            mKey = 0; // DATE
+        } else {
+            return;
+        }
+        db.ForEachRow("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?", { SqlParam(mTrigger) },
+            [&](const SqliteDatabase::RowView& row) { mSql = std::string(row.Text(0)); });
+        if (!mSql.empty())
+            db.ExecuteNonQuery("DROP TRIGGER " + mTrigger);
+    }
+    bool Active() const { return !mSql.empty(); }
+    size_t KeyColumn() const { return mKey; }
+    void Finish(std::optional<int64_t> oldest) const
+    {
+        if (!Active())
+            return;
+        mDb.ExecuteNonQuery(mSql);
+        if (oldest)
+            mDb.ExecuteNonQuery("UPDATE UPLOAD_PENDING SET " + mColumn + " = MIN(COALESCE(" + mColumn + ", ?1), ?1), SEQ = "
+                                "SEQ + 1 WHERE ID = 1",
+                { SqlParam(*oldest) });
+    }
+
+private:
+    SqliteDatabase& mDb;
+    std::string mTrigger;
+    std::string mColumn;
+    size_t mKey = 0;
+    std::string mSql;
+};
+
 // Thrown to end a file's transaction, which rolls it back.
 struct Malformed {
     DataImport::ReadError error;
@@ -313,10 +360,17 @@ DataImport::FileReport Importer::File(DataImport::KIND kind, const fs::path& pat
         db.InTransaction([&] {
             if (kind == DataImport::KIND::BEATS && !mHasBeats)
                 throw Malformed { { 1, 1, "the band database has no table for beats (its upgrade was put back)" } };
-            const auto error
-                = DataImport::Read(kind, in, [&](const DataImport::Row& row, size_t) { Store(kind, row, report); });
+            const PendingMark mark(mBand, kind);
+            std::optional<int64_t> oldest;
+            const auto error = DataImport::Read(kind, in, [&](const DataImport::Row& row, size_t) {
+                const size_t added = report.added;
+                Store(kind, row, report);
+                if (report.added > added && mark.Active())
+                    oldest = std::min(oldest.value_or(INT64_MAX), std::get<int64_t>(row[mark.KeyColumn()]));
+            });
             if (error)
                 throw Malformed { *error };
+            mark.Finish(oldest);
         });
     } catch (const Malformed& m) {
         report = DataImport::FileReport { report.file, 0, 0, 0, true, m.error.Describe() };
