@@ -88,6 +88,8 @@ void CommandRasterizer::DrawOne(const DrawCommand& cmd)
     if (!CanvasGeometry::Overlaps(mGeometry.PixelBounds(cmd, CanvasGeometry::BOUNDS::UNCLIPPED), mCurrentClip))
         return;
 
+    if (DrawCached(cmd, clip))
+        return;
     SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
     if (cmd.texture && !texture)
         return;
@@ -520,6 +522,130 @@ void CommandRasterizer::DropUnusedTextures()
     // An upload lives while its Texture does; textures merely not drawn this frame are kept,
     // because hidden elements come back.
     std::erase_if(mTextures, [](const auto& entry) { return entry.second.owner.expired(); });
+}
+
+void CommandRasterizer::EndFrame()
+{
+    if (mSoftware)
+        mCache.EndFrame(mFrame, mGeometry.OutputWidth(), mGeometry.OutputHeight());
+    ++mFrame;
+}
+
+bool CommandRasterizer::DrawCached(const DrawCommand& cmd, Rect clip)
+{
+    if (!mSoftware || mRenderingLayer || !CommandCache::Worth(cmd))
+        return false;
+    CommandCache::Entry& entry = mCache.Find(cmd, mFrame);
+    if (entry.rejected)
+        return false;
+    if (!entry.texture) {
+        // Only what came back unchanged in a later frame: what changes every frame would be
+        // made for nothing.
+        if (entry.firstSeen == mFrame || !mCache.TakeMaking(mFrame))
+            return false;
+        const bool made = MakeCached(cmd, entry);
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        mClipSet = false;
+        mDrawBlend = -1;
+        SetClip(clip);
+        if (!made) {
+            entry.rejected = true;
+            return false;
+        }
+    }
+    if (!BlitPieces(entry, static_cast<int>(entry.pixels.x), static_cast<int>(entry.pixels.y))) {
+        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
+        entry.rejected = true;
+        return false;
+    }
+    ++mCachedDraws;
+    return true;
+}
+
+bool CommandRasterizer::BlitPieces(const CommandCache::Entry& entry, int x, int y)
+{
+    SDL_Texture* texture = entry.texture.get();
+    bool ok = true;
+    for (const CommandCache::Piece& piece : entry.pieces) {
+        SDL_SetTextureBlendMode(texture, piece.replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect src { piece.x, piece.y, piece.width, piece.height };
+        const SDL_Rect dst { x + piece.x, y + piece.y, piece.width, piece.height };
+        ok = SDL_RenderCopy(mRenderer, texture, &src, &dst) == 0 && ok;
+    }
+    return ok;
+}
+
+bool CommandRasterizer::MakeCached(const DrawCommand& cmd, CommandCache::Entry& entry)
+{
+    // Whole pixels inside the output, so that the command drawn into the texture lands on the
+    // pixels it would cover in the output.
+    const Rect b = mGeometry.PixelBounds(cmd, CanvasGeometry::BOUNDS::UNCLIPPED);
+    if (b.width <= 0 || b.height <= 0 || b.x < 0 || b.y < 0 || b.xMax() > static_cast<float>(mGeometry.OutputWidth())
+        || b.yMax() > static_cast<float>(mGeometry.OutputHeight()))
+        return false;
+    const int width = static_cast<int>(b.width), height = static_cast<int>(b.height);
+    SDL_Vertex* vertices = ToPixelVertices(cmd);
+    for (size_t i = 0; i < cmd.vertices.size(); ++i) {
+        vertices[i].position.x -= b.x;
+        vertices[i].position.y -= b.y;
+    }
+    CollectTriangles(cmd, vertices);
+    if (mIndexBuffer.empty())
+        return false;
+    const auto target = [&] {
+        return SdlTexturePtr(SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    };
+    SdlTexturePtr texture = target(), direct = target(), copied = target();
+    if (!texture || !direct || !copied)
+        return false;
+    const auto start = [&](SDL_Texture* into, Color clear) {
+        SDL_SetRenderTarget(mRenderer, into);
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+        mClipSet = false;
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        mDrawBlend = SDL_BLENDMODE_NONE;
+        SetDrawColor(mRenderer, clear);
+        SDL_RenderClear(mRenderer);
+    };
+    // The texture holds what the command leaves opaque as drawing it leaves it, and elsewhere
+    // its triangles' own colours, nothing blended: blitting it blends those pixels once, as the
+    // triangle filler does (through a surface blit of its own), and its opaque spans are copied.
+    // Where a soft edge meets the opaque inside, drawing blends the edge over the inside; the
+    // edge's own colour there would blend over the background instead.
+    std::vector<Uint32> a(static_cast<size_t>(width) * height), c(a.size());
+    start(texture.get(), Color::Clear());
+    Submit(nullptr, vertices, cmd.vertices.size(), 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE);
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), width * 4) != 0)
+        return false;
+    start(texture.get(), Color::Clear());
+    SubmitUntextured(vertices, cmd.vertices.size());
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, c.data(), width * 4) != 0)
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if ((c[i] >> 24) == 255)
+            a[i] = c[i];
+    if (SDL_UpdateTexture(texture.get(), nullptr, a.data(), width * 4) != 0)
+        return false;
+    entry.texture = std::move(texture);
+    entry.pieces = CommandCache::FindPieces(a, width, height);
+    // The same only where no two triangles of the command cover one pixel and no translucent
+    // rectangle is filled (which blends by another formula): checked once, over a colour.
+    const Color probe { 0.5f, 0.375f, 0.625f, 1 };
+    start(direct.get(), probe);
+    SubmitUntextured(vertices, cmd.vertices.size());
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), width * 4) != 0)
+        return false;
+    start(copied.get(), probe);
+    BlitPieces(entry, 0, 0);
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, c.data(), width * 4) != 0)
+        return false;
+    if (a != c) {
+        entry.texture.reset();
+        return false;
+    }
+    entry.pixels = b;
+    entry.exact = true;
+    return true;
 }
 
 void CommandRasterizer::BlendIsOn() { mDrawBlend = SDL_BLENDMODE_BLEND; }

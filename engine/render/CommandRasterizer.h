@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/CommandCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SdlHandles.h"
 
@@ -63,6 +64,10 @@ public:
     void MarkChanged(Texture& handle);
     // Uploads whose Texture is gone are dropped.
     void DropUnusedTextures();
+    // The frame is drawn: cached commands not drawn for a while go.
+    void EndFrame();
+    // Commands drawn as blits of their cached pixels so far.
+    unsigned CachedDraws() const { return mCachedDraws; }
 
 private:
     struct Upload {
@@ -88,6 +93,12 @@ private:
     void SubmitSoftwareTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices);
     void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
         int blend);
+    // Software renderer, drawing into the output: the command as a blit of its cached pixels;
+    // false when it is drawn directly.
+    bool DrawCached(const DrawCommand& cmd, Rect clip);
+    bool MakeCached(const DrawCommand& cmd, CommandCache::Entry& entry);
+    // The entry's pieces with the texture's top-left at output pixel (x, y).
+    bool BlitPieces(const CommandCache::Entry& entry, int x, int y);
 
     SDL_Renderer* mRenderer;
     CanvasGeometry& mGeometry;
@@ -104,6 +115,9 @@ private:
     unsigned mUploads = 0;
     std::optional<Rect> mDamage; // while drawing part of a frame, in pixels
     bool mRenderingLayer = false;
+    CommandCache mCache;
+    unsigned mFrame = 0;
+    unsigned mCachedDraws = 0;
 };
 
 } // namespace nv

@@ -62,6 +62,7 @@ void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
         ++mSkippedFrames;
         if (RetainsFrame())
             mTracker.Remember(list, background, letterbox);
+        mRaster.EndFrame();
         return;
     }
     if (!damage) {
@@ -105,6 +106,7 @@ void Renderer::EndFrame(const DrawList& list, Color background, Color letterbox)
     if (RetainsFrame())
         mTracker.Remember(list, background, letterbox);
     mRaster.DropUnusedTextures();
+    mRaster.EndFrame();
 }
 
 void Renderer::Invalidate() { mTracker.Invalidate(); }

@@ -59,6 +59,8 @@ public:
     // Times a cached layer (or the unchanged commands beneath the first layer) was drawn into
     // its texture; composited frames reuse them.
     unsigned LayerRedraws() const { return mLayers.LayerRedraws(); }
+    // Commands drawn as blits of their pixels cached from an earlier frame (software renderer).
+    unsigned CachedCommandDraws() const { return mRaster.CachedDraws(); }
     // The output pixels the last frame drew: the whole output, the rectangles that changed, or
     // none when it was left as it was.
     const std::vector<Rect>& LastDrawn() const { return mLastDrawn; }
