@@ -1,6 +1,9 @@
 #include "engine/render/CommandCache.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace nv {
@@ -12,9 +15,6 @@ constexpr unsigned KEEP_FRAMES = 600;
 constexpr size_t MAX_ENTRIES = 256;
 // Texture pixels kept at most, in outputs' worth.
 constexpr float MAX_OUTPUTS = 3;
-
-// Opaque spans narrower than this are blended with their row: a blit more costs more.
-constexpr int MIN_COPY = 24;
 
 uint64_t Mix(uint64_t hash, const void* data, size_t size)
 {
@@ -79,75 +79,92 @@ bool CommandCache::TakeMaking(unsigned frame)
     return true;
 }
 
-std::vector<CommandCache::Piece> CommandCache::FindPieces(const std::vector<uint32_t>& texels, int width, int height)
+std::vector<CommandCache::Span> CommandCache::FindSpans(const std::vector<KIND>& kinds, int width, int height)
 {
-    struct Row {
-        int first = 0, end = 0;     // texels not clear, [first, end)
-        int copy0 = 0, copy1 = 0;   // the widest opaque span; empty when narrower than MIN_COPY
-    };
-    std::vector<Row> rows(static_cast<size_t>(height));
+    std::vector<Span> spans;
     for (int y = 0; y < height; ++y) {
-        const uint32_t* p = texels.data() + static_cast<size_t>(y) * width;
-        Row& row = rows[static_cast<size_t>(y)];
-        int first = 0, last = width;
-        while (first < width && (p[first] >> 24) == 0)
-            ++first;
-        while (last > first && (p[last - 1] >> 24) == 0)
-            --last;
-        row.first = first;
-        row.end = last;
-        for (int x = first; x < last;) {
-            if ((p[x] >> 24) != 255) {
-                ++x;
-                continue;
-            }
+        const KIND* row = kinds.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width;) {
+            const KIND kind = row[x];
             const int start = x;
-            while (x < last && (p[x] >> 24) == 255)
+            while (x < width && row[x] == kind)
                 ++x;
-            if (x - start > row.copy1 - row.copy0) {
-                row.copy0 = start;
-                row.copy1 = x;
-            }
+            if (kind != KIND::NONE)
+                spans.push_back({ y, start, x, kind });
         }
-        if (row.copy1 - row.copy0 < MIN_COPY)
-            row.copy0 = row.copy1 = 0;
     }
-    std::vector<Piece> pieces;
-    const auto blend = [&](int x0, int x1, int y0, int y1) {
-        if (x1 > x0 && y1 > y0)
-            pieces.push_back({ x0, y0, x1 - x0, y1 - y0, false });
-    };
-    for (int y = 0; y < height;) {
-        // A band of rows: its texels [first, end) and the opaque span all of them share.
-        int first = rows[static_cast<size_t>(y)].first, end = rows[static_cast<size_t>(y)].end;
-        int copy0 = rows[static_cast<size_t>(y)].copy0, copy1 = rows[static_cast<size_t>(y)].copy1;
-        int next = y + 1;
-        for (; next < height; ++next) {
-            const Row& row = rows[static_cast<size_t>(next)];
-            const bool copying = copy1 > copy0, rowCopying = row.copy1 > row.copy0;
-            if (copying != rowCopying)
-                break;
-            const int c0 = std::max(copy0, row.copy0), c1 = std::min(copy1, row.copy1);
-            // Rows join while most of the band is still copied.
-            if (copying && (c1 - c0 < MIN_COPY || (c1 - c0) * 4 < (copy1 - copy0) * 3))
-                break;
-            first = std::min(first, row.first);
-            end = std::max(end, row.end);
-            if (copying) {
-                copy0 = c0;
-                copy1 = c1;
+    return spans;
+}
+
+void CommandCache::FillRun(const uint32_t* s, uint32_t* d, int count)
+{
+    // A translucent rectangle is one colour over many pixels: its terms are worked out once.
+    // Each byte becomes term + floor(byte * inverse / 255); floor(v / 255) is
+    // (v + 1 + (v >> 8)) >> 8 for every v a product of two bytes can be.
+    int x = 0;
+    while (x < count) {
+        const uint32_t texel = s[x];
+        const uint32_t a = texel >> 24, inverse = 255 - a;
+        const uint32_t terms = (a << 24) | ((((texel >> 16) & 255) * a / 255) << 16) | ((((texel >> 8) & 255) * a / 255) << 8)
+            | ((texel & 255) * a / 255);
+        int end = x;
+        while (end < count && s[end] == texel)
+            ++end;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i scale = _mm_set1_epi16(static_cast<short>(inverse));
+        const __m128i add = _mm_set1_epi32(static_cast<int>(terms));
+        const auto divide = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+        for (; x + 4 <= end; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = divide(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), scale));
+            const __m128i hi = divide(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), scale));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+        }
+#endif
+        for (; x < end; ++x) {
+            const uint32_t p = d[x];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t v = ((p >> shift) & 255) * inverse;
+                out |= ((((terms >> shift) & 255) + ((v + 1 + (v >> 8)) >> 8)) & 255) << shift;
             }
+            d[x] = out;
         }
-        if (copy1 > copy0) {
-            blend(first, copy0, y, next);
-            pieces.push_back({ copy0, y, copy1 - copy0, next - y, true });
-            blend(copy1, end, y, next);
-        } else {
-            blend(first, end, y, next);
-        }
-        y = next;
     }
-    return pieces;
+}
+
+void CommandCache::Composite(const Entry& entry, uint32_t* out, int pitch, int originX, int originY, Rect clip)
+{
+    const int width = static_cast<int>(entry.pixels.width);
+    const int left = static_cast<int>(entry.pixels.x), top = static_cast<int>(entry.pixels.y);
+    const int cx0 = static_cast<int>(clip.x), cy0 = static_cast<int>(clip.y);
+    const int cx1 = static_cast<int>(clip.xMax()), cy1 = static_cast<int>(clip.yMax());
+    for (const Span& span : entry.spans) {
+        const int y = top + span.y;
+        if (y < cy0 || y >= cy1)
+            continue;
+        const int x0 = std::max(left + span.x0, cx0), x1 = std::min(left + span.x1, cx1);
+        if (x1 <= x0)
+            continue;
+        const uint32_t* s = entry.texels.data() + static_cast<size_t>(span.y) * width + (x0 - left);
+        uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(out) + static_cast<ptrdiff_t>(y - originY) * pitch)
+            + (x0 - originX);
+        switch (span.kind) {
+        case KIND::COPY:
+            std::memcpy(d, s, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            break;
+        case KIND::BLEND:
+            for (int x = 0; x < x1 - x0; ++x)
+                d[x] = Blend(s[x], d[x]);
+            break;
+        case KIND::FILL:
+            FillRun(s, d, x1 - x0);
+            break;
+        case KIND::NONE:
+            break;
+        }
+    }
 }
 
 void CommandCache::EndFrame(unsigned frame, int outputWidth, int outputHeight)
@@ -162,7 +179,7 @@ void CommandCache::EndFrame(unsigned frame, int outputWidth, int outputHeight)
     const auto pixels = [&] {
         float sum = 0;
         for (const auto& [key, e] : mEntries)
-            if (e.texture)
+            if (!e.texels.empty())
                 sum += e.pixels.width * e.pixels.height;
         return sum;
     };

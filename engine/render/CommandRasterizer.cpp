@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 
@@ -227,6 +228,8 @@ void CommandRasterizer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices,
                 i += 3;
                 continue;
             }
+            if (mSubmitOnly == SUBMIT::RECTANGLES)
+                continue;
             for (size_t k = i; k < i + 3 && k < endIndex; ++k)
                 expanded[pending++] = vertices[mIndexBuffer[k]];
         }
@@ -533,12 +536,12 @@ void CommandRasterizer::EndFrame()
 
 bool CommandRasterizer::DrawCached(const DrawCommand& cmd, Rect clip)
 {
-    if (!mSoftware || mRenderingLayer || !CommandCache::Worth(cmd))
+    if (!mSoftware || !mSurface || mRenderingLayer || !CommandCache::Worth(cmd))
         return false;
     CommandCache::Entry& entry = mCache.Find(cmd, mFrame);
     if (entry.rejected)
         return false;
-    if (!entry.texture) {
+    if (entry.texels.empty()) {
         // Only what came back unchanged in a later frame: what changes every frame would be
         // made for nothing.
         if (entry.firstSeen == mFrame || !mCache.TakeMaking(mFrame))
@@ -549,39 +552,29 @@ bool CommandRasterizer::DrawCached(const DrawCommand& cmd, Rect clip)
         mDrawBlend = -1;
         SetClip(clip);
         if (!made) {
+            entry.texels.clear();
             entry.rejected = true;
             return false;
         }
     }
-    if (!BlitPieces(entry, static_cast<int>(entry.pixels.x), static_cast<int>(entry.pixels.y))) {
-        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
-        entry.rejected = true;
-        return false;
-    }
+    // Straight into the output's pixels, once SDL has drawn what it still holds queued.
+    SDL_RenderFlush(mRenderer);
+    const float x0 = std::max(mCurrentClip.x, 0.0f), y0 = std::max(mCurrentClip.y, 0.0f);
+    const float x1 = std::min(mCurrentClip.xMax(), static_cast<float>(mSurface->w));
+    const float y1 = std::min(mCurrentClip.yMax(), static_cast<float>(mSurface->h));
+    if (x1 > x0 && y1 > y0)
+        CommandCache::Composite(entry, static_cast<uint32_t*>(mSurface->pixels), mSurface->pitch, 0, 0, { x0, y0, x1 - x0, y1 - y0 });
     ++mCachedDraws;
     return true;
 }
 
-bool CommandRasterizer::BlitPieces(const CommandCache::Entry& entry, int x, int y)
-{
-    SDL_Texture* texture = entry.texture.get();
-    bool ok = true;
-    for (const CommandCache::Piece& piece : entry.pieces) {
-        SDL_SetTextureBlendMode(texture, piece.replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_Rect src { piece.x, piece.y, piece.width, piece.height };
-        const SDL_Rect dst { x + piece.x, y + piece.y, piece.width, piece.height };
-        ok = SDL_RenderCopy(mRenderer, texture, &src, &dst) == 0 && ok;
-    }
-    return ok;
-}
-
 bool CommandRasterizer::MakeCached(const DrawCommand& cmd, CommandCache::Entry& entry)
 {
-    // Whole pixels inside the output, so that the command drawn into the texture lands on the
-    // pixels it would cover in the output.
+    // Whole pixels inside the output, so that the command drawn on its own lands on the pixels
+    // it covers in the output.
     const Rect b = mGeometry.PixelBounds(cmd, CanvasGeometry::BOUNDS::UNCLIPPED);
-    if (b.width <= 0 || b.height <= 0 || b.x < 0 || b.y < 0 || b.xMax() > static_cast<float>(mGeometry.OutputWidth())
-        || b.yMax() > static_cast<float>(mGeometry.OutputHeight()))
+    if (b.width <= 0 || b.height <= 0 || b.x < 0 || b.y < 0 || b.xMax() > static_cast<float>(mSurface->w)
+        || b.yMax() > static_cast<float>(mSurface->h))
         return false;
     const int width = static_cast<int>(b.width), height = static_cast<int>(b.height);
     SDL_Vertex* vertices = ToPixelVertices(cmd);
@@ -592,60 +585,79 @@ bool CommandRasterizer::MakeCached(const DrawCommand& cmd, CommandCache::Entry& 
     CollectTriangles(cmd, vertices);
     if (mIndexBuffer.empty())
         return false;
-    const auto target = [&] {
-        return SdlTexturePtr(SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    };
-    SdlTexturePtr texture = target(), direct = target(), copied = target();
-    if (!texture || !direct || !copied)
+    SdlTexturePtr scratch(SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!scratch)
         return false;
-    const auto start = [&](SDL_Texture* into, Color clear) {
-        SDL_SetRenderTarget(mRenderer, into);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const auto draw = [&](Color clear, const std::function<void()>& what, std::vector<Uint32>& into) {
+        SDL_SetRenderTarget(mRenderer, scratch.get());
         SDL_RenderSetClipRect(mRenderer, nullptr);
         mClipSet = false;
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         mDrawBlend = SDL_BLENDMODE_NONE;
         SetDrawColor(mRenderer, clear);
         SDL_RenderClear(mRenderer);
+        what();
+        into.resize(count);
+        return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), width * 4) == 0;
     };
-    // The texture holds what the command leaves opaque as drawing it leaves it, and elsewhere
-    // its triangles' own colours, nothing blended: blitting it blends those pixels once, as the
-    // triangle filler does (through a surface blit of its own), and its opaque spans are copied.
-    // Where a soft edge meets the opaque inside, drawing blends the edge over the inside; the
-    // edge's own colour there would blend over the background instead.
-    std::vector<Uint32> a(static_cast<size_t>(width) * height), c(a.size());
-    start(texture.get(), Color::Clear());
-    Submit(nullptr, vertices, cmd.vertices.size(), 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE);
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), width * 4) != 0)
+    const size_t vertexCount = cmd.vertices.size();
+    const auto all = [&] { Submit(nullptr, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE); };
+    const auto direct = [&] { SubmitUntextured(vertices, vertexCount); };
+    std::vector<int> opaque;
+    for (size_t i = 0; i + 2 < mIndexBuffer.size(); i += 3)
+        if (vertices[mIndexBuffer[i]].color.a == 255 && vertices[mIndexBuffer[i + 1]].color.a == 255
+            && vertices[mIndexBuffer[i + 2]].color.a == 255)
+            opaque.insert(opaque.end(), { mIndexBuffer[i], mIndexBuffer[i + 1], mIndexBuffer[i + 2] });
+    const auto opaqueOnly = [&] {
+        if (opaque.empty())
+            return;
+        mIndexBuffer.swap(opaque);
+        Submit(nullptr, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE);
+        mIndexBuffer.swap(opaque);
+    };
+    // Where an opaque triangle reaches, drawing decides the pixel whatever lies beneath (a soft
+    // edge blending over the opaque inside too): that is copied. Elsewhere the command's own
+    // colours blend once over what lies beneath, by the formula of whatever drew them.
+    std::vector<Uint32> own, drawn, reached, filled;
+    const auto rectsOnly = [&] {
+        mSubmitOnly = SUBMIT::RECTANGLES;
+        Submit(nullptr, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE);
+        mSubmitOnly = SUBMIT::ALL;
+    };
+    if (!draw(Color::Clear(), all, own) || !draw(Color::Clear(), direct, drawn) || !draw(Color::Clear(), opaqueOnly, reached)
+        || !draw(Color::Clear(), rectsOnly, filled))
         return false;
-    start(texture.get(), Color::Clear());
-    SubmitUntextured(vertices, cmd.vertices.size());
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, c.data(), width * 4) != 0)
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if ((c[i] >> 24) == 255)
-            a[i] = c[i];
-    if (SDL_UpdateTexture(texture.get(), nullptr, a.data(), width * 4) != 0)
-        return false;
-    entry.texture = std::move(texture);
-    entry.pieces = CommandCache::FindPieces(a, width, height);
-    // The same only where no two triangles of the command cover one pixel and no translucent
-    // rectangle is filled (which blends by another formula): checked once, over a colour.
-    const Color probe { 0.5f, 0.375f, 0.625f, 1 };
-    start(direct.get(), probe);
-    SubmitUntextured(vertices, cmd.vertices.size());
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), width * 4) != 0)
-        return false;
-    start(copied.get(), probe);
-    BlitPieces(entry, 0, 0);
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, c.data(), width * 4) != 0)
-        return false;
-    if (a != c) {
-        entry.texture.reset();
-        return false;
+    std::vector<CommandCache::KIND> kinds(count, CommandCache::KIND::NONE);
+    for (size_t i = 0; i < count; ++i) {
+        if ((reached[i] >> 24) != 0) {
+            kinds[i] = CommandCache::KIND::COPY;
+            own[i] = drawn[i];
+        } else if ((filled[i] >> 24) != 0) {
+            kinds[i] = CommandCache::KIND::FILL;
+        } else if ((own[i] >> 24) != 0) {
+            kinds[i] = CommandCache::KIND::BLEND;
+        }
     }
+    entry.texels = std::move(own);
     entry.pixels = b;
+    entry.spans = CommandCache::FindSpans(kinds, width, height);
+    // Exact only where no two translucent triangles of the command cover one pixel and no
+    // translucent rectangle is filled (which blends by another formula): checked once, over a
+    // colour.
+    std::vector<Uint32> probe, expected;
+    if (!draw({ 0.5f, 0.375f, 0.625f, 1 }, [] {}, probe) || !draw({ 0.5f, 0.375f, 0.625f, 1 }, direct, expected))
+        return false;
+    CommandCache::Composite(entry, probe.data(), width * 4, static_cast<int>(b.x), static_cast<int>(b.y), b);
+    if (probe != expected)
+        return false;
     entry.exact = true;
     return true;
+}
+
+void CommandRasterizer::SetSurface(SDL_Surface* surface)
+{
+    mSurface = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
 }
 
 void CommandRasterizer::BlendIsOn() { mDrawBlend = SDL_BLENDMODE_BLEND; }

@@ -66,6 +66,9 @@ public:
     void DropUnusedTextures();
     // The frame is drawn: cached commands not drawn for a while go.
     void EndFrame();
+    // The pixels the software renderer draws into (ARGB8888), which cached commands are
+    // composited into directly; none for an output without one, which draws every command.
+    void SetSurface(SDL_Surface* surface);
     // Commands drawn as blits of their cached pixels so far.
     unsigned CachedDraws() const { return mCachedDraws; }
 
@@ -97,8 +100,6 @@ private:
     // false when it is drawn directly.
     bool DrawCached(const DrawCommand& cmd, Rect clip);
     bool MakeCached(const DrawCommand& cmd, CommandCache::Entry& entry);
-    // The entry's pieces with the texture's top-left at output pixel (x, y).
-    bool BlitPieces(const CommandCache::Entry& entry, int x, int y);
 
     SDL_Renderer* mRenderer;
     CanvasGeometry& mGeometry;
@@ -116,6 +117,11 @@ private:
     std::optional<Rect> mDamage; // while drawing part of a frame, in pixels
     bool mRenderingLayer = false;
     CommandCache mCache;
+    SDL_Surface* mSurface = nullptr;
+    // What the software path of Submit draws: everything, or (to find which pixels SDL's
+    // rectangle fill blends) only the rectangles it fills.
+    enum class SUBMIT { ALL, RECTANGLES };
+    SUBMIT mSubmitOnly = SUBMIT::ALL;
     unsigned mFrame = 0;
     unsigned mCachedDraws = 0;
 };

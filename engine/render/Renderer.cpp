@@ -39,6 +39,7 @@ void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
     UpdateOutputSize();
     ++mFrameNumber;
     mLayers.SetRetainsFrame(RetainsFrame());
+    mRaster.SetSurface(PixelSurface());
     const DrawList& list = mLayers.ComposeLayers(raw, background, letterbox, mFrameNumber);
     // An output that keeps its pixels between frames only needs the parts that changed.
     std::optional<DamageRegion> damage;

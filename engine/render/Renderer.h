@@ -13,6 +13,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace nv {
 
@@ -77,6 +78,8 @@ protected:
     virtual bool RetainsFrame() const { return false; }
     // SDL's software renderer (no GPU): slow fills, vertices snapped to whole pixels.
     bool IsSoftware() const { return mRaster.IsSoftware(); }
+    // The pixels a software renderer draws into, when this back end has them in memory.
+    virtual SDL_Surface* PixelSurface() const { return nullptr; }
 
 private:
     static SDL_Renderer* Checked(const SdlRendererPtr& renderer);
