@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "band/NorvaneEditor.h"
+#include "platform/AppPaths.h"
 #include "band/android/NorvaneAndroid.h"
 #include "band/ios/NorvaneiOS.h"
 
@@ -65,9 +66,14 @@ std::shared_ptr<Norvane> CreatePlatformVariant()
             + "\" (specified, realistic); using realistic");
         profile = NorvaneEditor::PROFILE::REALISTIC;
     }
+    std::shared_ptr<NorvaneEditor> band;
     if (const char* seed = std::getenv("NORVANE_SIMULATED_BAND_SEED"); seed && *seed)
-        return std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)), *profile);
-    return std::make_shared<NorvaneEditor>(*profile);
+        band = std::make_shared<NorvaneEditor>(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)), *profile);
+    else
+        band = std::make_shared<NorvaneEditor>(*profile);
+    // The band remembers what was written to it across restarts, as a real one does.
+    band->SetFlashFile(AppPaths::DataDir() / SimulatedBandFlash::FILE_NAME);
+    return band;
 #endif
 }
 

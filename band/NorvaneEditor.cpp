@@ -48,6 +48,27 @@ std::optional<NorvaneEditor::PROFILE> NorvaneEditor::ParseProfile(std::string_vi
 
 void NorvaneEditor::Init() { mState = STATE::PRE_CONNECT; }
 
+void NorvaneEditor::SetFlashFile(const std::filesystem::path& file)
+{
+    mFlash.emplace(file);
+    ReloadFlash();
+}
+
+void NorvaneEditor::ReloadFlash()
+{
+    if (mFlash)
+        Take(mFlash->Read());
+}
+
+void NorvaneEditor::Take(const SimulatedBandFlash::Contents& contents)
+{
+    mCustomSetting = contents.customSetting;
+    mTurnWrist = contents.turnWrist;
+    *mSocialMsgData = contents.socialMsg.value_or(FunctionSocailMsgData());
+    mPersonInfo = contents.personInfo;
+    mErasedAt = contents.erasedAt;
+}
+
 void NorvaneEditor::OnDestroy() { }
 
 void NorvaneEditor::Update(float dt)
@@ -290,12 +311,20 @@ bool NorvaneEditor::WritePersonInfo(bool isMan, int height, int weight, int age,
     if (!AcceptCommand("WritePersonInfo"))
         return false;
     mPersonInfo = PersonInfo { isMan, height, weight, age, stepAim };
+    if (mFlash)
+        Take(mFlash->Update([&](SimulatedBandFlash::Contents& c) { c.personInfo = mPersonInfo; }));
     return true;
 }
 
 bool NorvaneEditor::WriteLanguage(LANGUAGE) { return AcceptCommand("WriteLanguage"); }
 
-bool NorvaneEditor::ReadCustomSettingData() { return AcceptCommand("ReadCustomSettingData"); }
+bool NorvaneEditor::ReadCustomSettingData()
+{
+    if (!AcceptCommand("ReadCustomSettingData"))
+        return false;
+    ReloadFlash();
+    return true;
+}
 
 std::shared_ptr<Norvane::CustomSettingData> NorvaneEditor::GetCustomSettingData()
 {
@@ -311,10 +340,18 @@ bool NorvaneEditor::WriteCustomSetting(const CustomSetting& customSetting)
     if (!AcceptCommand("WriteCustomSetting"))
         return false;
     mCustomSetting = customSetting;
+    if (mFlash)
+        Take(mFlash->Update([&](SimulatedBandFlash::Contents& c) { c.customSetting = mCustomSetting; }));
     return true;
 }
 
-bool NorvaneEditor::ReadSettingSocialMsg() { return AcceptCommand("ReadSettingSocialMsg"); }
+bool NorvaneEditor::ReadSettingSocialMsg()
+{
+    if (!AcceptCommand("ReadSettingSocialMsg"))
+        return false;
+    ReloadFlash();
+    return true;
+}
 
 // A copy: the reader changes its record in place before it writes it back.
 std::shared_ptr<Norvane::FunctionSocailMsgData> NorvaneEditor::GetSettingSocialMsg()
@@ -327,6 +364,8 @@ bool NorvaneEditor::WriteSettingSocialMsg(const FunctionSocailMsgData& socialMsg
     if (!AcceptCommand("WriteSettingSocialMsg"))
         return false;
     *mSocialMsgData = socialMsgData;
+    if (mFlash)
+        Take(mFlash->Update([&](SimulatedBandFlash::Contents& c) { c.socialMsg = socialMsgData; }));
     return true;
 }
 
@@ -335,7 +374,13 @@ bool NorvaneEditor::WriteSocialMsgContent(ESocailMsg, const std::string&, const 
     return AcceptCommand("WriteSocialMsgContent");
 }
 
-bool NorvaneEditor::ReadNightTurnWristData() { return AcceptCommand("ReadNightTurnWristData"); }
+bool NorvaneEditor::ReadNightTurnWristData()
+{
+    if (!AcceptCommand("ReadNightTurnWristData"))
+        return false;
+    ReloadFlash();
+    return true;
+}
 
 std::shared_ptr<Norvane::NightTurnWristeData> NorvaneEditor::GetNightTurnWristData()
 {
@@ -368,6 +413,8 @@ bool NorvaneEditor::WriteNightTurnWrist(const NightTurnWristSetting& nightTurnWr
     if (nightTurnWristSetting.endTime)
         *kept.endTime = *nightTurnWristSetting.endTime;
     mTurnWrist = std::move(kept);
+    if (mFlash)
+        Take(mFlash->Update([&](SimulatedBandFlash::Contents& c) { c.turnWrist = mTurnWrist; }));
     return true;
 }
 
@@ -382,6 +429,11 @@ bool NorvaneEditor::ClearDeviceData()
     if (!AcceptCommand("ClearDeviceData"))
         return false;
     mErasedAt = Clock::Now();
+    // An erase forgets every setting written too; the band answers as a new one.
+    const SimulatedBandFlash::Contents erased { .erasedAt = mErasedAt };
+    Take(erased);
+    if (mFlash)
+        mFlash->Update([&](SimulatedBandFlash::Contents& c) { c = erased; });
     mOriginData.clear();
     mOriginHalfHourData.clear();
     mSleepData.clear();

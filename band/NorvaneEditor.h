@@ -3,8 +3,10 @@
 #include "band/Norvane.h"
 #include "band/NorvaneDummyDataCreator.h"
 #include "band/NorvaneRealisticDataCreator.h"
+#include "band/SimulatedBandFlash.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,7 +19,8 @@ namespace nv {
 // with records from NorvaneDummyDataCreator. It never fails (GetError is always NONE). It keeps
 // what is written to it (custom settings, turn-wrist setting, notification switches, person
 // info) and answers reads with copies of it, so that a change reads back after a reconnection;
-// an erase drops every record made before it. Each state change takes one Update.
+// an erase drops every record made before it and every setting written. With a flash file
+// (SetFlashFile) all this outlives the process. Each state change takes one Update.
 class NorvaneEditor : public Norvane {
 public:
     static constexpr float HEART_SAMPLE_INTERVAL_SEC = 2.0f;
@@ -94,19 +97,16 @@ public:
     float GetDetectHeartTimer() const { return mDetectHeartTimer; }
 
     // What the band holds: the last writes (none before the first), and the last erase.
-    struct PersonInfo {
-        bool isMan = false;
-        int height = 0;
-        int weight = 0;
-        int age = 0;
-        int stepAim = 0;
-        bool operator==(const PersonInfo&) const = default;
-    };
+    using PersonInfo = SimulatedBandFlash::PersonInfo;
     const std::optional<CustomSetting>& GetStoredCustomSetting() const { return mCustomSetting; }
     const std::optional<NightTurnWristSetting>& GetStoredNightTurnWrist() const { return mTurnWrist; }
     const FunctionSocailMsgData& GetStoredSocialMsg() const { return *mSocialMsgData; }
     const std::optional<PersonInfo>& GetStoredPersonInfo() const { return mPersonInfo; }
     const std::optional<DateTime>& GetErasedAt() const { return mErasedAt; }
+
+    // Keeps what the band holds in `file` from now on (its "flash"), starting from what the file
+    // holds: the application's band remembers across restarts; without it the band forgets.
+    void SetFlashFile(const std::filesystem::path& file);
 
 private:
     NorvaneEditor(uint32_t seed, PROFILE profile, uint32_t dataSeed);
@@ -120,6 +120,9 @@ private:
     // Records from before the last erase are gone from the band.
     void DropErased(std::vector<OriginData>& records) const;
     bool IsErased(const SleepData& night) const;
+    // What the flash holds, taken into the band (another process may have written it).
+    void ReloadFlash();
+    void Take(const SimulatedBandFlash::Contents& contents);
 
     STATE mState = STATE::PRE_INIT;
     std::vector<DeviceInfo> mDevices;
@@ -140,6 +143,7 @@ private:
     std::optional<NightTurnWristSetting> mTurnWrist;
     std::optional<PersonInfo> mPersonInfo;
     std::optional<DateTime> mErasedAt;
+    std::optional<SimulatedBandFlash> mFlash;
 };
 
 } // namespace nv

@@ -5,11 +5,13 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/util/Util.h"
+#include "storage/DatabaseBackup.h"
 #include "storage/SqlText.h"
 #include "storage/savedata/SaveData.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -21,6 +23,10 @@ constexpr const char* ORIGIN_INSERT = "INSERT OR REPLACE INTO ORIGIN_DATA('DATE_
 constexpr const char* SLEEP_INSERT = "INSERT OR REPLACE INTO SLEEP_DATA('DATE', 'SLEEP_QUALITY', 'WAKE_COUNT', "
                                      "'DEEP_SLEEP_TIME', 'LOW_SLEEP_TIME', 'ALL_SLEEP_TIME', 'SLEEP_LINE', "
                                      "'SLEEP_DOWN', 'SLEEP_UP') VALUES";
+
+constexpr const char* STRESS_CHECK_BEAT_TABLE = "CREATE TABLE STRESS_CHECK_BEAT (CHECK_ID INTEGER NOT NULL, SEQ INTEGER "
+                                                "NOT NULL, TIME REAL NOT NULL, BPM INTEGER NOT NULL, STATUS INTEGER "
+                                                "NOT NULL, PRIMARY KEY (CHECK_ID, SEQ)) WITHOUT ROWID";
 
 int64_t Unix(DateTime dt) { return Util::DateTimeToUnixTime(dt); }
 
@@ -104,6 +110,12 @@ bool NorvaneDB::OpenStore()
     }
     try {
         CheckSchema();
+        // What a file that cannot be written holds is shown as it stands, without an upgrade.
+        if (mDB->IsReadOnly()) {
+            if (!SqliteDatabase::IsReadOnlyProcess())
+                mFaults.ReadOnly(*mDB);
+            return true;
+        }
         UpgradeDB();
         CreateUploadPending();
         return true;
@@ -202,10 +214,25 @@ void NorvaneDB::UpgradeDB()
     if (mDB->IsFirstCopyed())
         SaveData::SetDBVersion(DB_VERSION);
     const int version = SaveData::GetDBVersion();
-    if (version >= DB_VERSION)
-        return;
-    if (!mDB->CanExQuery())
-        return; // nothing to upgrade; the version stays for the day a file exists
+    if (version < DB_VERSION && mDB->CanExQuery()) {
+        // No upgrade runs on the only copy: a failure (or a fault in the steps themselves) puts
+        // the copy back, and the application goes on with the old schema and all the data.
+        const DatabaseBackup::Entry backup = DatabaseBackup::Make(*mDB, DB_NAME, version);
+        try {
+            RunUpgradeSteps(version);
+            SaveData::SetDBVersion(DB_VERSION);
+        } catch (const SqliteException& e) {
+            mDB->RestoreFrom(backup.path);
+            DebugLog::Error(Format("NorvaneDB: the upgrade from version {0} failed ({1}); the database was put back "
+                                   "from {2} and stays at version {0}",
+                version, e.Describe(), backup.name));
+        }
+    }
+    mHasBeatTable = mDB->CanExQuery() && HasSchemaObject("table", "STRESS_CHECK_BEAT");
+}
+
+void NorvaneDB::RunUpgradeSteps(int version)
+{
     // The stored version lives apart from the file and may be behind it (preferences reset, an
     // upgrade cut short), so every step adds only what the file lacks.
     if (version == 0) {
@@ -215,14 +242,18 @@ void NorvaneDB::UpgradeDB()
         if (!HasColumn("ORIGIN_DATA", "DIS_VALUE"))
             mDB->ExecuteNonQuery("ALTER TABLE ORIGIN_DATA ADD COLUMN DIS_VALUE REAL NOT NULL DEFAULT 0");
     }
-    NVLog::D("Upgrade DB Add STRESS_CHECK_HISTORY");
-    if (!HasSchemaObject("table", "STRESS_CHECK_HISTORY"))
-        mDB->ExecuteNonQuery("CREATE TABLE STRESS_CHECK_HISTORY ( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT "
-                             "UNIQUE, DATE_TIME INTEGER, STRESS_VALUE INTEGER)");
-    if (!HasSchemaObject("index", "STRESS_CHECK_HISTORY_INDEX"))
-        mDB->ExecuteNonQuery(
-            "CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` )");
-    SaveData::SetDBVersion(DB_VERSION);
+    if (version <= 1) {
+        NVLog::D("Upgrade DB Add STRESS_CHECK_HISTORY");
+        if (!HasSchemaObject("table", "STRESS_CHECK_HISTORY"))
+            mDB->ExecuteNonQuery("CREATE TABLE STRESS_CHECK_HISTORY ( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT "
+                                 "UNIQUE, DATE_TIME INTEGER, STRESS_VALUE INTEGER)");
+        if (!HasSchemaObject("index", "STRESS_CHECK_HISTORY_INDEX"))
+            mDB->ExecuteNonQuery(
+                "CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` )");
+    }
+    NVLog::D("Upgrade DB 2 to 3 Add STRESS_CHECK_BEAT");
+    if (!HasSchemaObject("table", "STRESS_CHECK_BEAT"))
+        mDB->ExecuteNonQuery(STRESS_CHECK_BEAT_TABLE);
 }
 
 void NorvaneDB::CreateUploadPending()
@@ -262,6 +293,43 @@ void NorvaneDB::ClearUploadPending(int64_t seq)
     Write([seq](SqliteDatabase& db) {
         db.ExecuteNonQuery(
             "UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL WHERE ID = 1 AND SEQ = ?", { SqlParam(seq) });
+    });
+}
+
+NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAfter, std::optional<int64_t> sleepAfter)
+{
+    RecordCounts counts;
+    if (!mDB)
+        return counts;
+    // A NULL time counts every row; a pending mark counts the rows from it on.
+    auto table = Query(
+        "SELECT (SELECT COUNT(*) FROM ORIGIN_DATA WHERE ?1 IS NULL OR DATE_TIME > ?1 "
+        "OR DATE_TIME >= (SELECT ORIGIN_FROM FROM UPLOAD_PENDING WHERE ID = 1)) AS ORIGIN, "
+        "(SELECT COUNT(*) FROM SLEEP_DATA WHERE ?2 IS NULL OR DATE > ?2 "
+        "OR DATE >= (SELECT SLEEP_FROM FROM UPLOAD_PENDING WHERE ID = 1)) AS SLEEP, "
+        "(SELECT COUNT(*) FROM STRESS_CHECK_HISTORY) AS STRESS",
+        { originAfter ? SqlParam(*originAfter) : SqlParam(), sleepAfter ? SqlParam(*sleepAfter) : SqlParam() });
+    if (!table || table->Rows.empty())
+        return counts;
+    const DataRow& row = table->Rows.front();
+    counts.origin = row.AsInt64("ORIGIN").value_or(0);
+    counts.sleep = row.AsInt64("SLEEP").value_or(0);
+    counts.stressChecks = row.AsInt64("STRESS").value_or(0);
+    return counts;
+}
+
+void NorvaneDB::DeleteAllRecords()
+{
+    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
+    mIsCancelLoad = true;
+    mIsLoadFull = false;
+    mState = STATE::IDLE;
+    mUpdateDateList.clear();
+    Write([](SqliteDatabase& db) {
+        db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+        db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
+        db.ExecuteNonQuery("DELETE FROM STRESS_CHECK_HISTORY");
+        db.ExecuteNonQuery("UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL, SEQ = SEQ + 1");
     });
 }
 
@@ -379,12 +447,56 @@ DateTime NorvaneDB::GetLatestOriginDataDateTimeAtDay(DateTime dateTime)
         "MAX(DATE_TIME)", DateTime());
 }
 
-void NorvaneDB::AddStressCheckHistoryData(DateTime checkDate, int stressValue)
+int64_t NorvaneDB::AddStressCheckHistoryData(DateTime checkDate, int stressValue, const std::vector<StressCheckBeat>& beats)
 {
+    int64_t id = 0;
     Write([&](SqliteDatabase& db) {
-        db.ExecuteNonQuery(Format("INSERT INTO STRESS_CHECK_HISTORY('DATE_TIME', 'STRESS_VALUE') VALUES({0}, {1});",
-            Unix(checkDate), stressValue));
+        db.InTransaction([&] {
+            db.ExecuteNonQuery(Format("INSERT INTO STRESS_CHECK_HISTORY('DATE_TIME', 'STRESS_VALUE') VALUES({0}, {1});",
+                Unix(checkDate), stressValue));
+            auto table = db.ExecuteQuery("SELECT MAX(ID) AS ID FROM STRESS_CHECK_HISTORY");
+            id = table && !table->Rows.empty() ? table->Rows.front().AsInt64("ID").value_or(0) : 0;
+            if (mHasBeatTable && id > 0)
+                StoreBeatsTo(db, id, beats);
+        });
     });
+    return id;
+}
+
+void NorvaneDB::StoreBeatsTo(SqliteDatabase& db, int64_t checkId, const std::vector<StressCheckBeat>& beats)
+{
+    // A long check has a few hundred beats: batches keep well inside SQLite's parameter limit.
+    constexpr size_t BATCH = 500;
+    for (size_t from = 0; from < beats.size(); from += BATCH) {
+        const size_t to = std::min(beats.size(), from + BATCH);
+        std::string sql = "INSERT OR IGNORE INTO STRESS_CHECK_BEAT (CHECK_ID, SEQ, TIME, BPM, STATUS) VALUES";
+        std::vector<SqlParam> params;
+        params.reserve((to - from) * 5);
+        for (size_t i = from; i < to; ++i) {
+            sql += i > from ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+            params.emplace_back(checkId);
+            params.emplace_back(static_cast<int64_t>(i));
+            params.emplace_back(SqlText::AsDecimal(beats[i].mTime));
+            params.emplace_back(static_cast<int64_t>(beats[i].mBpm));
+            params.emplace_back(static_cast<int64_t>(beats[i].mStatus));
+        }
+        db.ExecuteNonQuery(sql, params);
+    }
+}
+
+std::vector<NorvaneDB::StressCheckBeat> NorvaneDB::GetStressCheckBeats(int64_t checkId)
+{
+    std::vector<StressCheckBeat> beats;
+    if (!mHasBeatTable)
+        return beats;
+    auto table = Query("SELECT TIME, BPM, STATUS FROM STRESS_CHECK_BEAT WHERE CHECK_ID = ? ORDER BY SEQ",
+        { SqlParam(checkId) });
+    if (!table)
+        return beats;
+    const Column time(*table, "TIME"), bpm(*table, "BPM"), status(*table, "STATUS");
+    for (const auto& row : table->Rows)
+        beats.push_back({ FloatOf(row, time), IntOf(row, bpm), IntOf(row, status) });
+    return beats;
 }
 
 std::vector<NorvaneDB::StressCheckHistoryData> NorvaneDB::GetStressCheckHistoryData(int year, int month)
@@ -396,9 +508,9 @@ std::vector<NorvaneDB::StressCheckHistoryData> NorvaneDB::GetStressCheckHistoryD
         Unix(from), Unix(from.AddMonths(1))));
     if (!table)
         return records;
-    const Column dateTime(*table, "DATE_TIME"), value(*table, "STRESS_VALUE");
+    const Column dateTime(*table, "DATE_TIME"), value(*table, "STRESS_VALUE"), id(*table, "ID");
     for (const auto& row : table->Rows)
-        records.push_back({ DateTimeOf(row, dateTime), IntOf(row, value) });
+        records.push_back({ DateTimeOf(row, dateTime), IntOf(row, value), row.Int64At(id.index).value_or(0) });
     return records;
 }
 
@@ -474,8 +586,9 @@ void NorvaneDB::StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane:
             params.emplace_back(Unix(*time));
             for (int value : { r.rateValue, r.stepValue, r.sportValue, r.highValue, r.lowValue })
                 params.emplace_back(int64_t(value));
-            params.emplace_back(r.calValue);
-            params.emplace_back(r.disValue);
+            // Bound as the decimal number the float reads as, the value a written literal gives.
+            params.emplace_back(SqlText::AsDecimal(r.calValue));
+            params.emplace_back(SqlText::AsDecimal(r.disValue));
             continue;
         }
         // "({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})", appended directly: this runs for every record.

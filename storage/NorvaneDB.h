@@ -22,7 +22,7 @@ namespace nv {
 class NorvaneDB {
 public:
     static constexpr const char* DB_NAME = "nv_daily.db";
-    static constexpr int DB_VERSION = 2;
+    static constexpr int DB_VERSION = 3;
     static constexpr int LOAD_DAY_NUM = 5;
 
     static constexpr int RATE_VALID_LOW = 30;
@@ -100,6 +100,17 @@ public:
     struct StressCheckHistoryData {
         DateTime mDateTime;
         int mStressValue = 0;
+        int64_t mId = 0; // the check's key, which its beats are stored under
+    };
+
+    // One beat of a stress check as the measurement took it: seconds since the check's first
+    // beat, the rate the band reported and the band's detection status (HeartData::HeartStatus).
+    struct StressCheckBeat {
+        float mTime = 0;
+        int mBpm = 0;
+        int mStatus = 0;
+
+        bool operator==(const StressCheckBeat&) const = default;
     };
 
     NorvaneDB();
@@ -143,7 +154,13 @@ public:
     static float GetTotalCal(const std::vector<HalfHourSportData>& sportData);
     static float GetTotalDis(const std::vector<HalfHourSportData>& sportData);
 
-    void AddStressCheckHistoryData(DateTime checkDate, int stressValue);
+    // Appends one stress check and, in the same transaction, its beats; returns its key (0 when
+    // nothing was stored). A file whose upgrade was put back keeps the score without the beats.
+    int64_t AddStressCheckHistoryData(DateTime checkDate, int stressValue, const std::vector<StressCheckBeat>& beats = {});
+    // The beats of one check, in the order they were taken.
+    std::vector<StressCheckBeat> GetStressCheckBeats(int64_t checkId);
+    // Whether the file has the beat table (not after an upgrade that was put back).
+    bool HasStressCheckBeats() const { return mHasBeatTable; }
     // Checks from the first of the month (inclusive) to the first of the next (exclusive).
     std::vector<StressCheckHistoryData> GetStressCheckHistoryData(int year, int month);
     // The oldest check, or now when there is none.
@@ -167,6 +184,18 @@ public:
     UploadPending GetUploadPending();
     // Clears the marks when nothing was written since GetUploadPending returned `seq`.
     void ClearUploadPending(int64_t seq);
+
+    // Records the store holds: band records after the given Unix times (every one when a time
+    // is none) or still marked pending, and all stress checks (which are never uploaded).
+    struct RecordCounts {
+        int64_t origin = 0;
+        int64_t sleep = 0;
+        int64_t stressChecks = 0;
+    };
+    RecordCounts CountRecords(std::optional<int64_t> originAfter, std::optional<int64_t> sleepAfter);
+    // Removes every band record, sleep record and stress check and the pending marks: the data
+    // of an account that leaves the phone. A running load is cancelled first.
+    void DeleteAllRecords();
 
     // Newest DATE_TIME, or the zero date-time when the table is empty.
     DateTime GetLatestOriginDataDateTime();
@@ -223,6 +252,7 @@ private:
     template <class F>
     void Write(F&& write);
     void UpgradeDB();
+    void RunUpgradeSteps(int version);
     void CreateUploadPending();
     bool HasColumn(const std::string& table, const std::string& column);
     bool HasSchemaObject(const std::string& type, const std::string& name);
@@ -232,6 +262,7 @@ private:
 
     static void StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData);
     static void StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::SleepData>& sleepData);
+    static void StoreBeatsTo(SqliteDatabase& db, int64_t checkId, const std::vector<StressCheckBeat>& beats);
     void RunDummyData(std::unique_ptr<SqliteDatabase> db, DateTime base, int years, std::stop_token stop);
 
     void StepAskOrigin();
@@ -253,6 +284,7 @@ private:
     bool mIsCancelLoad = false;
     bool mIsLoadFull = false;
     bool mIsLoadFailed = false;
+    bool mHasBeatTable = false;
     // The file was replaced while a load ran: the days before lie in the file set aside.
     bool mIsFileReplacedInLoad = false;
     StoreFaultMonitor mFaults { "NorvaneDB",

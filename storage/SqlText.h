@@ -29,4 +29,17 @@ inline void AppendReal(std::string& out, Real value)
     out.append(buf, r.ptr);
 }
 
+// The double that the shortest text of `value` reads as: a float bound as a parameter then holds
+// the same value as one written into the statement as a literal ("0.1", not 0.100000001490116).
+inline double AsDecimal(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double out = value;
+    std::from_chars(buf, r.ptr, out);
+    return out;
+}
+
 } // namespace nv::SqlText

@@ -4,6 +4,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/SetAside.h"
+#include "storage/StorageVfs.h"
 
 #include <sqlite3.h>
 
@@ -31,6 +32,7 @@ constexpr const char* COULD_NOT_EXECUTE = "Could not execute SQL statement.";
 constexpr const char* COULD_NOT_FINALIZE = "Could not finalize SQL statement.";
 
 std::atomic<SqliteDatabase::MODE> gDefaultMode { SqliteDatabase::MODE::KEEP_OPEN };
+std::atomic<bool> gReadOnlyProcess { false };
 
 std::string ErrorMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -208,6 +210,8 @@ SqliteDatabase::~SqliteDatabase() = default;
 
 void SqliteDatabase::SetDefaultMode(MODE mode) { gDefaultMode = mode; }
 SqliteDatabase::MODE SqliteDatabase::GetDefaultMode() { return gDefaultMode; }
+void SqliteDatabase::SetReadOnlyProcess(bool readOnly) { gReadOnlyProcess = readOnly; }
+bool SqliteDatabase::IsReadOnlyProcess() { return gReadOnlyProcess; }
 
 namespace {
 
@@ -254,13 +258,16 @@ bool CopyIntoPlaceIfAbsent(const std::filesystem::path& source, const std::files
     // The copy is switched to the write-ahead log before anyone can see it: switching needs the
     // file to itself, which processes opening it together would not give each other.
     if (!ec) {
+        InstallStorageVfs();
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(partial.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        const int sysErrno = raw ? sqlite3_system_errno(raw) : 0;
         sqlite3_close_v2(raw);
         if (rc != SQLITE_OK)
-            ec = std::error_code(EIO, std::generic_category());
+            ec = std::error_code((rc & 0xff) == SQLITE_FULL ? ENOSPC : sysErrno != 0 ? sysErrno : EIO,
+                std::generic_category());
     }
     bool placed = false;
     if (!ec) {
@@ -396,10 +403,57 @@ void SqliteDatabase::Open()
     // file was made from a template, so it has been cut short, and is kept as it is.
     if (!mCreate && !ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(mPath, ec) == 0 && !ec)
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), SQLITE_NOTADB, "the file is empty");
+    InstallStorageVfs();
+    if (gReadOnlyProcess && !mCreate) {
+        OpenWith(true);
+        return;
+    }
+    try {
+        OpenWith(false);
+    } catch (const SqliteException& e) {
+        // A folder or file that cannot be written still shows what it holds; anything else is
+        // the file's fault and is raised as it is.
+        if (mCreate || e.Kind() != SqliteException::KIND::UNAVAILABLE)
+            throw;
+        DebugLog::Warning(Format("{0} cannot be written ({1}); opening it to read only", mPath.string(), e.Describe()));
+        try {
+            OpenWith(true);
+        } catch (const SqliteException& second) {
+            if (second.Kind() == SqliteException::KIND::CORRUPT)
+                throw;
+            throw e; // the first cause is the one to tell
+        }
+    }
+}
+
+namespace {
+
+// A path as a "file:" URI: the characters that URIs give a meaning are escaped.
+std::string FileUri(const std::filesystem::path& path)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += '%';
+            uri += HEX[c >> 4];
+            uri += HEX[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
+void SqliteDatabase::OpenWith(bool readOnly)
+{
     sqlite3* raw = nullptr;
     // No CREATE flag for the stores: a file that vanished must fail here rather than come back empty.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mCreate ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(mPath.c_str(), &raw, flags, nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+        | (mCreate ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(mPath.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
     if (rc != SQLITE_OK)
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), raw ? sqlite3_extended_errcode(raw) : rc,
@@ -407,6 +461,25 @@ void SqliteDatabase::Open()
     // Extended codes tell a damaged page from a short read or a full disk in the logs.
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
+    if (readOnly) {
+        // A log's index that cannot be made in an unwritable folder: SQLite then reads the file as
+        // it stands, as one nobody changes meanwhile (which no one can, without writing there).
+        rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+            db.reset();
+            raw = nullptr;
+            rc = sqlite3_open_v2((FileUri(mPath) + "?immutable=1").c_str(), &raw,
+                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+            db.reset(raw);
+            if (rc != SQLITE_OK)
+                throw SqliteException(COULD_NOT_OPEN + mPath.string(), raw ? sqlite3_extended_errcode(raw) : rc,
+                    OpenFailureDetail(raw));
+            sqlite3_extended_result_codes(raw, 1);
+        }
+        mReadOnly = true;
+        mConnection = std::move(db);
+        return;
+    }
     // The write-ahead log lets the generator thread write while the frame thread reads; NORMAL
     // syncs at checkpoints instead of at every commit, which is safe with the log.
     char* error = nullptr;
@@ -426,6 +499,8 @@ void SqliteDatabase::Open()
         sqlite3_free(error);
         throw SqliteException(COULD_NOT_OPEN + mPath.string(), sqlite3_extended_errcode(raw), detail);
     }
+    // A file that is write-protected opens for reading only, whatever was asked.
+    mReadOnly = sqlite3_db_readonly(raw, "main") == 1;
     mConnection = std::move(db);
 }
 
@@ -468,11 +543,11 @@ void SqliteDatabase::Close()
     mInCall = false;
 }
 
-void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params)
+int SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params)
 {
     if (!mCanExQuery) {
         DebugLog::Error(QUERY_DISABLED_LOG);
-        return;
+        return 0;
     }
     CallScope call(*this);
     const bool reuse = mMode == MODE::KEEP_OPEN && !params.empty();
@@ -490,7 +565,9 @@ void SqliteDatabase::ExecuteNonQuery(std::string_view query, const std::vector<S
         Release(call.Db(), query, std::move(statement), reuse, false);
         throw error;
     }
+    const int changed = sqlite3_changes(call.Db());
     Release(call.Db(), query, std::move(statement), reuse, true);
+    return changed;
 }
 
 std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params)
@@ -538,6 +615,97 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
     }
     Release(call.Db(), query, std::move(statement), reuse, true);
     return table;
+}
+
+bool SqliteDatabase::RowView::IsNull(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
+bool SqliteDatabase::RowView::IsInteger(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_INTEGER;
+}
+
+int64_t SqliteDatabase::RowView::Int64(int column) const { return sqlite3_column_int64(mStatement, column); }
+
+double SqliteDatabase::RowView::Double(int column) const { return sqlite3_column_double(mStatement, column); }
+
+std::string_view SqliteDatabase::RowView::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStatement, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(mStatement, column)))
+                : std::string_view();
+}
+
+void SqliteDatabase::ForEachRow(
+    std::string_view query, const std::vector<SqlParam>& params, const std::function<void(const RowView&)>& row)
+{
+    if (!mCanExQuery) {
+        DebugLog::Error(QUERY_DISABLED_LOG);
+        return;
+    }
+    CallScope call(*this);
+    StatementPtr statement = Acquire(call.Db(), query, false);
+    Bind(call.Db(), statement.get(), params);
+    const RowView view(statement.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        row(view);
+    if (rc != SQLITE_DONE)
+        throw SqliteException(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
+    Release(call.Db(), query, std::move(statement), false, true);
+}
+
+namespace {
+
+// Copies every page of `from` into `to` in one step of SQLite's online backup.
+void CopyPages(sqlite3* from, sqlite3* to, sqlite3* errorOf)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw SqliteException("The database could not be copied", sqlite3_extended_errcode(to), ErrorMessage(to));
+    int rc = SQLITE_OK;
+    // A step that meets the other connection's write lock is tried again after a while.
+    for (int waited = 0; waited <= SqliteDatabase::BUSY_TIMEOUT_MS; waited += 20) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(20);
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw SqliteException("The database could not be copied", rc, ErrorMessage(errorOf));
+}
+
+} // namespace
+
+void SqliteDatabase::BackupTo(const std::filesystem::path& target)
+{
+    CallScope call(*this);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, ConnectionCloser> copy(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_CREATE + target.string(), rc, OpenFailureDetail(raw));
+    std::error_code ec;
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    CopyPages(call.Db(), copy.get(), copy.get());
+    // A backup is one file: it leaves the log's mode so that no "-wal" has to travel with it.
+    sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+}
+
+void SqliteDatabase::RestoreFrom(const std::filesystem::path& source)
+{
+    CallScope call(*this);
+    // Kept statements hold the schema they were prepared against.
+    mStatementCache.clear();
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(source.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, ConnectionCloser> backup(raw);
+    if (rc != SQLITE_OK)
+        throw SqliteException(COULD_NOT_OPEN + source.string(), rc, OpenFailureDetail(raw));
+    CopyPages(backup.get(), call.Db(), call.Db());
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::NewConnection() const

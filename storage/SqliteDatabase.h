@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,14 +77,71 @@ public:
     // replaced and queries stay on the damaged file).
     std::optional<std::filesystem::path> SetAsideAndRecreate();
     const std::filesystem::path& GetPath() const { return mPath; }
+    // True once the file was opened to read only: its folder or the file cannot be written.
+    // Queries answer from it as it stands; writes fail with SQLITE_READONLY.
+    bool IsReadOnly() const { return mReadOnly; }
     MODE GetMode() const { return mMode; }
 
     // Runs the first statement of `query` (the rest of the text is ignored) that returns no rows,
-    // with `params` bound to its parameters in order. Throws SqliteException.
-    void ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params = {});
+    // with `params` bound to its parameters in order; returns the rows it changed (0 when
+    // queries are disabled). Throws SqliteException.
+    int ExecuteNonQuery(std::string_view query, const std::vector<SqlParam>& params = {});
     // Runs one SELECT and returns all its rows; no table when queries are disabled.
     // Throws SqliteException.
     std::optional<DataTable> ExecuteQuery(std::string_view query, const std::vector<SqlParam>& params = {});
+
+    // Runs `body` as one transaction when the connection is kept open (all or nothing: a throw
+    // rolls back); a connection opened per call cannot hold one, so there it runs as it is.
+    template <class F>
+    void InTransaction(F&& body)
+    {
+        if (mMode != MODE::KEEP_OPEN || !mCanExQuery) {
+            body();
+            return;
+        }
+        ExecuteNonQuery("BEGIN IMMEDIATE");
+        try {
+            body();
+        } catch (...) {
+            try {
+                ExecuteNonQuery("ROLLBACK");
+            } catch (const SqliteException&) {
+                // SQLite may already have rolled back (a full disk); the first error is the one to tell.
+            }
+            throw;
+        }
+        ExecuteNonQuery("COMMIT");
+    }
+
+    // One row of a result being stepped through, read by column position and typed by its
+    // storage class; valid only inside the callback that receives it.
+    class RowView {
+    public:
+        explicit RowView(sqlite3_stmt* statement)
+            : mStatement(statement)
+        {
+        }
+        bool IsNull(int column) const;
+        bool IsInteger(int column) const;
+        int64_t Int64(int column) const;
+        double Double(int column) const;
+        std::string_view Text(int column) const;
+
+    private:
+        sqlite3_stmt* mStatement;
+    };
+    // Runs one SELECT and hands its rows to `row` one at a time, without holding them all; for
+    // reads that may be larger than memory should hold. Does nothing when queries are disabled.
+    // Throws SqliteException.
+    void ForEachRow(std::string_view query, const std::vector<SqlParam>& params,
+        const std::function<void(const RowView&)>& row);
+
+    // A consistent copy of the whole database at `target` through SQLite's online backup, which
+    // sees committed data only, also while another connection writes. Throws SqliteException.
+    void BackupTo(const std::filesystem::path& target);
+    // Replaces the whole content of this database with that of the database file `source`,
+    // through the same online backup. Throws SqliteException.
+    void RestoreFrom(const std::filesystem::path& source);
 
     // Another instance on the same file with a connection of its own, for another thread.
     std::unique_ptr<SqliteDatabase> NewConnection() const;
@@ -93,6 +151,10 @@ public:
     // The mode of instances made with the one-argument constructor (benchmarks compare both).
     static void SetDefaultMode(MODE mode);
     static MODE GetDefaultMode();
+    // A process that only reads (a listing on the command line) opens every store file to read
+    // only, so that nothing it meets, a damaged file included, is changed.
+    static void SetReadOnlyProcess(bool readOnly);
+    static bool IsReadOnlyProcess();
 
 private:
     struct ConnectionCloser {
@@ -112,6 +174,7 @@ private:
     SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE mode);
     void ProvideFile(const std::string& dbName);
     void Open();
+    void OpenWith(bool readOnly);
     // A prepared statement for `query`: a kept one when `reuse`, else a fresh one.
     StatementPtr Acquire(sqlite3* db, std::string_view query, bool reuse);
     // Hands a statement back: kept for the next call when `reuse`, else finalized (which may
@@ -126,6 +189,7 @@ private:
     std::optional<SqliteException> mProvideError;
     // Only OpenFile's instances may create the file; the stores' files come from templates.
     bool mCreate = false;
+    bool mReadOnly = false;
     std::unique_ptr<sqlite3, ConnectionCloser> mConnection;
     // Declared after the connection: destroyed, and so finalized, before it closes.
     std::vector<CachedStatement> mStatementCache;

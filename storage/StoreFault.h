@@ -17,6 +17,7 @@ struct StoreFault {
         UNAVAILABLE, // cannot be created, opened or written
         CORRUPT, // damaged: set aside and replaced by a fresh file
         FULL, // no space: writing stopped, what was stored is kept
+        READ_ONLY, // the folder or the file cannot be written: shown as it stands, nothing new stored
     };
 
     KIND kind = KIND::UNAVAILABLE;
@@ -25,6 +26,8 @@ struct StoreFault {
     std::string cause;
     // Where a damaged file was kept; none when it could not be moved.
     std::optional<std::filesystem::path> setAside;
+    // A damaged file opened to read only is left as it is, not moved.
+    bool leftInPlace = false;
     // The localization key of the text shown to the user.
     std::string messageKey;
 
@@ -41,6 +44,7 @@ public:
         const char* unavailable;
         const char* corrupt;
         const char* full;
+        const char* readOnly = "msg_storage_read_only";
     };
 
     StoreFaultMonitor(std::string storeName, Keys keys);
@@ -53,6 +57,8 @@ public:
     bool Handle(SqliteDatabase& db, const SqliteException& e, bool* recreated = nullptr);
     // A file that could not be provided at all.
     void Unavailable(SqliteDatabase& db);
+    // A file that could be opened to read only; told once, and its refused writes with it.
+    void ReadOnly(SqliteDatabase& db);
     // A write went through: a full disk or an unwritable file is over, and the next such
     // failure is reported again.
     void Succeeded();

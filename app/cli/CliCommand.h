@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,10 +39,14 @@ struct Registrar {
     explicit Registrar(Command command);
 };
 
-// Removes "--name VALUE" from args and returns VALUE, or `fallback` when absent.
+// Removes "--name VALUE" or "--name=VALUE" from args and returns VALUE, or `fallback` when absent.
 // Throws std::invalid_argument when the flag has no value.
 std::string TakeOption(Args& args, const std::string& name, const std::string& fallback = "");
+// Throws std::invalid_argument for "--name=VALUE": a flag takes none.
 bool TakeFlag(Args& args, const std::string& name);
+
+// Why `folder` cannot be a data folder (a file stands there); empty when it can be or is missing.
+std::string DataFolderProblem(const std::filesystem::path& folder);
 
 // A command's argument check and the start of its run, from one reader that throws
 // std::invalid_argument for bad arguments. Parse prints the reason and the usage when it fails.

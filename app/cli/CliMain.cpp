@@ -1,6 +1,7 @@
 #include "app/cli/CliCommand.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 
@@ -18,14 +19,24 @@ Registrar::Registrar(Command command) { Registry().push_back(command); }
 
 std::string TakeOption(Args& args, const std::string& name, const std::string& fallback)
 {
-    auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end())
-        return fallback;
-    if (std::next(it) == args.end())
-        throw std::invalid_argument(name + " needs a value");
-    std::string value = *std::next(it);
-    args.erase(it, std::next(it, 2));
-    return value;
+    const std::string inline_ = name + "=";
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (it->starts_with(inline_)) {
+            std::string value = it->substr(inline_.size());
+            args.erase(it);
+            if (value.empty())
+                throw std::invalid_argument(name + " needs a value");
+            return value;
+        }
+        if (*it != name)
+            continue;
+        if (std::next(it) == args.end())
+            throw std::invalid_argument(name + " needs a value");
+        std::string value = *std::next(it);
+        args.erase(it, std::next(it, 2));
+        return value;
+    }
+    return fallback;
 }
 
 Invocation ParseCommandLine(const Args& args)
@@ -53,11 +64,22 @@ Invocation ParseCommandLine(const Args& args)
 
 bool TakeFlag(Args& args, const std::string& name)
 {
+    if (std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.starts_with(name + "="); }))
+        throw std::invalid_argument(name + " takes no value");
     auto it = std::find(args.begin(), args.end(), name);
     if (it == args.end())
         return false;
     args.erase(it);
     return true;
+}
+
+std::string DataFolderProblem(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return {};
+    return "the data folder " + folder.string() + " is a file, not a folder";
 }
 
 } // namespace nv::cli

@@ -25,29 +25,37 @@ and the day's totals.
   --data-dir DIR  data folder (default: the application's data folder)
   --log           echo the debug log to standard error
 
-exit status: 0 done, 1 no band database in the data folder, 2 bad arguments)";
+exit status: 0 done, 1 no band database in the data folder or a damaged one, 2 bad arguments)";
 
-std::optional<nv::DateTime> ParseDate(std::string_view text)
+// Throws std::invalid_argument naming the text and, for a field out of range, the range.
+nv::DateTime ParseDate(std::string_view text)
 {
+    const std::string shown(text);
+    const auto notADate = [&] { return std::invalid_argument("\"" + shown + "\" is not a date as YYYY-MM-DD"); };
     int parts[3] = {};
     const size_t widths[3] = { 4, 2, 2 };
     size_t at = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0 && (at >= text.size() || text[at++] != '-'))
-            return std::nullopt;
+            throw notADate();
         const char* begin = text.data() + at;
         auto [end, ec] = std::from_chars(begin, text.data() + text.size(), parts[i]);
-        if (ec != std::errc() || static_cast<size_t>(end - begin) != widths[i])
-            return std::nullopt;
+        if (ec != std::errc() || static_cast<size_t>(end - begin) != widths[i] || *begin == '-' || *begin == '+')
+            throw notADate();
         at += widths[i];
     }
     if (at != text.size())
-        return std::nullopt;
-    try {
-        return nv::DateTime(parts[0], parts[1], parts[2]);
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
+        throw notADate();
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (year < 1)
+        throw std::invalid_argument(nv::Format("\"{0}\": the year {1} is out of range 0001 to 9999", shown, year));
+    if (month < 1 || month > 12)
+        throw std::invalid_argument(nv::Format("\"{0}\": the month {1} is out of range 01 to 12", shown, month));
+    const int days = nv::DateTime::DaysInMonth(year, month);
+    if (day < 1 || day > days)
+        throw std::invalid_argument(nv::Format("\"{0}\": the day {1} is out of range 01 to {2} for {3:D4}-{4:D2}",
+            shown, day, days, year, month));
+    return nv::DateTime(year, month, day);
 }
 
 template <typename Records>
@@ -73,10 +81,11 @@ DayOptions ParseDay(const nv::cli::Args& argsIn)
     DayOptions o;
     o.dataDir = nv::cli::TakeOption(args, "--data-dir");
     o.log = nv::cli::TakeFlag(args, "--log");
-    const auto date = args.size() == 1 ? ParseDate(args.front()) : std::nullopt;
-    if (!date)
+    if (args.empty())
         throw std::invalid_argument("give one date as YYYY-MM-DD");
-    o.date = *date;
+    if (args.size() > 1)
+        throw std::invalid_argument("unexpected argument '" + args[1] + "': give one date as YYYY-MM-DD");
+    o.date = ParseDate(args.front());
     return o;
 }
 
@@ -93,6 +102,10 @@ int RunDay(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
+    if (const std::string problem = nv::cli::DataFolderProblem(nv::AppPaths::DataDir()); !problem.empty()) {
+        std::fprintf(stderr, "norvane-cli day: %s\n", problem.c_str());
+        return 1;
+    }
     // Reading a day must not leave a fresh empty database behind in a folder that had none.
     const auto file = nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME;
     if (!std::filesystem::exists(file)) {
@@ -100,10 +113,16 @@ int RunDay(const nv::cli::Args& args)
         return 1;
     }
 
+    // Reading changes nothing, not even a damaged file, which is reported instead of listed.
+    nv::SqliteDatabase::SetReadOnlyProcess(true);
     nv::NorvaneDB db;
     db.Init(nullptr);
     const auto records = db.GetOriginData(date.Year(), date.Month(), date.Day());
     const auto sleep = db.GetSleepData(date.Year(), date.Month(), date.Day());
+    if (const auto fault = db.TakeFault()) {
+        std::fprintf(stderr, "norvane-cli day: %s\n", fault->Describe().c_str());
+        return 1;
+    }
     const auto rates = db.GenHalfHourRateData(records);
     const auto bp = nv::NorvaneDB::GenHalfHourBpData(records);
     const auto sport = nv::NorvaneDB::GenHalfHourSportData(records);
@@ -115,7 +134,7 @@ int RunDay(const nv::cli::Args& args)
     PrintSection("Half-hour blood pressure", bp);
     PrintSection("Half-hour activity", sport);
     std::printf("%s\n",
-        nv::Format("Totals: {0} steps, largest half hour {1} steps, {2:F1} calories, {3:F2} distance",
+        nv::Format("Totals: {0} steps, largest half hour {1} steps, {2:F1} kcal, {3:F2} km",
             nv::NorvaneDB::GetTotalStep(sport), nv::NorvaneDB::GetMaxStep(sport), nv::NorvaneDB::GetTotalCal(sport),
             nv::NorvaneDB::GetTotalDis(sport))
             .c_str());

@@ -29,6 +29,9 @@ background thread. Waits for it with a progress line.
 
 exit status: 0 done, 1 the generator failed, 2 bad arguments)";
 
+constexpr int MIN_YEARS = 1;
+constexpr int MAX_YEARS = 100;
+
 struct DummyOptions {
     std::string dataDir; // empty: the application's
     int years = 0;
@@ -43,9 +46,12 @@ DummyOptions ParseDummy(const nv::cli::Args& argsIn)
     o.dataDir = nv::cli::TakeOption(args, "--data-dir");
     const std::string yearsText = nv::cli::TakeOption(args, "--years", std::to_string(nv::NorvaneDB::DUMMY_DATA_YEARS));
     o.log = nv::cli::TakeFlag(args, "--log");
+    if (!args.empty())
+        throw std::invalid_argument("unexpected argument '" + args.front() + "'");
     auto [end, ec] = std::from_chars(yearsText.data(), yearsText.data() + yearsText.size(), o.years);
-    if (!args.empty() || ec != std::errc() || end != yearsText.data() + yearsText.size() || o.years < 1 || o.years > 100)
-        throw std::invalid_argument("bad arguments");
+    if (ec != std::errc() || end != yearsText.data() + yearsText.size() || o.years < MIN_YEARS || o.years > MAX_YEARS)
+        throw std::invalid_argument(nv::Format("--years wants a whole number from {0} to {1}, not \"{2}\"", MIN_YEARS,
+            MAX_YEARS, yearsText));
     return o;
 }
 

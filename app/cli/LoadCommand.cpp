@@ -111,7 +111,7 @@ int RunLoad(const nv::cli::Args& args)
     db.Init(band);
     reportFault();
     const auto& standing = db.GetStandingFault();
-    if (standing && standing->kind == nv::StoreFault::KIND::UNAVAILABLE)
+    if (standing && (standing->kind == nv::StoreFault::KIND::UNAVAILABLE || !db.GetDatabase()->CanExQuery()))
         return 1;
     const std::string device = Connect(*band);
     std::printf("load: connected to %s; loading into %s\n", device.c_str(),

@@ -24,7 +24,7 @@ the local date and time and the score (the stored value in tenths), then the num
   --data-dir DIR  data folder (default: the application's data folder)
   --log           echo the debug log to standard error
 
-exit status: 0 done, 1 no band database in the data folder, 2 bad arguments)";
+exit status: 0 done, 1 no band database in the data folder or a damaged one, 2 bad arguments)";
 
 struct StressHistoryOptions {
     std::string dataDir;
@@ -53,6 +53,10 @@ int RunStressHistory(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
+    if (const std::string problem = nv::cli::DataFolderProblem(nv::AppPaths::DataDir()); !problem.empty()) {
+        std::fprintf(stderr, "norvane-cli stress-history: %s\n", problem.c_str());
+        return 1;
+    }
     // Listing must not leave a fresh empty database behind in a folder that had none.
     const auto file = nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME;
     if (!std::filesystem::exists(file)) {
@@ -60,6 +64,8 @@ int RunStressHistory(const nv::cli::Args& args)
         return 1;
     }
 
+    // Listing changes nothing, not even a damaged file, which is reported instead of listed.
+    nv::SqliteDatabase::SetReadOnlyProcess(true);
     nv::NorvaneDB db;
     db.Init(nullptr);
     // The months the history screen can show: from the oldest check's to the current one.
@@ -74,6 +80,10 @@ int RunStressHistory(const nv::cli::Args& args)
                     .c_str());
             ++count;
         }
+    }
+    if (const auto fault = db.TakeFault()) {
+        std::fprintf(stderr, "norvane-cli stress-history: %s\n", fault->Describe().c_str());
+        return 1;
     }
     std::printf("%d stress checks\n", count);
     return 0;

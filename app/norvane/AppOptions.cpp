@@ -1,5 +1,7 @@
 #include "app/norvane/AppOptions.h"
 
+#include "platform/services/AppLanguage.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -35,7 +37,11 @@ std::string AppOptions::Usage()
            "  --size WxH         window or picture size in pixels (default 540x960)\n"
            "  --data-dir DIR     persistent data folder (default $XDG_DATA_HOME/norvane)\n"
            "  --assets DIR       asset folder (default: the build's assets)\n"
-           "  --lang LANG        language: a locale (ja_JP) or a column name (japanese)\n"
+           "  --lang LANG        language: a locale (ja_JP) or a column name (japanese), one of\n"
+           "                     ja japanese, en english, zh_CN chinesesimplified, zh_TW chinesetraditional,\n"
+           "                     ko korean, fr french, de german, it italian, es spanish, ru russian,\n"
+           "                     id indonesian, vi vietnamese, ms malay, th thai; the region of a locale\n"
+           "                     (en_US, en_GB) chooses the first units of weight and height\n"
            "  --server URL       account server base address\n"
            "  --ca-file FILE     CA bundle that signs the account server's certificate\n"
            "  --headless         no window: frames of 1/60 s drawn offscreen, as fast as possible\n"
@@ -102,6 +108,11 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
         } else if (arg == "--lang") {
             if (!next(o.lang))
                 return r;
+            if (!AppLanguage::IsKnown(o.lang)) {
+                r.error = "--lang wants one of " + AppLanguage::KnownList() + " (or a locale such as ja_JP), not \""
+                    + o.lang + "\"";
+                return r;
+            }
         } else if (arg == "--server") {
             if (!next(o.server))
                 return r;

@@ -18,10 +18,12 @@
 #include "engine/ui/InputDispatcher.h"
 #include "engine/ui/Style.h"
 #include "platform/AppPaths.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DebugLog.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/services/AppLanguage.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/UrlOpener.h"
 #include "storage/savedata/SaveData.h"
 #include "devtools/scale/SimulatedScalePlugin.h"
 #include "devtools/weight/WeightDevScene.h"
@@ -32,8 +34,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 namespace nv {
 namespace {
@@ -41,6 +46,12 @@ namespace {
 constexpr float HEADLESS_DT = 1.0f / 60.0f;
 // A stall (a debugger, a dragged window) must not turn into one huge step.
 constexpr float MAX_DT = 0.25f;
+// Frames in a row that change nothing before the window loop starts to sleep: a short pause
+// between the changes of a running flow keeps the full rate.
+constexpr int REST_FRAMES = 15;
+// The longest sleep at rest: work that watches the clock by itself (the ten-minute load, a
+// timer summed from frame times) is stepped at least this often.
+constexpr double REST_TICK_SEC = 0.2;
 constexpr Color LETTERBOX = Color::FromRgb(0x202124);
 
 // The application's start-up scene; the development gallery stands in when it is not registered.
@@ -66,6 +77,7 @@ Application::~Application()
     mInput.reset();
     mRenderer.reset();
     mText.reset();
+    UrlOpener::SetBrowserEnabled(true);
     if (mSdlStarted)
         SDL_Quit();
 }
@@ -75,10 +87,15 @@ SceneManager& Application::Scenes() { return mLoop->Scenes(); }
 void Application::ApplySettings()
 {
     DebugLog::SetEcho(mOptions.log);
+    UrlOpener::SetBrowserEnabled(!mOptions.headless);
     if (!mOptions.assetDir.empty())
         AppPaths::SetAssetDir(mOptions.assetDir);
     if (!mOptions.dataDir.empty())
         AppPaths::SetDataDir(mOptions.dataDir);
+    // Held while the application runs, so that a restore does not replace its databases.
+    mFolderLock = DataFolderLock::TryAcquire(AppPaths::DataDir());
+    if (!mFolderLock)
+        DebugLog::Warning("Another process holds the data folder " + AppPaths::DataDir().string());
     if (mOptions.stressCheck)
         SaveData::SetStressCheck(*mOptions.stressCheck);
     if (!mOptions.permissions.empty()) {
@@ -104,8 +121,37 @@ void Application::ApplySettings()
     }
 }
 
+namespace {
+
+// The window system SDL would reach; empty when the environment names none. Without one SDL
+// falls back to its invisible offscreen driver and the window would never show.
+std::string NamedDisplay()
+{
+#if defined(__linux__) || defined(__FreeBSD__)
+    for (const char* name : { "WAYLAND_DISPLAY", "DISPLAY" }) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return std::string(name) + "=" + value;
+    }
+    return {};
+#else
+    return "the system's display";
+#endif
+}
+
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+} // namespace
+
 void Application::OpenOutput()
 {
+    const std::string display = mOptions.headless ? std::string() : NamedDisplay();
+    if (!mOptions.headless && display.empty())
+        throw std::runtime_error("cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+                                 "set); use --headless to run without one");
     // A missing font is reported now, naming the package, instead of as blank labels later. The
     // screens are Japanese-first, so the Japanese face is needed whatever the language.
     TtfTextRasterizer::CheckFonts(mLanguage);
@@ -122,6 +168,9 @@ void Application::OpenOutput()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the display (use --headless without one): ") + SDL_GetError());
     mSdlStarted = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); IsInvisibleDriver(driver))
+        throw std::runtime_error("cannot open a window: the display of " + display + " cannot be reached (SDL chose its \""
+            + driver + "\" driver, which shows nothing); use --headless to run without one");
     WindowRenderer::Options window;
     window.width = mOptions.width;
     window.height = mOptions.height;
@@ -205,7 +254,12 @@ int Application::Run()
             Frame(dt);
             if (mDriver && mDriver->GetState() != ScriptDriver::STATE::RUNNING)
                 break;
-            if (!mOptions.headless)
+            if (mOptions.headless)
+                continue;
+            // Scripts and frame counts step every frame at the frame rate, as they are written.
+            if (!mDriver && !mOptions.frames && AtRest())
+                WaitAtRest();
+            else
                 WaitForNextFrame();
         }
         if (mDriver && mDriver->GetState() == ScriptDriver::STATE::FAILED) {
@@ -248,20 +302,31 @@ void Application::Frame(float dt)
     // their layouts left them (none hidden yet, nothing laid out), so the last picture stays up.
     // The next step starts it, a frame's work of its own, so it is first drawn the frame after.
     const bool loaded = mLoop->Scenes().LoadCount() != loads;
+    mDrewFrame = false;
     if (!loaded && !mStartingScene) {
-        DrawFrame();
-        mRenderer->Present();
+        // A frame that would show what the output shows already is neither drawn nor presented.
+        BuildDrawList();
+        if (!mRenderer->Shows(mDrawList, Style::BACKGROUND, LETTERBOX)) {
+            mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
+            mRenderer->Present();
+            mDrewFrame = true;
+        }
     }
     mStartingScene = loaded;
     mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
         / static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
-void Application::DrawFrame()
+void Application::BuildDrawList()
 {
     mDrawList.Clear();
     DrawContext context { mDrawList, mText.get(), mRenderer->PixelsPerUnit(), mLanguage };
     DrawScenes(mLoop->Scenes(), context);
+}
+
+void Application::DrawFrame()
+{
+    BuildDrawList();
     mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
 }
 
@@ -276,7 +341,35 @@ float Application::RealDeltaTime()
     const Uint64 now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - mLastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     mLastCounter = now;
-    return std::clamp(static_cast<float>(seconds), 0.0f, MAX_DT);
+    // Time slept at rest is real time the objects must see, not a stall.
+    const float limit = MAX_DT + static_cast<float>(std::exchange(mRestSleep, 0.0));
+    return std::clamp(static_cast<float>(seconds), 0.0f, limit);
+}
+
+bool Application::AtRest()
+{
+    const std::optional<double> due = mLoop->NextDue();
+    const bool quiet = !mEventsSeen && !mDrewFrame && !mStartingScene && !(due && *due <= 0);
+    mEventsSeen = false;
+    mRestFrames = quiet ? mRestFrames + 1 : 0;
+    return mRestFrames >= REST_FRAMES;
+}
+
+void Application::WaitAtRest()
+{
+    double sleep = REST_TICK_SEC;
+    if (const std::optional<double> due = mLoop->NextDue())
+        sleep = std::min(sleep, *due / std::max(1e-3f, mLoop->TimeScale()));
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - mFrameStartCounter)
+        / static_cast<double>(SDL_GetPerformanceFrequency());
+    const int ms = static_cast<int>((sleep - spent) * 1000.0);
+    if (ms <= 0)
+        return;
+    const Uint64 before = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0)
+        HandleEvent(event);
+    mRestSleep = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void Application::WaitForNextFrame()
@@ -298,6 +391,7 @@ void Application::PumpEvents()
 
 void Application::HandleEvent(const SDL_Event& event)
 {
+    mEventsSeen = true;
     const auto canvasAt = [this](int x, int y) {
         return mWindow->WindowToCanvas({ static_cast<float>(x), static_cast<float>(y) });
     };

@@ -1,4 +1,4 @@
--- Template of the band database at schema version 2. The store marks a file copied from it as
+-- Template of the band database at schema version 3. The store marks a file copied from it as
 -- current, so it must hold everything the upgrade would add.
 -- DATE_TIME is the row's key: storing a 5-minute record again replaces it.
 CREATE TABLE ORIGIN_DATA (
@@ -29,3 +29,6 @@ CREATE INDEX SLEEP_DATA_DATE_INDEX ON SLEEP_DATA (DATE);
 
 CREATE TABLE STRESS_CHECK_HISTORY ( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE, DATE_TIME INTEGER, STRESS_VALUE INTEGER);
 CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` );
+
+-- The beats of each stress check, in the order the measurement took them, under the check's ID.
+CREATE TABLE STRESS_CHECK_BEAT (CHECK_ID INTEGER NOT NULL, SEQ INTEGER NOT NULL, TIME REAL NOT NULL, BPM INTEGER NOT NULL, STATUS INTEGER NOT NULL, PRIMARY KEY (CHECK_ID, SEQ)) WITHOUT ROWID;

@@ -13,7 +13,7 @@
 #include "engine/render/PixelJob.h"
 #include "engine/render/Texture.h"
 #include "ui/detail/DetailIcons.h"
-#include "ui/top/TopIcons.h"
+#include "ui/widgets/TopIcons.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

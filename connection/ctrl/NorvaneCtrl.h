@@ -111,6 +111,14 @@ public:
     // False for NONE; otherwise toasts every text of ErrorToString in order and returns true.
     bool ShowError(Norvane::ERROR error);
     int GetBatteryLevel() const { return mBatteryLevel; }
+    // The step count last read live from the band for `day` (the top screen reads it every few
+    // seconds); 0 for any other day and before a read, when the stored records are what counts.
+    void SetLiveStep(DateTime day, int steps)
+    {
+        mLiveStepDay = day.Date();
+        mLiveStep = steps;
+    }
+    int GetLiveStep(DateTime day) const { return day.Date() == mLiveStepDay ? mLiveStep : 0; }
     void WriteProfileToNorvane();
 
     // The band's settings as last read; none until read. The settings screens change them in
@@ -162,6 +170,8 @@ public:
 
 private:
     bool IsNVConnected() const;
+    // Nothing to advance in the next frame: the controller waits for time, a tap or the band.
+    bool IsAtRest() const;
     void AtUploadEnd();
     void AtLoadEnd();
     void ReportStoreFault();
@@ -190,6 +200,8 @@ private:
     bool mIsWaitLoadFromBand = false;
     bool mIsLoadFromBandCanceled = false;
     int mBatteryLevel = 0;
+    DateTime mLiveStepDay;
+    int mLiveStep = 0;
     std::shared_ptr<Norvane::CustomSettingData> mCustomSettingData;
     std::shared_ptr<Norvane::NightTurnWristeData> mNightTurnWristeData;
     std::shared_ptr<Norvane::FunctionSocailMsgData> mSettingSocailMsgData;

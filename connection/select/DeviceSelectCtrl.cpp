@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BandButtonPanel.h"
+#include "ui/widgets/BandButtonPanel.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -73,6 +73,8 @@ void DeviceSelectCtrl::Update(float dt)
 {
     if (Util::IsPushAndroidBackButton())
         PushBack(); // the scan below still runs in this frame
+    // The scan's findings are polled every frame while the page is open.
+    KeepLoopAwake();
 
     if (!mNV)
         mNV = Norvane::GetInstance();

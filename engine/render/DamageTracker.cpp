@@ -84,6 +84,18 @@ void DamageTracker::Invalidate()
 {
     mLastValid = false;
     mLast.clear();
+    mShown.valid = false;
+}
+
+bool DamageTracker::Shows(const DrawList& list, Color background, Color letterbox) const
+{
+    // A cached layer may be drawn differently from one frame to the next while its list stays
+    // the same (a layer that stopped is then drawn directly): it is never taken as shown.
+    if (!mShown.valid || !list.Layers().empty() || mShown.layers || !(mShown.background == background)
+        || !(mShown.letterbox == letterbox))
+        return false;
+    const std::optional<DamageRegion> damage = DamageSinceRaw(list);
+    return damage && damage->Empty();
 }
 
 } // namespace nv

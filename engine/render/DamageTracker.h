@@ -38,6 +38,10 @@ public:
     // The frame as asked for, kept every frame: the first frame with a layer compares with the
     // one before it.
     void RememberRaw(const DrawList& list);
+    // What else the last Draw was asked for, for Shows.
+    void RememberAsked(bool layers, Color background, Color letterbox) { mShown = { true, layers, background, letterbox }; }
+    // Whether the output already shows `list` as the last Draw left it; false after Invalidate.
+    bool Shows(const DrawList& list, Color background, Color letterbox) const;
     // The next frame is drawn whole.
     void Invalidate();
 
@@ -68,6 +72,12 @@ private:
     bool mLastValid = false;
     bool mLastComposed = false;
     std::optional<DamageRegion> mLastComposedInexact;
+    struct Shown {
+        bool valid = false;
+        bool layers = false;
+        Color background;
+        Color letterbox;
+    } mShown;
 };
 
 } // namespace nv

@@ -57,6 +57,7 @@ void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
         damage = mTracker.Damage(list);
     }
     mTracker.RememberRaw(raw);
+    mTracker.RememberAsked(!raw.Layers().empty(), background, letterbox);
     mTracker.SetLastComposed(!raw.Layers().empty(), mLayers.ComposedInexact());
     mLastDrawn.clear();
     if (damage && damage->Empty()) {

@@ -67,6 +67,12 @@ public:
     const std::vector<Rect>& LastDrawn() const { return mLastDrawn; }
     // The next frame is drawn whole.
     void Invalidate();
+    // Whether the output already shows `list` as the last Draw left it, so that drawing and
+    // presenting it again would change nothing; false after Invalidate.
+    bool Shows(const DrawList& list, Color background, Color letterbox) const
+    {
+        return mTracker.Shows(list, background, letterbox);
+    }
 
 protected:
     // Throws std::runtime_error with SDL's reason when `renderer` is empty.

@@ -6,6 +6,7 @@
 // identity checks. Every answer must be JSON; a 500 (an exception escaping validation) or a
 // crash is a finding. Each input starts from a fresh store, so that a finding replays alone.
 #include "tools/account-server/AccountService.h"
+#include "tools/account-server/SqliteAccountStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,12 @@ void Replace(std::string& text, std::string_view from, std::string_view to)
 
 void Check(const nv::account::Reply& reply)
 {
-    if (reply.status == 500 || reply.status < 200 || !nlohmann::json::accept(reply.body))
+    std::string body = reply.body;
+    if (reply.stream) {
+        auto stream = reply.stream;
+        while (stream(body)) { }
+    }
+    if (reply.status == 500 || reply.status < 200 || !nlohmann::json::accept(body))
         std::abort();
 }
 
@@ -39,12 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace nv::account;
     if (size == 0)
         return 0;
-    static constexpr std::array<std::string_view, 8> PATHS = { AccountService::SIGNUP_PATH,
+    static constexpr std::array<std::string_view, 16> PATHS = { AccountService::SIGNUP_PATH,
         AccountService::SIGNIN_PATH, AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH,
-        AccountService::UPLOAD_PATH, AccountService::UPLOAD_PATH, "/norvane/other", "/" };
+        AccountService::UPLOAD_PATH, AccountService::UPLOAD_PATH, "/norvane/other", "/", AccountService::SIGNOUT_PATH,
+        AccountService::CHANGE_PASSWORD_PATH, AccountService::DELETE_ACCOUNT_PATH, AccountService::EXPORT_PATH,
+        AccountService::EXPORT_PATH, AccountService::UPLOAD_PATH, AccountService::SIGNIN_PATH, "/norvane/" };
     const uint8_t selector = data[0];
 
-    AccountStore store(":memory:");
+    SqliteAccountStore store(":memory:");
     ServiceOptions options;
     options.clientKey = KEY;
     // The cost of a hash is not what is fuzzed here.
@@ -61,16 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Replace(body, "$K", KEY);
     Replace(body, "$M", MAIL);
     Replace(body, "$C", credential);
-    const std::string_view path = PATHS[selector & 7];
-    const char* method = (selector & 8) ? "POST" : "PUT";
-    const int times = (selector & 16) ? 2 : 1;
+    const std::string_view path = PATHS[selector & 15];
+    const char* method = (selector & 16) ? "POST" : "PUT";
+    const int times = (selector & 32) ? 2 : 1;
     for (int i = 0; i < times; ++i)
         Check(service.Handle(method, path, body, "192.0.2.1"));
     // What was stored must read back through the answers.
     const nlohmann::ordered_json identity = { { "client_key", KEY }, { "mail_addr", MAIL }, { "credential", credential } };
     for (std::string_view after : { AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH }) {
         const Reply reply = service.Handle("PUT", after, identity.dump());
-        if (reply.status != 200)
+        // Signing out, a new password or the deletion may have ended the credential.
+        const bool mayEndRights = path == AccountService::SIGNOUT_PATH || path == AccountService::CHANGE_PASSWORD_PATH
+            || path == AccountService::DELETE_ACCOUNT_PATH;
+        if (reply.status != 200 && !(mayEndRights && reply.status == 422))
             std::abort();
         Check(reply);
     }

@@ -9,6 +9,9 @@ namespace {
 
 std::optional<std::string> gOverride;
 
+constexpr const char* COLUMNS[] = { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean", "french",
+    "german", "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" };
+
 std::string Lower(std::string_view s)
 {
     std::string out(s);
@@ -34,10 +37,8 @@ std::string AppLanguage::Code()
 
 std::string AppLanguage::Column() { return ColumnFromCode(Code()); }
 
-std::string AppLanguage::ColumnFromCode(std::string_view code)
+std::optional<std::string> AppLanguage::FindColumn(std::string_view code)
 {
-    static constexpr const char* COLUMNS[] = { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean",
-        "french", "german", "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" };
     std::string lower = Lower(code);
     lower = lower.substr(0, lower.find_first_of(".@"));
     for (const char* column : COLUMNS)
@@ -49,7 +50,7 @@ std::string AppLanguage::ColumnFromCode(std::string_view code)
     if (lang == "zh") {
         const bool traditional = region.find("hant") != std::string::npos || region.starts_with("tw")
             || region.starts_with("hk") || region.starts_with("mo");
-        return traditional ? "chinesetraditional" : "chinesesimplified";
+        return std::string(traditional ? "chinesetraditional" : "chinesesimplified");
     }
     struct Entry {
         const char* code;
@@ -63,7 +64,23 @@ std::string AppLanguage::ColumnFromCode(std::string_view code)
     for (const Entry& e : CODES)
         if (lang == e.code)
             return e.column;
-    return "english";
+    return std::nullopt;
+}
+
+std::string AppLanguage::ColumnFromCode(std::string_view code) { return FindColumn(code).value_or("english"); }
+
+bool AppLanguage::IsKnown(std::string_view code)
+{
+    const std::string lower = Lower(code);
+    return lower == "c" || lower == "posix" || lower.starts_with("c.") || FindColumn(code).has_value();
+}
+
+std::string AppLanguage::KnownList()
+{
+    std::string list;
+    for (const char* column : COLUMNS)
+        list += (list.empty() ? "" : ", ") + std::string(column);
+    return list;
 }
 
 void AppLanguage::SetOverride(std::string code)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
@@ -23,16 +24,27 @@ namespace {
 
 constexpr size_t MAX_URL_LENGTH = 8192;
 
-std::vector<pid_t> gChildren;
+struct Child {
+    pid_t pid;
+    std::string url;
+};
+std::vector<Child> gChildren;
+std::vector<std::string> gFailures;
+bool gBrowserEnabled = true;
 
-// xdg-open returns once the browser is launched; its exit is collected on the next call so that
-// finished helpers do not linger as zombies, without blocking the frame thread.
+// xdg-open returns once the browser is launched, or fails with a status when none can start;
+// its exit is collected later so that finished helpers do not linger as zombies, without
+// blocking the frame thread.
 void ReapChildren()
 {
-    std::erase_if(gChildren, [](pid_t pid) {
+    std::erase_if(gChildren, [](const Child& child) {
         int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        return r == pid || (r < 0 && errno == ECHILD);
+        const pid_t r = waitpid(child.pid, &status, WNOHANG);
+        if (r == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            DebugLog::Warning("the browser could not be started for " + child.url);
+            gFailures.push_back(child.url);
+        }
+        return r == child.pid || (r < 0 && errno == ECHILD);
     });
 }
 
@@ -50,7 +62,7 @@ bool PosixSpawn(const std::vector<std::string>& argv)
         DebugLog::Warning(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
         return false;
     }
-    gChildren.push_back(pid);
+    gChildren.push_back({ pid, argv.size() > 1 ? argv.back() : std::string() });
     return true;
 }
 
@@ -161,7 +173,20 @@ bool UrlOpener::Open(std::string_view url)
         DebugLog::Warning("refused to open an address that is neither http, https nor a page of the assets");
         return false;
     }
+    if (!gBrowserEnabled) {
+        DebugLog::Log("no browser in a headless run; the address: " + std::string(url));
+        return true;
+    }
     return CurrentSpawner()({ "xdg-open", std::string(url) });
+}
+
+void UrlOpener::SetBrowserEnabled(bool enabled) { gBrowserEnabled = enabled; }
+
+std::vector<std::string> UrlOpener::TakeFailures()
+{
+    if (!gChildren.empty())
+        ReapChildren();
+    return std::exchange(gFailures, {});
 }
 
 UrlOpener::Spawner UrlOpener::SetSpawner(Spawner spawner)

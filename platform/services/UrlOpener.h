@@ -22,7 +22,13 @@ public:
     // "file://" and the absolute path, percent-encoded where a URL needs it.
     static std::string FileUrl(const std::filesystem::path& file);
     // False (and a log line) for a refused address or when the browser could not be started.
+    // With the browser switched off the address is only logged, and true is returned.
     static bool Open(std::string_view url);
+    // Headless runs have no desktop to show a browser on.
+    static void SetBrowserEnabled(bool enabled);
+    // The addresses whose opener has since exited with a failure (no browser found, or none
+    // could start), each once; collects finished openers without waiting.
+    static std::vector<std::string> TakeFailures();
     // Replaces how the program is started (tests); returns the previous spawner. An empty one
     // restores posix_spawnp.
     static Spawner SetSpawner(Spawner spawner);

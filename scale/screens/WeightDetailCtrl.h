@@ -4,7 +4,7 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
-#include "ui/top/DayDetailScreen.h"
+#include "ui/screen/DayDetailScreen.h"
 
 #include <array>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "scale/bridge/BodyFatScalePlugins.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BandButtonPanel.h"
+#include "ui/widgets/BandButtonPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -73,6 +73,8 @@ void WeightDeviceSelectCtrl::Update(float dt)
     (void)dt;
     if (Util::IsPushAndroidBackButton())
         PushBack(); // the list below is still read in this frame
+    // The scan's findings are polled every frame while the page is open.
+    KeepLoopAwake();
     if (mBodyFatScalePlugins->GetNativePluginsState() != State_FoundDevice)
         return;
     mBodyFatScalePlugins->SetNativePluginsState(BodyFatScalePlugins::STATE_TAKEN_OVER);

@@ -78,6 +78,8 @@ void BodyFatScaleDB::Init()
                 throw SqliteException("The weight database holds no weight table", SQLITE_NOTADB,
                     "WEIGHT_DATA is missing");
         });
+        if (mDB->IsReadOnly() && !SqliteDatabase::IsReadOnlyProcess())
+            mFaults.ReadOnly(*mDB);
     } catch (const SqliteException& e) {
         if (!StoreFaultMonitor::Classify(e))
             throw;
@@ -196,6 +198,22 @@ void BodyFatScaleDB::DeleteAllToDB()
 {
     if (mDB)
         Guarded([](SqliteDatabase& db) { db.ExecuteNonQuery("DELETE FROM WEIGHT_DATA"); });
+}
+
+int64_t BodyFatScaleDB::CountWeights()
+{
+    if (!mDB || !mDB->CanExQuery())
+        return 0;
+    try {
+        return Guarded([](SqliteDatabase& db) {
+            const auto table = db.ExecuteQuery("SELECT COUNT(*) AS N FROM WEIGHT_DATA");
+            return table && !table->Rows.empty() ? table->Rows.front().AsInt64("N").value_or(0) : int64_t { 0 };
+        });
+    } catch (const SqliteException& e) {
+        if (!StoreFaultMonitor::Classify(e))
+            throw;
+        return 0;
+    }
 }
 
 void BodyFatScaleDB::CreateDummyData()

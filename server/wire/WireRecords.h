@@ -18,6 +18,10 @@ inline constexpr const char* SIGNIN_PATH = "/norvane/signin";
 inline constexpr const char* STATUS_PATH = "/norvane/status";
 inline constexpr const char* MOST_RECENT_PATH = "/norvane/most_recent";
 inline constexpr const char* UPLOAD_PATH = "/norvane/upload";
+inline constexpr const char* SIGNOUT_PATH = "/norvane/signout";
+inline constexpr const char* CHANGE_PASSWORD_PATH = "/norvane/change_password";
+inline constexpr const char* DELETE_ACCOUNT_PATH = "/norvane/delete_account";
+inline constexpr const char* EXPORT_PATH = "/norvane/export";
 
 // The texts in "errors" of a refused request (ResultInfo with status 422).
 namespace error {
@@ -31,13 +35,14 @@ inline constexpr const char* MAIL_ADDRESS_INVALID_LENGTH = "MAIL_ADDRESS_INVALID
 inline constexpr const char* NAME_INVALID = "NAME_INVALID";
 inline constexpr const char* NAME_INVALID_LENGTH = "NAME_INVALID_LENGTH";
 inline constexpr const char* CREDENTIAL_INVALID = "CREDENTIAL_INVALID";
+inline constexpr const char* NEW_PASSWORD_INVALID = "NEW_PASSWORD_INVALID";
 } // namespace error
 
 // All error texts, in the client's flag order: text i is flag 1 << i.
-inline constexpr std::array<const char*, 10> ERROR_TEXTS = { error::CLIENT_KEY_INVALID, error::PASSWORD_INVALID,
+inline constexpr std::array<const char*, 11> ERROR_TEXTS = { error::CLIENT_KEY_INVALID, error::PASSWORD_INVALID,
     error::MAC_ADDR_BE_NOT_FOUND, error::MAIL_ADDRESS_INVALID, error::MAIL_ADDRESS_INVALID_FORMAT,
     error::MAIL_ADDRESS_ALREADY_EXIST, error::MAIL_ADDRESS_INVALID_LENGTH, error::NAME_INVALID,
-    error::NAME_INVALID_LENGTH, error::CREDENTIAL_INVALID };
+    error::NAME_INVALID_LENGTH, error::CREDENTIAL_INVALID, error::NEW_PASSWORD_INVALID };
 
 // Request of the sign-up path.
 struct RegisterInfo {
@@ -54,7 +59,7 @@ struct RegisterInfo {
     }
 };
 
-// Request of the sign-in path.
+// Request of the sign-in and account-deletion paths.
 struct LoginInfo {
     std::string client_key;
     std::string mail_addr;
@@ -66,7 +71,22 @@ struct LoginInfo {
     }
 };
 
-// The account identity: the request of the status and most-recent paths.
+// Request of the password-change path.
+struct ChangePasswordInfo {
+    std::string client_key;
+    std::string mail_addr;
+    std::string password;
+    std::string new_password;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple { JsonField("client_key", &ChangePasswordInfo::client_key),
+            JsonField("mail_addr", &ChangePasswordInfo::mail_addr),
+            JsonField("password", &ChangePasswordInfo::password),
+            JsonField("new_password", &ChangePasswordInfo::new_password) };
+    }
+};
+
+// The account identity: the request of the status, most-recent, sign-out and export paths.
 struct CredentialInfo {
     std::string client_key;
     std::string mail_addr;

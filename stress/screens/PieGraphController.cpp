@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/NorvaneDB.h"
 #include "stress/screens/StressColours.h"
 #include "ui/localization/StringTable.h"
@@ -50,6 +51,12 @@ void PieGraphController::RemapReferences(const CloneMap& map)
         pie.wedge = nullptr;
 }
 
+void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& stats, std::vector<NorvaneDB::StressCheckBeat> beats)
+{
+    DrawPie(stats);
+    mBeats = std::move(beats);
+}
+
 void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& stats)
 {
     PieStats pie;
@@ -63,6 +70,7 @@ void PieGraphController::DrawPie(const Quintrel::StressCheck::Stress::Stats& sta
 void PieGraphController::DrawPie(const PieStats& stats)
 {
     ResetArraysAndVariables();
+    mBeats.clear();
     const std::array<double, LEVEL_COUNT> shares { stats.RelaxPercent, stats.LoPercent, stats.MidPercent, stats.HiPercent };
     double totalPercent = 0;
     for (int i = 0; i < LEVEL_COUNT; ++i) {
@@ -154,7 +162,7 @@ void PieGraphController::ShowLevel(int i, bool shown)
     percentLabels[i]->Owner().SetActive(shown);
 }
 
-void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(Format("{0:F1}", value)); }
+void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(DisplayFormat::Current().Decimal(value, 1)); }
 
 void PieGraphController::DelayedStateChange(STATE newState, float seconds)
 {
@@ -248,9 +256,10 @@ void PieGraphController::ShowBarAtTheEnd()
     const float bar = GetBarLength();
     stressBar->GetRectTransform().SetLocalScale(Vector3 { bar, 1, 1 });
     const int stressValue = StressValue(bar);
-    stressScoreLabel->SetText(Format("{0:F1}", static_cast<float>(stressValue) / 10.0f));
+    stressScoreLabel->SetText(DisplayFormat::Current().Decimal(stressValue / 10.0, 1));
     if (NorvaneDB)
-        NorvaneDB->AddStressCheckHistoryData(Clock::Now(), stressValue);
+        NorvaneDB->AddStressCheckHistoryData(Clock::Now(), stressValue, mBeats);
+    mBeats.clear();
     mLastStoredValue = stressValue;
     stressCheckGo->SetActive(true);
 }

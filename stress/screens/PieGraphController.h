@@ -1,17 +1,18 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "storage/NorvaneDB.h"
 #include "stress/analysis/Stress.h"
 #include "ui/screen/ScreenServices.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace nv {
 
 class Animator;
 class Image;
-class NorvaneDB;
 class Text;
 
 // The result of a finished measurement: a pie of the four stress levels' shares that sweeps open
@@ -70,6 +71,8 @@ public:
     float DELAYTIME_STARTVIEW_TO_INVIEW = 0.3f;
     float PIE_ANIMATION_SPAN = 4.0f;
 
+    // The pie of a measurement, whose beats are stored with its score when the sweep ends.
+    void DrawPie(const Quintrel::StressCheck::Stress::Stats& stats, std::vector<NorvaneDB::StressCheckBeat> beats);
     void DrawPie(const Quintrel::StressCheck::Stress::Stats& stats);
     void DrawPie(const PieStats& stats);
     void DrawPieTest();
@@ -115,6 +118,7 @@ private:
     STATE mState = STATE::IDLE;
     int mWedgeNumber = 0; // names the wedges "wedge {0}"; never reset
     std::optional<int> mLastStoredValue;
+    std::vector<NorvaneDB::StressCheckBeat> mBeats; // of the pie being drawn
 };
 
 } // namespace nv

@@ -78,16 +78,21 @@ std::string BindFailure(const std::string& host, int port)
 std::string CommandLine::Usage()
 {
     return "usage: norvane-account-server --cert CERT --key KEY (--client-key KEY | --client-key-file FILE)\n"
-           "                              [--port P] [--db FILE] [--host ADDRESS] [--pbkdf2-iterations N]\n"
+           "                              [--port P] [--db DATABASE] [--host ADDRESS] [--pbkdf2-iterations N]\n"
+           "                              [--credential-days N] [--signups-per-address N]\n"
            "\n"
            "  --port P                 port to answer on (default 8443; 0 picks a free one)\n"
-           "  --db FILE                SQLite file of accounts and uploads (default norvane-account-server.db)\n"
+           "  --db DATABASE            where accounts and uploads are kept: sqlite:PATH or a bare PATH (an SQLite\n"
+           "                           file, default norvane-account-server.db), or postgresql://… (libpq's URI;\n"
+           "                           several hosts with target_session_attrs=read-write follow a failover)\n"
            "  --cert CERT, --key KEY   PEM server certificate (chain) and its private key\n"
            "  --client-key KEY         the client key every request must carry\n"
            "  --client-key-file FILE   read the client key from a file (keeps it out of the process list)\n"
            "                           without either, the key is taken from $NORVANE_CLIENT_KEY\n"
            "  --host ADDRESS           address to listen on (default 127.0.0.1, loopback only)\n"
            "  --pbkdf2-iterations N    password hashing cost for new accounts (default and minimum 600000)\n"
+           "  --credential-days N      days a credential stays valid after sign-in (default 365)\n"
+           "  --signups-per-address N  sign-ups one client address may make in 10 minutes (default 20; 0: no limit)\n"
            "  --help                   this text\n";
 }
 
@@ -133,6 +138,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
             if (!n || *n < Secrets::DEFAULT_PBKDF2_ITERATIONS)
                 return fail("--pbkdf2-iterations needs a number of at least 600000");
             options.service.pbkdf2Iterations = *n;
+        } else if (arg == "--credential-days") {
+            const auto days = ParseInt(value);
+            if (!days || *days < 1 || *days > MAX_CREDENTIAL_DAYS)
+                return fail("--credential-days needs a number from 1 to " + std::to_string(MAX_CREDENTIAL_DAYS));
+            options.service.credentialDays = *days;
+        } else if (arg == "--signups-per-address") {
+            const auto n = ParseInt(value);
+            if (!n || *n < 0)
+                return fail("--signups-per-address needs a number of at least 0");
+            options.service.signUpsPerAddress = *n;
         } else {
             return fail("unknown argument " + arg);
         }
@@ -159,13 +174,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
 
 AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options))
 {
-    mStore = std::make_unique<AccountStore>(mOptions.dbFile);
-    mService = std::make_unique<AccountService>(*mStore, mOptions.service);
     mHttp = std::make_unique<httplib::SSLServer>(mOptions.certFile.c_str(), mOptions.keyFile.c_str());
     if (!mHttp->is_valid())
         throw std::runtime_error("cannot load the certificate " + mOptions.certFile + " or its key " + mOptions.keyFile);
 
-    mHttp->set_payload_max_length(mService->MaxBodyBytes());
+    mHttp->set_payload_max_length(AccountService::MaxBodyBytes(mOptions.service));
     // Headers and body go out in separate writes; without this every answer waits for a delayed ACK.
     mHttp->set_tcp_nodelay(true);
     mHttp->set_socket_options([this](int socket) {
@@ -176,14 +189,38 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     limits.threads = static_cast<size_t>(std::max(1, mOptions.threads));
     limits.perAddress = static_cast<size_t>(std::max(1, mOptions.connectionsPerAddress));
     limits.handshakeTimeout = mOptions.handshakeTimeout;
+    limits.requestTimeout = mOptions.requestTimeout;
+    limits.minBytesPerSecond = static_cast<size_t>(std::max(1, mOptions.minBytesPerSecond));
+    limits.longestRequest = mOptions.longestRequest;
     mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits);
     mHttp->new_task_queue = [this] { return mGuard->NewTaskQueue(); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+        mGuard->RequestRead(request.remote_addr, request.remote_port);
         const Reply reply = mService->Handle(request.method, request.path, request.body, request.remote_addr);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
-        response.set_content(reply.body, "application/json");
+        if (!reply.stream) {
+            response.set_content(reply.body, "application/json");
+            return;
+        }
+        // Sent in chunks as the store is read; a failure part way ends the connection, so the
+        // client never takes a cut-off body for a whole one.
+        response.set_chunked_content_provider("application/json",
+            [stream = reply.stream](size_t, httplib::DataSink& sink) mutable {
+                std::string piece;
+                bool more = false;
+                try {
+                    more = stream(piece);
+                } catch (const std::exception&) {
+                    return false;
+                }
+                if (!piece.empty() && !sink.write(piece.data(), piece.size()))
+                    return false;
+                if (!more)
+                    sink.done();
+                return true;
+            });
     };
     // Every method reaches the service, which answers 404 and 405 itself.
     const std::string any = ".*";
@@ -196,6 +233,7 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
         }
     });
     mHttp->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        mGuard->RequestAnswered(request.remote_addr, request.remote_port);
         if (OnLog)
             OnLog(request.method + " " + request.path + " " + std::to_string(response.status));
     });
@@ -222,9 +260,25 @@ void AccountServer::Bind()
         listen(mListenSocket, LISTEN_BACKLOG);
 }
 
+void AccountServer::OpenStore()
+{
+    try {
+        // One database connection for each thread that may answer at once.
+        mStore = AccountStore::Open(mOptions.dbFile, static_cast<size_t>(std::max(1, mOptions.threads)));
+    } catch (...) {
+        // Not listening yet, so stop() would not close the socket.
+        if (mListenSocket >= 0)
+            close(mListenSocket);
+        mListenSocket = -1;
+        throw;
+    }
+    mService = std::make_unique<AccountService>(*mStore, mOptions.service);
+}
+
 int AccountServer::Start()
 {
     Bind();
+    OpenStore();
     mThread = std::thread([this] { mHttp->listen_after_bind(); });
     // A stop() before the listening loop has begun would be lost and the loop would never end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -236,6 +290,7 @@ int AccountServer::Start()
 void AccountServer::Run()
 {
     Bind();
+    OpenStore();
     mHttp->listen_after_bind();
 }
 

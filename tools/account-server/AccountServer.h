@@ -26,15 +26,21 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     // 0 picks a free port.
     int port = DEFAULT_PORT;
+    // An SQLite file ("sqlite:PATH" or a bare path) or a PostgreSQL URI (AccountStore::Open).
     std::string dbFile = "norvane-account-server.db";
     std::string certFile;
     std::string keyFile;
     // Connections served at once (each kept-alive connection holds one thread while open).
     int threads = 32;
     // Of those, how many one client address may hold.
-    int connectionsPerAddress = 16;
+    int connectionsPerAddress = 8;
     // A client that has not finished its TLS handshake by then is disconnected.
     std::chrono::milliseconds handshakeTimeout { 5000 };
+    // A request's headers and body must arrive within this time, one second more for every
+    // `minBytesPerSecond` bytes received, up to `longestRequest`.
+    std::chrono::milliseconds requestTimeout { 10000 };
+    int minBytesPerSecond = 16 * 1024;
+    std::chrono::milliseconds longestRequest { 60000 };
     ServiceOptions service;
 };
 
@@ -45,6 +51,8 @@ struct CommandLine {
     std::string error;
 
     static constexpr const char* CLIENT_KEY_ENV = "NORVANE_CLIENT_KEY";
+    // A hundred years: beyond it the lifetime in seconds would not be a useful bound.
+    static constexpr int MAX_CREDENTIAL_DAYS = 36500;
     static std::string Usage();
     // `getEnv` reads the environment (tests pass their own).
     static CommandLine Parse(const std::vector<std::string>& args,
@@ -54,19 +62,21 @@ struct CommandLine {
 // The account service over HTTPS (cpp-httplib with OpenSSL).
 class AccountServer {
 public:
-    // Opens the database and loads the certificate; throws std::runtime_error on failure.
+    // Loads the certificate; throws std::runtime_error on failure. The database is opened by
+    // Start() or Run() once the port is bound, so that a server that cannot listen leaves no file.
     explicit AccountServer(ServerOptions options);
     ~AccountServer();
     AccountServer(const AccountServer&) = delete;
     AccountServer& operator=(const AccountServer&) = delete;
 
-    // Binds and answers on a background thread; returns the bound port.
+    // Binds, opens the database and answers on a background thread; returns the bound port.
     int Start();
     // Binds and answers on this thread until Stop() (from a signal handler's helper thread).
     void Run();
     void Stop();
     int Port() const { return mPort; }
 
+    // Once started.
     AccountStore& Store() { return *mStore; }
     ConnectionGuard& Guard() { return *mGuard; }
     AccountService& Service() { return *mService; }
@@ -78,6 +88,7 @@ public:
 
 private:
     void Bind();
+    void OpenStore();
 
     ServerOptions mOptions;
     std::unique_ptr<AccountStore> mStore;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace nv::account {
@@ -42,7 +43,101 @@ std::optional<R> ReadBody(std::string_view body)
 }
 
 constexpr std::array PATHS = { AccountService::SIGNUP_PATH, AccountService::SIGNIN_PATH,
-    AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH, AccountService::UPLOAD_PATH };
+    AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH, AccountService::UPLOAD_PATH,
+    AccountService::SIGNOUT_PATH, AccountService::CHANGE_PASSWORD_PATH, AccountService::DELETE_ACCOUNT_PATH,
+    AccountService::EXPORT_PATH };
+
+bool IsPasswordLengthValid(std::string_view password)
+{
+    const size_t length = AccountService::CharCount(password);
+    return length >= AccountService::PASSWORD_MIN_LENGTH && length <= AccountService::PASSWORD_MAX_LENGTH;
+}
+
+// Writes the account's profile and then its records page by page, one piece per call, so that
+// no more than a page is held however many records the account has.
+class ExportWriter {
+public:
+    ExportWriter(AccountStore& store, const AccountStore::Account& account, size_t pageRecords)
+        : mStore(store)
+        , mAccountId(account.id)
+        , mMailAddr(account.mailAddr)
+        , mMacAddr(account.macAddr)
+        , mProfile(account.profile)
+        , mPageRecords(std::max<size_t>(1, pageRecords))
+    {
+    }
+
+    bool operator()(std::string& out)
+    {
+        switch (mPhase) {
+        case PHASE::HEAD:
+            out += "{\"mail_addr\":";
+            json_detail::AppendString(out, mMailAddr);
+            out += ",\"mac_addr\":";
+            json_detail::AppendString(out, mMacAddr);
+            out += ",\"profile\":";
+            json_detail::WriteRecord(out, mProfile);
+            out += ",\"origin_data_set\":[";
+            mPhase = PHASE::ORIGIN;
+            return true;
+        case PHASE::ORIGIN: {
+            const auto page = mStore.OriginRecordsAfter(mAccountId, mOriginAfter, mPageRecords);
+            for (const OriginData& record : page) {
+                if (mAnyWritten)
+                    out += ',';
+                json_detail::WriteRecord(out, record);
+                mAnyWritten = true;
+            }
+            if (!page.empty())
+                mOriginAfter = page.back().date_time;
+            if (page.size() < mPageRecords) {
+                out += "],\"sleep_data_set\":[";
+                mAnyWritten = false;
+                mPhase = PHASE::SLEEP;
+            }
+            return true;
+        }
+        case PHASE::SLEEP: {
+            const auto page = mStore.SleepRecordsAfter(mAccountId, mSleepAfterDate, mSleepAfterDown, mPageRecords);
+            for (const SleepData& record : page) {
+                if (mAnyWritten)
+                    out += ',';
+                json_detail::WriteRecord(out, record);
+                mAnyWritten = true;
+            }
+            if (!page.empty()) {
+                mSleepAfterDate = page.back().date;
+                mSleepAfterDown = page.back().sleep_down;
+            }
+            if (page.size() < mPageRecords) {
+                out += "]}";
+                mPhase = PHASE::DONE;
+                return false;
+            }
+            return true;
+        }
+        case PHASE::DONE:
+            return false;
+        }
+        return false;
+    }
+
+private:
+    enum class PHASE { HEAD, ORIGIN, SLEEP, DONE };
+
+    AccountStore& mStore;
+    int64_t mAccountId;
+    std::string mMailAddr;
+    std::string mMacAddr;
+    ProfileInfo mProfile;
+    size_t mPageRecords;
+    PHASE mPhase = PHASE::HEAD;
+    bool mAnyWritten = false;
+    // Keys start below any stored one, so the first page starts at the oldest record.
+    int64_t mOriginAfter = INT64_MIN;
+    int64_t mSleepAfterDate = INT64_MIN;
+    int64_t mSleepAfterDown = INT64_MIN;
+};
 
 // The profile fields the upload's body names; JSON null counts as absent, as the reader has it.
 ProfileUpdate UploadedProfile(const nlohmann::ordered_json& body, const AllDataSet& request)
@@ -80,12 +175,17 @@ ProfileUpdate UploadedProfile(const nlohmann::ordered_json& body, const AllDataS
 AccountService::AccountService(AccountStore& store, ServiceOptions options)
     : mStore(store)
     , mOptions(std::move(options))
+    , mThrottle(store)
+    , mSignUps(store, mOptions.signUpsPerAddress, mOptions.signUpWindowSec)
     , mDummySalt(Secrets::RandomBytes(Secrets::SALT_BYTES))
     , mDummyHash(Secrets::HASH_BYTES, 0)
 {
 }
 
-size_t AccountService::MaxBodyBytes() const { return std::max(mOptions.maxAccountBodyBytes, mOptions.maxUploadBodyBytes); }
+size_t AccountService::MaxBodyBytes(const ServiceOptions& options)
+{
+    return std::max(options.maxAccountBodyBytes, options.maxUploadBodyBytes);
+}
 
 size_t AccountService::CharCount(std::string_view utf8)
 {
@@ -148,21 +248,34 @@ Reply AccountService::Handle(std::string_view method, std::string_view path, std
         return Problem(413, "body too large");
     try {
         if (path == SIGNUP_PATH)
-            return SignUp(body);
+            return SignUp(body, clientAddr);
         if (path == SIGNIN_PATH)
             return SignIn(body, clientAddr);
         if (path == STATUS_PATH)
             return Status(body);
         if (path == MOST_RECENT_PATH)
             return MostRecent(body);
+        if (path == SIGNOUT_PATH)
+            return SignOut(body);
+        if (path == CHANGE_PASSWORD_PATH)
+            return ChangePassword(body, clientAddr);
+        if (path == DELETE_ACCOUNT_PATH)
+            return DeleteAccount(body, clientAddr);
+        if (path == EXPORT_PATH)
+            return Export(body);
         return Upload(body);
+    } catch (const StoreUnavailable&) {
+        // Nothing of the request was kept; the client's next try may reach the database again.
+        Reply reply = Problem(503, "the database is unavailable, try again later");
+        reply.headers.emplace_back("Retry-After", "1");
+        return reply;
     } catch (const std::exception&) {
         // No detail to the client: it could reveal the schema.
         return Problem(500, "internal error");
     }
 }
 
-Reply AccountService::SignUp(std::string_view body)
+Reply AccountService::SignUp(std::string_view body, std::string_view clientAddr)
 {
     const auto request = ReadBody<RegisterInfo>(body);
     if (!request)
@@ -178,8 +291,7 @@ Reply AccountService::SignUp(std::string_view body)
         errors.emplace_back(wire::error::MAIL_ADDRESS_INVALID_FORMAT);
     else
         mailOk = true;
-    const size_t passwordLength = CharCount(request->password);
-    if (passwordLength < PASSWORD_MIN_LENGTH || passwordLength > PASSWORD_MAX_LENGTH)
+    if (!IsPasswordLengthValid(request->password))
         errors.emplace_back(wire::error::PASSWORD_INVALID);
     if (request->name.empty())
         errors.emplace_back(wire::error::NAME_INVALID);
@@ -191,6 +303,12 @@ Reply AccountService::SignUp(std::string_view body)
         errors.emplace_back(wire::error::MAIL_ADDRESS_ALREADY_EXIST);
     if (!errors.empty())
         return Rejected(std::move(errors));
+    // Counted before the hash, so that a flood from one address costs it little.
+    if (const double wait = mSignUps.TryTake(clientAddr, Clock::UnixNow()); wait > 0) {
+        Reply reply = Problem(429, "too many sign-ups from this address, try again later");
+        reply.headers.emplace_back("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(wait))));
+        return reply;
+    }
 
     AccountStore::Account account;
     account.mailAddr = request->mail_addr;
@@ -203,9 +321,20 @@ Reply AccountService::SignUp(std::string_view body)
     const auto id = mStore.CreateAccount(account);
     if (!id)
         return Rejected({ wire::error::MAIL_ADDRESS_ALREADY_EXIST });
+    return Accepted(IssueCredential(*id));
+}
+
+std::string AccountService::IssueCredential(int64_t accountId)
+{
     const std::string token = Secrets::NewToken();
-    mStore.AddCredential(*id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
-    return Accepted(token);
+    mStore.AddCredential(accountId, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
+    return token;
+}
+
+int64_t AccountService::CredentialsIssuedAfter() const
+{
+    const int64_t lifetime = static_cast<int64_t>(std::max(1, mOptions.credentialDays)) * 86400;
+    return static_cast<int64_t>(std::floor(Clock::UnixNow())) - lifetime;
 }
 
 Reply AccountService::SignIn(std::string_view body, std::string_view clientAddr)
@@ -213,31 +342,33 @@ Reply AccountService::SignIn(std::string_view body, std::string_view clientAddr)
     const auto request = ReadBody<LoginInfo>(body);
     if (!request)
         return Problem(400, "malformed JSON");
-    if (!IsClientKeyValid(request->client_key))
+    return WithPassword(*request, clientAddr,
+        [this](const AccountStore::Account& account) { return Accepted(IssueCredential(account.id)); });
+}
+
+Reply AccountService::WithPassword(const LoginInfo& login, std::string_view clientAddr,
+    const std::function<Reply(const AccountStore::Account&)>& then)
+{
+    if (!IsClientKeyValid(login.client_key))
         return Rejected({ wire::error::CLIENT_KEY_INVALID });
     const double now = Clock::UnixNow();
     // Refused before any hashing, whether or not the address has an account. The client shows
     // a status other than 200 and 422 as an HTTP error with its number and keeps its sign-in.
-    if (const double wait = mThrottle.RetryAfter(request->mail_addr, clientAddr, now); wait > 0) {
+    if (const double wait = mThrottle.TryTake(login.mail_addr, clientAddr, now); wait > 0) {
         Reply reply = Problem(429, "too many failed sign-ins, try again later");
         reply.headers.emplace_back("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(wait))));
         return reply;
     }
-    const auto account = mStore.FindByMail(request->mail_addr);
+    const auto account = mStore.FindByMail(login.mail_addr);
     if (!account) {
-        Secrets::VerifyPassword(request->password, mDummySalt, mOptions.pbkdf2Iterations, mDummyHash);
-        mThrottle.RecordFailure(request->mail_addr, clientAddr, now);
+        Secrets::VerifyPassword(login.password, mDummySalt, mOptions.pbkdf2Iterations, mDummyHash);
         return Rejected({ wire::error::MAIL_ADDRESS_INVALID });
     }
-    if (!Secrets::VerifyPassword(request->password, account->passwordSalt, account->passwordIterations,
-            account->passwordHash)) {
-        mThrottle.RecordFailure(request->mail_addr, clientAddr, now);
+    if (!Secrets::VerifyPassword(login.password, account->passwordSalt, account->passwordIterations,
+            account->passwordHash))
         return Rejected({ wire::error::PASSWORD_INVALID });
-    }
-    mThrottle.RecordSuccess(request->mail_addr);
-    const std::string token = Secrets::NewToken();
-    mStore.AddCredential(account->id, Secrets::HashToken(token), static_cast<int64_t>(std::floor(Clock::UnixNow())));
-    return Accepted(token);
+    mThrottle.Succeeded(login.mail_addr, clientAddr, now);
+    return then(*account);
 }
 
 std::optional<AccountStore::Account> AccountService::Authenticate(const CredentialInfo& identity,
@@ -247,12 +378,11 @@ std::optional<AccountStore::Account> AccountService::Authenticate(const Credenti
         errors.emplace_back(wire::error::CLIENT_KEY_INVALID);
         return std::nullopt;
     }
+    // An unknown address gets the refusal of a wrong credential: the answer must not tell which
+    // addresses have accounts.
     auto account = mStore.FindByMail(identity.mail_addr);
-    if (!account) {
-        errors.emplace_back(wire::error::MAIL_ADDRESS_INVALID);
-        return std::nullopt;
-    }
-    if (identity.credential.empty() || !mStore.HasCredential(account->id, Secrets::HashToken(identity.credential))) {
+    if (!account || identity.credential.empty()
+        || !mStore.HasCredential(account->id, Secrets::HashToken(identity.credential), CredentialsIssuedAfter())) {
         errors.emplace_back(wire::error::CREDENTIAL_INVALID);
         return std::nullopt;
     }
@@ -260,7 +390,7 @@ std::optional<AccountStore::Account> AccountService::Authenticate(const Credenti
 }
 
 Reply AccountService::AnswerIdentified(std::string_view body,
-    const std::function<std::string(const AccountStore::Account&)>& answer)
+    const std::function<Reply(const AccountStore::Account&, const CredentialInfo&)>& answer)
 {
     const auto request = ReadBody<CredentialInfo>(body);
     if (!request)
@@ -269,18 +399,21 @@ Reply AccountService::AnswerIdentified(std::string_view body,
     const auto account = Authenticate(*request, errors);
     if (!account)
         return Rejected(std::move(errors));
-    return JsonReply(200, answer(*account));
+    return answer(*account, *request);
 }
 
 Reply AccountService::Status(std::string_view body)
 {
-    return AnswerIdentified(body, [](const AccountStore::Account& account) { return Json::Write(account.profile); });
+    return AnswerIdentified(body, [](const AccountStore::Account& account, const CredentialInfo&) {
+        return JsonReply(200, Json::Write(account.profile));
+    });
 }
 
 Reply AccountService::MostRecent(std::string_view body)
 {
-    return AnswerIdentified(
-        body, [this](const AccountStore::Account& account) { return Json::Write(mStore.MostRecent(account.id)); });
+    return AnswerIdentified(body, [this](const AccountStore::Account& account, const CredentialInfo&) {
+        return JsonReply(200, Json::Write(mStore.MostRecent(account.id)));
+    });
 }
 
 Reply AccountService::Upload(std::string_view body)
@@ -302,6 +435,55 @@ Reply AccountService::Upload(std::string_view body)
         return Rejected(std::move(errors));
     mStore.StoreUpload(account->id, request->origin_data_set, request->sleep_data_set, UploadedProfile(json, *request));
     return Accepted("");
+}
+
+Reply AccountService::SignOut(std::string_view body)
+{
+    return AnswerIdentified(body, [this](const AccountStore::Account& account, const CredentialInfo& identity) {
+        mStore.RevokeCredential(account.id, Secrets::HashToken(identity.credential));
+        return Accepted("");
+    });
+}
+
+Reply AccountService::ChangePassword(std::string_view body, std::string_view clientAddr)
+{
+    const auto request = ReadBody<wire::ChangePasswordInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    if (!IsClientKeyValid(request->client_key))
+        return Rejected({ wire::error::CLIENT_KEY_INVALID });
+    // Refused before the password is hashed: a bad new password says nothing about the account.
+    if (!IsPasswordLengthValid(request->new_password))
+        return Rejected({ wire::error::NEW_PASSWORD_INVALID });
+    return WithPassword(LoginInfo { request->client_key, request->mail_addr, request->password }, clientAddr,
+        [&](const AccountStore::Account& account) {
+            const auto salt = Secrets::RandomBytes(Secrets::SALT_BYTES);
+            const auto hash = Secrets::HashPassword(request->new_password, salt, mOptions.pbkdf2Iterations);
+            const std::string token = Secrets::NewToken();
+            mStore.ChangePassword(account.id, hash, salt, mOptions.pbkdf2Iterations, Secrets::HashToken(token),
+                static_cast<int64_t>(std::floor(Clock::UnixNow())));
+            return Accepted(token);
+        });
+}
+
+Reply AccountService::DeleteAccount(std::string_view body, std::string_view clientAddr)
+{
+    const auto request = ReadBody<LoginInfo>(body);
+    if (!request)
+        return Problem(400, "malformed JSON");
+    return WithPassword(*request, clientAddr, [this](const AccountStore::Account& account) {
+        mStore.DeleteAccount(account.id);
+        return Accepted("");
+    });
+}
+
+Reply AccountService::Export(std::string_view body)
+{
+    return AnswerIdentified(body, [this](const AccountStore::Account& account, const CredentialInfo&) {
+        Reply reply;
+        reply.stream = ExportWriter(mStore, account, mOptions.exportPageRecords);
+        return reply;
+    });
 }
 
 } // namespace nv::account

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <deque>
+#include <tuple>
 
 namespace nv::account {
 namespace {
@@ -16,17 +17,20 @@ int ContextIndex()
     return index;
 }
 
-std::string PeerAddress(int socket)
+// The peer's address as cpp-httplib writes it into a request, and its port.
+std::pair<std::string, int> PeerAddress(int socket)
 {
     sockaddr_storage peer {};
     socklen_t size = sizeof peer;
     if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
         return {};
     char text[INET6_ADDRSTRLEN] = {};
-    const void* address = peer.ss_family == AF_INET6
-        ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr)
-        : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr);
-    return inet_ntop(peer.ss_family, address, text, sizeof text) ? text : "";
+    const bool six = peer.ss_family == AF_INET6;
+    const void* address = six ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr)
+                              : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr);
+    const int port = ntohs(six ? reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port
+                               : reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+    return { inet_ntop(peer.ss_family, address, text, sizeof text) ? text : "", port };
 }
 
 } // namespace
@@ -60,7 +64,7 @@ public:
         }
         mWake.notify_one();
         if (wouldQueue)
-            mGuard.EndOldestHandshake({});
+            mGuard.MakeRoom();
     }
 
     void shutdown() override
@@ -108,6 +112,7 @@ ConnectionGuard::ConnectionGuard(SSL_CTX* context, Limits limits) : mLimits(limi
 {
     SSL_CTX_set_ex_data(context, ContextIndex(), this);
     SSL_CTX_set_info_callback(context, &ConnectionGuard::OnInfo);
+    SSL_CTX_set_msg_callback(context, &ConnectionGuard::OnMessage);
     // A renegotiation would be a second, unguarded handshake on an established connection.
     SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
     mWatcher = std::thread([this] { Watch(); });
@@ -128,7 +133,13 @@ httplib::TaskQueue* ConnectionGuard::NewTaskQueue() { return new Pool(*this, std
 size_t ConnectionGuard::EndedHandshakes() const
 {
     std::lock_guard lock(mMutex);
-    return mEnded;
+    return mEnded - mEndedRequests;
+}
+
+size_t ConnectionGuard::EndedRequests() const
+{
+    std::lock_guard lock(mMutex);
+    return mEndedRequests;
 }
 
 void ConnectionGuard::OnInfo(const SSL* ssl, int where, int /*ret*/)
@@ -141,6 +152,64 @@ void ConnectionGuard::OnInfo(const SSL* ssl, int where, int /*ret*/)
         guard->HandshakeStarted(const_cast<SSL*>(ssl));
     if (where & SSL_CB_HANDSHAKE_DONE)
         guard->HandshakeDone(ssl);
+}
+
+// Every record the client sends passes here with its 5-byte header first: the bytes a request
+// has delivered so far, counted without reading it.
+void ConnectionGuard::OnMessage(int writing, int, int contentType, const void* buffer, size_t length, SSL* ssl, void*)
+{
+    if (writing || contentType != SSL3_RT_HEADER || length < 5)
+        return;
+    auto* guard = static_cast<ConnectionGuard*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), ContextIndex()));
+    if (!guard)
+        return;
+    const auto* header = static_cast<const unsigned char*>(buffer);
+    guard->Received(ssl, 5 + (static_cast<size_t>(header[3]) << 8 | header[4]));
+}
+
+void ConnectionGuard::Received(const SSL* ssl, size_t bytes)
+{
+    std::lock_guard lock(mMutex);
+    const auto it = mConnections.find(ssl);
+    if (it == mConnections.end() || !it->second.established || it->second.answering)
+        return;
+    Connection& c = it->second;
+    if (c.idle) {
+        c.idle = false;
+        c.requestStart = std::chrono::steady_clock::now();
+        c.received = 0;
+    }
+    c.received += bytes;
+}
+
+ConnectionGuard::Connection* ConnectionGuard::FindLocked(const std::string& address, int port)
+{
+    for (auto& [ssl, c] : mConnections)
+        if (c.port == port && c.address == address && !c.ended)
+            return &c;
+    return nullptr;
+}
+
+void ConnectionGuard::RequestRead(const std::string& address, int port)
+{
+    std::lock_guard lock(mMutex);
+    if (Connection* c = FindLocked(address, port))
+        c->answering = true;
+}
+
+void ConnectionGuard::RequestAnswered(const std::string& address, int port)
+{
+    std::lock_guard lock(mMutex);
+    if (Connection* c = FindLocked(address, port)) {
+        c->answering = false;
+        c->idle = true;
+    }
+}
+
+std::chrono::steady_clock::time_point ConnectionGuard::DeadlineOf(const Connection& c) const
+{
+    const auto earned = std::chrono::milliseconds(c.received * 1000 / std::max<size_t>(1, mLimits.minBytesPerSecond));
+    return c.requestStart + std::min(mLimits.requestTimeout + earned, mLimits.longestRequest);
 }
 
 void ConnectionGuard::OnFree(void* parent, void* ptr, CRYPTO_EX_DATA*, int, long, void*)
@@ -157,7 +226,7 @@ void ConnectionGuard::HandshakeStarted(SSL* ssl)
     SSL_set_ex_data(ssl, ConnectionIndex(), this);
     Connection connection;
     connection.socket = SSL_get_fd(ssl);
-    connection.address = PeerAddress(connection.socket);
+    std::tie(connection.address, connection.port) = PeerAddress(connection.socket);
     connection.start = std::chrono::steady_clock::now();
     size_t fromAddress = 0;
     for (const auto& [other, c] : mConnections)
@@ -180,10 +249,39 @@ void ConnectionGuard::Forget(const SSL* ssl)
     mConnections.erase(ssl);
 }
 
-bool ConnectionGuard::EndOldestHandshake(const std::string& address)
+bool ConnectionGuard::MakeRoom()
 {
     std::lock_guard lock(mMutex);
-    return EndOldestLocked(address, nullptr);
+    std::map<std::string, size_t> held;
+    for (const auto& [ssl, c] : mConnections)
+        if (!c.ended)
+            ++held[c.address];
+    // The address holding the most among those with a connection that may go.
+    const std::string* busiest = nullptr;
+    size_t most = 0;
+    for (const auto& [ssl, c] : mConnections)
+        if (!c.ended && !c.answering && held[c.address] > most) {
+            most = held[c.address];
+            busiest = &c.address;
+        }
+    if (!busiest || most < 2)
+        return EndOldestLocked({}, nullptr);
+    if (EndOldestLocked(*busiest, nullptr))
+        return true;
+    // Its handshakes are done: the connection whose request has gone on longest, an idle one first.
+    Connection* chosen = nullptr;
+    for (auto& [ssl, c] : mConnections) {
+        if (c.ended || c.answering || c.address != *busiest)
+            continue;
+        const auto since = c.idle ? c.start : c.requestStart;
+        const auto chosenSince = !chosen ? since : chosen->idle ? chosen->start : chosen->requestStart;
+        if (!chosen || (c.idle && !chosen->idle) || (c.idle == chosen->idle && since < chosenSince))
+            chosen = &c;
+    }
+    if (!chosen)
+        return false;
+    End(*chosen);
+    return true;
 }
 
 bool ConnectionGuard::EndOldestLocked(const std::string& address, const SSL* except)
@@ -214,9 +312,16 @@ void ConnectionGuard::Watch()
     std::unique_lock lock(mMutex);
     while (!mStopping) {
         const auto now = std::chrono::steady_clock::now();
-        for (auto& [ssl, c] : mConnections)
-            if (!c.established && !c.ended && now - c.start >= mLimits.handshakeTimeout)
+        for (auto& [ssl, c] : mConnections) {
+            if (c.ended)
+                continue;
+            if (!c.established && now - c.start >= mLimits.handshakeTimeout) {
                 End(c);
+            } else if (c.established && !c.idle && !c.answering && now >= DeadlineOf(c)) {
+                End(c);
+                ++mEndedRequests;
+            }
+        }
         mWake.wait_for(lock, std::chrono::milliseconds(100));
     }
 }

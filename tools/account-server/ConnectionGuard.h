@@ -16,20 +16,27 @@
 namespace nv::account {
 
 // Keeps idle and slow clients from holding the server's worker threads. cpp-httplib serves each
-// connection on one pool thread from accept to close, and waits for the TLS handshake on that
-// thread, so a client that connects and sends nothing used to hold a thread for the whole read
-// time-out. The guard watches every handshake through the TLS context and
+// connection on one pool thread from accept to close, and its read time-out counts from the
+// last byte, so a client that sends one byte every few seconds could hold a thread for ever.
+// The guard watches every connection through the TLS context and
 // - ends a handshake that has not finished within the handshake time-out,
-// - lets one client address hold at most a share of the threads (its oldest unfinished
-//   handshake makes room for a newer connection, else the newer one is refused),
-// - when every thread is busy and a connection waits, ends the oldest unfinished handshake, so
-//   that a connection that starts TLS at once never queues behind idle ones.
+// - ends a request (headers and body) that has not been read within the request time-out,
+//   which grows by a second for every `minBytesPerSecond` bytes received up to the longest
+//   request time, so that a large upload on a slow link passes and a trickle does not,
+// - lets one client address hold at most a few connections (its oldest unfinished handshake
+//   makes room for a newer connection, else the newer one is refused),
+// - when every thread is busy and a connection waits, ends a connection of the address that
+//   holds the most (an unfinished handshake first, never one whose request is being answered);
+//   only when no address holds more than one does it end the oldest unfinished handshake.
 class ConnectionGuard {
 public:
     struct Limits {
         size_t threads = 32;
-        size_t perAddress = 16;
+        size_t perAddress = 8;
         std::chrono::milliseconds handshakeTimeout { 5000 };
+        std::chrono::milliseconds requestTimeout { 10000 };
+        size_t minBytesPerSecond = 16 * 1024;
+        std::chrono::milliseconds longestRequest { 60000 };
     };
 
     // Hooks into `context`; must outlive every connection made with it.
@@ -43,25 +50,45 @@ public:
 
     // Connections ended before their handshake finished, for logs and tests.
     size_t EndedHandshakes() const;
+    // Connections ended because a request was not read in time.
+    size_t EndedRequests() const;
+
+    // The request of the connection from `address`:`port` has been read and is being answered;
+    // no deadline holds until it has been answered.
+    void RequestRead(const std::string& address, int port);
+    // Its answer has been written; the next request's deadline starts with its first byte.
+    void RequestAnswered(const std::string& address, int port);
 
 private:
     class Pool;
     struct Connection {
         int socket = -1;
         std::string address;
+        int port = 0;
         std::chrono::steady_clock::time_point start;
         bool established = false;
         bool ended = false;
+        // Between requests (or before the first), nothing is owed: cpp-httplib's keep-alive
+        // time-out ends a connection that stays quiet.
+        bool idle = true;
+        bool answering = false;
+        std::chrono::steady_clock::time_point requestStart;
+        size_t received = 0;
     };
 
     static int ConnectionIndex();
     static void OnInfo(const SSL* ssl, int where, int ret);
+    static void OnMessage(int writing, int version, int contentType, const void* buffer, size_t length, SSL* ssl,
+        void* arg);
+    void Received(const SSL* ssl, size_t bytes);
+    Connection* FindLocked(const std::string& address, int port);
+    std::chrono::steady_clock::time_point DeadlineOf(const Connection& connection) const;
     static void OnFree(void* parent, void* ptr, CRYPTO_EX_DATA* data, int index, long argl, void* argp);
     void HandshakeStarted(SSL* ssl);
     void HandshakeDone(const SSL* ssl);
     void Forget(const SSL* ssl);
-    // Ends the oldest unfinished handshake (of `address` when not empty); false when none is left.
-    bool EndOldestHandshake(const std::string& address);
+    // Makes room for a connection that would wait for a thread; false when nothing may go.
+    bool MakeRoom();
     bool EndOldestLocked(const std::string& address, const SSL* except);
     void End(Connection& connection);
     void Watch();
@@ -74,6 +101,7 @@ private:
     // closes the socket; an entry therefore never names a socket number that was reused.
     std::map<const SSL*, Connection> mConnections;
     size_t mEnded = 0;
+    size_t mEndedRequests = 0;
     std::thread mWatcher;
 };
 

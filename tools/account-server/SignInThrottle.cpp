@@ -4,6 +4,47 @@
 #include <cmath>
 
 namespace nv::account {
+namespace {
+
+// Seconds the entry still waits; a quiet one starts again from nothing.
+double Wait(ThrottleEntry& entry, const SignInThrottle::Policy& policy, double now)
+{
+    if (entry.count > 0 && now - entry.last > policy.forgetAfterSec)
+        entry = ThrottleEntry { entry.key };
+    return std::max(0.0, entry.blockedUntil - now);
+}
+
+void Fail(ThrottleEntry& entry, const SignInThrottle::Policy& policy, double now)
+{
+    ++entry.count;
+    entry.last = now;
+    // The free failures spent, every further try waits.
+    const int over = entry.count - policy.freeFailures;
+    if (over >= 0) {
+        const double delay = policy.firstDelaySec * std::exp2(std::min(over, 30));
+        entry.blockedUntil = now + std::min(delay, policy.maxDelaySec);
+    }
+}
+
+const SignInThrottle::Policy& PolicyOf(const ThrottleEntry& entry)
+{
+    return entry.key.starts_with("account:") ? SignInThrottle::ACCOUNT_POLICY : SignInThrottle::CLIENT_POLICY;
+}
+
+std::vector<std::string> Keys(const std::string& mailKey, std::string_view clientAddr)
+{
+    std::vector<std::string> keys = { "account:" + mailKey };
+    if (!clientAddr.empty())
+        keys.push_back("client:" + std::string(clientAddr));
+    return keys;
+}
+
+double ForgetBefore(double now)
+{
+    return now - std::max(SignInThrottle::ACCOUNT_POLICY.forgetAfterSec, SignInThrottle::CLIENT_POLICY.forgetAfterSec);
+}
+
+} // namespace
 
 std::string SignInThrottle::MailKey(std::string_view mailAddr)
 {
@@ -14,63 +55,60 @@ std::string SignInThrottle::MailKey(std::string_view mailAddr)
     return key;
 }
 
-double SignInThrottle::Wait(Table& table, const std::string& key, const Policy& policy, double now)
+double SignInThrottle::TryTake(std::string_view mailAddr, std::string_view clientAddr, double now)
 {
-    const auto it = table.find(key);
-    if (it == table.end())
-        return 0;
-    if (now - it->second.lastFailure > policy.forgetAfterSec) {
-        table.erase(it);
-        return 0;
-    }
-    return std::max(0.0, it->second.blockedUntil - now);
-}
-
-void SignInThrottle::Fail(Table& table, const std::string& key, const Policy& policy, double now)
-{
-    if (table.size() >= MAX_KEYS && !table.contains(key)) {
-        std::erase_if(table, [&](const auto& item) { return now - item.second.lastFailure > policy.forgetAfterSec; });
-        // Still full of fresh keys: the one quiet longest makes room. Dropping more would let a
-        // flood of made-up addresses wipe the count of the address under attack.
-        if (table.size() >= MAX_KEYS)
-            table.erase(std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
-                return a.second.lastFailure < b.second.lastFailure;
-            }));
-    }
-    Entry& entry = table[key];
-    if (entry.failures > 0 && now - entry.lastFailure > policy.forgetAfterSec)
-        entry = Entry {};
-    ++entry.failures;
-    entry.lastFailure = now;
-    // The free failures spent, every further try waits.
-    const int over = entry.failures - policy.freeFailures;
-    if (over >= 0) {
-        const double delay = policy.firstDelaySec * std::exp2(std::min(over, 30));
-        entry.blockedUntil = now + std::min(delay, policy.maxDelaySec);
-    }
-}
-
-double SignInThrottle::RetryAfter(std::string_view mailAddr, std::string_view clientAddr, double now)
-{
-    std::lock_guard lock(mMutex);
-    double wait = Wait(mAccounts, MailKey(mailAddr), ACCOUNT_POLICY, now);
-    if (!clientAddr.empty())
-        wait = std::max(wait, Wait(mClients, std::string(clientAddr), CLIENT_POLICY, now));
+    double wait = 0;
+    mStore.UpdateThrottle(Keys(MailKey(mailAddr), clientAddr),
+        [&](std::vector<ThrottleEntry>& entries) {
+            for (ThrottleEntry& entry : entries)
+                wait = std::max(wait, Wait(entry, PolicyOf(entry), now));
+            if (wait > 0)
+                return;
+            for (ThrottleEntry& entry : entries)
+                Fail(entry, PolicyOf(entry), now);
+        },
+        ForgetBefore(now));
     return wait;
 }
 
-void SignInThrottle::RecordFailure(std::string_view mailAddr, std::string_view clientAddr, double now)
+void SignInThrottle::Succeeded(std::string_view mailAddr, std::string_view clientAddr, double now)
 {
-    std::lock_guard lock(mMutex);
-    Fail(mAccounts, MailKey(mailAddr), ACCOUNT_POLICY, now);
-    if (!clientAddr.empty())
-        Fail(mClients, std::string(clientAddr), CLIENT_POLICY, now);
+    mStore.UpdateThrottle(Keys(MailKey(mailAddr), clientAddr),
+        [&](std::vector<ThrottleEntry>& entries) {
+            for (ThrottleEntry& entry : entries) {
+                if (entry.key.starts_with("account:")) {
+                    entry.count = 0;
+                } else if (entry.count > 0) {
+                    // The try had passed the check, so nothing made it wait before.
+                    --entry.count;
+                    entry.blockedUntil = std::min(entry.blockedUntil, now);
+                }
+            }
+        },
+        ForgetBefore(now));
 }
 
-void SignInThrottle::RecordSuccess(std::string_view mailAddr)
+double SignUpThrottle::TryTake(std::string_view clientAddr, double now)
 {
-    std::lock_guard lock(mMutex);
-    mAccounts.erase(MailKey(mailAddr));
+    if (clientAddr.empty() || mLimit <= 0)
+        return 0;
+    double wait = 0;
+    // `last` is the start of the address's window, `count` its sign-ups in it.
+    mStore.UpdateThrottle({ "signup:" + std::string(clientAddr) },
+        [&](std::vector<ThrottleEntry>& entries) {
+            ThrottleEntry& entry = entries.front();
+            if (entry.count == 0 || now - entry.last >= mWindowSec) {
+                entry.count = 0;
+                entry.last = now;
+            }
+            if (entry.count >= mLimit) {
+                wait = std::max(entry.last + mWindowSec - now, 0.001);
+                return;
+            }
+            ++entry.count;
+        },
+        ForgetBefore(now));
+    return wait;
 }
 
 } // namespace nv::account

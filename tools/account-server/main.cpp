@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         server.OnLog = [](std::string_view line) { std::cerr << line << '\n'; };
         const int port = server.Start();
         std::cerr << "norvane-account-server: listening on https://" << commandLine.options->host << ':' << port
-                  << " (database " << commandLine.options->dbFile << ")" << std::endl;
+                  << " (database " << AccountStore::Describe(commandLine.options->dbFile) << ")" << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
         std::cerr << "norvane-account-server: stopping" << std::endl;

@@ -3,7 +3,7 @@
 #include "platform/DateTime.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
-#include "ui/top/DayDetailScreen.h"
+#include "ui/screen/DayDetailScreen.h"
 
 #include <span>
 
@@ -52,6 +52,8 @@ protected:
 
     // The band store; null before the connection controller has opened it.
     NorvaneDB* DB() const;
+    // The band connection controller (its live step count, its store).
+    NorvaneCtrl* Band() const { return mNorvaneCtrl; }
     // How many days before today the page shows for today's summary (the sleep page: the night
     // before, 1).
     virtual int TodayOffsetDays() const { return 0; }

@@ -1,6 +1,6 @@
 #include "ui/detail/DetailIcons.h"
 
-#include "ui/top/IconRaster.h"
+#include "ui/widgets/IconRaster.h"
 
 #include <algorithm>
 #include <cmath>

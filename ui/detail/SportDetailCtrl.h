@@ -9,14 +9,11 @@ namespace nv {
 
 class GraphDrawer;
 class SportDataScrollView;
-class TopCtrl;
 
 // The activity page: one day's half-hour step graph, the totals of steps, distance and calories,
 // the distance to the step goal and a list of steps, distances or calories per half hour.
 class SportDetailCtrl : public ComponentT<SportDetailCtrl, DayDetailPage> {
 public:
-    // The top screen, for the live step count of today.
-    nv::TopCtrl* TopCtrl = nullptr;
     GraphDrawer* SportGraphDrawer = nullptr;
     Text* TargetStepText = nullptr;
     Text* StepText = nullptr;

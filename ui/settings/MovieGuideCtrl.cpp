@@ -5,6 +5,8 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "ui/localization/scene/StringManager.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/settings/GuideLinks.h"
@@ -30,17 +32,21 @@ void MovieGuideCtrl::ClickLink(int number)
         DebugLog::Warning(Format("guide {0}: no address in the deployment settings", number));
         return;
     }
-    if (OpenUrl)
-        OpenUrl(url);
-    else
-        UrlOpener::Open(url);
+    const bool started = OpenUrl ? OpenUrl(url) : UrlOpener::Open(url);
+    if (!started)
+        ShowBrowserFailure();
 }
+
+void MovieGuideCtrl::ShowBrowserFailure() { Main->Toast().ShowToast(StringManager::GetString(BROWSER_FAILED_KEY)); }
 
 void MovieGuideCtrl::PushBackButton() { Main->CloseCurrentScreen(); }
 
 void MovieGuideCtrl::Update(float dt)
 {
     (void)dt;
+    // An opener that started but found no browser tells so only when it exits.
+    if (!UrlOpener::TakeFailures().empty())
+        ShowBrowserFailure();
     if (Util::IsPushAndroidBackButton() && !Util::IsDialogOpen())
         PushBackButton();
 }

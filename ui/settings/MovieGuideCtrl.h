@@ -14,11 +14,13 @@ class ScreenHost;
 class MovieGuideCtrl : public ComponentT<MovieGuideCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     static constexpr int LINK_COUNT = 4;
+    static constexpr const char* BROWSER_FAILED_KEY = "error_browser";
 
     // Handed over by the scene's root.
     ScreenHost* Main = nullptr;
 
     // How a guide's address is opened: the application's URL opener unless a test replaces it.
+    // False when no browser could be started, which a toast tells.
     std::function<bool(const std::string& url)> OpenUrl;
 
     // Opens guide 1 to 4; any other number does nothing.
@@ -34,6 +36,9 @@ public:
     void Awake() override;
     void Update(float dt) override;
     void RemapReferences(const CloneMap& map) override { (void)map; }
+
+private:
+    void ShowBrowserFailure();
 };
 
 } // namespace nv

@@ -1,22 +1,27 @@
 #include "ui/settings/SettingCtrl.h"
 
 #include "connection/ctrl/NorvaneCtrl.h"
-#include "connection/settings/DeviceSettingCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
+#include "ui/screen/BandSettingPage.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
-#include "ui/top/BatteryIcon.h"
+#include "ui/widgets/BatteryIcon.h"
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 
 namespace nv {
 
@@ -29,7 +34,10 @@ void SettingCtrl::Connect(const ScreenServices& services)
 void SettingCtrl::Awake()
 {
     RequireConnected(*this, Main, "screen host");
-    DeviceSettingCtrl = BindInScene<nv::DeviceSettingCtrl>("DeviceSettingCtrl");
+    mDevicePage = BindInScene<ScreenCtrl>("DeviceSettingCtrl");
+    DeviceSettingCtrl = dynamic_cast<BandSettingPage*>(mDevicePage);
+    if (!DeviceSettingCtrl)
+        throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": the page DeviceSettingCtrl is no band settings page");
     ProfileSettingCtrl = BindInScene<ScreenCtrl>("ProfileSettingCtrl");
     LicenseInfoCtrl = BindInScene<ScreenCtrl>("LicenseTextCtrl");
     DeviceButton = Bind<Button>("DeviceButton");
@@ -39,12 +47,17 @@ void SettingCtrl::Awake()
     SendServerToggle = Bind<Toggle>("SendServerToggle");
     StressCheckToggle = Bind<Toggle>("StressCheckToggle");
     VersionText = Bind<Text>("VersionText");
+    WeightUnitText = Bind<Text>("WeightUnitButton/WeightUnitText");
+    HeightUnitText = Bind<Text>("HeightUnitButton/HeightUnitText");
 
     DeviceButton->OnClick = [this] { PushDeviceButton(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
     Bind<Button>("ProfileButton")->OnClick = [this] { PushProfileButton(); };
     Bind<Button>("LicenseButton")->OnClick = [this] { PushLicenseButton(); };
     Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
+    Bind<Button>("WeightUnitButton")->OnClick = [this] { PushWeightUnit(); };
+    Bind<Button>("HeightUnitButton")->OnClick = [this] { PushHeightUnit(); };
+    Bind<Button>("ExportButton")->OnClick = [this] { PushExportButton(); };
     SendServerToggle->OnValueChanged = [this](bool) { SendServerToggleChanged(); };
     StressCheckToggle->OnValueChanged = [this](bool) { StressCheckToggleChanged(); };
     DeviceSettingCtrl->OnDeviceInfoChanged = [this] { UpdateDeviceInfo(); };
@@ -62,6 +75,7 @@ void SettingCtrl::OpenScreen()
 {
     UpdateDeviceInfo();
     UpdateStepAimText();
+    UpdateUnitTexts();
     // Without notification: showing the stored choice is not a change.
     SendServerToggle->SetIsOnWithoutNotify(SaveData::IsSendServer());
     StressCheckToggle->SetIsOnWithoutNotify(SaveData::IsStressCheck());
@@ -80,7 +94,49 @@ void SettingCtrl::UpdateDeviceInfo()
     DeviceSettingCtrl->RefreshFromBand();
 }
 
-void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(Format("{0}", SaveData::GetProfile()->stepAim)); }
+void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(DisplayFormat::Current().Integer(SaveData::GetProfile()->stepAim)); }
+
+std::string SettingCtrl::WeightUnitLabel(WeightUnit unit)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    switch (unit) {
+    case WeightUnit::LB:
+        return format.UnitName("pound");
+    case WeightUnit::ST_LB:
+        return format.UnitName("stone") + " + " + format.UnitName("pound");
+    case WeightUnit::KG:
+        break;
+    }
+    return format.UnitName("kilogram");
+}
+
+std::string SettingCtrl::HeightUnitLabel(HeightUnit unit)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    return unit == HeightUnit::FT_IN ? format.UnitName("foot") + " + " + format.UnitName("inch") : format.UnitName("centimeter");
+}
+
+void SettingCtrl::UpdateUnitTexts()
+{
+    WeightUnitText->SetText(WeightUnitLabel(SaveData::GetWeightUnit()));
+    HeightUnitText->SetText(HeightUnitLabel(SaveData::GetHeightUnit()));
+}
+
+void SettingCtrl::PushWeightUnit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    SaveData::SetWeightUnit(static_cast<WeightUnit>((static_cast<int>(SaveData::GetWeightUnit()) + 1) % 3));
+    UpdateUnitTexts();
+}
+
+void SettingCtrl::PushHeightUnit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    SaveData::SetHeightUnit(SaveData::GetHeightUnit() == HeightUnit::CM ? HeightUnit::FT_IN : HeightUnit::CM);
+    UpdateUnitTexts();
+}
 
 void SettingCtrl::PushDeviceButton()
 {
@@ -103,6 +159,33 @@ void SettingCtrl::PushStepAimEdit()
     mState = STATE::WAIT_STEP_AIM_DIALOG;
 }
 
+void SettingCtrl::PushExportButton()
+{
+    if (mState != STATE::IDLE)
+        return;
+    mExportTarget = ExportTarget.empty() ? DataExport::DefaultTarget() : ExportTarget;
+    DataExport::Options options { mExportTarget, std::nullopt, std::nullopt };
+    // The profile is the frame thread's; the export takes a copy of it.
+    options.profile = *SaveData::GetProfile();
+    mExport = std::async(std::launch::async, [options] { return DataExport::Run(options); });
+    mState = STATE::EXPORTING;
+}
+
+void SettingCtrl::StepExporting()
+{
+    if (mExport.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const DataExport::Result result = mExport.get();
+    mState = STATE::IDLE;
+    if (result.ok) {
+        mLastExport = mExportTarget;
+        Main->Toast().ShowToast(Format(StringManager::GetString("msg_export_done"), mExportTarget.string()));
+    } else {
+        DebugLog::Error("SettingCtrl: export failed: " + result.error);
+        Main->MessageDialog().ShowOKOnly(Format(StringManager::GetString("msg_export_failed"), result.error));
+    }
+}
+
 void SettingCtrl::SendServerToggleChanged() { SaveData::SetSendServer(SendServerToggle->IsOn()); }
 
 void SettingCtrl::StressCheckToggleChanged() { SaveData::SetStressCheck(StressCheckToggle->IsOn()); }
@@ -123,13 +206,16 @@ void SettingCtrl::Update(float dt)
     case STATE::WAIT_STEP_AIM_DIALOG:
         StepWaitStepAimDialog();
         break;
+    case STATE::EXPORTING:
+        StepExporting();
+        break;
     }
 }
 
 void SettingCtrl::StepWaitDeviceSettingSetupOpen()
 {
     if (DeviceSettingCtrl->IsSetupOpenEnd()) {
-        Main->Open(DeviceSettingCtrl);
+        Main->Open(mDevicePage);
         mState = STATE::IDLE;
         return;
     }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "platform/display/DisplayFormat.h"
+#include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
+
+#include <filesystem>
+#include <future>
 
 namespace nv {
 
 class BatteryIcon;
 class Button;
-class DeviceSettingCtrl;
+class BandSettingPage;
 class NorvaneCtrl;
 class ScreenHost;
 class Text;
@@ -18,7 +23,7 @@ class Toggle;
 // screen, the version, and the profile and licence pages.
 class SettingCtrl : public ComponentT<SettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
-    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2 };
+    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2, EXPORTING = 3 };
     static constexpr int STEP_AIM_MAX = 65000;
     static constexpr int STEP_AIM_MIN = 1000;
     static constexpr int STEP_AIM_STEP = 1000;
@@ -27,7 +32,8 @@ public:
     ScreenHost* Main = nullptr;
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // Bound by name.
-    nv::DeviceSettingCtrl* DeviceSettingCtrl = nullptr;
+    // The band settings page, found by name.
+    BandSettingPage* DeviceSettingCtrl = nullptr;
     ScreenCtrl* ProfileSettingCtrl = nullptr;
     // The licence text page ("LicenseTextCtrl" in the scene).
     ScreenCtrl* LicenseInfoCtrl = nullptr;
@@ -38,15 +44,29 @@ public:
     Toggle* SendServerToggle = nullptr;
     Toggle* StressCheckToggle = nullptr;
     Text* VersionText = nullptr;
+    Text* WeightUnitText = nullptr;
+    Text* HeightUnitText = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
     void UpdateDeviceInfo();
     void UpdateStepAimText();
+    // Each press moves to the next unit (kg, lb, st and lb; cm, ft and in) and keeps it.
+    void PushWeightUnit();
+    void PushHeightUnit();
+    void UpdateUnitTexts();
+    static std::string WeightUnitLabel(WeightUnit unit);
+    static std::string HeightUnitLabel(HeightUnit unit);
     void PushDeviceButton();
     void PushProfileButton();
     void PushLicenseButton();
     void PushStepAimEdit();
+    // Exports everything to a new folder in the user's documents folder, off the frame thread,
+    // and says where with a toast (or why not in a message dialog).
+    void PushExportButton();
+    // Where the next export goes; the documents folder unless a test says otherwise.
+    std::filesystem::path ExportTarget;
+    const std::filesystem::path& GetLastExport() const { return mLastExport; }
     void SendServerToggleChanged();
     void StressCheckToggleChanged();
     void PushBack();
@@ -61,8 +81,13 @@ public:
 private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
+    void StepExporting();
 
+    ScreenCtrl* mDevicePage = nullptr;
     STATE mState = STATE::IDLE;
+    std::future<DataExport::Result> mExport;
+    std::filesystem::path mExportTarget;
+    std::filesystem::path mLastExport;
 };
 
 } // namespace nv

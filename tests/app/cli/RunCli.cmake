@@ -79,6 +79,17 @@ function(lines_matching re outvar)
   set(${outvar} "${found}" PARENT_SCOPE)
 endfunction()
 
+# Root passes over file modes; without these capabilities it meets them like anyone. Sets WRAP
+# for the runs that follow, until it is cleared.
+macro(without_root_rights)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv REQUIRED)
+    set(WRAP "${SETPRIV}" --inh-caps=-dac_override,-dac_read_search,-fowner
+      --bounding-set=-dac_override,-dac_read_search,-fowner)
+  endif()
+endmacro()
+
 set(STRESS_ARGS stress --age 30 --sex male)
 
 if(CASE STREQUAL "stress_points")
@@ -206,13 +217,7 @@ elseif(CASE STREQUAL "day_empty_folder")
 elseif(CASE STREQUAL "load_unwritable_folder")
   file(MAKE_DIRECTORY "${TMP}/data")
   file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_EXECUTE)
-  # Root passes over file modes; without these capabilities it meets them like anyone.
-  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(uid STREQUAL "0")
-    find_program(SETPRIV setpriv REQUIRED)
-    set(WRAP "${SETPRIV}" --inh-caps=-dac_override,-dac_read_search,-fowner
-      --bounding-set=-dac_override,-dac_read_search,-fowner)
-  endif()
+  without_root_rights()
   run("" load --data-dir "${TMP}/data")
   set(WRAP "")
   file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -251,6 +256,133 @@ elseif(CASE STREQUAL "load_damaged_database")
   run("" load --data-dir "${TMP}/data")
   expect_rc(0)
   expect_no_match(ERR "damaged")
+
+elseif(CASE STREQUAL "messages")
+  # Each refusal names the bad value and what is allowed: "args|regex of standard error".
+  set(cases
+    "dummy --years 0|--years wants a whole number from 1 to 100, not \"0\""
+    "dummy --years abc|--years wants a whole number from 1 to 100, not \"abc\""
+    "dummy --years 101|--years wants a whole number from 1 to 100, not \"101\""
+    "dummy --years=7x|--years wants a whole number from 1 to 100, not \"7x\""
+    "dummy --log=yes|--log takes no value"
+    "day 2027-02-30|\"2027-02-30\": the day 30 is out of range 01 to 28 for 2027-02"
+    "day 2024-02-30|the day 30 is out of range 01 to 29 for 2024-02"
+    "day 2024-13-01|\"2024-13-01\": the month 13 is out of range 01 to 12"
+    "day 0000-01-01|the year 0 is out of range"
+    "day 2024-1-01|\"2024-1-01\" is not a date as YYYY-MM-DD"
+    "day yesterday|\"yesterday\" is not a date as YYYY-MM-DD"
+    "day 2024-01-01 2024-01-02|unexpected argument '2024-01-02'"
+    "day 2024-01-01 --data-dir=|--data-dir needs a value")
+  foreach(c IN LISTS cases)
+    string(FIND "${c}" "|" bar)
+    string(SUBSTRING "${c}" 0 ${bar} line)
+    math(EXPR from "${bar} + 1")
+    string(SUBSTRING "${c}" ${from} -1 want)
+    separate_arguments(args UNIX_COMMAND "${line}")
+    run("" ${args})
+    expect_rc(2)
+    string(REGEX REPLACE "([][.*+?()^$])" "\\\\\\1" want_re "${want}")
+    expect_match(ERR "${want_re}")
+  endforeach()
+  # --opt=value is the same as --opt value.
+  run("" load "--data-dir=${TMP}/data")
+  expect_rc(0)
+  string(TIMESTAMP today "%Y-%m-%d" UTC)
+  run("" day ${today} "--data-dir=${TMP}/data")
+  expect_rc(0)
+  expect_match(OUT "Day ${today} in ${TMP}/data/nv_daily.db" "\nTotals: [0-9]+ steps, largest half hour [0-9]+ steps, [0-9.]+ kcal, [0-9.]+ km\n")
+
+elseif(CASE STREQUAL "data_folder_is_file")
+  file(WRITE "${TMP}/data" "a file where the data folder should be")
+  foreach(command "day 2024-05-01" "stress-history")
+    separate_arguments(args UNIX_COMMAND "${command}")
+    run("" ${args} --data-dir "${TMP}/data")
+    expect_rc(1)
+    expect_match(ERR "the data folder ${TMP}/data is a file, not a folder")
+    expect_no_match(ERR "run norvane-cli load")
+  endforeach()
+
+elseif(CASE STREQUAL "readers_damaged_database")
+  # A listing reports a damaged file by name and leaves it as it is; it never prints "none".
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(0)
+  file(WRITE "${TMP}/data/nv_daily.db" "this is no database, only some text that took its place")
+  foreach(command "day 2024-05-01" "stress-history")
+    separate_arguments(args UNIX_COMMAND "${command}")
+    run("" ${args} --data-dir "${TMP}/data")
+    expect_rc(1)
+    expect_match(ERR "the database ${TMP}/data/nv_daily.db is damaged" "SQLITE_NOTADB" "left as it is")
+    expect_no_match(OUT "none|0 stress checks")
+  endforeach()
+  file(GLOB aside "${TMP}/data/nv_daily.db.corrupt-*")
+  if(aside)
+    fail("a listing moved the damaged file aside: ${aside}")
+  endif()
+  file(READ "${TMP}/data/nv_daily.db" text)
+  if(NOT text STREQUAL "this is no database, only some text that took its place")
+    fail("a listing changed the damaged file")
+  endif()
+
+elseif(CASE STREQUAL "readers_read_only_folder")
+  # A folder that cannot be written still lists what it holds.
+  run("" load --data-dir "${TMP}/data")
+  expect_rc(0)
+  string(TIMESTAMP today "%Y-%m-%d" UTC)
+  file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_EXECUTE)
+  without_root_rights()
+  run("" day ${today} --data-dir "${TMP}/data")
+  set(day_out "${OUT}")
+  expect_rc(0)
+  expect_match(OUT "\nFive-minute records \\([1-9][0-9]*\\)\n")
+  run("" stress-history --data-dir "${TMP}/data")
+  expect_rc(0)
+  expect_match(OUT "0 stress checks")
+  set(WRAP "")
+  file(CHMOD "${TMP}/data" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+elseif(CASE STREQUAL "load_full_small_block_disk")
+  # A file system of 1 KiB blocks (the default for small volumes) with a few dozen KiB free: the
+  # log's index must not be a sparse mapping, whose first store on a full disk is SIGBUS.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_program(MKFS mkfs.ext4 PATHS /sbin /usr/sbin)
+  find_program(MOUNT mount)
+  find_program(UMOUNT umount)
+  find_program(FALLOCATE fallocate)
+  if(NOT uid STREQUAL "0" OR NOT MKFS OR NOT MOUNT OR NOT FALLOCATE)
+    message("SKIPPED: mounting a loop file system needs root, mkfs.ext4, mount and fallocate")
+    file(REMOVE_RECURSE "${TMP}")
+    return()
+  endif()
+  foreach(free 40 44 48 52 56 60 64)
+    set(mnt "${TMP}/mnt-${free}")
+    file(MAKE_DIRECTORY "${mnt}")
+    execute_process(COMMAND truncate -s 4M "${TMP}/disk-${free}.img")
+    execute_process(COMMAND "${MKFS}" -q -b 1024 -m 0 -F "${TMP}/disk-${free}.img" RESULT_VARIABLE mkfs_rc)
+    execute_process(COMMAND "${MOUNT}" -o loop "${TMP}/disk-${free}.img" "${mnt}" RESULT_VARIABLE mount_rc
+      ERROR_VARIABLE mount_err)
+    if(NOT mkfs_rc EQUAL 0 OR NOT mount_rc EQUAL 0)
+      message("SKIPPED: this machine cannot mount a loop file system: ${mount_err}")
+      file(REMOVE_RECURSE "${TMP}")
+      return()
+    endif()
+    execute_process(COMMAND df -B1024 --output=avail "${mnt}" OUTPUT_VARIABLE avail)
+    string(REGEX MATCH "[0-9]+[ \n]*$" avail "${avail}")
+    string(STRIP "${avail}" avail)
+    math(EXPR fill "${avail} - ${free}")
+    execute_process(COMMAND "${FALLOCATE}" -l "${fill}KiB" "${mnt}/filler")
+    run("" load --data-dir "${mnt}/data")
+    execute_process(COMMAND "${UMOUNT}" "${mnt}")
+    set(LAST "${LAST} (${free} KiB free)")
+    expect_rc(1)
+    expect_match(ERR "the disk holding [^\n]*nv_daily.db is full")
+    expect_no_match(ERR "cannot be created, opened or written" "Input/output error")
+    # Told once however many statements met the full disk.
+    string(REGEX MATCHALL "the disk holding" told "${ERR}")
+    list(LENGTH told times)
+    if(NOT times EQUAL 1)
+      fail("${LAST}: the full disk was told ${times} times")
+    endif()
+  endforeach()
 
 else()
   message(FATAL_ERROR "RunCli.cmake: unknown case ${CASE}")

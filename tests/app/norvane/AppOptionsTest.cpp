@@ -52,6 +52,9 @@ TEST(AppOptionsTest, BadCommandLinesSayWhy)
         { { "--permission", "CAMERA=missing" }, "--permission wants" },
         { { "--permission", "RECEIVE_SMS" }, "--permission wants" },
         { { "--permission", "RECEIVE_SMS=denied" }, "--permission wants" },
+        // An unknown language is refused with the ones there are, not shown in English.
+        { { "--lang", "xx" }, "--lang wants one of japanese, english," },
+        { { "--lang=klingon" }, "not \"klingon\"" },
     };
     for (const auto& [args, message] : cases) {
         const auto r = AppOptions::Parse(args);
@@ -60,8 +63,20 @@ TEST(AppOptionsTest, BadCommandLinesSayWhy)
     const auto withheld = AppOptions::Parse({ "--permission", "RECEIVE_SMS=missing", "--permission", "NOTIFICATION_LISTENER=refused" });
     EXPECT_EQ(withheld.error, "");
     EXPECT_EQ(withheld.options.permissions, (std::vector<AppOptions::WithheldPermission> { { "RECEIVE_SMS", false }, { "NOTIFICATION_LISTENER", true } }));
+    for (const char* lang : { "ja_JP.UTF-8", "en", "zh_TW", "german", "C", "pt_BR" }) {
+        const auto r = AppOptions::Parse({ "--lang", lang });
+        EXPECT_EQ(r.error.empty(), std::string(lang) != "pt_BR") << lang << ": " << r.error;
+    }
     EXPECT_TRUE(AppOptions::Parse({ "--help" }).options.help);
     EXPECT_TRUE(AppOptions::Parse({ "--version" }).options.version);
+}
+
+TEST(AppOptionsTest, HelpNamesEveryLanguage)
+{
+    const std::string usage = AppOptions::Usage();
+    for (const char* column : { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean", "french", "german",
+             "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" })
+        EXPECT_NE(usage.find(column), std::string::npos) << column;
 }
 
 } // namespace

@@ -52,6 +52,46 @@ TEST(OffscreenRendererTest, CanvasScalesToOutput)
     EXPECT_EQ(renderer.PixelsToCanvas({ 270, 480 }), (Vector2 { 540, 960 }));
 }
 
+// A loop at rest neither draws nor presents a frame the output already shows.
+TEST(OffscreenRendererTest, ShowsTellsWhetherTheOutputAlreadyHoldsTheList)
+{
+    OffscreenRenderer renderer(540, 960);
+    const auto texture = SolidTexture(0, 255, 0, 255);
+    const auto build = [&](Rect r, Color c) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, Color::White());
+        AddQuad(list, r, c);
+        AddQuad(list, { 10, 10, 100, 100 }, Color::White(), texture);
+        return list;
+    };
+    const DrawList first = build({ 100, 200, 400, 400 }, RED);
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black())) << "nothing drawn yet";
+    renderer.Draw(first, Color::White(), Color::Black());
+    EXPECT_TRUE(renderer.Shows(build({ 100, 200, 400, 400 }, RED), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(build({ 100, 201, 400, 400 }, RED), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(build({ 100, 200, 400, 400 }, BLUE), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(first, Color::Black(), Color::Black()));
+    DrawList longer = build({ 100, 200, 400, 400 }, RED);
+    AddQuad(longer, { 0, 0, 1, 1 }, RED);
+    EXPECT_FALSE(renderer.Shows(longer, Color::White(), Color::Black()));
+
+    // New pixels in the same texture.
+    texture->MarkChanged();
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black()));
+    renderer.Draw(first, Color::White(), Color::Black());
+    EXPECT_TRUE(renderer.Shows(first, Color::White(), Color::Black()));
+
+    // A window drawn over, or a cached layer that may be drawn differently from the same list.
+    renderer.Invalidate();
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black()));
+    DrawList layered;
+    layered.BeginLayer(&layered, { 0, 0 });
+    AddQuad(layered, { 100, 200, 400, 400 }, RED);
+    layered.EndLayer();
+    renderer.Draw(layered, Color::White(), Color::Black());
+    EXPECT_FALSE(renderer.Shows(layered, Color::White(), Color::Black()));
+}
+
 TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
 {
     OffscreenRenderer renderer(540, 960);

@@ -3,10 +3,12 @@
 #include "platform/AppPaths.h"
 #include "tests/support/TempDataDir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace nv {
 namespace {
@@ -82,6 +84,54 @@ TEST_F(UrlOpenerTest, FailedStartIsReported)
 {
     UrlOpener::SetSpawner([](const std::vector<std::string>&) { return false; });
     EXPECT_FALSE(UrlOpener::Open("https://example.org"));
+}
+
+TEST_F(UrlOpenerTest, WithTheBrowserOffTheAddressIsOnlyLogged)
+{
+    UrlOpener::SetBrowserEnabled(false);
+    EXPECT_TRUE(UrlOpener::Open("https://example.org/guide"));
+    EXPECT_FALSE(UrlOpener::Open("javascript:alert(1)"));
+    UrlOpener::SetBrowserEnabled(true);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(UrlOpener::Open("https://example.org/guide"));
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+// xdg-open starts at once and only later exits with a failure when it finds no browser.
+TEST_F(UrlOpenerTest, AnOpenerThatExitsWithAFailureIsReportedOnce)
+{
+    test::TempDataDir bin;
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // Each opener in a folder of its own, first in the search path: the shell that runs one
+    // reads its file by name after it started.
+    const auto useOpener = [&](const char* folder, const char* status) {
+        std::filesystem::create_directories(bin / folder);
+        const std::filesystem::path file = bin / folder / "xdg-open";
+        std::ofstream(file) << "#!/bin/sh\nexit " << status << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        setenv("PATH", ((bin / folder).string() + ":" + savedPath).c_str(), 1);
+    };
+    const auto failures = [] {
+        std::vector<std::string> failed;
+        for (int i = 0; i < 10000 && failed.empty(); ++i) {
+            failed = UrlOpener::TakeFailures();
+            usleep(1000);
+        }
+        return failed;
+    };
+    UrlOpener::SetSpawner({});
+    useOpener("missing-browser", "3");
+    ASSERT_TRUE(UrlOpener::Open("https://example.org/a"));
+    EXPECT_EQ(failures(), (std::vector<std::string> { "https://example.org/a" }));
+    EXPECT_TRUE(UrlOpener::TakeFailures().empty());
+
+    // One that succeeds is no failure.
+    useOpener("browser", "0");
+    ASSERT_TRUE(UrlOpener::Open("https://example.org/b"));
+    useOpener("failed-browser", "4");
+    ASSERT_TRUE(UrlOpener::Open("https://example.org/c"));
+    EXPECT_EQ(failures(), (std::vector<std::string> { "https://example.org/c" }));
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 } // namespace

@@ -291,9 +291,10 @@ TEST_F(DataUploaderTest, AYearInBerlinReachesTheServerEveryRowOnceAtItsTime)
 {
     setenv("TZ", "Europe/Berlin", 1);
     TimeZone::Reload();
-    SignUp();
     // A year of wall-clock slots as the band gives them, stored with the clock in winter.
     Clock::SetLocal(DateTime(2025, 1, 10, 12, 0));
+    // Signed in then: a credential from the fixture's 2023 would have expired by the upload.
+    SignUp();
     std::vector<Norvane::OriginData> day;
     std::set<int64_t> expected;
     for (DateTime d(2024, 1, 1); d.Year() == 2024; d = d.AddDays(1)) {

@@ -1,5 +1,7 @@
 #include "tests/support/server/ReferenceServer.h"
 
+#include "tests/support/server/TestDatabase.h"
+
 #include "platform/DeploymentSettings.h"
 #include "platform/util/Util.h"
 
@@ -12,7 +14,7 @@ ReferenceServer::ReferenceServer(Options options)
     const TestCertificates& certs = TrustedCertificates();
     account::ServerOptions server;
     server.port = 0;
-    server.dbFile = (mFolder / "server.db").string();
+    server.dbFile = TestDatabase(mFolder / "server.db");
     server.certFile = certs.certFile;
     server.keyFile = certs.keyFile;
     server.service.clientKey = ApplicationClientKey();

@@ -6,6 +6,7 @@
 #include "platform/util/Util.h"
 #include "tests/support/TempDataDir.h"
 #include "tests/support/server/ReferenceServer.h"
+#include "tests/support/server/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -70,9 +71,10 @@ protected:
     void SetUp() override
     {
         mCerts = test::TrustedCertificates();
+        mDatabase = test::TestDatabase(mDir.Path() / "accounts.db");
         test::ReferenceServer::Options options;
         options.adjust = [this](ServerOptions& server) {
-            server.dbFile = (mDir.Path() / "accounts.db").string();
+            server.dbFile = mDatabase;
             server.service.clientKey = ReferenceClientKey();
             server.service.maxUploadBodyBytes = 100000;
         };
@@ -92,7 +94,7 @@ protected:
     {
         ServerOptions options;
         options.port = 0;
-        options.dbFile = (mDir.Path() / "accounts.db").string();
+        options.dbFile = mDatabase;
         options.certFile = mCerts.certFile;
         options.keyFile = mCerts.keyFile;
         options.service.clientKey = ReferenceClientKey();
@@ -112,6 +114,7 @@ protected:
     }
 
     TempDir mDir;
+    std::string mDatabase;
     test::TestCertificates mCerts;
     // The server's threads log until it has stopped, so the log outlives the server.
     std::mutex mLogMutex;
@@ -171,6 +174,43 @@ TEST_F(AccountServerTest, SignUpSignInStatusAndUploadOverHttps)
     }
 }
 
+TEST_F(AccountServerTest, ExportStreamsWhatWasUploadedAndSignOutAndDeletionEndTheAccountsRights)
+{
+    const std::string key = ReferenceClientKey();
+    const std::string signUp = Put("/norvane/signup",
+        R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","password":"password1","name":"Ex","mac_addr":""})")
+                                   .body;
+    const std::string credential = nlohmann::json::parse(signUp)["credential"];
+    const std::string identity
+        = R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","credential":")" + credential + "\"";
+    // More records than one page of the export.
+    nlohmann::json origin = nlohmann::json::array();
+    for (int i = 0; i < 2100; ++i)
+        origin.push_back({ { "date_time", 600 + 300 * i }, { "rate", 60 + i % 40 }, { "step", i }, { "sport", 1 },
+            { "high", 0 }, { "low", 0 }, { "cal", 0.5 }, { "dis", 0.25 } });
+    for (size_t from = 0; from < origin.size(); from += 700) {
+        const nlohmann::json batch(origin.begin() + static_cast<long>(from),
+            origin.begin() + static_cast<long>(std::min(origin.size(), from + 700)));
+        ASSERT_EQ(Put("/norvane/upload", identity + R"(,"mac_addr":"","profile":{"height":160},"origin_data_set":)"
+                          + batch.dump() + R"(,"sleep_data_set":[]})")
+                      .status,
+            200);
+    }
+    const HttpResponse exported = Put("/norvane/export", identity + "}");
+    ASSERT_EQ(exported.status, 200) << exported.error;
+    const auto document = nlohmann::json::parse(exported.body);
+    EXPECT_EQ(document["origin_data_set"], origin);
+    EXPECT_EQ(document["profile"]["height"], 160);
+
+    EXPECT_EQ(Put("/norvane/signout", identity + "}").status, 200);
+    EXPECT_EQ(Put("/norvane/export", identity + "}").status, 422);
+    EXPECT_EQ(Put("/norvane/delete_account",
+                  R"({"client_key":")" + key + R"(","mail_addr":"ex@example.com","password":"password1"})")
+                  .status,
+        200);
+    EXPECT_FALSE(mServer->Store().FindByMail("ex@example.com"));
+}
+
 TEST_F(AccountServerTest, TransportAnswersOverHttps)
 {
     EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
@@ -204,8 +244,7 @@ TEST_F(AccountServerTest, DataSurvivesARestart)
         200);
     mClient.reset(); // closes its kept-alive connection, so the server stops at once
     mServer.reset();
-    AccountStore store((mDir.Path() / "accounts.db").string());
-    EXPECT_TRUE(store.FindByMail("keep@example.com"));
+    EXPECT_TRUE(AccountStore::Open(mDatabase)->FindByMail("keep@example.com"));
 }
 
 TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
@@ -229,7 +268,7 @@ TEST_F(AccountServerTest, IdleConnectionsDoNotDelayARequest)
 TEST_F(AccountServerTest, AHandshakeThatDoesNotFinishInTimeIsDisconnected)
 {
     ServerOptions options = Options();
-    options.dbFile = (mDir.Path() / "other.db").string();
+    options.dbFile = test::TestDatabase(mDir.Path() / "other.db");
     options.handshakeTimeout = std::chrono::milliseconds(300);
     AccountServer server(options);
     const int port = server.Start();
@@ -244,6 +283,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     ServerOptions options = Options();
     options.dbFile = (mDir.Path() / "second.db").string();
     options.port = mPort;
+    // The database is opened only once the port is bound, so a server that cannot listen leaves no file.
     AccountServer second(options);
     try {
         second.Start();
@@ -251,6 +291,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
     }
+    EXPECT_FALSE(std::filesystem::exists(options.dbFile));
 
     // The executable says so and exits non-zero.
     const std::string command = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(mPort) + " --db "
@@ -265,6 +306,7 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
     EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(mPort)), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "third.db"));
 
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
@@ -291,6 +333,10 @@ TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
     EXPECT_EQ(full.options->host, "127.0.0.1");
     EXPECT_EQ(full.options->service.clientKey, "k1");
     EXPECT_EQ(full.options->service.pbkdf2Iterations, 600000);
+    EXPECT_EQ(full.options->service.credentialDays, 365);
+    EXPECT_EQ(CommandLine::Parse(with({ "--client-key", "k", "--credential-days", "30" }), noEnv)
+                  .options->service.credentialDays,
+        30);
 
     EXPECT_EQ(CommandLine::Parse(base, env).options->service.clientKey, "from-env");
 
@@ -307,6 +353,9 @@ TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
              with({ "--client-key", "k", "--port", "x" }),
              with({ "--client-key", "k", "--pbkdf2-iterations", "1000" }),
              with({ "--client-key", "k", "--bogus", "1" }),
+             with({ "--client-key", "k", "--credential-days", "0" }),
+             with({ "--client-key", "k", "--credential-days", "36501" }),
+             with({ "--client-key", "k", "--credential-days", "1.5" }),
              with({ "--client-key" }),
              with({ "--client-key-file", (dir.Path() / "missing").string() }),
          }) {

@@ -1,12 +1,23 @@
 #include "tools/account-server/AccountService.h"
 #include "tools/account-server/Secrets.h"
+#include "tools/account-server/SqliteAccountStore.h"
+
+#include "tests/support/server/TestDatabase.h"
 
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include "storage/SqliteDatabase.h"
+#include "tests/support/TempDataDir.h"
+
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace nv::account {
@@ -18,7 +29,7 @@ nlohmann::ordered_json Parse(const std::string& body) { return nlohmann::ordered
 
 class AccountServiceTest : public ::testing::Test {
 protected:
-    AccountServiceTest() : mService(mStore, Options()) { Clock::SetUnix(1700000000); }
+    AccountServiceTest() : mService(*mStore, Options()) { Clock::SetUnix(1700000000); }
     ~AccountServiceTest() override { Clock::UseSystem(); }
 
     static ServiceOptions Options()
@@ -57,13 +68,37 @@ protected:
         return { { "client_key", KEY }, { "mail_addr", mail }, { "credential", credential } };
     }
 
+    static nlohmann::ordered_json PasswordBody(
+        const std::string& password, std::optional<std::string> newPassword = {}, std::string mail = "taro@example.com")
+    {
+        nlohmann::ordered_json body = { { "client_key", KEY }, { "mail_addr", mail }, { "password", password } };
+        if (newPassword)
+            body["new_password"] = *newPassword;
+        return body;
+    }
+
+    // The whole body of an answer, streamed or not, and the number of pieces it came in.
+    static std::string Drain(const Reply& reply, size_t* pieces = nullptr)
+    {
+        if (!reply.stream)
+            return reply.body;
+        std::string body;
+        auto stream = reply.stream;
+        size_t count = 0;
+        for (bool more = true; more; ++count)
+            more = stream(body);
+        if (pieces)
+            *pieces = count;
+        return body;
+    }
+
     static std::vector<std::string> Errors(const Reply& reply)
     {
         EXPECT_EQ(reply.status, 422) << reply.body;
         return Parse(reply.body)["errors"].get<std::vector<std::string>>();
     }
 
-    AccountStore mStore { ":memory:" };
+    std::unique_ptr<AccountStore> mStore = test::NewTestStore();
     AccountService mService;
 };
 
@@ -77,14 +112,14 @@ TEST_F(AccountServiceTest, SignUpAnswersAFreshCredentialAndStoresOnlyHashes)
     EXPECT_EQ(credential.size(), 64U);
     EXPECT_TRUE(body["errors"].empty());
 
-    const auto account = mStore.FindByMail("TARO@example.com");
+    const auto account = mStore->FindByMail("TARO@example.com");
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, "Taro");
     EXPECT_EQ(account->passwordIterations, 1000);
     EXPECT_EQ(account->passwordHash.size(), 32U);
     EXPECT_EQ(std::string(account->passwordHash.begin(), account->passwordHash.end()).find("password1"),
         std::string::npos);
-    EXPECT_TRUE(mStore.HasCredential(account->id, Secrets::HashToken(credential)));
+    EXPECT_TRUE(mStore->HasCredential(account->id, Secrets::HashToken(credential)));
 }
 
 TEST_F(AccountServiceTest, SignUpValidationVocabulary)
@@ -122,7 +157,7 @@ TEST_F(AccountServiceTest, SignUpValidationVocabulary)
                       "00:00:00:00:00:00"))
                   .status,
         200);
-    EXPECT_TRUE(mStore.FindByMail("k@example.com") && !mStore.FindByMail("bad"));
+    EXPECT_TRUE(mStore->FindByMail("k@example.com") && !mStore->FindByMail("bad"));
 }
 
 TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
@@ -138,13 +173,19 @@ TEST_F(AccountServiceTest, WrongClientKeyIsRefusedOnEveryEndpoint)
              { AccountService::STATUS_PATH, Identity(credential) },
              { AccountService::MOST_RECENT_PATH, Identity(credential) },
              { AccountService::UPLOAD_PATH, Identity(credential) },
+             { AccountService::SIGNOUT_PATH, Identity(credential) },
+             { AccountService::EXPORT_PATH, Identity(credential) },
+             { AccountService::CHANGE_PASSWORD_PATH, PasswordBody("password1", "password2") },
+             { AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password1") },
          }) {
         EXPECT_EQ(Errors(Put(path, wrong(body))), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
         auto missing = body;
         missing.erase("client_key");
         EXPECT_EQ(Errors(Put(path, missing)), std::vector<std::string> { "CLIENT_KEY_INVALID" }) << path;
     }
-    EXPECT_FALSE(mStore.FindByMail("new@example.com"));
+    EXPECT_FALSE(mStore->FindByMail("new@example.com"));
+    // Nothing was changed by the refused requests.
+    EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(credential)).status, 200);
 }
 
 TEST_F(AccountServiceTest, DuplicateAddressIgnoresLetterCase)
@@ -177,8 +218,13 @@ TEST_F(AccountServiceTest, IdentityIsCheckedInOrder)
 {
     const std::string credential = SignUp();
     SignUp("jiro@example.com");
-    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(credential, "nobody@example.com"))),
-        std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+    // An unknown address is refused as a wrong credential is, so that no answer tells which
+    // addresses have accounts.
+    for (const std::string_view path : { AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH,
+             AccountService::UPLOAD_PATH, AccountService::SIGNOUT_PATH, AccountService::EXPORT_PATH })
+        EXPECT_EQ(Errors(Put(path, Identity(credential, "nobody@example.com"))),
+            std::vector<std::string> { "CREDENTIAL_INVALID" })
+            << path;
     EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(std::string(64, '0')))),
         std::vector<std::string> { "CREDENTIAL_INVALID" });
     EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(""))), std::vector<std::string> { "CREDENTIAL_INVALID" });
@@ -203,7 +249,7 @@ nlohmann::ordered_json Sleep(int64_t date, int64_t down, const std::string& line
 TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdatesTheProfile)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     EXPECT_EQ(Parse(Put(AccountService::MOST_RECENT_PATH, Identity(credential)).body).dump(),
         R"({"origin_date_time":0,"sleep_date_time":0})");
 
@@ -219,12 +265,12 @@ TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdat
     body["sleep_data_set"] = { Sleep(86400, 90000, "9999") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto origin = mStore.OriginRecords(account.id);
+    const auto origin = mStore->OriginRecords(account.id);
     ASSERT_EQ(origin.size(), 3U);
     EXPECT_EQ(origin[1].date_time, 1300);
     EXPECT_EQ(origin[1].step, 20);
     EXPECT_FLOAT_EQ(origin[1].cal, 1.5F);
-    const auto sleep = mStore.SleepRecords(account.id);
+    const auto sleep = mStore->SleepRecords(account.id);
     ASSERT_EQ(sleep.size(), 2U);
     EXPECT_EQ(sleep[0].sleep_line, "9999");
     EXPECT_EQ(sleep[1].sleep_line, "45");
@@ -290,14 +336,14 @@ TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)
         const auto status = Parse(Put(AccountService::STATUS_PATH, Identity(credential)).body);
         for (const auto& [key, value] : expected.items())
             EXPECT_EQ(status[key], value) << c.what << ": " << key;
-        EXPECT_EQ(mStore.FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
+        EXPECT_EQ(mStore->FindByMail("taro@example.com")->macAddr, c.macAddr) << c.what;
     }
 }
 
 TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
 {
     const std::string credential = SignUp();
-    const auto account = *mStore.FindByMail("taro@example.com");
+    const auto account = *mStore->FindByMail("taro@example.com");
     auto body = Identity(credential);
     body["origin_data_set"] = { Origin(1000, 1) };
     body["mac_addr"] = "12345";
@@ -305,7 +351,7 @@ TEST_F(AccountServiceTest, RejectedOrMalformedUploadsStoreNothing)
     body["mac_addr"] = "";
     body["origin_data_set"] = { Origin(1000, 1), { { "date_time", "yesterday" } } };
     EXPECT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 400);
-    EXPECT_TRUE(mStore.OriginRecords(account.id).empty());
+    EXPECT_TRUE(mStore->OriginRecords(account.id).empty());
 }
 
 TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
@@ -319,11 +365,11 @@ TEST_F(AccountServiceTest, InputThatLooksLikeSqlIsStoredAsText)
     body["sleep_data_set"] = { Sleep(86400, 90000, "1' OR '1'='1") };
     ASSERT_EQ(Put(AccountService::UPLOAD_PATH, body).status, 200);
 
-    const auto account = mStore.FindByMail(mail);
+    const auto account = mStore->FindByMail(mail);
     ASSERT_TRUE(account);
     EXPECT_EQ(account->profile.name, name);
-    EXPECT_EQ(mStore.SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
-    EXPECT_FALSE(mStore.FindByMail("' OR '1'='1"));
+    EXPECT_EQ(mStore->SleepRecords(account->id).at(0).sleep_line, "1' OR '1'='1");
+    EXPECT_FALSE(mStore->FindByMail("' OR '1'='1"));
     EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity("' OR '1'='1", mail))),
         std::vector<std::string> { "CREDENTIAL_INVALID" });
 }
@@ -440,11 +486,11 @@ TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAc
 // depend on how busy the machine is.
 TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddressCosts)
 {
-    AccountStore store(":memory:");
+    const auto store = test::NewTestStore();
     ServiceOptions options;
     options.clientKey = KEY;
     options.pbkdf2Iterations = 2000;
-    AccountService service(store, options);
+    AccountService service(*store, options);
     nlohmann::ordered_json signUp = { { "client_key", KEY }, { "mail_addr", "taro@example.com" },
         { "password", "password1" }, { "name", "Taro" }, { "mac_addr", "" } };
     ASSERT_EQ(service.Handle("PUT", AccountService::SIGNUP_PATH, signUp.dump()).status, 200);
@@ -463,6 +509,266 @@ TEST(AccountServiceTimingTest, SignInToAnUnknownAddressCostsWhatOneToAKnownAddre
 TEST(AccountServiceDefaultsTest, PasswordsAreHashedWithAtLeast600000Iterations)
 {
     EXPECT_GE(ServiceOptions().pbkdf2Iterations, 600000);
+}
+
+
+// The identity endpoints a credential opens.
+const std::string_view IDENTIFIED_PATHS[] = { AccountService::STATUS_PATH, AccountService::MOST_RECENT_PATH,
+    AccountService::UPLOAD_PATH, AccountService::EXPORT_PATH };
+
+TEST_F(AccountServiceTest, SignOutRefusesThatCredentialFromThenOnAndKeepsTheOthers)
+{
+    const std::string phone = SignUp();
+    const std::string tablet
+        = Parse(Put(AccountService::SIGNIN_PATH, PasswordBody("password1")).body)["credential"];
+    const Reply out = Put(AccountService::SIGNOUT_PATH, Identity(phone));
+    ASSERT_EQ(out.status, 200) << out.body;
+    EXPECT_EQ(Parse(out.body)["result"], true);
+    for (const std::string_view path : IDENTIFIED_PATHS) {
+        EXPECT_EQ(Errors(Put(path, Identity(phone))), std::vector<std::string> { "CREDENTIAL_INVALID" }) << path;
+        EXPECT_EQ(Put(path, Identity(tablet)).status, 200) << path;
+    }
+    EXPECT_EQ(Errors(Put(AccountService::SIGNOUT_PATH, Identity(phone))),
+        std::vector<std::string> { "CREDENTIAL_INVALID" });
+    EXPECT_EQ(Errors(Put(AccountService::SIGNOUT_PATH, Identity(""))), std::vector<std::string> { "CREDENTIAL_INVALID" });
+    EXPECT_EQ(mService.Handle("PUT", AccountService::SIGNOUT_PATH, "{").status, 400);
+}
+
+TEST_F(AccountServiceTest, CredentialsExpireAfterTheConfiguredDays)
+{
+    struct Case {
+        int days;
+        int64_t age; // seconds since sign-up
+        bool valid;
+    };
+    for (const Case c : { Case { 365, 365 * 86400, true }, Case { 365, 365 * 86400 + 1, false },
+             Case { 2, 2 * 86400, true }, Case { 2, 2 * 86400 + 1, false }, Case { 1, 3600, true } }) {
+        ServiceOptions options = Options();
+        options.credentialDays = c.days;
+        const auto store = test::NewTestStore();
+        AccountService service(*store, options);
+        Clock::SetUnix(1700000000);
+        const std::string credential
+            = Parse(service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody().dump()).body)["credential"];
+        Clock::SetUnix(static_cast<double>(1700000000 + c.age));
+        for (const std::string_view path : IDENTIFIED_PATHS) {
+            const Reply reply = service.Handle("PUT", path, Identity(credential).dump());
+            if (c.valid)
+                EXPECT_EQ(reply.status, 200) << c.days << " days, age " << c.age << ", " << path;
+            else
+                EXPECT_EQ(Errors(reply), std::vector<std::string> { "CREDENTIAL_INVALID" })
+                    << c.days << " days, age " << c.age << ", " << path;
+        }
+        // A fresh sign-in works again.
+        const Reply again = service.Handle("PUT", AccountService::SIGNIN_PATH, PasswordBody("password1").dump());
+        const std::string fresh = Parse(again.body)["credential"];
+        EXPECT_EQ(service.Handle("PUT", AccountService::STATUS_PATH, Identity(fresh).dump()).status, 200);
+    }
+}
+
+TEST_F(AccountServiceTest, OnlyTheNewestCredentialsOfAnAccountStayValid)
+{
+    std::vector<std::string> credentials { SignUp() };
+    for (int i = 0; i < AccountStore::MAX_CREDENTIALS; ++i) {
+        Clock::SetUnix(1700000000 + i + 1);
+        credentials.push_back(Parse(Put(AccountService::SIGNIN_PATH, PasswordBody("password1")).body)["credential"]);
+    }
+    EXPECT_EQ(Errors(Put(AccountService::STATUS_PATH, Identity(credentials.front()))),
+        std::vector<std::string> { "CREDENTIAL_INVALID" });
+    for (size_t i = 1; i < credentials.size(); ++i)
+        EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(credentials[i])).status, 200) << i;
+}
+
+TEST_F(AccountServiceTest, ChangePasswordRevokesEveryCredentialAndAnswersAFreshOne)
+{
+    const std::string phone = SignUp();
+    const std::string tablet
+        = Parse(Put(AccountService::SIGNIN_PATH, PasswordBody("password1")).body)["credential"];
+    const std::string other = SignUp("jiro@example.com");
+
+    struct Refusal {
+        nlohmann::ordered_json body;
+        std::vector<std::string> errors;
+    };
+    const Refusal refusals[] = {
+        { PasswordBody("password2", "password3"), { "PASSWORD_INVALID" } },
+        { PasswordBody("password1", "password3", "nobody@example.com"), { "MAIL_ADDRESS_INVALID" } },
+        { PasswordBody("password1", "short"), { "NEW_PASSWORD_INVALID" } },
+        { PasswordBody("password1", std::string(17, 'x')), { "NEW_PASSWORD_INVALID" } },
+        { PasswordBody("password1"), { "NEW_PASSWORD_INVALID" } },
+    };
+    for (const Refusal& r : refusals)
+        EXPECT_EQ(Errors(Put(AccountService::CHANGE_PASSWORD_PATH, r.body)), r.errors) << r.body.dump();
+    EXPECT_EQ(mService.Handle("PUT", AccountService::CHANGE_PASSWORD_PATH, "[]").status, 400);
+    // Nothing changed by the refusals.
+    EXPECT_EQ(Put(AccountService::STATUS_PATH, Identity(phone)).status, 200);
+
+    const Reply changed = Put(AccountService::CHANGE_PASSWORD_PATH, PasswordBody("password1", "password3"));
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    const std::string fresh = Parse(changed.body)["credential"];
+    EXPECT_EQ(fresh.size(), 64U);
+    for (const std::string_view path : IDENTIFIED_PATHS) {
+        EXPECT_EQ(Errors(Put(path, Identity(phone))), std::vector<std::string> { "CREDENTIAL_INVALID" }) << path;
+        EXPECT_EQ(Errors(Put(path, Identity(tablet))), std::vector<std::string> { "CREDENTIAL_INVALID" }) << path;
+        EXPECT_EQ(Put(path, Identity(fresh)).status, 200) << path;
+        EXPECT_EQ(Put(path, Identity(other, "jiro@example.com")).status, 200) << path;
+    }
+    EXPECT_EQ(Errors(Put(AccountService::SIGNIN_PATH, PasswordBody("password1"))),
+        std::vector<std::string> { "PASSWORD_INVALID" });
+    EXPECT_EQ(Put(AccountService::SIGNIN_PATH, PasswordBody("password3")).status, 200);
+}
+
+TEST_F(AccountServiceTest, WrongPasswordsForChangeOrDeletionAreThrottledLikeSignIns)
+{
+    SignUp();
+    int refused = 0;
+    for (int i = 0; i < 20 && refused == 0; ++i) {
+        const auto path = i % 2 ? AccountService::CHANGE_PASSWORD_PATH : AccountService::DELETE_ACCOUNT_PATH;
+        if (Put(path, PasswordBody("wrong-pass", "password3")).status == 429)
+            ++refused;
+    }
+    EXPECT_EQ(refused, 1);
+    // The right password waits too, and the account is still there.
+    EXPECT_EQ(Put(AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password1")).status, 429);
+    EXPECT_TRUE(mStore->FindByMail("taro@example.com"));
+}
+
+// Rows of the account in every table of the file that refers to accounts, found by the file's
+// own list of tables (the throttle counts are kept by address, not by account).
+std::map<std::string, int> RowsOfAccount(const std::filesystem::path& file, int64_t accountId)
+{
+    auto db = SqliteDatabase::OpenFile(file);
+    std::map<std::string, int> rows;
+    const auto tables = db->ExecuteQuery(
+        "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND (m.name = 'account' "
+        "OR EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'account_id'))");
+    for (const DataRow& row : tables->Rows) {
+        const std::string table = std::get<std::string>(row.At(0));
+        const std::string column = table == "account" ? "id" : "account_id";
+        const auto count
+            = db->ExecuteQuery("SELECT COUNT(*) FROM \"" + table + "\" WHERE " + column + " = ?1", { accountId });
+        rows[table] = std::get<int32_t>(count->Rows.at(0).At(0));
+    }
+    return rows;
+}
+
+TEST_F(AccountServiceTest, DeletingAnAccountLeavesNoRowOfItInAnyTable)
+{
+    test::TempDataDir dir;
+    const auto file = dir / "accounts.db";
+    SqliteAccountStore store(file.string());
+    AccountService service(store, Options());
+    const auto put = [&](std::string_view path, const nlohmann::ordered_json& body) {
+        return service.Handle("PUT", path, body.dump());
+    };
+    const auto uploadFor = [&](const std::string& mail) {
+        const std::string credential = Parse(put(AccountService::SIGNUP_PATH, SignUpBody(mail)).body)["credential"];
+        auto body = Identity(credential, mail);
+        body["profile"] = { { "height", 180 } };
+        body["origin_data_set"] = { Origin(1000, 1), Origin(1300, 2) };
+        body["sleep_data_set"] = { Sleep(86400, 90000, "01") };
+        EXPECT_EQ(put(AccountService::UPLOAD_PATH, body).status, 200);
+        return credential;
+    };
+    const std::string taro = uploadFor("taro@example.com");
+    const std::string jiro = uploadFor("jiro@example.com");
+    const int64_t taroId = store.FindByMail("taro@example.com")->id;
+    const int64_t jiroId = store.FindByMail("jiro@example.com")->id;
+    const auto jiroBefore = RowsOfAccount(file, jiroId);
+    EXPECT_EQ(jiroBefore.size(), 4U) << "a new table must be added to the deletion";
+
+    EXPECT_EQ(Errors(put(AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password2"))),
+        std::vector<std::string> { "PASSWORD_INVALID" });
+    EXPECT_EQ(Errors(put(AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password1", {}, "nobody@example.com"))),
+        std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+    EXPECT_EQ(RowsOfAccount(file, taroId), jiroBefore);
+
+    const Reply deleted = put(AccountService::DELETE_ACCOUNT_PATH, PasswordBody("password1", {}, "TARO@example.com"));
+    ASSERT_EQ(deleted.status, 200) << deleted.body;
+    for (const auto& [table, rows] : RowsOfAccount(file, taroId))
+        EXPECT_EQ(rows, 0) << table;
+    EXPECT_EQ(RowsOfAccount(file, jiroId), jiroBefore);
+    EXPECT_EQ(Errors(put(AccountService::STATUS_PATH, Identity(taro))), std::vector<std::string> { "CREDENTIAL_INVALID" });
+    EXPECT_EQ(Errors(put(AccountService::SIGNIN_PATH, PasswordBody("password1"))),
+        std::vector<std::string> { "MAIL_ADDRESS_INVALID" });
+
+    // The address signs up again as a new account without any of the old data.
+    const std::string again = Parse(put(AccountService::SIGNUP_PATH, SignUpBody()).body)["credential"];
+    EXPECT_EQ(Parse(put(AccountService::MOST_RECENT_PATH, Identity(again)).body).dump(),
+        R"({"origin_date_time":0,"sleep_date_time":0})");
+    EXPECT_EQ(Parse(put(AccountService::STATUS_PATH, Identity(again)).body)["height"], 0);
+    EXPECT_EQ(put(AccountService::STATUS_PATH, Identity(jiro, "jiro@example.com")).status, 200);
+}
+
+TEST_F(AccountServiceTest, ExportIsTheProfileAndEveryRecordAsUploadedReadPageByPage)
+{
+    ServiceOptions options = Options();
+    options.exportPageRecords = 2;
+    AccountService service(*mStore, options);
+    const std::string credential
+        = Parse(service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody().dump()).body)["credential"];
+    const std::string other
+        = Parse(service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody("jiro@example.com").dump()).body)["credential"];
+
+    // Empty account: the document's shape with empty sets.
+    const auto empty = Parse(Drain(service.Handle("PUT", AccountService::EXPORT_PATH, Identity(credential).dump())));
+    EXPECT_EQ(empty["origin_data_set"], nlohmann::ordered_json::array());
+    EXPECT_EQ(empty["sleep_data_set"], nlohmann::ordered_json::array());
+
+    auto body = Identity(credential);
+    body["mac_addr"] = "aa:bb:cc:dd:ee:ff";
+    body["profile"] = { { "name", "Taro" }, { "is_man", true }, { "birth_day_year", 1990 }, { "birth_day_month", 4 },
+        { "birth_day_day", 1 }, { "height", 172 }, { "weight", 65 }, { "step_aim", 8000 } };
+    // Five records over three pages; two nights of one day, told apart by their start.
+    body["origin_data_set"] = { Origin(-300, 9), Origin(1000, 1), Origin(1300, 2), Origin(1600, 3), Origin(1900, 4) };
+    body["sleep_data_set"] = { Sleep(86400, 90000, "0123"), Sleep(86400, 95000, "45"), Sleep(172800, 180000, "6") };
+    ASSERT_EQ(service.Handle("PUT", AccountService::UPLOAD_PATH, body.dump()).status, 200);
+    auto otherBody = Identity(other, "jiro@example.com");
+    otherBody["origin_data_set"] = { Origin(1000, 77) };
+    ASSERT_EQ(service.Handle("PUT", AccountService::UPLOAD_PATH, otherBody.dump()).status, 200);
+
+    size_t pieces = 0;
+    const std::string text
+        = Drain(service.Handle("PUT", AccountService::EXPORT_PATH, Identity(credential).dump()), &pieces);
+    EXPECT_GE(pieces, 5U) << "read a page at a time";
+    const auto exported = Parse(text);
+    EXPECT_EQ(exported["origin_data_set"], body["origin_data_set"]);
+    EXPECT_EQ(exported["sleep_data_set"], body["sleep_data_set"]);
+    for (const auto& [key, value] : body["profile"].items())
+        EXPECT_EQ(exported["profile"][key], value) << key;
+    EXPECT_EQ(exported["mail_addr"], "taro@example.com");
+    EXPECT_EQ(exported["mac_addr"], "aa:bb:cc:dd:ee:ff");
+    for (const char* secret : { "password", "credential", "client_key", "password_hash" })
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(text.find(credential), std::string::npos);
+}
+
+TEST(AccountStoreFileTest, TheDatabaseAndItsLogAreForTheOwnerAloneInAnOpenFolder)
+{
+    test::TempDataDir dir;
+    const auto folder = dir / "open";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    };
+    const auto file = folder / "accounts.db";
+    {
+        SqliteAccountStore store(file.string());
+        AccountStore::Account account;
+        account.mailAddr = "taro@example.com";
+        account.passwordHash = account.passwordSalt = { 1, 2, 3 };
+        ASSERT_TRUE(store.CreateAccount(account));
+        for (const char* suffix : { "", "-wal", "-shm" })
+            EXPECT_EQ(mode(file.string() + suffix), 0600U) << suffix;
+    }
+    // A file that others could read, left by an older server, is closed to them when opened.
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    SqliteAccountStore reopened(file.string());
+    EXPECT_EQ(mode(file), 0600U);
+    EXPECT_TRUE(reopened.FindByMail("taro@example.com"));
 }
 
 } // namespace

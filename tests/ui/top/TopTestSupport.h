@@ -24,7 +24,7 @@
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
-#include "ui/top/BandButtonPanel.h"
+#include "ui/widgets/BandButtonPanel.h"
 #include "ui/top/TopCtrl.h"
 
 #include <gtest/gtest.h>

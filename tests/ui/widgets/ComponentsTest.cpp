@@ -1,0 +1,70 @@
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/support/scene/UiTestScene.h"
+#include "ui/widgets/BandButtonPanel.h"
+#include "ui/widgets/BatteryIcon.h"
+#include "ui/widgets/TopIcons.h"
+
+#include <gtest/gtest.h>
+
+namespace nv {
+namespace {
+
+TEST(BatteryIconTest, OnlyLevelsWithAPictureChangeIt)
+{
+    test::UiTestScene scene;
+    GameObject& o = scene.Add("BatteryIcon", 0, 0, 96, 54);
+    auto& image = o.AddComponent<Image>();
+    auto& icon = o.AddComponent<BatteryIcon>();
+    for (int i = 0; i < TopIcons::BATTERY_LEVELS; ++i)
+        icon.BatteryIcons.push_back(TopIcons::Battery(i));
+
+    icon.SetBatteryLevel(2);
+    EXPECT_EQ(image.GetPicture(), TopIcons::Battery(2));
+    for (int level : { -1, TopIcons::BATTERY_LEVELS, 100 }) {
+        icon.SetBatteryLevel(level);
+        EXPECT_EQ(image.GetPicture(), TopIcons::Battery(2)) << level;
+    }
+    icon.SetBatteryLevel(0);
+    EXPECT_EQ(image.GetPicture(), TopIcons::Battery(0));
+    icon.SetBatteryLevel(TopIcons::BATTERY_LEVELS - 1);
+    EXPECT_EQ(image.GetPicture(), TopIcons::Battery(TopIcons::BATTERY_LEVELS - 1));
+}
+
+TEST(BatteryIconTest, WithoutAnImageNothingHappens)
+{
+    test::UiTestScene scene;
+    auto& icon = scene.Add("BatteryIcon", 0, 0, 96, 54).AddComponent<BatteryIcon>();
+    icon.BatteryIcons.push_back(TopIcons::Battery(0));
+    icon.SetBatteryLevel(0); // no crash
+}
+
+TEST(BandButtonPanelTest, ShowsAndKeepsTheRecord)
+{
+    test::UiTestScene scene;
+    GameObject& row = scene.Add("Row", 0, 0, 900, 180);
+    for (const char* name : { "NameText", "MacAddrText", "RssiText" })
+        scene.Add(row, name, 0, 0, 300, 60).AddComponent<Text>();
+    auto& panel = row.AddComponent<BandButtonPanel>();
+
+    const Norvane::DeviceInfo info { "NV-Band", "00:01:02:03:04:0A", -57 };
+    panel.SetDeviceInfo(info);
+    EXPECT_EQ(row.FindChild("NameText")->GetComponent<Text>()->GetText(), "NV-Band");
+    EXPECT_EQ(row.FindChild("MacAddrText")->GetComponent<Text>()->GetText(), "00:01:02:03:04:0A");
+    EXPECT_EQ(row.FindChild("RssiText")->GetComponent<Text>()->GetText(), "-57");
+    EXPECT_EQ(panel.GetMacAddr(), "00:01:02:03:04:0A");
+    EXPECT_EQ(panel.GetDeviceInfo(), info);
+}
+
+TEST(TopIconsTest, NamesGiveTheirPictures)
+{
+    EXPECT_EQ(TopIcons::Find("@connect_scan"), TopIcons::Scan());
+    EXPECT_EQ(TopIcons::Find("battery_4"), TopIcons::Battery(4));
+    EXPECT_EQ(TopIcons::Find("@battery_5"), nullptr);
+    EXPECT_EQ(TopIcons::Find("@nothing"), nullptr);
+    EXPECT_EQ(TopIcons::Connected()->Width(), TopIcons::ICON_SIZE);
+}
+
+} // namespace
+} // namespace nv
