@@ -33,6 +33,7 @@ void PieGraphController::Awake()
     for (int i = 0; i < LEVEL_COUNT; ++i) {
         labels[i] = Bind<Text>("LevelLabel" + std::to_string(i));
         percentLabels[i] = Bind<Text>("PercentLabel" + std::to_string(i));
+        percentSigns[i] = Bind<Text>("PercentSign" + std::to_string(i));
         balls[i] = Bind<Image>("Ball" + std::to_string(i));
     }
     animator = Owner().GetComponent<Animator>();
@@ -123,6 +124,7 @@ void PieGraphController::ResetArraysAndVariables()
         labels[i]->Owner().SetActive(false);
         percentLabels[i]->SetText("");
         percentLabels[i]->Owner().SetActive(false);
+        percentSigns[i]->Owner().SetActive(false);
     }
     for (Pie& pie : pies) {
         if (pie.wedge)
@@ -159,6 +161,7 @@ void PieGraphController::ShowLevel(int i, bool shown)
     labels[i]->Owner().SetActive(shown);
     balls[i]->Owner().SetActive(shown);
     percentLabels[i]->Owner().SetActive(shown);
+    percentSigns[i]->Owner().SetActive(shown);
 }
 
 void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(Format("{0:F1}", value)); }
@@ -189,6 +192,26 @@ void PieGraphController::OnDisable()
         isStateChangeDelayRunning = false;
         mDelayRoutine = 0;
     }
+    // A page left while its pie is still on the way (the stack deactivates it) would freeze the
+    // sweep, and the score of a whole measurement would never be stored: the sweep ends now. Not
+    // while the scene is torn down, when the store may be gone.
+    if (!Owner().IsPendingDestroy()
+        && (mState == STATE::FADEIN || mState == STATE::STARTVIEW || mState == STATE::INVIEW
+            || mState == STATE::SHOWBARATTHEEND))
+        FinishSweep();
+}
+
+void PieGraphController::FinishSweep()
+{
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        if (Image* image = pies[i].wedge ? pies[i].wedge->GetComponent<Image>() : nullptr)
+            image->SetFillAmount(static_cast<float>(pies[i].percent / 100.0));
+        ShowLevel(i, true);
+        SetPercentLabel(i, pies[i].percent);
+    }
+    index = LEVEL_COUNT;
+    ShowBarAtTheEnd();
+    mState = STATE::ENDVIEW;
 }
 
 void PieGraphController::Update(float dt)

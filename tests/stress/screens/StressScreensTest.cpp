@@ -361,6 +361,49 @@ TEST_F(PieTest, HidingWhileAFadeInDelayIsPendingStillSweepsAndStores)
     EXPECT_EQ(pie->GetLastStoredValue(), 587);
 }
 
+TEST_F(PieTest, APieLeftDuringItsFadeInStillStoresItsScoreOnce)
+{
+    // Leaving hides the pie; during the fade-in the hiding waits for the fade-in, so the pie goes
+    // on to sweep, with its page no longer stepped. Hidden once its sweep has begun, it is
+    // dropped as the close button drops it.
+    const struct {
+        int framesBeforeLeaving;
+        size_t stored;
+    } cases[] = { { 5, 1 }, { 150, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesBeforeLeaving);
+        const size_t before = Stored().size();
+        page->ShowPie({});
+        Frames(c.framesBeforeLeaving);
+        ASSERT_NE(pie->GetState(), PieGraphController::STATE::ENDVIEW);
+        PressBack();
+        Frames(30);
+        ASSERT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
+        Frames(300);
+        ASSERT_EQ(Stored().size(), before + c.stored);
+        if (c.stored)
+            EXPECT_EQ(Stored().back().mStressValue, 587);
+        // Back on the page: nothing is stored again.
+        Click("StressCheckButton");
+        Frames(300);
+        EXPECT_EQ(Stored().size(), before + c.stored);
+    }
+}
+
+TEST_F(PieTest, TheSignOfARowIsShownWithItsShare)
+{
+    page->ShowPie({});
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::INVIEW; }, 100));
+    Frames(2);
+    EXPECT_TRUE(IsActive("PercentLabel0"));
+    EXPECT_TRUE(IsActive("PercentSign0"));
+    EXPECT_FALSE(IsActive("PercentLabel3"));
+    EXPECT_FALSE(IsActive("PercentSign3")) << "a \"%\" beside a row that is not shown yet";
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    for (const char* sign : { "PercentSign0", "PercentSign1", "PercentSign2", "PercentSign3" })
+        EXPECT_TRUE(IsActive(sign)) << sign;
+}
+
 TEST_F(PieTest, BoxesTouchAndFollowTheLevelProfile)
 {
     auto* boxes = Find("stressBoxController")->GetComponent<StressBoxController>();
