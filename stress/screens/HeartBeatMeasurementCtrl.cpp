@@ -538,6 +538,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
         if (!out) {
             NVLog::E("HeartBeatMeasurementCtrl: cannot write {0}", temporary.string());
             std::filesystem::remove(temporary, ec);
+            ShowToast("failed_save_beats");
             return;
         }
     }
@@ -546,6 +547,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
     if (ec) {
         NVLog::E("HeartBeatMeasurementCtrl: cannot replace {0}: {1}", path.string(), ec.message());
         std::filesystem::remove(temporary, ec);
+        ShowToast("failed_save_beats");
     }
 }
 

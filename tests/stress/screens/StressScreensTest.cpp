@@ -11,10 +11,14 @@
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -216,6 +220,25 @@ TEST_F(StressScreensTest, SevenBeatsEndWithoutAPieButWithTheBeatFile)
     EXPECT_FALSE(Find("stressCheckGo")->ActiveSelf());
     Frames(400);
     EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(StressScreensTest, ABeatFileThatCannotBeWrittenIsLoggedAndToldWithDebuggingOff)
+{
+    NVLog::IsEnabled = false;
+    // A folder where the file is written first: no one can write there, root included.
+    std::filesystem::create_directories(HeartBeatMeasurementCtrl::BeatFilePath().string() + ".tmp/x");
+    StartStress();
+    Connected();
+    OpenPage();
+    StartMeasuring();
+    Beats({ 60, 61, 62, 61, 60, 62, 61 });
+    Click("ShindanButton");
+    Frames(2);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                  [](const std::string& l) { return l.find("cannot write") != std::string::npos; }),
+        1);
+    const std::string told = StringTable::GetString("failed_save_beats");
+    EXPECT_TRUE(FramesUntil([&] { return main->GetToastCtrl()->MessageText->GetText() == told; }, 600));
 }
 
 TEST_F(StressScreensTest, TheMainButtonWhileWaitingForTheBandEndsAtOnceAndKeepsTheLastBeatFile)
