@@ -524,7 +524,7 @@ std::string HeartBeatMeasurementCtrl::BeatFileText(const std::vector<HeartDataWi
     return text;
 }
 
-std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return AppPaths::DataDir() / BEAT_FILE_NAME; }
+std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return Quintrel::StressCheck::BeatFilePath(AppPaths::DataDir()); }
 
 void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
 {
