@@ -211,6 +211,9 @@ void WeightDetailCtrl::Update(float dt)
     }
 
     const int state = mBodyFatScalePlugins->GetNativePluginsState();
+    // The scale's states are polled every frame while it connects and measures.
+    if (Scale::IsBusyState(state))
+        KeepLoopAwake();
     if (!Scale::IsBusyState(state)) {
         WeightDeviceConnectButtonText->SetText(S("connect"));
         WeightStateInfoText->SetText("");

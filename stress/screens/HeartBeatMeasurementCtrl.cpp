@@ -207,6 +207,9 @@ void HeartBeatMeasurementCtrl::Update(float dt)
         OnBackButtonClicked();
         return;
     }
+    // The band's beats are polled every frame while a measurement starts and runs.
+    if (mState != STATE::IDLE && mState != STATE::WAIT_FOR_LENGTH_DIALOG_RESULT && mState != STATE::SHOWING_PIE_GRAPH)
+        KeepLoopAwake();
     switch (mState) {
     case STATE::IDLE:
     case STATE::SHOWING_PIE_GRAPH:

@@ -190,6 +190,13 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Stored()[0].mStressValue, pie->GetLastStoredValue());
     EXPECT_EQ(TextOf("stressScoreLabel"), Format("{0:F1}", Stored()[0].mStressValue / 10.0f));
+    // Every beat is kept with the check, as the beat file has it.
+    const auto kept = DB().GetStressCheckBeats(Stored()[0].mId);
+    ASSERT_EQ(kept.size(), beats);
+    for (size_t i = 0; i < beats; ++i) {
+        const HeartDataWithTimeStamp& beat = page->GetHeartDataList()[i];
+        EXPECT_EQ(kept[i], (NorvaneDB::StressCheckBeat { beat.time, beat.data, static_cast<int>(beat.status) })) << i;
+    }
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
 
