@@ -296,6 +296,43 @@ void NorvaneDB::ClearUploadPending(int64_t seq)
     });
 }
 
+NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAfter, std::optional<int64_t> sleepAfter)
+{
+    RecordCounts counts;
+    if (!mDB)
+        return counts;
+    // A NULL time counts every row; a pending mark counts the rows from it on.
+    auto table = Query(
+        "SELECT (SELECT COUNT(*) FROM ORIGIN_DATA WHERE ?1 IS NULL OR DATE_TIME > ?1 "
+        "OR DATE_TIME >= (SELECT ORIGIN_FROM FROM UPLOAD_PENDING WHERE ID = 1)) AS ORIGIN, "
+        "(SELECT COUNT(*) FROM SLEEP_DATA WHERE ?2 IS NULL OR DATE > ?2 "
+        "OR DATE >= (SELECT SLEEP_FROM FROM UPLOAD_PENDING WHERE ID = 1)) AS SLEEP, "
+        "(SELECT COUNT(*) FROM STRESS_CHECK_HISTORY) AS STRESS",
+        { originAfter ? SqlParam(*originAfter) : SqlParam(), sleepAfter ? SqlParam(*sleepAfter) : SqlParam() });
+    if (!table || table->Rows.empty())
+        return counts;
+    const DataRow& row = table->Rows.front();
+    counts.origin = row.AsInt64("ORIGIN").value_or(0);
+    counts.sleep = row.AsInt64("SLEEP").value_or(0);
+    counts.stressChecks = row.AsInt64("STRESS").value_or(0);
+    return counts;
+}
+
+void NorvaneDB::DeleteAllRecords()
+{
+    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
+    mIsCancelLoad = true;
+    mIsLoadFull = false;
+    mState = STATE::IDLE;
+    mUpdateDateList.clear();
+    Write([](SqliteDatabase& db) {
+        db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+        db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
+        db.ExecuteNonQuery("DELETE FROM STRESS_CHECK_HISTORY");
+        db.ExecuteNonQuery("UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL, SEQ = SEQ + 1");
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 

@@ -185,6 +185,18 @@ public:
     // Clears the marks when nothing was written since GetUploadPending returned `seq`.
     void ClearUploadPending(int64_t seq);
 
+    // Records the store holds: band records after the given Unix times (every one when a time
+    // is none) or still marked pending, and all stress checks (which are never uploaded).
+    struct RecordCounts {
+        int64_t origin = 0;
+        int64_t sleep = 0;
+        int64_t stressChecks = 0;
+    };
+    RecordCounts CountRecords(std::optional<int64_t> originAfter, std::optional<int64_t> sleepAfter);
+    // Removes every band record, sleep record and stress check and the pending marks: the data
+    // of an account that leaves the phone. A running load is cancelled first.
+    void DeleteAllRecords();
+
     // Newest DATE_TIME, or the zero date-time when the table is empty.
     DateTime GetLatestOriginDataDateTime();
     // Newest DATE_TIME within the local day that starts at `dateTime`, or the zero date-time.

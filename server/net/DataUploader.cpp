@@ -133,6 +133,7 @@ Routine DataUploader::UploadSequence()
 {
     mState = STATE::UPLOADING;
     mRetRecentDate.reset();
+    mLastUploadComplete = false;
     co_await MostRecentRequest();
     if (mResult != NetworkMng::RESULT::SUCCESS || !mRetRecentDate) {
         DebugLog::Log("Recent data load error end");
@@ -190,6 +191,7 @@ Routine DataUploader::UploadSequence()
     }
     if (complete)
         NorvaneDBRef->ClearUploadPending(pending.seq);
+    mLastUploadComplete = complete;
     mState = STATE::IDLE;
 }
 

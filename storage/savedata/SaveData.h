@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/DisplayFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -64,11 +66,28 @@ public:
     static void SetSendServer(bool tf);
     static bool IsStressCheck();
     static void SetStressCheck(bool tf);
+    // The units weights and heights are shown and entered in; until chosen, those of the
+    // system locale's region. Stored values stay kilograms and centimetres.
+    static WeightUnit GetWeightUnit();
+    static void SetWeightUnit(WeightUnit unit);
+    static HeightUnit GetHeightUnit();
+    static void SetHeightUnit(HeightUnit unit);
 
     // The cached profile, read from storage on the first call. A stored credential that cannot
     // be decrypted loads as empty (the user signs in again) with one warning in the log.
     static std::shared_ptr<Profile> GetProfile();
     static void SaveProfile();
+
+    // The account whose data the phone holds: set when an account signs in or registers,
+    // empty when the data was loaded without one or none is held. Absent on a phone that kept
+    // data before this was recorded; GetDataOwner then names the signed-in account, if any.
+    static std::string GetDataOwner();
+    static void SetDataOwner(const std::string& mailAddr);
+    // Forgets everything of the account on the phone but the first-run consent: the profile
+    // (back to its defaults, in the cached object), the account identity, the remembered band,
+    // the user switches, the daily reminder and the finished initial setting. The accepted
+    // privacy policy and the band database's schema version stay. Flushes.
+    static void ForgetAccount();
 
     // Drops the cached profile and closes the preferences store (unsaved values are written),
     // so that the next call reads the current data folder afresh. For tests and for a data

@@ -193,12 +193,17 @@ bool CsvReader::Next(std::vector<std::string>& fields)
             return Fail("the field is not UTF-8 text");
         }
         fields.push_back(std::move(field));
+        const size_t line = mLine, column = mColumn;
         const int c = Get();
         if (c == ',')
             continue;
         if (c == '\r') {
-            if (Get() != '\n')
+            if (Peek() != '\n') {
+                mLine = line;
+                mColumn = column;
                 return Fail("a carriage return that does not end a line");
+            }
+            Get();
             return true;
         }
         // LF or the end of the text ends the record.

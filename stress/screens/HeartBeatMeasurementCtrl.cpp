@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
 #include "stress/screens/StressBoxController.h"
 #include "ui/dialogs/ToastCtrl.h"
@@ -206,6 +207,9 @@ void HeartBeatMeasurementCtrl::Update(float dt)
         OnBackButtonClicked();
         return;
     }
+    // The band's beats are polled every frame while a measurement starts and runs.
+    if (mState != STATE::IDLE && mState != STATE::WAIT_FOR_LENGTH_DIALOG_RESULT && mState != STATE::SHOWING_PIE_GRAPH)
+        KeepLoopAwake();
     switch (mState) {
     case STATE::IDLE:
     case STATE::SHOWING_PIE_GRAPH:
@@ -360,7 +364,7 @@ void HeartBeatMeasurementCtrl::ProcessBeat(const Norvane::HeartData& sample)
     if (sample.data == 0 || sample.data == 1) {
         if (mState == STATE::INIT_HEART_DETECTION) {
             ++initDataReceivedCounter;
-            bpmText->SetText(StringTable::GetString("to_rest") + Format(" {0}", initDataReceivedCounter));
+            bpmText->SetText(StringTable::GetString("to_rest") + " " + DisplayFormat::Current().Integer(initDataReceivedCounter));
         }
         return;
     }
@@ -371,7 +375,7 @@ void HeartBeatMeasurementCtrl::ProcessBeat(const Norvane::HeartData& sample)
         circleAnimator->SetTrigger("START");
         mState = STATE::DURING_HEART_DETECTION;
     }
-    bpmText->SetText(Format("{0}bpm", value));
+    bpmText->SetText(DisplayFormat::Current().BeatsPerMinute(value));
     heartDataList.emplace_back(sample.heartStatus, value, currentTime);
     circleAnimator->SetFloat("SPEED", static_cast<float>(value) / REFERENCE_BPM);
     if (auto point = UpdateStressData(value, currentTime))
@@ -508,7 +512,7 @@ void HeartBeatMeasurementCtrl::ResetVariables()
 
 void HeartBeatMeasurementCtrl::ShowLengthText(int seconds)
 {
-    lengthText->SetText(Format("{0} ", seconds) + StringTable::GetString("second"));
+    lengthText->SetText(DisplayFormat::Current().Seconds(seconds));
 }
 
 void HeartBeatMeasurementCtrl::ShowToast(const char* key) { main->Toast().ShowToast(StringTable::GetString(key)); }
@@ -523,7 +527,7 @@ std::string HeartBeatMeasurementCtrl::BeatFileText(const std::vector<HeartDataWi
     return text;
 }
 
-std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return AppPaths::DataDir() / BEAT_FILE_NAME; }
+std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return Quintrel::StressCheck::BeatFilePath(AppPaths::DataDir()); }
 
 void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/DisplayFormat.h"
 #include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
@@ -11,7 +12,7 @@ namespace nv {
 
 class BatteryIcon;
 class Button;
-class DeviceSettingCtrl;
+class BandSettingPage;
 class NorvaneCtrl;
 class ScreenHost;
 class Text;
@@ -31,7 +32,8 @@ public:
     ScreenHost* Main = nullptr;
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // Bound by name.
-    nv::DeviceSettingCtrl* DeviceSettingCtrl = nullptr;
+    // The band settings page, found by name.
+    BandSettingPage* DeviceSettingCtrl = nullptr;
     ScreenCtrl* ProfileSettingCtrl = nullptr;
     // The licence text page ("LicenseTextCtrl" in the scene).
     ScreenCtrl* LicenseInfoCtrl = nullptr;
@@ -42,11 +44,19 @@ public:
     Toggle* SendServerToggle = nullptr;
     Toggle* StressCheckToggle = nullptr;
     Text* VersionText = nullptr;
+    Text* WeightUnitText = nullptr;
+    Text* HeightUnitText = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
     void UpdateDeviceInfo();
     void UpdateStepAimText();
+    // Each press moves to the next unit (kg, lb, st and lb; cm, ft and in) and keeps it.
+    void PushWeightUnit();
+    void PushHeightUnit();
+    void UpdateUnitTexts();
+    static std::string WeightUnitLabel(WeightUnit unit);
+    static std::string HeightUnitLabel(HeightUnit unit);
     void PushDeviceButton();
     void PushProfileButton();
     void PushLicenseButton();
@@ -73,6 +83,7 @@ private:
     void StepWaitStepAimDialog();
     void StepExporting();
 
+    ScreenCtrl* mDevicePage = nullptr;
     STATE mState = STATE::IDLE;
     std::future<DataExport::Result> mExport;
     std::filesystem::path mExportTarget;

@@ -2,6 +2,7 @@
 // a window under Xvfb when it is installed.
 
 #include "platform/AppPaths.h"
+#include "platform/display/DisplayFormat.h"
 #include "platform/Clock.h"
 #include "storage/savedata/SaveData.h"
 #include "tests/app/norvane/ProcessRun.h"
@@ -322,22 +323,45 @@ TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
     EXPECT_GE(score, 25.0);
     EXPECT_LE(score, 100.0);
 
+    const nv::DisplayFormat english("en");
+    const nv::DateTime checked(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]));
     const fs::path look = Script("wait 1\n"
                                  "click StressCheckButton\n"
                                  "wait 1\n"
                                  "click HistoryButton\n"
                                  "wait 1\n"
                                  "expect-text StressCheckHistory/MonthBar_NVC_TOP_BG0/DateText "
-        + m[1].str() + "-" + m[2].str()
+        + english.YearMonth(checked.Year(), checked.Month())
         + "\n"
           "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/TimeText "
-        + m[2].str() + "/" + m[3].str() + "  " + m[4].str() + ":" + m[5].str()
+        + english.MonthDayTime(checked)
         + "\n"
           "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/StepText "
         + m[6].str()
         + "\nquit\n");
     const Outcome shown = Norvane("--headless --lang en --script " + Quote(look.string()), band);
     EXPECT_EQ(shown.status, 0) << shown.output;
+}
+
+// At rest the window's loop sleeps until input comes or something is due: over four quiet
+// seconds on the top screen it steps far fewer frames than its 60 a second (240).
+TEST_F(NorvaneProcessTest, AWindowAtRestSleepsInsteadOfSteppingFrames)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+#ifdef __SANITIZE_ADDRESS__
+    const std::string env = "env ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    const std::string env;
+#endif
+    PrepareSetUpFolder(dir / "data");
+    // SDL ends the loop on SIGTERM as on a closed window, and the figures are printed.
+    const Outcome o = Norvane("--frame-stats",
+        env + "xvfb-run -a -s '-screen 0 1280x1024x24' timeout --preserve-status -s TERM 4 ");
+    ASSERT_EQ(o.status, 0) << o.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.output, m, std::regex("frame-stats: ([0-9]+) frames"))) << o.output;
+    EXPECT_LT(std::stoi(m[1].str()), 120) << o.output;
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST_F(MainSceneTest, AReadOnlyDataFolderShowsItsDataAndSaysOnceThatNothingNewIs
                 dialog->PushOKButton();
             }
         }
-        EXPECT_EQ(TextOf("StepText"), "1234");
+        EXPECT_EQ(TextOf("StepText"), "1,234");
     }
     ::chmod(folder.c_str(), 0700);
     EXPECT_EQ(shown, (std::vector<std::string> { StringManager::GetString("msg_storage_read_only") }))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,7 +47,10 @@ const std::vector<std::string> MESSAGE_KEYS = {
 
 // The keys that callers format with one argument; no other text may carry a placeholder.
 const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_other", "pwd_length_confirm",
-    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count", "msg_export_done", "msg_export_failed" };
+    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count",
+    "msg_export_done", "msg_export_failed", "logout_not_uploaded", "profile_value_missing" };
+// Texts formatted with two arguments.
+const std::set<std::string> TWO_ARGUMENT_KEYS = { "logout_phone_only" };
 
 class LocalizationAssetTest : public ::testing::Test {
 protected:
@@ -173,7 +177,9 @@ TEST_F(LocalizationAssetTest, PlaceholdersAgreeAcrossLanguages)
 {
     ASSERT_NE(sTable, nullptr);
     for (const auto& row : sTable->Rows()) {
-        const auto expected = FORMAT_KEYS.contains(row.key) ? std::set<std::string> { "0" } : std::set<std::string> {};
+        const auto expected = TWO_ARGUMENT_KEYS.contains(row.key) ? std::set<std::string> { "0", "1" }
+            : FORMAT_KEYS.contains(row.key)                        ? std::set<std::string> { "0" }
+                                                                   : std::set<std::string> {};
         for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c)
             EXPECT_EQ(Placeholders(row.cells[c]), expected) << row.key << " in " << LOCALIZATION_COLUMNS[c];
     }
@@ -193,6 +199,27 @@ TEST_F(LocalizationAssetTest, EveryTextSurvivesTheFormatter)
                 EXPECT_NE(formatted.find("8000"), std::string::npos) << row.key << " in " << LOCALIZATION_COLUMNS[c];
             }
         }
+}
+
+TEST_F(LocalizationAssetTest, WordsAsTheirSpeakersWriteThem)
+{
+    ASSERT_NE(sTable, nullptr);
+    const auto column = [](std::string_view name) {
+        return static_cast<size_t>(std::find(LOCALIZATION_COLUMNS.begin(), LOCALIZATION_COLUMNS.end(), name) - LOCALIZATION_COLUMNS.begin());
+    };
+    const size_t french = column("french"), malay = column("malay");
+    const std::regex PRESSURE_WITHOUT_BLOOD("[Tt]ekanan(?! darah)");
+    for (const auto& row : sTable->Rows()) {
+        // French takes the typographic apostrophe.
+        EXPECT_EQ(row.cells[french].find('\''), std::string::npos) << row.key;
+        // Malay keeps "tekanan" for blood pressure; stress is "stres".
+        EXPECT_FALSE(std::regex_search(row.cells[malay], PRESSURE_WITHOUT_BLOOD)) << row.key;
+    }
+    const loc_string* stress = Find("weak");
+    const loc_string* pressure = Find("title_blood_pressure");
+    ASSERT_TRUE(stress && pressure);
+    EXPECT_EQ(stress->cells[malay], "Stres rendah");
+    EXPECT_EQ(pressure->cells[malay], "Tekanan darah");
 }
 
 TEST_F(LocalizationAssetTest, LanguagesReadTheirColumnAndOthersFallBackToEnglish)
