@@ -170,6 +170,8 @@ public:
 
 private:
     bool IsNVConnected() const;
+    // Nothing to advance in the next frame: the controller waits for time, a tap or the band.
+    bool IsAtRest() const;
     void AtUploadEnd();
     void AtLoadEnd();
     void ReportStoreFault();
