@@ -143,6 +143,8 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_permission_noti"));
     ExpectDialog(main->GetMessageDialogCtrl(), 1);
+    main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_storage_read_only"));
+    ExpectDialog(main->GetMessageDialogCtrl(), 1);
     main->GetTimeDialogCtrl()->Show(S("time_detect_start"), 22, 30);
     ExpectDialog(main->GetTimeDialogCtrl(), 3);
     main->GetDayDialogCtrl()->Show(S("birthday"), 1990, 3, 31);
@@ -155,7 +157,7 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     main->GetWeightDialogCtrl()->UpdateText("62.4kg", S("weight_measuring"));
     ExpectDialog(main->GetWeightDialogCtrl(), 2);
 
-    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure" }) {
+    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure", "failed_read_scale" }) {
         main->GetToastCtrl()->ShowToast(S(key));
         Frames(40); // faded in
         Expect("ToastCtrl", 1);

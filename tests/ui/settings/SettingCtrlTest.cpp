@@ -185,6 +185,11 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     menu->PushHeightUnit();
     EXPECT_EQ(SaveData::GetHeightUnit(), HeightUnit::FT_IN);
     EXPECT_EQ(menu->HeightUnitText->GetText(), "ft + in");
+    // Back on the top screen, its weight card reads the new unit at once.
+    ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    Frames(30);
+    EXPECT_EQ(TextOf("WeightKgText"), "144.0 lb");
+    OpenMenu();
 
     // The profile page shows them, and its dialogs offer pounds and inches.
     auto profile = SaveData::GetProfile();
