@@ -9,9 +9,10 @@
 #include "server/net/NetworkMng.h"
 #include "server/profile/LocalAccountData.h"
 #include "storage/savedata/SaveData.h"
-#include "server/login/LoginCtrl.h"
 #include "server/profile/PageDialogs.h"
 #include "server/profile/ProfileTexts.h"
+#include "ui/screen/AccountMode.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 
@@ -319,13 +320,10 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
     if (mState != STATE::IDLE)
         return;
     if (SaveData::GetProfile()->mailAddr.empty()) {
-        if (!LoginCtrl) {
-            if (GameObject* page = detail::FindInSceneOf(Owner(), "LoginCtrl"))
-                LoginCtrl = page->GetComponent<nv::LoginCtrl>();
-        }
-        if (LoginCtrl) {
-            LoginCtrl->SetMode(AccountPage::MODE::BY_PROFILE);
-            Main->Open(LoginCtrl);
+        if (ScreenCtrl* login = Main->Pages().Link(*this, LOGIN_PAGE)) {
+            if (auto* account = dynamic_cast<TakesAccountMode*>(login))
+                account->SetMode(ACCOUNT_MODE::BY_PROFILE);
+            Main->Open(login);
         }
         return;
     }
@@ -378,7 +376,6 @@ void ProfileSettingCtrl::UpdateTexts()
 
 void ProfileSettingCtrl::RemapReferences(const CloneMap& map)
 {
-    LoginCtrl = map.Map(LoginCtrl);
     LoginLogoutButtonText = map.Map(LoginLogoutButtonText);
     MailAddrText = map.Map(MailAddrText);
     NameText = map.Map(NameText);

@@ -7,7 +7,6 @@ namespace nv {
 
 class DataUploader;
 class LocalAccountData;
-class LoginCtrl;
 class ScreenHost;
 class NetworkMng;
 class NorvaneCtrl;
@@ -48,8 +47,8 @@ public:
     // The uploader (null in scenes without the band) and the account's data on the phone.
     nv::DataUploader* DataUploader = nullptr;
     nv::LocalAccountData* LocalAccountData = nullptr;
-    // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
-    nv::LoginCtrl* LoginCtrl = nullptr;
+    // The sign-in page it opens, by name.
+    static constexpr const char* LOGIN_PAGE = "LoginCtrl";
     Text* LoginLogoutButtonText = nullptr;
     Text* MailAddrText = nullptr;
     Text* NameText = nullptr;

@@ -174,6 +174,12 @@ void Main::OpenNext(ScreenCtrl* sc) { mScreenStack->OpenNext(sc); }
 void Main::CloseCurrentScreen() { mScreenStack->Close(); }
 void Main::AddScreen(ScreenCtrl* sc) { mScreenStack->AddScreen(sc); }
 
+void Main::CollectPages(bool complete)
+{
+    if (GameObject* canvas = Owner().Parent())
+        mPages.Collect(*canvas, complete);
+}
+
 void Main::UpdateInfo(std::span<const DateTime> updateTimes) { mTopCtrl->UpdateInfo(updateTimes); }
 
 void Main::UpdateAllDays()
@@ -201,6 +207,7 @@ void Main::RemapReferences(const CloneMap& map)
     (void)map;
     mScreenStack = nullptr;
     mRootScreen = nullptr;
+    mPages = {};
     mTopCtrl = nullptr;
     mSettingCtrl = nullptr;
     mNorvaneCtrl = nullptr;

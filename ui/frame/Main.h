@@ -85,6 +85,9 @@ public:
     void OpenNext(ScreenCtrl* sc) override;
     void CloseCurrentScreen() override;
     void AddScreen(ScreenCtrl* sc) override;
+    const PageRegistry& Pages() const override { return mPages; }
+    // The pages beside Main (see ConnectScene); `complete` for the main scene.
+    void CollectPages(bool complete);
     MessageDialogCtrl& MessageDialog() const override { return *mMessageDialogCtrl; }
     TimeDialogCtrl& TimeDialog() const override { return *mTimeDialogCtrl; }
     DayDialogCtrl& DayDialog() const override { return *mDayDialogCtrl; }
@@ -137,6 +140,7 @@ private:
 
     ScreenStack* mScreenStack = nullptr;
     ScreenCtrl* mRootScreen = nullptr;
+    PageRegistry mPages;
     // Texts of store faults not yet shown, in order, each once.
     std::vector<std::string> mPendingFaultTexts;
     int mUpdates = 0;

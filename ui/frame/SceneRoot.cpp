@@ -24,9 +24,10 @@ namespace {
     }
 } // namespace
 
-void ConnectScene(GameObject& sceneRoot)
+void ConnectScene(GameObject& sceneRoot, bool allPages)
 {
     Main& main = *Bind<Main>(sceneRoot, "Main");
+    main.CollectPages(allPages);
     ScreenServices services(main);
     services.Provide(*main.GetBodyFatScaleDB());
     // Scenes of a few pages hold only some of these; a page that needs a missing one says so.
