@@ -1,5 +1,6 @@
 #include "tools/account-server/AccountServer.h"
 #include "tools/account-server/ConnectionGuard.h"
+#include "tools/account-server/SignInThrottle.h"
 
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
@@ -15,16 +16,21 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
+
+extern char** environ;
 
 namespace nv::account {
 namespace {
@@ -112,6 +118,17 @@ public:
             return false;
         char buffer[1024];
         return SSL_read(mSsl, buffer, sizeof buffer) > 0;
+    }
+    // A PUT of `body` to `path`, answered by the status of the answer (0 when there is none).
+    int Exchange(const std::string& path, const std::string& body)
+    {
+        if (!mHandshake || !Send("PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+            return 0;
+        char buffer[64] = {};
+        if (SSL_read(mSsl, buffer, sizeof buffer - 1) < 12)
+            return 0;
+        return std::atoi(buffer + 9);
     }
     // False once the server has closed the connection (it sends nothing else unasked): reads
     // without waiting, past any session tickets, until nothing more is there or the end is.
@@ -456,6 +473,94 @@ TEST_F(AccountServerTest, ABusyServerShedsTheBusiestAddressFirstAndCapsEachAddre
     EXPECT_TRUE(capped1.Open() && capped2.Open());
     // Its kept-alive connection would hold the first server's stop for the keep-alive time.
     mClient.reset();
+}
+
+// The executable with worker processes: they answer on one port, share the sign-in counts
+// through the database (16 wrong passwords at once check only the free failures, whichever
+// worker takes them), a second server on the port is still refused, and SIGTERM stops them all.
+TEST_F(AccountServerTest, WorkersShareOnePortAndTheThrottleAndStopTogether)
+{
+    const std::string database = test::TestDatabase(mDir.Path() / "workers.db");
+    const std::filesystem::path log = mDir.Path() / "workers.log";
+    const std::vector<std::string> args = { NV_ACCOUNT_SERVER, "--port", "0", "--db", database, "--cert",
+        mCerts.certFile, "--key", mCerts.keyFile, "--client-key", ReferenceClientKey(), "--workers", "4" };
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto readLog = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int port = 0;
+    for (int i = 0; i < 600 && port == 0; ++i) {
+        const std::string text = readLog();
+        if (const size_t at = text.find("listening on https://127.0.0.1:"); at != std::string::npos)
+            port = std::atoi(text.c_str() + at + 31);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GT(port, 0) << readLog();
+
+    const std::string key = ReferenceClientKey();
+    {
+        RawTlsClient client(port, "127.0.0.1");
+        ASSERT_EQ(client.Exchange("/norvane/signup",
+                      R"({"client_key":")" + key
+                          + R"(","mail_addr":"w@example.com","password":"password1","name":"W","mac_addr":""})"),
+            200);
+    }
+    constexpr int TRIES = 16;
+    std::vector<int> statuses(TRIES);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < TRIES; ++i)
+            threads.emplace_back([&, i] {
+                RawTlsClient client(port, ("127.0.2." + std::to_string(i + 1)).c_str());
+                statuses[i] = client.Exchange("/norvane/signin",
+                    R"({"client_key":")" + key + R"(","mail_addr":"w@example.com","password":"wrong-pass"})");
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), SignInThrottle::ACCOUNT_POLICY.freeFailures);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), TRIES - SignInThrottle::ACCOUNT_POLICY.freeFailures);
+
+    // A second server, with workers or not, is refused the port and makes no database.
+    const std::string second = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(port) + " --db "
+        + (mDir.Path() / "second.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
+        + " --client-key k --workers 2 2>&1";
+    FILE* pipe = popen(second.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << output;
+    EXPECT_NE(output.find("in use"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "second.db"));
+
+    // The workers, read before the stop, are gone with their parent.
+    std::vector<pid_t> workers;
+    {
+        std::ifstream children("/proc/" + std::to_string(server) + "/task/" + std::to_string(server) + "/children");
+        for (pid_t pid = 0; children >> pid;)
+            workers.push_back(pid);
+    }
+    EXPECT_EQ(workers.size(), 4U);
+    kill(server, SIGTERM);
+    int exit = 0;
+    ASSERT_EQ(waitpid(server, &exit, 0), server);
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << readLog();
+    for (pid_t pid : workers)
+        EXPECT_NE(kill(pid, 0), 0) << "worker " << pid << " still running";
 }
 
 TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)
