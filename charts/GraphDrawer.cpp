@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 #include <algorithm>
 
@@ -245,7 +246,7 @@ void GraphDrawer::DrawBPGraph()
     if (mIsDetail && TimeBaseText && mYTexts.empty()) {
         for (int i = 0, value = GRAPH_BP_LOW; value <= GRAPH_BP_MAX; ++i, value += GRAPH_BP_STEP) {
             Text* label = CopyLabel(Format("YText_{0}", i));
-            label->SetText(Format("{0}", value));
+            label->SetText(DisplayFormat::Current().Integer(value));
             mYTexts.push_back(label);
         }
     }

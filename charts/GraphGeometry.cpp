@@ -1,6 +1,7 @@
 #include "charts/GraphGeometry.h"
 
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/localization/ColorSet.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Ve
     SleepCursor cursor;
     cursor.px = px;
     cursor.time = sleep.mSleepDown.AddMinutes(steps * 5.0);
-    cursor.text = Format("{0:00}:{1:00}", cursor.time.Hour(), cursor.time.Minute());
+    cursor.text = DisplayFormat::Current().Time(cursor.time);
     cursor.textPosition = { (px - 0.5f) * width + CURSOR_TEXT_OFFSET_X, height * 0.5f * 0.9f };
     return cursor;
 }

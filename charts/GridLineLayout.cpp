@@ -1,6 +1,7 @@
 #include "charts/GridLineLayout.h"
 
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 namespace nv {
 
@@ -21,11 +22,11 @@ GridLineLayout GridLineLayout::Compute(float width, float height, int bpmMin, in
     float quarter = (g.graphYmax - g.graphY0) * 0.25f;
     g.lines = { {
         { { g.graphX0, g.graphYmax }, { g.graphX0, -g.graphYmax }, "" },
-        { { g.graphX0, 0 }, { g.graphXmax, 0 }, Format("{0}", bpmMin + span / 2) },
-        { { g.graphX0, quarter }, { g.graphXmax, quarter }, Format("{0}", bpmMin + (span / 4) * 3) },
-        { { g.graphX0, -quarter }, { g.graphXmax, -quarter }, Format("{0}", bpmMin + span / 4) },
-        { { g.graphX0, g.graphYmax }, { g.graphXmax, g.graphYmax }, Format("{0}", bpmMax) },
-        { { g.graphX0, g.graphY0 }, { g.graphXmax, g.graphY0 }, Format("{0}", bpmMin) },
+        { { g.graphX0, 0 }, { g.graphXmax, 0 }, DisplayFormat::Current().Integer(bpmMin + span / 2) },
+        { { g.graphX0, quarter }, { g.graphXmax, quarter }, DisplayFormat::Current().Integer(bpmMin + (span / 4) * 3) },
+        { { g.graphX0, -quarter }, { g.graphXmax, -quarter }, DisplayFormat::Current().Integer(bpmMin + span / 4) },
+        { { g.graphX0, g.graphYmax }, { g.graphXmax, g.graphYmax }, DisplayFormat::Current().Integer(bpmMax) },
+        { { g.graphX0, g.graphY0 }, { g.graphXmax, g.graphY0 }, DisplayFormat::Current().Integer(bpmMin) },
     } };
     return g;
 }

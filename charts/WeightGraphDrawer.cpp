@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ void WeightGraphDrawer::SetDayText()
     }
     DateTime d = Clock::Now();
     for (int i = TIME_TEXT_NUM - 1; i >= 0; --i) {
-        mDayTexts[static_cast<std::size_t>(i)]->SetText(Format("{0:00}/{1:00}", d.Month(), d.Day()));
+        mDayTexts[static_cast<std::size_t>(i)]->SetText(DisplayFormat::Current().MonthDay(d));
         d = d.AddDays(-7);
     }
 }

@@ -410,20 +410,20 @@ void SqliteDatabase::Open()
     }
     try {
         OpenWith(false);
-        return;
     } catch (const SqliteException& e) {
         // A folder or file that cannot be written still shows what it holds; anything else is
         // the file's fault and is raised as it is.
-        if (mCreate || e.Kind() != SqliteException::KIND::UNAVAILABLE || !CanOnlyRead())
+        if (mCreate || e.Kind() != SqliteException::KIND::UNAVAILABLE)
             throw;
         DebugLog::Warning(Format("{0} cannot be written ({1}); opening it to read only", mPath.string(), e.Describe()));
+        try {
+            OpenWith(true);
+        } catch (const SqliteException& second) {
+            if (second.Kind() == SqliteException::KIND::CORRUPT)
+                throw;
+            throw e; // the first cause is the one to tell
+        }
     }
-    OpenWith(true);
-}
-
-bool SqliteDatabase::CanOnlyRead() const
-{
-    return ::access(mPath.parent_path().c_str(), W_OK) != 0 || ::access(mPath.c_str(), W_OK) != 0;
 }
 
 namespace {

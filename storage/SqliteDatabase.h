@@ -175,7 +175,6 @@ private:
     void ProvideFile(const std::string& dbName);
     void Open();
     void OpenWith(bool readOnly);
-    bool CanOnlyRead() const;
     // A prepared statement for `query`: a kept one when `reuse`, else a fresh one.
     StatementPtr Acquire(sqlite3* db, std::string_view query, bool reuse);
     // Hands a statement back: kept for the next call when `reuse`, else finalized (which may

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/TimeDialogCtrl.h"
@@ -111,7 +112,7 @@ void DeviceSettingCtrl::UpdateDeviceInfo()
         return;
     mConnectedDevice = info;
     const std::shared_ptr<Norvane> nv = Norvane::GetInstance();
-    DeviceInfoText->SetText(Format("{0}：{1}", info->name, nv ? nv->GetMacAddr() : info->address));
+    DeviceInfoText->SetText(info->name + StringManager::GetString("label_separator") + (nv ? nv->GetMacAddr() : info->address));
 
     if (const auto& custom = NorvaneCtrl->GetCustomSettingData()) {
         mIsToggleChangeCBEnabled = false;
@@ -148,7 +149,7 @@ void DeviceSettingCtrl::UpdateArmControls()
 
 std::string DeviceSettingCtrl::TimeText(int hour, int minute, const std::string& caption)
 {
-    return Format("{2}: {0:00}:{1:00}", hour, minute, caption);
+    return caption + StringManager::GetString("label_separator") + DisplayFormat::Current().Time(hour, minute);
 }
 
 void DeviceSettingCtrl::UpdateArmTexts()
@@ -158,7 +159,8 @@ void DeviceSettingCtrl::UpdateArmTexts()
         return;
     ArmStartTime->SetText(TimeText(arm->startTime->hour, arm->startTime->minute, StringManager::GetString("time_detect_start")));
     ArmEndTime->SetText(TimeText(arm->endTime->hour, arm->endTime->minute, StringManager::GetString("time_detect_end")));
-    ArmSensitivity->SetText(Format("{1}: {0}", arm->level, StringManager::GetString("sensitivity")));
+    ArmSensitivity->SetText(StringManager::GetString("sensitivity") + StringManager::GetString("label_separator")
+        + DisplayFormat::Current().Integer(arm->level));
 }
 
 void DeviceSettingCtrl::UpdateArmEnabled()

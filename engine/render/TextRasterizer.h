@@ -38,6 +38,13 @@ public:
         const RasterizedText raster = Rasterize(request);
         return { raster.width, raster.height };
     }
+    // Whether wrapping the request to its width cuts a word between characters, as it must for
+    // a word wider than the line.
+    virtual bool SplitsWord(const TextRequest& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 } // namespace nv

@@ -52,6 +52,41 @@ bool IsHangul(char32_t c)
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
 }
 
+// Katakana with its prolonged sound mark and small forms, full and half width.
+bool IsKatakana(char32_t c) { return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F); }
+
+// What strict Japanese line breaking never puts first on a line.
+bool MayNotStartLine(char32_t c)
+{
+    static constexpr char32_t NO_START[] = { 0x30FC, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087,
+        0x308E, 0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5,
+        0x30F6, 0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF01, 0xFF1F, 0x300D, 0x300F, 0x3009, 0x300B, 0x3011,
+        0x3015, 0x3017, 0x3019, 0xFF09, 0xFF3D, 0xFF5D, 0x309D, 0x309E, 0x30FD, 0x30FE, 0x3005, 0x30FB, 0xFF70, 0xFF67,
+        0xFF68, 0xFF69, 0xFF6A, 0xFF6B, 0xFF6C, 0xFF6D, 0xFF6E, 0xFF6F, '.', ',', ')', '!', '?', ':', ';' };
+    for (char32_t n : NO_START)
+        if (c == n)
+            return true;
+    return (c >= 0x31F0 && c <= 0x31FF);
+}
+
+size_t CodePointCount(std::string_view s)
+{
+    size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Characters of a line that could stand on their own: "す。" holds one.
+size_t StandingCount(std::string_view s)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && !MayNotStartLine(DecodeAt(s, i)))
+            ++n;
+    return n;
+}
+
 } // namespace
 
 const char* LineBreaker::LocaleFor(std::string_view language)
@@ -73,6 +108,8 @@ const char* LineBreaker::LocaleFor(std::string_view language)
 
 LineBreaker::LineBreaker(std::string_view language)
     : mKeepHangulWords(language == "korean")
+    , mKeepKatakanaWords(language == "japanese")
+    , mAvoidShortLastLine(language == "japanese" || language == "chinesesimplified" || language == "chinesetraditional")
 {
     UErrorCode status = U_ZERO_ERROR;
     mLines = ubrk_open(UBRK_LINE, LocaleFor(language), nullptr, 0, &status);
@@ -126,9 +163,10 @@ size_t LineBreaker::AddressCut(std::string_view word, int maxWidth, const Measur
     return cut;
 }
 
-std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth, const Measure& measure)
+std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth, const Measure& measure, bool* splitWord)
 {
     std::vector<std::string> lines;
+    bool split = false;
     size_t start = 0;
     for (;;) {
         const size_t nl = text.find('\n', start);
@@ -138,15 +176,17 @@ std::vector<std::string> LineBreaker::Break(std::string_view text, int maxWidth,
         if (maxWidth <= 0 || paragraph.empty())
             lines.emplace_back(paragraph);
         else
-            BreakParagraph(paragraph, maxWidth, measure, lines);
+            BreakParagraph(paragraph, maxWidth, measure, lines, split);
         if (nl == std::string_view::npos)
             break;
         start = nl + 1;
     }
+    if (splitWord)
+        *splitWord = split;
     return lines;
 }
 
-void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines)
+void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Measure& measure, std::vector<std::string>& lines, bool& splitWord)
 {
     const int wholeWidth = measure(TrimEnd(text));
     if (wholeWidth <= maxWidth) {
@@ -160,6 +200,14 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
             return b > 0 && b < text.size() && IsHangul(DecodeBefore(text, b)) && IsHangul(DecodeAt(text, b));
         });
     }
+    if (mKeepKatakanaWords) {
+        // A katakana word ("ログイン") is one word; it wraps as a whole.
+        std::erase_if(breaks, [&](size_t b) {
+            return b > 0 && b < text.size() && IsKatakana(DecodeBefore(text, b)) && IsKatakana(DecodeAt(text, b));
+        });
+    }
+    const size_t firstLine = lines.size();
+    std::vector<size_t> lineStarts;
     // ICU would break an e-mail address after a hyphen or a slash; within a run of non-spaces
     // holding an "@" the only cuts are the address's own.
     std::vector<std::pair<size_t, size_t>> addresses;
@@ -207,23 +255,51 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
             best = start + (inAddress(start) ? AddressCut(word, maxWidth, measure) : 0);
         }
         if (best == start) {
-            // Not even the first word fits: cut it between characters, keeping at least one.
+            // Not even the first word fits: cut it between characters, keeping at least one, and
+            // not before a character that may not start a line.
+            splitWord = true;
             const size_t wordEnd = next < breaks.size() ? breaks[next] : text.size();
             const std::string_view word = text.substr(start, wordEnd - start);
             const std::vector<size_t> chars = Boundaries(mCharacters, word);
-            best = start + (chars.size() > 1 ? chars[1] : word.size());
+            size_t fit = 1;
             for (size_t i = 2; i < chars.size(); ++i) {
                 if (measure(TrimEnd(word.substr(0, chars[i]))) > maxWidth)
                     break;
-                best = start + chars[i];
+                fit = i;
             }
+            while (fit > 1 && fit + 1 < chars.size() && MayNotStartLine(DecodeAt(word, chars[fit])))
+                --fit;
+            best = start + (chars.size() > 1 ? chars[fit] : word.size());
         }
         const std::string_view line = TrimEnd(text.substr(start, best - start));
+        lineStarts.push_back(start);
         lines.emplace_back(line);
         start = best;
         // Spaces left at a cut inside a word-splitting path do not start the next line.
         while (start < text.size() && text[start] == ' ')
             ++start;
+    }
+    // "す。" alone on a last line: the line before gives up its last opportunity when the two
+    // still fit.
+    const size_t count = lines.size() - firstLine;
+    if (mAvoidShortLastLine && count >= 2 && StandingCount(lines.back()) <= 1) {
+        const size_t prevStart = lineStarts[count - 2];
+        const size_t lastStart = lineStarts[count - 1];
+        for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+            const size_t b = *it;
+            if (b >= lastStart)
+                continue;
+            if (b <= prevStart)
+                break;
+            const std::string_view tail = TrimEnd(text.substr(b));
+            if (CodePointCount(text.substr(prevStart, b - prevStart)) <= 2)
+                break;
+            if (measure(tail) > maxWidth)
+                break;
+            lines[lines.size() - 2] = std::string(TrimEnd(text.substr(prevStart, b - prevStart)));
+            lines.back() = std::string(tail);
+            break;
+        }
     }
 }
 

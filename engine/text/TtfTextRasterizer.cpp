@@ -379,7 +379,7 @@ LineBreaker& TtfTextRasterizer::BreakerFor(const std::string& language)
     return *slot;
 }
 
-std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest& request, FontSet& fonts, int pixelSize)
+std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest& request, FontSet& fonts, int pixelSize, bool* splitWord)
 {
     std::vector<Line> lines;
     TTF_Font* primary = nullptr;
@@ -401,7 +401,7 @@ std::vector<TtfTextRasterizer::Line> TtfTextRasterizer::Layout(const TextRequest
         return width;
     };
     ++mLineBreaks;
-    for (std::string& text : BreakerFor(request.language).Break(request.text, request.wrapWidth, measure)) {
+    for (std::string& text : BreakerFor(request.language).Break(request.text, request.wrapWidth, measure, splitWord)) {
         Line line;
         if (auto it = shaped.find(text); it != shaped.end())
             line.runs = std::move(it->second);
@@ -431,7 +431,7 @@ const TtfTextRasterizer::Measured& TtfTextRasterizer::MeasureLines(const TextReq
     const int pixelSize = std::clamp(request.pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
     Measured measured;
     size_t bytes = sizeof(Measured) + 2 * key.text.size() + key.language.size();
-    measured.lines = Layout(request, FontsFor(request.language, request.bold), pixelSize);
+    measured.lines = Layout(request, FontsFor(request.language, request.bold), pixelSize, &measured.splitsWord);
     for (Line& line : measured.lines) {
         measured.width = std::max(measured.width, line.width);
         measured.height += line.height;
@@ -451,6 +451,8 @@ std::pair<int, int> TtfTextRasterizer::Measure(const TextRequest& request)
     const Measured& measured = MeasureLines(request);
     return { measured.width, measured.height };
 }
+
+bool TtfTextRasterizer::SplitsWord(const TextRequest& request) { return request.wrapWidth > 0 && MeasureLines(request).splitsWord; }
 
 RasterizedText TtfTextRasterizer::Rasterize(const TextRequest& request)
 {

@@ -38,6 +38,7 @@ public:
 
     // Width and height in pixels that Rasterize would give, without rendering.
     std::pair<int, int> Measure(const TextRequest& request) override;
+    bool SplitsWord(const TextRequest& request) override;
 
     // Throws FontMissingError naming the Debian package when the language's own face is missing.
     // The application calls it at start, so a missing font stops it with a clear message rather
@@ -78,6 +79,7 @@ private:
     struct Measured {
         int width = 0;
         int height = 0;
+        bool splitsWord = false;
         std::vector<Line> lines;
     };
 
@@ -85,7 +87,7 @@ private:
     TTF_Font* FontAt(Face& face, int pixelSize);
     std::shared_ptr<const FontFile> FileFor(const std::string& path);
     std::vector<Run> SplitRuns(FontSet& fonts, int pixelSize, std::string_view text);
-    std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize);
+    std::vector<Line> Layout(const TextRequest& request, FontSet& fonts, int pixelSize, bool* splitWord = nullptr);
     const Measured& MeasureLines(const TextRequest& request);
     RasterizedText Render(const TextRequest& request);
     LineBreaker& BreakerFor(const std::string& language);

@@ -115,11 +115,14 @@ TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContex
     const TextFitBox box { maxWidth, maxHeight, mMaxLines };
     const auto fits = [&](const TextRequest& r) { return FitsBox(rasterizer, r, box); };
     const int smallest = std::max(1, static_cast<int>(std::lround(GetMinFontSize() * context.pixelsPerUnit * scale)));
-    if (const int size = FitPixelSize(rasterizer, req, box, smallest); size > 0) {
+    // Shrunk until every word fits its line; only at the smallest size may a word be cut.
+    if (const int size = FitPixelSize(rasterizer, req, TextFitBox { maxWidth, maxHeight, mMaxLines, true }, smallest); size > 0) {
         req.pixelSize = size;
         return mFitted = req;
     }
     req.pixelSize = smallest;
+    if (fits(req))
+        return mFitted = req;
     // Still too big at the smallest size: the longest start that fits with an ellipsis.
     const std::string text = req.text;
     size_t low = 0, high = CodePoints(text);

@@ -10,6 +10,8 @@ bool FitsBox(TextRasterizer& rasterizer, const TextRequest& request, const TextF
     const auto [w, h] = rasterizer.Measure(request);
     if (w > box.maxWidth)
         return false;
+    if (box.wholeWords && rasterizer.SplitsWord(request))
+        return false;
     if (h <= box.maxHeight && box.maxLines <= 0)
         return true;
     TextRequest line = request;

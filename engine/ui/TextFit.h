@@ -11,6 +11,7 @@ struct TextFitBox {
     int maxWidth = 0;
     int maxHeight = 0;
     int maxLines = 0; // 0: as many as the height holds
+    bool wholeWords = false; // a word cut between characters does not fit
 };
 
 // Whether a request fits its box. One line always fits the box's height: a box as tall as the font

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "scale/bridge/BodyFatScalePlugins.h"
 #include "scale/screens/WeightDeviceSelectCtrl.h"
 #include "scale/screens/WeightRanks.h"
@@ -30,8 +31,10 @@ namespace {
     using Polygon = nv::RadarChartPolygonUGUI;
 
     std::string S(const char* key) { return StringTable::GetString(key); }
-    std::string DateLabel(DateTime d) { return Format("{0:0000}-{1:00}-{2:00}", d.Year(), d.Month(), d.Day()); }
-    std::string Kg(float weight) { return Format("{0} kg", weight); }
+    std::string DateLabel(DateTime d) { return DisplayFormat::Current().DateWithWeekday(d); }
+    // The scale measures kilograms; they are read in the user's unit.
+    std::string Kg(float weight) { return DisplayFormat::Current().Weight(weight, SaveData::GetWeightUnit()); }
+    std::string Pct(float value) { return DisplayFormat::Current().Percent(value, 1); }
 
 } // namespace
 
@@ -174,19 +177,21 @@ void WeightDetailCtrl::SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetRes
     DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", w.fatRate, w.muscle, w.boneMass, w.moisture, w.BMR));
     DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", ranks[0], ranks[1], ranks[2], ranks[3], ranks[4]));
     RadarChartPolygonUGUI->SetAllVolume(std::vector<float>(ranks.begin(), ranks.end()));
-    RadarChartText[0]->SetText(Format("{0} {1}%", S("fat_rate"), w.fatRate));
-    RadarChartText[1]->SetText(Format("{0}\r\n{1}%", S("muscle_rate"), w.muscle));
-    RadarChartText[2]->SetText(Format("{0}\r\n{1}%", S("bone_mass"), w.boneMass));
-    RadarChartText[3]->SetText(Format("{0}\r\n{1}%", S("moisture"), w.moisture));
-    RadarChartText[4]->SetText(Format("{0}\r\n{1}KJ", S("bmr"), w.BMR));
+    const DisplayFormat& format = DisplayFormat::Current();
+    RadarChartText[0]->SetText(S("fat_rate") + "\n" + Pct(w.fatRate));
+    RadarChartText[1]->SetText(S("muscle_rate") + "\n" + Pct(w.muscle));
+    RadarChartText[2]->SetText(S("bone_mass") + "\n" + Pct(w.boneMass));
+    RadarChartText[3]->SetText(S("moisture") + "\n" + Pct(w.moisture));
+    // The scale's basal metabolism is in kilocalories.
+    RadarChartText[4]->SetText(S("bmr") + "\n" + format.Kilocalories(w.BMR));
     for (std::size_t i = 0; i < RadarChartText.size(); ++i)
         RadarChartText[i]->SetColor(RankTextColor(ranks[i]));
-    WeightItemText[0]->SetText(Format("BMI\r\n{0}", w.BMI));
+    WeightItemText[0]->SetText("BMI\n" + format.Number(w.BMI, 1));
     const std::pair<const char*, float> figures[] = { { "visceral_fat", w.visceralFat },
         { "subcutaneous_fat", w.subcutaneousFat }, { "protein_rate", w.proteinRate }, { "physical_age", w.physicalAge },
         { "adc", w.newAdc } };
     for (std::size_t i = 0; i < std::size(figures); ++i)
-        WeightItemText[i + 1]->SetText(Format("{0}\r\n{1}", S(figures[i].first), figures[i].second));
+        WeightItemText[i + 1]->SetText(S(figures[i].first) + "\n" + format.Number(figures[i].second, 1));
 }
 
 void WeightDetailCtrl::Update(float dt)

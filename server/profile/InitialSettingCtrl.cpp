@@ -120,9 +120,9 @@ void InitialSettingCtrl::StepValueDialog()
             auto profile = SaveData::GetProfile();
             const int value = dialog.GetValue();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-                profile->height = ProfileTexts::ClampHeight(value);
+                profile->height = ProfileTexts::HeightFromDialog(value, SaveData::GetHeightUnit());
             else if (mState == STATE::WAIT_WEIGHT_SET_DIALOG)
-                profile->weight = ProfileTexts::ClampWeight(value);
+                profile->weight = ProfileTexts::WeightFromDialog(value, SaveData::GetWeightUnit());
             else
                 profile->stepAim = ProfileTexts::ClampStepAim(value);
             SaveData::SaveProfile();

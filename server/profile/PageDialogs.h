@@ -48,13 +48,13 @@ inline void ShowBirthday(DayDialogCtrl& dialog)
 }
 inline void ShowHeight(ValueDialogCtrl& dialog)
 {
-    dialog.Show(StringTable::GetString("height"), SaveData::GetProfile()->height, ProfileTexts::HEIGHT_MAX,
-        ProfileTexts::HEIGHT_MIN, "cm");
+    const auto range = ProfileTexts::HeightDialog(SaveData::GetProfile()->height, SaveData::GetHeightUnit());
+    dialog.Show(StringTable::GetString("height"), range.value, range.max, range.min, range.unit);
 }
 inline void ShowWeight(ValueDialogCtrl& dialog)
 {
-    dialog.Show(StringTable::GetString("body_weight"), SaveData::GetProfile()->weight, ProfileTexts::WEIGHT_MAX,
-        ProfileTexts::WEIGHT_MIN, "kg");
+    const auto range = ProfileTexts::WeightDialog(SaveData::GetProfile()->weight, SaveData::GetWeightUnit());
+    dialog.Show(StringTable::GetString("body_weight"), range.value, range.max, range.min, range.unit);
 }
 // Stores the birthday dialog's date.
 inline void SaveBirthday(DayDialogCtrl& dialog)

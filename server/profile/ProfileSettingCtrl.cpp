@@ -169,9 +169,9 @@ void ProfileSettingCtrl::StepValueDialog()
     if (PageDialogs::Answered(PageDialogs::Value(*Main), [this](ValueDialogCtrl& dialog) {
             auto profile = SaveData::GetProfile();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-                profile->height = ProfileTexts::ClampHeight(dialog.GetValue());
+                profile->height = ProfileTexts::HeightFromDialog(dialog.GetValue(), SaveData::GetHeightUnit());
             else
-                profile->weight = ProfileTexts::ClampWeight(dialog.GetValue());
+                profile->weight = ProfileTexts::WeightFromDialog(dialog.GetValue(), SaveData::GetWeightUnit());
             SaveData::SaveProfile();
             WriteProfileToBand();
             UpdateTexts();

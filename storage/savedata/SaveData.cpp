@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/services/AppLanguage.h"
 #include "platform/util/Util.h"
 
 #include <cstdlib>
@@ -33,6 +34,8 @@ constexpr const char* KEY_PROFILE_EX_STEP_AIM = "PROFILE_EX_STEP_AIM";
 constexpr const char* KEY_SEND_SERVER = "SEND_SERVER";
 constexpr const char* KEY_STRESS_CHECK = "STRESS_CHECK";
 constexpr const char* KEY_DB_VERSION = "KEY_DB_VERSION";
+constexpr const char* KEY_WEIGHT_UNIT = "WEIGHT_UNIT";
+constexpr const char* KEY_HEIGHT_UNIT = "HEIGHT_UNIT";
 
 constexpr int64_t ACCOUNT_CHECK_INTERVAL_SEC = 86400;
 
@@ -152,6 +155,26 @@ void SaveData::SetSendServer(bool tf) { SetFlushed(KEY_SEND_SERVER, tf ? 1 : 0);
 bool SaveData::IsStressCheck() { return Store().GetInt(KEY_STRESS_CHECK, 0) != 0; }
 
 void SaveData::SetStressCheck(bool tf) { SetFlushed(KEY_STRESS_CHECK, tf ? 1 : 0); }
+
+WeightUnit SaveData::GetWeightUnit()
+{
+    const int stored = Store().GetInt(KEY_WEIGHT_UNIT, -1);
+    if (stored < 0 || stored > static_cast<int>(WeightUnit::ST_LB))
+        return DisplayFormat::DefaultWeightUnit(AppLanguage::Code());
+    return static_cast<WeightUnit>(stored);
+}
+
+void SaveData::SetWeightUnit(WeightUnit unit) { SetFlushed(KEY_WEIGHT_UNIT, static_cast<int>(unit)); }
+
+HeightUnit SaveData::GetHeightUnit()
+{
+    const int stored = Store().GetInt(KEY_HEIGHT_UNIT, -1);
+    if (stored < 0 || stored > static_cast<int>(HeightUnit::FT_IN))
+        return DisplayFormat::DefaultHeightUnit(AppLanguage::Code());
+    return static_cast<HeightUnit>(stored);
+}
+
+void SaveData::SetHeightUnit(HeightUnit unit) { SetFlushed(KEY_HEIGHT_UNIT, static_cast<int>(unit)); }
 
 std::shared_ptr<SaveData::Profile> SaveData::GetProfile()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/DisplayFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -64,6 +66,12 @@ public:
     static void SetSendServer(bool tf);
     static bool IsStressCheck();
     static void SetStressCheck(bool tf);
+    // The units weights and heights are shown and entered in; until chosen, those of the
+    // system locale's region. Stored values stay kilograms and centimetres.
+    static WeightUnit GetWeightUnit();
+    static void SetWeightUnit(WeightUnit unit);
+    static HeightUnit GetHeightUnit();
+    static void SetHeightUnit(HeightUnit unit);
 
     // The cached profile, read from storage on the first call. A stored credential that cannot
     // be decrypted loads as empty (the user signs in again) with one warning in the log.

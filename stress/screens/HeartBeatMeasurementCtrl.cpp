@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
 #include "stress/screens/StressBoxController.h"
 #include "ui/dialogs/ToastCtrl.h"
@@ -360,7 +361,7 @@ void HeartBeatMeasurementCtrl::ProcessBeat(const Norvane::HeartData& sample)
     if (sample.data == 0 || sample.data == 1) {
         if (mState == STATE::INIT_HEART_DETECTION) {
             ++initDataReceivedCounter;
-            bpmText->SetText(StringTable::GetString("to_rest") + Format(" {0}", initDataReceivedCounter));
+            bpmText->SetText(StringTable::GetString("to_rest") + " " + DisplayFormat::Current().Integer(initDataReceivedCounter));
         }
         return;
     }
@@ -371,7 +372,7 @@ void HeartBeatMeasurementCtrl::ProcessBeat(const Norvane::HeartData& sample)
         circleAnimator->SetTrigger("START");
         mState = STATE::DURING_HEART_DETECTION;
     }
-    bpmText->SetText(Format("{0}bpm", value));
+    bpmText->SetText(DisplayFormat::Current().BeatsPerMinute(value));
     heartDataList.emplace_back(sample.heartStatus, value, currentTime);
     circleAnimator->SetFloat("SPEED", static_cast<float>(value) / REFERENCE_BPM);
     if (auto point = UpdateStressData(value, currentTime))
@@ -508,7 +509,7 @@ void HeartBeatMeasurementCtrl::ResetVariables()
 
 void HeartBeatMeasurementCtrl::ShowLengthText(int seconds)
 {
-    lengthText->SetText(Format("{0} ", seconds) + StringTable::GetString("second"));
+    lengthText->SetText(DisplayFormat::Current().Seconds(seconds));
 }
 
 void HeartBeatMeasurementCtrl::ShowToast(const char* key) { main->Toast().ShowToast(StringTable::GetString(key)); }

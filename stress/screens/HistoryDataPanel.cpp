@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 namespace nv {
 
@@ -15,9 +16,8 @@ void HistoryDataPanel::Awake()
 
 void HistoryDataPanel::SetDateTimeAndValue(DateTime dateTime, int value)
 {
-    TimeText->SetText(Format("{1:00}/{2:00}  {3:00}:{4:00}", dateTime.Year(), dateTime.Month(), dateTime.Day(),
-        dateTime.Hour(), dateTime.Minute()));
-    StepText->SetText(Format("{0:F1}", static_cast<float>(value) / 10.0f));
+    TimeText->SetText(DisplayFormat::Current().MonthDayTime(dateTime));
+    StepText->SetText(DisplayFormat::Current().Decimal(value / 10.0, 1));
 }
 
 void HistoryDataPanel::SetColor(Color color)

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/NorvaneDB.h"
 #include "stress/screens/StressColours.h"
 #include "ui/localization/StringTable.h"
@@ -161,7 +162,7 @@ void PieGraphController::ShowLevel(int i, bool shown)
     percentLabels[i]->Owner().SetActive(shown);
 }
 
-void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(Format("{0:F1}", value)); }
+void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(DisplayFormat::Current().Decimal(value, 1)); }
 
 void PieGraphController::DelayedStateChange(STATE newState, float seconds)
 {
@@ -255,7 +256,7 @@ void PieGraphController::ShowBarAtTheEnd()
     const float bar = GetBarLength();
     stressBar->GetRectTransform().SetLocalScale(Vector3 { bar, 1, 1 });
     const int stressValue = StressValue(bar);
-    stressScoreLabel->SetText(Format("{0:F1}", static_cast<float>(stressValue) / 10.0f));
+    stressScoreLabel->SetText(DisplayFormat::Current().Decimal(stressValue / 10.0, 1));
     if (NorvaneDB)
         NorvaneDB->AddStressCheckHistoryData(Clock::Now(), stressValue, mBeats);
     mBeats.clear();

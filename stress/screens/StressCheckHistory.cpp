@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/NorvaneDB.h"
 #include "stress/screens/HistoryScrollView.h"
 #include "ui/screen/ScreenHost.h"
@@ -80,7 +81,7 @@ void StressCheckHistory::Update(float dt)
 
 void StressCheckHistory::UpdateDateInfo()
 {
-    DateText->SetText(Format("{0:00}-{1:00}", mCurrentYear, mCurrentMonth));
+    DateText->SetText(DisplayFormat::Current().YearMonth(mCurrentYear, mCurrentMonth));
     const DateTime now = Clock::Now();
     const int shown = MonthIndex(mCurrentYear, mCurrentMonth);
     DateButtonL->SetActive(shown > MonthIndex(mOldest));

@@ -147,7 +147,7 @@ TEST_F(WeightGraphDrawerTest, FiveDateLabelsAWeekApartHoweverOftenTheDataIsSet)
     const auto& labels = drawer->GetDayTexts();
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(drawer->Owner().Children().size(), 3u + 4u);
-    const char* texts[] = { "04/22", "04/29", "05/06", "05/13", "05/20" };
+    const char* texts[] = { "4/22", "4/29", "5/6", "5/13", "5/20" };
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
         EXPECT_FLOAT_EQ(labels[i]->GetRectTransform().LocalPosition().x, W * 0.25f * i - W * 0.5f);

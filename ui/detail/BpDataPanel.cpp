@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 namespace nv {
 
@@ -15,7 +16,7 @@ void BpDataPanel::Awake()
 void BpDataPanel::SetTimeAndBp(DateTime dateTime, int high, int low)
 {
     SetTime(dateTime);
-    BpText->SetText(Format("{0}/{1}", high, low));
+    BpText->SetText(DisplayFormat::Current().Integer(high) + "/" + DisplayFormat::Current().Integer(low));
 }
 
 } // namespace nv

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
 
@@ -12,12 +13,12 @@ namespace {
 
     std::string ValueText(const char* labelKey, const NorvaneDB::HalfHourBpData& r)
     {
-        return Format("{2}\n{0}/{1}", r.mHighValue, r.mLowValue, StringTable::GetString(labelKey));
+        return StringTable::GetString(labelKey) + "\n" + DisplayFormat::Current().BloodPressure(r.mHighValue, r.mLowValue);
     }
 
     std::string TimeText(const NorvaneDB::HalfHourBpData& r)
     {
-        return Format("{2}\n{0:00}:{1:00}", r.mDateTime.Hour(), r.mDateTime.Minute(), StringTable::GetString("measure_time"));
+        return StringTable::GetString("measure_time") + "\n" + DisplayFormat::Current().Time(r.mDateTime);
     }
 
 } // namespace

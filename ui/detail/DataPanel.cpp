@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,6 @@ void DataPanel::Awake()
 
 void DataPanel::SetColor(Color color) { mBackground->SetColor(color); }
 
-void DataPanel::SetTime(DateTime dateTime) { TimeText->SetText(Format("{0:00}:{1:00}", dateTime.Hour(), dateTime.Minute())); }
+void DataPanel::SetTime(DateTime dateTime) { TimeText->SetText(DisplayFormat::Current().Time(dateTime)); }
 
 } // namespace nv

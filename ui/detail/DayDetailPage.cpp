@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 
@@ -36,7 +37,7 @@ void DayDetailPage::SetCurrentDate(DateTime date)
 {
     // Refreshes name days exactly, so the shown day carries no time of day.
     mCurrentDate = date.Date();
-    DateText->SetText(Format("{0:0000}-{1:00}-{2:00}", mCurrentDate.Year(), mCurrentDate.Month(), mCurrentDate.Day()));
+    DateText->SetText(DisplayFormat::Current().DateWithWeekday(mCurrentDate));
     UpdateInfo();
     RButtonUpdateEnabled();
     OnDayShown();

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 namespace nv {
 
@@ -22,7 +23,7 @@ void RateDataPanel::SetTimeAndRate(DateTime dateTime, int sportType, int rate)
         Icon->SetPicture(IconSprite[known ? static_cast<size_t>(sportType) : 0]);
         Icon->SetNativeSize();
     }
-    RateText->SetText(rate <= 0 ? std::string("-") : Format("{0}", rate));
+    RateText->SetText(rate <= 0 ? std::string("-") : DisplayFormat::Current().Integer(rate));
 }
 
 } // namespace nv

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/detail/SleepStars.h"
 #include "ui/localization/StringTable.h"
 
@@ -41,11 +42,11 @@ std::string SleepDetailCtrl::GetSleepQualityStr(int value)
     return StringTable::GetString(value >= 1 && value <= 5 ? KEYS[value - 1] : "bad");
 }
 
-std::string SleepDetailCtrl::MinToHourMin(int min) { return Format("{0}H{1:00}m", min / 60, min % 60); }
+std::string SleepDetailCtrl::MinToHourMin(int min) { return DisplayFormat::Current().Duration(min); }
 
 std::string SleepDetailCtrl::DateTimeToStr(DateTime dateTime)
 {
-    return Format("{0:00}-{1:00} {2:00}:{3:00}", dateTime.Month(), dateTime.Day(), dateTime.Hour(), dateTime.Minute());
+    return DisplayFormat::Current().MonthDayTime(dateTime);
 }
 
 void SleepDetailCtrl::UpdateInfo()
@@ -72,12 +73,14 @@ void SleepDetailCtrl::UpdateInfoIdxChange()
 void SleepDetailCtrl::ShowRecord(const NorvaneDB::SleepData& r)
 {
     SleepGraphDrawer->SetSleepDataSingle(r, true);
-    SleepQualityText->SetText(Format("{1}:{0}", GetSleepQualityStr(r.mSleepQuality), StringTable::GetString("sleep_quality")));
+        std::string quality = GetSleepQualityStr(r.mSleepQuality);
+    quality.erase(0, quality.find_first_not_of(' '));
+    SleepQualityText->SetText(StringTable::GetString("sleep_quality") + StringTable::GetString("label_separator") + quality);
     SleepStars->SetStartNum(r.mSleepQuality);
-    SleepRangeText->SetText(Format("{0:00}:{1:00}-{2:00}:{3:00}", r.mSleepDown.Hour(), r.mSleepDown.Minute(), r.mSleepUp.Hour(), r.mSleepUp.Minute()));
+    SleepRangeText->SetText(DisplayFormat::Current().TimeRange(r.mSleepDown, r.mSleepUp));
     UpdateRangeButtonState();
     SleepTimeText->SetText(Figure("sleep_time", MinToHourMin(r.mAllSleepTime)));
-    WakeupCountText->SetText(Figure("alarm_times", Format("{0}", r.mWakeCount)));
+    WakeupCountText->SetText(Figure("alarm_times", DisplayFormat::Current().Integer(r.mWakeCount)));
     SleepDownText->SetText(Figure("falling_asleep_time", DateTimeToStr(r.mSleepDown)));
     SleepUpText->SetText(Figure("wake_time", DateTimeToStr(r.mSleepUp)));
     DeepSleepTimeText->SetText(Figure("deep_sleep", MinToHourMin(r.mDeepSleepTime)));

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 namespace nv {
 
@@ -15,19 +16,19 @@ void SportDataPanel::Awake()
 void SportDataPanel::SetTimeAndStep(DateTime dateTime, int step)
 {
     SetTime(dateTime);
-    StepText->SetText(Format("{0}", step));
+    StepText->SetText(DisplayFormat::Current().Integer(step));
 }
 
 void SportDataPanel::SetTimeAndDis(DateTime dateTime, float dis)
 {
     SetTime(dateTime);
-    StepText->SetText(Format("{0:0.00}", dis));
+    StepText->SetText(DisplayFormat::Current().Decimal(dis, 2));
 }
 
 void SportDataPanel::SetTimeAndCal(DateTime dateTime, float cal)
 {
     SetTime(dateTime);
-    StepText->SetText(Format("{0:0.0}", cal));
+    StepText->SetText(DisplayFormat::Current().Decimal(cal, 1));
 }
 
 } // namespace nv

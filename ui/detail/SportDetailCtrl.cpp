@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
@@ -34,16 +35,16 @@ void SportDetailCtrl::UpdateInfo()
     mTotalStep = live != 0 ? live : NorvaneDB::GetTotalStep(mSportData);
 
     SportGraphDrawer->SetHalfHourSport(mSportData);
-    StepText->SetText(Format("{1}\n{0}", mTotalStep, StringTable::GetString("target_num_steps")));
-    DistText->SetText(Format("{1}\n{0:0.0}", NorvaneDB::GetTotalDis(mSportData), StringTable::GetString("distance"))
-        + StringTable::GetString("distance_unit"));
+    const DisplayFormat& format = DisplayFormat::Current();
+    StepText->SetText(StringTable::GetString("target_num_steps") + "\n" + format.Integer(mTotalStep));
+    DistText->SetText(StringTable::GetString("distance") + "\n" + format.Kilometres(NorvaneDB::GetTotalDis(mSportData), 1));
     // Whole kilocalories, cut toward zero: 99.9 reads 99.
-    CalText->SetText(Format("{1}\n{0}", static_cast<int>(NorvaneDB::GetTotalCal(mSportData)), StringTable::GetString("carlorie"))
-        + StringTable::GetString("cal_unit"));
+    CalText->SetText(StringTable::GetString("carlorie") + "\n" + format.Kilocalories(static_cast<int>(NorvaneDB::GetTotalCal(mSportData))));
 
     const int aim = SaveData::GetProfile()->stepAim;
     const int rest = aim - mTotalStep;
-    TargetStepText->SetText(rest <= 0 ? Format(StringTable::GetString("achieve_goal"), aim) : Format(StringTable::GetString("to_target"), rest));
+    TargetStepText->SetText(rest <= 0 ? Format(StringTable::GetString("achieve_goal"), format.Integer(aim))
+                                      : Format(StringTable::GetString("to_target"), format.Integer(rest)));
 
     StepDataScrollView->SetData(mSportData, mDataType);
 }

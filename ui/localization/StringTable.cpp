@@ -1,5 +1,7 @@
 #include "ui/localization/StringTable.h"
 
+#include "platform/display/DisplayFormat.h"
+
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 
@@ -14,7 +16,12 @@ SystemLanguage gLanguage = SystemLanguage::Unknown;
 void StringTable::SetRows(std::shared_ptr<const std::vector<loc_string>> rows) { gRows = std::move(rows); }
 bool StringTable::IsLoaded() { return gRows != nullptr; }
 std::shared_ptr<const std::vector<loc_string>> StringTable::Rows() { return gRows; }
-void StringTable::SetLanguage(SystemLanguage language) { gLanguage = language; }
+void StringTable::SetLanguage(SystemLanguage language)
+{
+    gLanguage = language;
+    // Numbers, dates and units follow the language of the words around them.
+    DisplayFormat::SetLanguage(LOCALIZATION_COLUMNS[ColumnFor(language)]);
+}
 SystemLanguage StringTable::Language() { return gLanguage; }
 void StringTable::Reset() { gRows.reset(); }
 

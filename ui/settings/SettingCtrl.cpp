@@ -8,6 +8,7 @@
 #include "engine/ui/Toggle.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
@@ -42,12 +43,16 @@ void SettingCtrl::Awake()
     SendServerToggle = Bind<Toggle>("SendServerToggle");
     StressCheckToggle = Bind<Toggle>("StressCheckToggle");
     VersionText = Bind<Text>("VersionText");
+    WeightUnitText = Bind<Text>("WeightUnitButton/WeightUnitText");
+    HeightUnitText = Bind<Text>("HeightUnitButton/HeightUnitText");
 
     DeviceButton->OnClick = [this] { PushDeviceButton(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
     Bind<Button>("ProfileButton")->OnClick = [this] { PushProfileButton(); };
     Bind<Button>("LicenseButton")->OnClick = [this] { PushLicenseButton(); };
     Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
+    Bind<Button>("WeightUnitButton")->OnClick = [this] { PushWeightUnit(); };
+    Bind<Button>("HeightUnitButton")->OnClick = [this] { PushHeightUnit(); };
     Bind<Button>("ExportButton")->OnClick = [this] { PushExportButton(); };
     SendServerToggle->OnValueChanged = [this](bool) { SendServerToggleChanged(); };
     StressCheckToggle->OnValueChanged = [this](bool) { StressCheckToggleChanged(); };
@@ -66,6 +71,7 @@ void SettingCtrl::OpenScreen()
 {
     UpdateDeviceInfo();
     UpdateStepAimText();
+    UpdateUnitTexts();
     // Without notification: showing the stored choice is not a change.
     SendServerToggle->SetIsOnWithoutNotify(SaveData::IsSendServer());
     StressCheckToggle->SetIsOnWithoutNotify(SaveData::IsStressCheck());
@@ -84,7 +90,49 @@ void SettingCtrl::UpdateDeviceInfo()
     DeviceSettingCtrl->RefreshFromBand();
 }
 
-void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(Format("{0}", SaveData::GetProfile()->stepAim)); }
+void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(DisplayFormat::Current().Integer(SaveData::GetProfile()->stepAim)); }
+
+std::string SettingCtrl::WeightUnitLabel(WeightUnit unit)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    switch (unit) {
+    case WeightUnit::LB:
+        return format.UnitName("pound");
+    case WeightUnit::ST_LB:
+        return format.UnitName("stone") + " + " + format.UnitName("pound");
+    case WeightUnit::KG:
+        break;
+    }
+    return format.UnitName("kilogram");
+}
+
+std::string SettingCtrl::HeightUnitLabel(HeightUnit unit)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    return unit == HeightUnit::FT_IN ? format.UnitName("foot") + " + " + format.UnitName("inch") : format.UnitName("centimeter");
+}
+
+void SettingCtrl::UpdateUnitTexts()
+{
+    WeightUnitText->SetText(WeightUnitLabel(SaveData::GetWeightUnit()));
+    HeightUnitText->SetText(HeightUnitLabel(SaveData::GetHeightUnit()));
+}
+
+void SettingCtrl::PushWeightUnit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    SaveData::SetWeightUnit(static_cast<WeightUnit>((static_cast<int>(SaveData::GetWeightUnit()) + 1) % 3));
+    UpdateUnitTexts();
+}
+
+void SettingCtrl::PushHeightUnit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    SaveData::SetHeightUnit(SaveData::GetHeightUnit() == HeightUnit::CM ? HeightUnit::FT_IN : HeightUnit::CM);
+    UpdateUnitTexts();
+}
 
 void SettingCtrl::PushDeviceButton()
 {

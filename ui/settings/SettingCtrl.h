@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/DisplayFormat.h"
 #include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
@@ -42,11 +43,19 @@ public:
     Toggle* SendServerToggle = nullptr;
     Toggle* StressCheckToggle = nullptr;
     Text* VersionText = nullptr;
+    Text* WeightUnitText = nullptr;
+    Text* HeightUnitText = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
     void UpdateDeviceInfo();
     void UpdateStepAimText();
+    // Each press moves to the next unit (kg, lb, st and lb; cm, ft and in) and keeps it.
+    void PushWeightUnit();
+    void PushHeightUnit();
+    void UpdateUnitTexts();
+    static std::string WeightUnitLabel(WeightUnit unit);
+    static std::string HeightUnitLabel(HeightUnit unit);
     void PushDeviceButton();
     void PushProfileButton();
     void PushLicenseButton();

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
@@ -35,7 +36,7 @@ namespace {
     // "12345 歩" style texts and the time of an entry: "最新 12:30".
     std::string LatestText(DateTime at)
     {
-        return Format("{2} {0:00}:{1:00}", at.Hour(), at.Minute(), StringTable::GetString("latest"));
+        return StringTable::GetString("latest") + " " + DisplayFormat::Current().Time(at);
     }
 
     // A page of the scene by its object's name; null when it is not there.
@@ -232,8 +233,9 @@ void TopCtrl::UpdateWeight(DateTime dateTime)
     std::vector<BodyFatScaleDB::WeightDataSetResult> weights;
     if (BodyFatScaleDB* scale = mBodyFatScaleDB)
         weights = scale->GetWeightDataFromDB(dateTime.Year(), dateTime.Month(), dateTime.Day(), 28);
-    // The scale reports kilograms; the card shows what it measured, as the weight page does.
-    WeightKgText->SetText(weights.empty() ? std::string() : Format("{0} kg", weights.back().weightsum));
+    // The scale reports kilograms; the card shows them in the unit the user reads.
+    WeightKgText->SetText(
+        weights.empty() ? std::string() : DisplayFormat::Current().Weight(weights.back().weightsum, SaveData::GetWeightUnit()));
     WeightGraphDrawer->Set4WeekWeight(std::move(weights));
 }
 
@@ -270,9 +272,10 @@ void TopCtrl::UpdateInfo(std::span<const DateTime> updateInfo)
 
 void TopCtrl::ShowStep(int total, bool animate)
 {
-    StepText->SetText(Format("{0}", total));
+    const DisplayFormat& format = DisplayFormat::Current();
+    StepText->SetText(format.Integer(total));
     const int aim = SaveData::GetProfile()->stepAim;
-    mStepAimText->SetText(Format("{0}", aim));
+    mStepAimText->SetText(format.Integer(aim));
     // A goal of 0 would divide by zero; the ring then shows "reached" as soon as there is a step.
     const float value = aim > 0 ? static_cast<float>(total) / static_cast<float>(aim) : (total > 0 ? 1.0f : 0.0f);
     if (animate)
@@ -302,13 +305,13 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
 
         const int total = dateTime.Date() == mNowDate.Date() && mNowTotalStep != 0 ? mNowTotalStep : storedTotal;
         ShowStep(total, true);
-        MaxStepText->SetText(Format("{0} ", maxStep) + StringTable::GetString("step"));
+        MaxStepText->SetText(DisplayFormat::Current().Integer(maxStep) + " " + StringTable::GetString("step"));
         StepGraphDrawer->SetHalfHourSport(std::move(sport));
 
         if (!rate.empty()) {
             const auto& last = rate.back();
             HRLatestText->SetText(LatestText(last.mDateTime));
-            HRLatestBpmText->SetText(Format("{0} bpm", last.mRateValue));
+            HRLatestBpmText->SetText(DisplayFormat::Current().BeatsPerMinute(last.mRateValue));
         } else {
             HRLatestText->SetText("");
             HRLatestBpmText->SetText("");
@@ -316,7 +319,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
         if (!bp.empty()) {
             const auto& last = bp.back();
             BPLatestText->SetText(LatestText(last.mDateTime));
-            BPLatestmmhgText->SetText(Format("{0}/{1} mmHg", last.mHighValue, last.mLowValue));
+            BPLatestmmhgText->SetText(DisplayFormat::Current().BloodPressure(last.mHighValue, last.mLowValue));
         } else {
             BPLatestText->SetText("");
             BPLatestmmhgText->SetText("");
@@ -331,7 +334,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
         sleep = db->GetSleepData(night.Year(), night.Month(), night.Day());
     if (!sleep.empty()) {
         const DateTime down = sleep.front().mSleepDown, up = sleep.back().mSleepUp;
-        SleepTimeText->SetText(Format("{0:00}:{1:00}-{2:00}:{3:00}", down.Hour(), down.Minute(), up.Hour(), up.Minute()));
+        SleepTimeText->SetText(DisplayFormat::Current().TimeRange(down, up));
     } else {
         SleepTimeText->SetText("");
     }
@@ -371,7 +374,7 @@ void TopCtrl::UpdateHeader()
         if (ctrl)
             if (const auto& info = ctrl->GetConncetedDeviceInfo())
                 name = info->name;
-        DeviceInfoText->SetText(Format("{0}：{1}", name, nv->GetMacAddr()));
+        DeviceInfoText->SetText(name + StringTable::GetString("label_separator") + nv->GetMacAddr());
     } else if (bandState < Norvane::STATE::WAITING_COMMAND) {
         DeviceInfoText->SetText("");
     }

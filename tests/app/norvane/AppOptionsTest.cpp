@@ -71,5 +71,13 @@ TEST(AppOptionsTest, BadCommandLinesSayWhy)
     EXPECT_TRUE(AppOptions::Parse({ "--version" }).options.version);
 }
 
+TEST(AppOptionsTest, HelpNamesEveryLanguage)
+{
+    const std::string usage = AppOptions::Usage();
+    for (const char* column : { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean", "french", "german",
+             "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" })
+        EXPECT_NE(usage.find(column), std::string::npos) << column;
+}
+
 } // namespace
 } // namespace nv

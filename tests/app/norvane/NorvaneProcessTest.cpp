@@ -2,6 +2,7 @@
 // a window under Xvfb when it is installed.
 
 #include "platform/AppPaths.h"
+#include "platform/display/DisplayFormat.h"
 #include "platform/Clock.h"
 #include "storage/savedata/SaveData.h"
 #include "tests/app/norvane/ProcessRun.h"
@@ -322,16 +323,18 @@ TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
     EXPECT_GE(score, 25.0);
     EXPECT_LE(score, 100.0);
 
+    const nv::DisplayFormat english("en");
+    const nv::DateTime checked(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]));
     const fs::path look = Script("wait 1\n"
                                  "click StressCheckButton\n"
                                  "wait 1\n"
                                  "click HistoryButton\n"
                                  "wait 1\n"
                                  "expect-text StressCheckHistory/MonthBar_NVC_TOP_BG0/DateText "
-        + m[1].str() + "-" + m[2].str()
+        + english.YearMonth(checked.Year(), checked.Month())
         + "\n"
           "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/TimeText "
-        + m[2].str() + "/" + m[3].str() + "  " + m[4].str() + ":" + m[5].str()
+        + english.MonthDayTime(checked)
         + "\n"
           "expect-text StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content/HistoryDataPanel_0/StepText "
         + m[6].str()

@@ -24,7 +24,7 @@ TEST_F(DeviceSettingCtrlTest, RefreshShowsTheBandAndWritesNothing)
     OpenBandSettings();
     Settle();
     EXPECT_EQ(Band().commands.size(), before) << "setting the controls from the record writes nothing";
-    EXPECT_EQ(device->DeviceInfoText->GetText(), std::string(NorvaneDummyDataCreator::DUMMY_DEVICE_NAME) + "：" + BAND_ADDRESS());
+    EXPECT_EQ(device->DeviceInfoText->GetText(), std::string(NorvaneDummyDataCreator::DUMMY_DEVICE_NAME) + StringManager::GetString("label_separator") + BAND_ADDRESS());
     EXPECT_TRUE(ToggleAt("SkinToggle").IsOn());
     EXPECT_FALSE(ToggleAt("BpToggle").IsOn());
     EXPECT_FALSE(ToggleAt("FindToggle").IsOn());

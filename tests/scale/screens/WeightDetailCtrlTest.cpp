@@ -1,4 +1,5 @@
 #include "scale/screens/WeightDetailCtrl.h"
+#include "platform/display/DisplayFormat.h"
 #include "scale/screens/WeightDeviceSelectCtrl.h"
 #include "tests/scale/support/SimulatedScaleInstall.h"
 #include "tests/ui/top/TopTestSupport.h"
@@ -92,8 +93,8 @@ TEST_F(WeightDetailCtrlTest, AWholeMeasurementIsStoredOnceAndShownWhileTheBandWa
     // The profile's user (a man of 170 cm by default) was sent before the calculation.
     EXPECT_EQ(scale.Scale()->GetUser().height, SaveData::GetProfile()->height);
     EXPECT_FLOAT_EQ(measured->weightsum, scale.Scale()->GetTargetWeight());
-    EXPECT_EQ(TextOf("WeightKgDetail"), Format("{0} kg", measured->weightsum));
-    EXPECT_EQ(TextOf("RadarChartText1"), Format("{0} {1}%", StringTable::GetString("fat_rate"), measured->fatRate));
+    EXPECT_EQ(TextOf("WeightKgDetail"), DisplayFormat::Current().Weight(measured->weightsum, WeightUnit::KG));
+    EXPECT_EQ(TextOf("RadarChartText1"), StringTable::GetString("fat_rate") + "\n" + DisplayFormat::Current().Percent(measured->fatRate, 1));
     EXPECT_GT(measured->weightsum, 30.0f);
     EXPECT_LT(measured->weightsum, 150.0f);
 

@@ -138,7 +138,7 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::GET_INITIAL_PROFILE);
             EXPECT_TRUE(IsShown(mMessage));
             EXPECT_EQ(mMessage->MessageText->GetText(), Text("getting_profile_data"));
-            EXPECT_EQ(mInitial->HeightText->GetText(), "170cm"); // the stored values until the answer
+            EXPECT_EQ(mInitial->HeightText->GetText(), "170 cm"); // the stored values until the answer
             StepUntil([this] { return mInitial->GetState() == InitialSettingCtrl::STATE::IDLE; });
             Frames(10);
             EXPECT_FALSE(IsShown(mMessage));
@@ -152,15 +152,15 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_EQ(profile->name, "Hanako");
             EXPECT_EQ(profile->company, "Norvane");
             EXPECT_FALSE(profile->isMan);
-            EXPECT_EQ(ProfileTexts::Birthday(*profile), "1985-04-12");
+            EXPECT_EQ(ProfileTexts::Birthday(*profile), "4/12/1985");
             EXPECT_EQ(profile->height, 158);
             EXPECT_EQ(profile->weight, 52);
             EXPECT_EQ(profile->stepAim, 8000);
             EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
-            EXPECT_EQ(mInitial->BirthDayText->GetText(), "1985-04-12");
-            EXPECT_EQ(mInitial->HeightText->GetText(), "158cm");
-            EXPECT_EQ(mInitial->WeightText->GetText(), "52kg");
-            EXPECT_EQ(mInitial->StepAimText->GetText(), "8000");
+            EXPECT_EQ(mInitial->BirthDayText->GetText(), "4/12/1985");
+            EXPECT_EQ(mInitial->HeightText->GetText(), "158 cm");
+            EXPECT_EQ(mInitial->WeightText->GetText(), "52 kg");
+            EXPECT_EQ(mInitial->StepAimText->GetText(), "8,000");
         } else {
             EXPECT_EQ(profile->name, before.name);
             EXPECT_EQ(profile->height, before.height);
@@ -227,9 +227,9 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
         EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
         EXPECT_EQ(SaveData::GetProfile().get()->*c.field, c.stored);
     }
-    EXPECT_EQ(mInitial->HeightText->GetText(), "50cm");
-    EXPECT_EQ(mInitial->WeightText->GetText(), "64kg");
-    EXPECT_EQ(mInitial->StepAimText->GetText(), "1000");
+    EXPECT_EQ(mInitial->HeightText->GetText(), "50 cm");
+    EXPECT_EQ(mInitial->WeightText->GetText(), "64 kg");
+    EXPECT_EQ(mInitial->StepAimText->GetText(), "1,000");
     SaveData::Unload();
     EXPECT_EQ(SaveData::GetProfile()->weight, 64); // saved at once
 
@@ -250,7 +250,7 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     mValue->PushOKButton();
     Frames(12);
     EXPECT_EQ(SaveData::GetProfile()->height, 250);
-    EXPECT_EQ(mProfilePage->HeightText->GetText(), "250cm");
+    EXPECT_EQ(mProfilePage->HeightText->GetText(), "250 cm");
 }
 
 TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
@@ -265,7 +265,7 @@ TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
     mDay->DayInput->Setup(31, 31, 1, 1, "");
     mDay->PushOKButton();
     Frames(12);
-    EXPECT_EQ(mProfilePage->BirthDayText->GetText(), "1990-02-28");
+    EXPECT_EQ(mProfilePage->BirthDayText->GetText(), "2/28/1990");
 
     // An empty name is refused and the name dialog comes back.
     mProfilePage->PushNameEdit();

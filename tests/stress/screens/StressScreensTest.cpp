@@ -152,7 +152,7 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     Frame();
     EXPECT_EQ(page->GetState(), STATE::DURING_HEART_DETECTION);
     EXPECT_FLOAT_EQ(page->GetHeartDataList().at(0).time, 0) << "the clock starts at the first real beat";
-    EXPECT_EQ(TextOf("bpmText"), "72bpm");
+    EXPECT_EQ(TextOf("bpmText"), "72 bpm");
     EXPECT_EQ(page->GetBpmRange(), (BpmRange { 70, 80 }));
     Frames(59);
     Beats({ 75 });
@@ -414,7 +414,7 @@ TEST_F(HistoryTest, AnEmptyStoreShowsNoDataAndNoMonthButtons)
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf());
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
     EXPECT_TRUE(Find("NoDataText")->ActiveSelf());
-    EXPECT_EQ(TextOf("DateText"), "2024-05");
+    EXPECT_EQ(TextOf("DateText"), "May 2024");
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -429,12 +429,12 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     DB().AddStressCheckHistoryData(DateTime(2020, 1, 1, 0, 0, 0), 700);
     OpenPage();
     OpenHistory();
-    EXPECT_EQ(TextOf("DateText"), "2020-01");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "01/01  00:00=70.0" }));
+    EXPECT_EQ(TextOf("DateText"), "January 2020");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Jan 1, 00:00=70.0" }));
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
     Click("DateButtonL");
-    EXPECT_EQ(TextOf("DateText"), "2019-12");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "12/01  00:00=58.7", "12/14  21:07=100.0", "12/31  23:59=60.0" }));
+    EXPECT_EQ(TextOf("DateText"), "December 2019");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 1, 00:00=58.7", "Dec 14, 21:07=100.0", "Dec 31, 23:59=60.0" }));
     auto& panels = Find("ScrollView")->GetComponent<HistoryScrollView>()->GetPanels();
     const Color c1 = ColorSet::GetColor("GRID_COLOR1"), c0 = ColorSet::GetColor("GRID_COLOR0");
     EXPECT_EQ(panels[0]->GetComponent<Image>()->GetColor(), c1);
@@ -444,16 +444,16 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     EXPECT_FLOAT_EQ(Find("StressCheckHistory/ListCard_NVC_TOP_BG0/ScrollView/Content")->GetRectTransform().Size().y, 3 * h);
     EXPECT_FLOAT_EQ(panels[2]->Owner().GetRectTransform().LocalPosition().y, -2 * h);
     Click("DateButtonL");
-    EXPECT_EQ(TextOf("DateText"), "2019-11");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "11/30  23:59=25.0" }));
+    EXPECT_EQ(TextOf("DateText"), "November 2019");
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Nov 30, 23:59=25.0" }));
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf()) << "the oldest month";
     history->PushDateLeft();
-    EXPECT_EQ(TextOf("DateText"), "2019-11");
+    EXPECT_EQ(TextOf("DateText"), "November 2019");
     Click("DateButtonR");
     Click("DateButtonR");
-    EXPECT_EQ(TextOf("DateText"), "2020-01");
+    EXPECT_EQ(TextOf("DateText"), "January 2020");
     history->PushDateRight();
-    EXPECT_EQ(TextOf("DateText"), "2020-01");
+    EXPECT_EQ(TextOf("DateText"), "January 2020");
 }
 
 } // namespace

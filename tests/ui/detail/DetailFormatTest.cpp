@@ -21,15 +21,15 @@ TEST(DataRowsTest, TopRowIsGridColour0AndTheColoursAlternateDownwards)
 
 TEST(SleepDetailFormatTest, HoursAndMinutes)
 {
-    const std::pair<int, const char*> cases[] = { { 0, "0H00m" }, { 59, "0H59m" }, { 60, "1H00m" }, { 425, "7H05m" }, { 1440, "24H00m" } };
+    const std::pair<int, const char*> cases[] = { { 0, "0 min" }, { 59, "59 min" }, { 60, "1 hr" }, { 425, "7 hr 5 min" }, { 1440, "24 hr" } };
     for (const auto& [min, text] : cases)
         EXPECT_EQ(SleepDetailCtrl::MinToHourMin(min), text) << min;
 }
 
 TEST(SleepDetailFormatTest, MonthDayAndTime)
 {
-    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2024, 3, 9, 7, 5, 0)), "03-09 07:05");
-    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2023, 12, 31, 23, 59, 59)), "12-31 23:59");
+    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2024, 3, 9, 7, 5, 0)), "Mar 9, 07:05");
+    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2023, 12, 31, 23, 59, 59)), "Dec 31, 23:59");
 }
 
 } // namespace

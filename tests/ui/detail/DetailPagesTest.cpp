@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "tests/ui/detail/DetailTestSupport.h"
 #include "ui/detail/BpDetailCtrl.h"
 #include "ui/detail/DataScrollViews.h"
@@ -93,7 +94,7 @@ TEST_F(DetailPagesTest, EveryCardOfTheTopScreenOpensItsPageForTheSelectedDay)
         ASSERT_TRUE(IsActive(row.page)) << row.page;
         const auto* page = Find(row.page)->GetComponent<DayDetailPage>();
         EXPECT_EQ(page->GetCurrentDate(), row.shown) << row.page;
-        EXPECT_EQ(TextIn(row.page, "DateText"), Format("{0:0000}-{1:00}-{2:00}", row.shown.Year(), row.shown.Month(), row.shown.Day()));
+        EXPECT_EQ(TextIn(row.page, "DateText"), DisplayFormat::Current().DateWithWeekday(row.shown));
         ClosePage();
         EXPECT_FALSE(IsActive(row.page)) << row.page << " closes with the back key";
         EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
@@ -264,7 +265,7 @@ TEST_F(DetailPagesTest, BloodPressureTextsAndPlaceholders)
     Store({ reading });
     bp->UpdateInfo(std::vector<DateTime> { today });
     for (const char* name : { "LowBpText", "HighBpText" })
-        EXPECT_EQ(TextIn("BpDetailCtrl", name), S(name[0] == 'L' ? "lowest" : "highest") + "\n128/84");
+        EXPECT_EQ(TextIn("BpDetailCtrl", name), S(name[0] == 'L' ? "lowest" : "highest") + "\n128/84 mmHg");
     EXPECT_EQ(TextIn("BpDetailCtrl", "LowBpTimeText"), S("measure_time") + "\n07:10");
 }
 
@@ -309,7 +310,7 @@ TEST_F(DetailPagesTest, SleepQualityWordsAndStars)
         }
         EXPECT_EQ(lit, rows[i].lit) << rows[i].quality;
     }
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n6H40m");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n6 hr 40 min");
 }
 
 TEST_F(DetailPagesTest, SleepPeriodsAndTheIndexAcrossDays)
@@ -324,13 +325,13 @@ TEST_F(DetailPagesTest, SleepPeriodsAndTheIndexAcrossDays)
     sleep->SetCurrentDate(two);
     EXPECT_FALSE(shown("SleepRangeLButton"));
     EXPECT_TRUE(shown("SleepRangeRButton"));
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "01:00-03:00");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "01:00\u2009\u2013\u200903:00");
     ClickIn("SleepDetailCtrl", "SleepRangeRButton");
     EXPECT_EQ(sleep->GetCurrentIdx(), 1);
     EXPECT_TRUE(shown("SleepRangeLButton"));
     EXPECT_FALSE(shown("SleepRangeRButton"));
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "14:00-15:00");
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n1H00m");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "14:00\u2009\u2013\u200915:00");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n1 hr");
 
     sleep->SetCurrentDate(none); // the index stays through a day without records
     EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepQualityText"), "");
@@ -341,7 +342,7 @@ TEST_F(DetailPagesTest, SleepPeriodsAndTheIndexAcrossDays)
 
     sleep->SetCurrentDate(one);
     EXPECT_EQ(sleep->GetCurrentIdx(), 0) << "the only period of the day";
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n0H59m");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n59 min");
     EXPECT_FALSE(shown("SleepRangeLButton"));
 
     sleep->SetCurrentDate(two);
@@ -387,12 +388,12 @@ TEST_F(DetailPagesTest, WalkAfterALoadMatchesTheStore)
 
     OpenFromTop("SportButton");
     ClickIn("SportDetailCtrl", "LDateButton");
-    EXPECT_EQ(TextIn("SportDetailCtrl", "DateText"), "2024-05-19");
+    EXPECT_EQ(TextIn("SportDetailCtrl", "DateText"), "Sun, May 19, 2024");
     const auto y = sportOf(yesterday);
-    EXPECT_EQ(TextIn("SportDetailCtrl", "TotalCard_NVC_TOP_BG0/StepText"), Format("{1}\n{0}", NorvaneDB::GetTotalStep(y), S("target_num_steps")));
+    EXPECT_EQ(TextIn("SportDetailCtrl", "TotalCard_NVC_TOP_BG0/StepText"), S("target_num_steps") + "\n" + DisplayFormat::Current().Integer(NorvaneDB::GetTotalStep(y)));
     ClickIn("SportDetailCtrl", "SportSelect/CalButton");
     ASSERT_FALSE(y.empty());
-    EXPECT_EQ(TextIn("SportDetailCtrl", "BasePanel_0/StepText"), Format("{0:0.0}", y.front().mCalValue));
+    EXPECT_EQ(TextIn("SportDetailCtrl", "BasePanel_0/StepText"), DisplayFormat::Current().Decimal(y.front().mCalValue, 1));
     ClickIn("SportDetailCtrl", "DateRButton");
     EXPECT_EQ(sport->GetCurrentDate(), today);
     EXPECT_FALSE(In("SportDetailCtrl", "DateRButton").ActiveInHierarchy());
@@ -404,13 +405,13 @@ TEST_F(DetailPagesTest, WalkAfterALoadMatchesTheStore)
     const auto r = DB().GenHalfHourRateData(DB().GetOriginData(2024, 5, 20));
     ASSERT_EQ(rate->RateDataScrollView->GetPanels().size(), r.size());
     if (!r.empty())
-        EXPECT_EQ(rate->RateDataScrollView->GetPanels().back()->RateText->GetText(), r.back().mRateValue > 0 ? std::to_string(r.back().mRateValue) : "-");
+        EXPECT_EQ(rate->RateDataScrollView->GetPanels().back()->RateText->GetText(), r.back().mRateValue > 0 ? DisplayFormat::Current().Integer(r.back().mRateValue) : "-");
     ClosePage();
 
     OpenFromTop("BpButton");
     const auto b = NorvaneDB::GenHalfHourBpData(DB().GetOriginData(2024, 5, 20));
     if (const auto e = BpDetailCtrl::FindExtremes(b))
-        EXPECT_EQ(TextIn("BpDetailCtrl", "HighBpText"), Format("{2}\n{0}/{1}", e->highest.mHighValue, e->highest.mLowValue, S("highest")));
+        EXPECT_EQ(TextIn("BpDetailCtrl", "HighBpText"), S("highest") + "\n" + DisplayFormat::Current().BloodPressure(e->highest.mHighValue, e->highest.mLowValue));
     ClosePage();
 
     OpenFromTop("SleepButton");

@@ -18,6 +18,10 @@ printf '{"INITIAL_SETUP_END":1,"MAIL_ADDR":"walk@example.com","PRIVACY_POLICY_VE
 today=$(date +%F)
 yesterday=$(date -d "$today -1 day" +%F)
 before=$(date -d "$today -2 day" +%F)
+# A day as the English pages head it: "Mon, Jan 4, 2027".
+heading() { LC_ALL=C date -d "$1" '+%a, %b %-d, %Y'; }
+# English groups thousands.
+grouped() { printf '%s\n' "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|[,.]\)/\1,\2\3/' -e 'ta'; }
 "$cli" day "$yesterday" --data-dir "$work/data" >"$work/yesterday.txt"
 "$cli" day "$before" --data-dir "$work/data" >"$work/before.txt"
 
@@ -38,14 +42,14 @@ bp=$(row "Half-hour blood pressure" "$k")
 [ -n "$sport" ] && [ -n "$rate" ] && [ -n "$bp" ] || { echo "detail_walk: the day dump lacks a section" >&2; exit 1; }
 
 time_of() { printf '%s\n' "$1" | sed 's/.* \([0-9][0-9]:[0-9][0-9]\):00.*/\1/'; }
-steps=$(field "$sport" ST)
+steps=$(grouped "$(field "$sport" ST)")
 cal=$(fixed "$(field "$sport" C)" 1)
 dist=$(fixed "$(field "$sport" D)" 2)
 rateValue=$(field "$rate" R)
 [ "$rateValue" -gt 0 ] || rateValue=-
 # The sleep page's time range of a day's first period, empty on a day without one.
 range() { awk 'index($0, "Sleep records") == 1 { getline; if ($0 !~ /SD:/) exit
-  sub(/.*SD:[^ ]* /, ""); down = substr($0, 1, 5); sub(/.*SU:[^ ]* /, ""); print down "-" substr($0, 1, 5); exit }' "$1"; }
+  sub(/.*SD:[^ ]* /, ""); down = substr($0, 1, 5); sub(/.*SU:[^ ]* /, ""); print down "\342\200\211\342\200\223\342\200\211" substr($0, 1, 5); exit }' "$1"; }
 rangeYesterday=$(range "$work/yesterday.txt")
 rangeBefore=$(range "$work/before.txt")
 [ -n "$rangeYesterday$rangeBefore" ] || { echo "detail_walk: no sleep period on either night" >&2; exit 1; }
@@ -56,10 +60,10 @@ page() { printf '%s/DateBar_NVC_TOP_BG0/%s' "$1" "$2"; }
   echo "expect-active TopCtrl"
   echo "click SportButton"
   echo "wait 1"
-  echo "expect-text $(page SportDetailCtrl DateText) $today"
+  echo "expect-text $(page SportDetailCtrl DateText) $(heading "$today")"
   echo "click $(page SportDetailCtrl LDateButton)"
   echo "wait 0.5"
-  echo "expect-text $(page SportDetailCtrl DateText) $yesterday"
+  echo "expect-text $(page SportDetailCtrl DateText) $(heading "$yesterday")"
   echo "expect-active $(page SportDetailCtrl DateRButton)"
   echo "expect-text StepDataScrollView/Content/BasePanel_$k/TimeText $(time_of "$sport")"
   echo "expect-text StepDataScrollView/Content/BasePanel_$k/StepText $steps"
@@ -75,7 +79,7 @@ page() { printf '%s/DateBar_NVC_TOP_BG0/%s' "$1" "$2"; }
   }
   echo "click $(page SportDetailCtrl DateRButton)"
   echo "wait 0.5"
-  echo "expect-text $(page SportDetailCtrl DateText) $today"
+  echo "expect-text $(page SportDetailCtrl DateText) $(heading "$today")"
   echo "expect-inactive $(page SportDetailCtrl DateRButton)"
   echo "back"
   echo "wait 1"
@@ -84,36 +88,36 @@ page() { printf '%s/DateBar_NVC_TOP_BG0/%s' "$1" "$2"; }
   echo "wait 1"
   echo "click $(page RateDetailCtrl LDateButton)"
   echo "wait 0.5"
-  echo "expect-text $(page RateDetailCtrl DateText) $yesterday"
+  echo "expect-text $(page RateDetailCtrl DateText) $(heading "$yesterday")"
   echo "expect-text RateDataScrollView/Content/BasePanel_47/TimeText 23:30"
   echo "expect-text RateDataScrollView/Content/BasePanel_47/RateText $rateValue"
   echo "click $(page RateDetailCtrl DateRButton)"
   echo "wait 0.5"
-  echo "expect-text $(page RateDetailCtrl DateText) $today"
+  echo "expect-text $(page RateDetailCtrl DateText) $(heading "$today")"
   echo "back"
   echo "wait 1"
   echo "click BpButton"
   echo "wait 1"
   echo "click $(page BpDetailCtrl LDateButton)"
   echo "wait 0.5"
-  echo "expect-text $(page BpDetailCtrl DateText) $yesterday"
+  echo "expect-text $(page BpDetailCtrl DateText) $(heading "$yesterday")"
   echo "expect-text BpDataScrollView/Content/BasePanel_$k/BpText $(field "$bp" H)/$(field "$bp" L)"
   echo "click $(page BpDetailCtrl DateRButton)"
   echo "wait 0.5"
-  echo "expect-text $(page BpDetailCtrl DateText) $today"
+  echo "expect-text $(page BpDetailCtrl DateText) $(heading "$today")"
   echo "back"
   echo "wait 1"
   echo "click SleepButton"
   echo "wait 1"
-  echo "expect-text $(page SleepDetailCtrl DateText) $yesterday"
+  echo "expect-text $(page SleepDetailCtrl DateText) $(heading "$yesterday")"
   echo "expect-text SleepRangeText $rangeYesterday"
   echo "click $(page SleepDetailCtrl LDateButton)"
   echo "wait 0.5"
-  echo "expect-text $(page SleepDetailCtrl DateText) $before"
+  echo "expect-text $(page SleepDetailCtrl DateText) $(heading "$before")"
   echo "expect-text SleepRangeText $rangeBefore"
   echo "click $(page SleepDetailCtrl DateRButton)"
   echo "wait 0.5"
-  echo "expect-text $(page SleepDetailCtrl DateText) $yesterday"
+  echo "expect-text $(page SleepDetailCtrl DateText) $(heading "$yesterday")"
   echo "expect-text SleepRangeText $rangeYesterday"
   echo "back"
   echo "wait 1"

@@ -172,7 +172,7 @@ TEST_F(FirstRunWalkTest, PrivacyPolicyRegistrationAndInitialSettingLeadToTheTopS
     Click("ValueDialogCtrl/Dialog/OKButton"); // the offered value, the stored goal
     Settle();
     EXPECT_EQ(initial->GetState(), InitialSettingCtrl::STATE::IDLE);
-    EXPECT_EQ(initial->StepAimText->GetText(), "10000");
+    EXPECT_EQ(initial->StepAimText->GetText(), "10,000");
 
     Click("InitialSettingCtrl/BackButton");
     Settle();

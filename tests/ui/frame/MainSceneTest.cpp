@@ -18,6 +18,13 @@
 #include "ui/screen/ScreenStack.h"
 
 #include "ui/localization/scene/StringManager.h"
+#include "platform/Clock.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "storage/NorvaneDB.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +175,62 @@ TEST_F(MainSceneTest, DamagedStoresAreToldOnceEachInTheMessageDialogInTheUsersLa
     for (const auto& entry : std::filesystem::directory_iterator(AppPaths::DataDir()))
         aside += entry.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_EQ(aside, 2);
+}
+
+// Root passes over file modes; without these capabilities the process meets them like anyone.
+class WithoutFileRights {
+public:
+    WithoutFileRights()
+    {
+        syscall(SYS_capget, &mHeader, mSaved);
+        __user_cap_data_struct reduced[2] = { mSaved[0], mSaved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        syscall(SYS_capset, &mHeader, reduced);
+    }
+    ~WithoutFileRights() { syscall(SYS_capset, &mHeader, mSaved); }
+    WithoutFileRights(const WithoutFileRights&) = delete;
+    WithoutFileRights& operator=(const WithoutFileRights&) = delete;
+
+private:
+    __user_cap_header_struct mHeader { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct mSaved[2] {};
+};
+
+TEST_F(MainSceneTest, AReadOnlyDataFolderShowsItsDataAndSaysOnceThatNothingNewIsSaved)
+{
+    test::MarkFirstRunDone();
+    {
+        NorvaneDB band;
+        band.Init(nullptr);
+        Norvane::OriginData record;
+        const DateTime now = Clock::Now();
+        record.mTime = band::TimeData(DateTime(now.Year(), now.Month(), now.Day()));
+        record.stepValue = 1234;
+        band.StoreToDB(std::vector<Norvane::OriginData> { record });
+        BodyFatScaleDB weight;
+        weight.Init();
+    }
+    const auto folder = AppPaths::DataDir();
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    std::vector<std::string> shown;
+    {
+        const WithoutFileRights rights;
+        StartToMainScene();
+        Main* main = Find("Main")->GetComponent<Main>();
+        MessageDialogCtrl* dialog = main->GetMessageDialogCtrl();
+        for (int frame = 0; frame < 600; ++frame) {
+            Frame();
+            if (dialog->Owner().ActiveSelf() && dialog->GetResult() == MessageDialogCtrl::RESULT::NONE
+                && (shown.empty() || shown.back() != dialog->MessageText->GetText())) {
+                shown.push_back(dialog->MessageText->GetText());
+                dialog->PushOKButton();
+            }
+        }
+        EXPECT_EQ(TextOf("StepText"), "1,234");
+    }
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(shown, (std::vector<std::string> { StringManager::GetString("msg_storage_read_only") }))
+        << ::testing::PrintToString(errors);
 }
 
 TEST_F(MainSceneTest, AStoreFaultWaitsForAPagesDialogToClose)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -193,6 +194,27 @@ TEST_F(LocalizationAssetTest, EveryTextSurvivesTheFormatter)
                 EXPECT_NE(formatted.find("8000"), std::string::npos) << row.key << " in " << LOCALIZATION_COLUMNS[c];
             }
         }
+}
+
+TEST_F(LocalizationAssetTest, WordsAsTheirSpeakersWriteThem)
+{
+    ASSERT_NE(sTable, nullptr);
+    const auto column = [](std::string_view name) {
+        return static_cast<size_t>(std::find(LOCALIZATION_COLUMNS.begin(), LOCALIZATION_COLUMNS.end(), name) - LOCALIZATION_COLUMNS.begin());
+    };
+    const size_t french = column("french"), malay = column("malay");
+    const std::regex PRESSURE_WITHOUT_BLOOD("[Tt]ekanan(?! darah)");
+    for (const auto& row : sTable->Rows()) {
+        // French takes the typographic apostrophe.
+        EXPECT_EQ(row.cells[french].find('\''), std::string::npos) << row.key;
+        // Malay keeps "tekanan" for blood pressure; stress is "stres".
+        EXPECT_FALSE(std::regex_search(row.cells[malay], PRESSURE_WITHOUT_BLOOD)) << row.key;
+    }
+    const loc_string* stress = Find("weak");
+    const loc_string* pressure = Find("title_blood_pressure");
+    ASSERT_TRUE(stress && pressure);
+    EXPECT_EQ(stress->cells[malay], "Stres rendah");
+    EXPECT_EQ(pressure->cells[malay], "Tekanan darah");
 }
 
 TEST_F(LocalizationAssetTest, LanguagesReadTheirColumnAndOthersFallBackToEnglish)

@@ -26,7 +26,7 @@ TEST_F(SettingCtrlTest, WithNoBandTheLineSaysDisconnectedWithoutBatteryOrBandBut
     EXPECT_FALSE(Find("BatteryIcon")->ActiveSelf());
     EXPECT_FALSE(Find("DeviceButton")->ActiveSelf());
     EXPECT_EQ(TextOf("VersionText"), "Ver. " + DeploymentSettings::Get().version);
-    EXPECT_EQ(menu->StepAimText->GetText(), "10000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "10,000");
 }
 
 TEST_F(SettingCtrlTest, ConnectedBandShowsItsNameAndBatteryAndOpensTheBandSettings)
@@ -57,7 +57,7 @@ TEST_F(SettingCtrlTest, GoalDialogConfirmedUnchangedStillSavesAndSendsTheProfile
     EXPECT_EQ(Band().Count("WritePersonInfo"), writesBefore + 1);
     ASSERT_TRUE(Band().GetStoredPersonInfo().has_value());
     EXPECT_EQ(Band().GetStoredPersonInfo()->stepAim, 10000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "10000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "10,000");
 }
 
 TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
@@ -72,7 +72,7 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "12000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "12,000");
     EXPECT_EQ(Band().GetStoredPersonInfo()->stepAim, 12000);
 
     // Cancel: back to IDLE, nothing saved or written.
@@ -86,7 +86,7 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
-    EXPECT_EQ(menu->StepAimText->GetText(), "12000");
+    EXPECT_EQ(menu->StepAimText->GetText(), "12,000");
     EXPECT_EQ(Band().Count("WritePersonInfo"), writes);
 }
 
@@ -197,12 +197,15 @@ TEST(GuideLinksTest, PagesInThePhonesLanguageElseEnglishAndWebAddressesAsTheyAre
 {
     const std::filesystem::path assets = AppPaths::AssetDir();
     for (const char* page : { "pairing", "top_screen", "stress_check", "scale" })
-        for (const char* language : { "japanese", "english" })
+        for (const char* language : { "japanese", "english", "chinesesimplified", "chinesetraditional", "korean", "french",
+                 "german", "italian", "spanish", "russian", "indonesian", "vietnamese", "malay", "thai" })
             EXPECT_TRUE(std::filesystem::is_regular_file(assets / "guides" / language / (std::string(page) + ".html")))
                 << language << "/" << page;
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "japanese"),
         UrlOpener::FileUrl(assets / "guides/japanese/pairing.html"));
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "thai"),
+        UrlOpener::FileUrl(assets / "guides/thai/pairing.html"));
+    EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/pairing.html", "klingon"),
         UrlOpener::FileUrl(assets / "guides/english/pairing.html"));
     EXPECT_EQ(GuideLinks::ResolveValue("https://videos.example.com/watch?v=1", "japanese"), "https://videos.example.com/watch?v=1");
     EXPECT_EQ(GuideLinks::ResolveValue("guides/{lang}/absent.html", "japanese"), "");

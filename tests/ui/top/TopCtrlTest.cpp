@@ -153,7 +153,7 @@ TEST_F(TopCtrlTest, SummaryOfAStoredDay)
     EXPECT_EQ(TextOf("HRLatestBpmText"), Format("{0} bpm", rate.back().mRateValue));
     EXPECT_EQ(TextOf("BPLatestmmhgText"), "121/79 mmHg");
     EXPECT_EQ(TextOf("BPLatestText"), StringTable::GetString("latest") + " 08:00");
-    EXPECT_EQ(TextOf("SleepTimeText"), "23:10-06:45");
+    EXPECT_EQ(TextOf("SleepTimeText"), "23:10\u2009\u2013\u200906:45");
     EXPECT_EQ(TextOf("WeightKgText"), "");
     EXPECT_EQ(Find("StepGraphDrawer")->GetComponent<GraphDrawer>()->GetGraphType(), GraphDrawer::GRAPH_TYPE::SPORT);
     EXPECT_EQ(Find("SleepGraphDrawer")->GetComponent<GraphDrawer>()->GetGraphType(), GraphDrawer::GRAPH_TYPE::SLEEP);
@@ -187,7 +187,7 @@ TEST_F(TopCtrlTest, DaySelectorShowsOneMarkerAndTheStoredTotalOfThatDay)
     Click("YesterdayButton");
     EXPECT_EQ(Days().GetSelectedDay(), 1);
     EXPECT_EQ(top->GetSelectedDate(), today.AddDays(-1));
-    EXPECT_EQ(TextOf("StepText"), "1234");
+    EXPECT_EQ(TextOf("StepText"), "1,234");
     EXPECT_FALSE(Find("TodaySelect")->ActiveSelf());
     EXPECT_TRUE(Find("YesterdaySelect")->ActiveSelf());
     EXPECT_FALSE(Find("Day2Select")->ActiveSelf());
@@ -198,7 +198,7 @@ TEST_F(TopCtrlTest, DaySelectorShowsOneMarkerAndTheStoredTotalOfThatDay)
     EXPECT_EQ(top->GetSelectedDate(), today.AddDays(-2));
     EXPECT_EQ(TextOf("StepText"), "0");
     Click("TodayButton");
-    EXPECT_EQ(TextOf("StepText"), "5555");
+    EXPECT_EQ(TextOf("StepText"), "5,555");
     EXPECT_EQ(top->GetNowTotalStep(), 5555);
 }
 
@@ -215,7 +215,7 @@ TEST_F(TopCtrlTest, UpdateInfoRefreshesOnlyWhatTheShownDayUses)
 
     top->UpdateInfo(std::vector<DateTime> { today.AddDays(-1) });
     EXPECT_EQ(TextOf("StepText"), "0") << "yesterday's change refreshes only the night";
-    EXPECT_EQ(TextOf("SleepTimeText"), "23:10-06:45");
+    EXPECT_EQ(TextOf("SleepTimeText"), "23:10\u2009\u2013\u200906:45");
 
     top->UpdateInfo(std::vector<DateTime> { dayBefore, today });
     EXPECT_EQ(TextOf("StepText"), "30");
@@ -247,11 +247,11 @@ TEST_F(TopCtrlTest, LiveStepsEveryFiveSecondsWhileTheBandIsIdleAndTodayIsShown)
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000))
         << static_cast<int>(ctrl->GetState()) << " band " << static_cast<int>(Band().GetState()) << " connects "
         << Band().connects.size() << " select " << Find("DeviceSelectCtrl")->ActiveSelf();
-    EXPECT_EQ(TextOf("DeviceInfoText"), band.name + "：" + band.address);
+    EXPECT_EQ(TextOf("DeviceInfoText"), band.name + StringTable::GetString("label_separator") + band.address);
     EXPECT_FALSE(Find("DeviceConnectButton")->ActiveSelf());
 
     // Wait for an answer, then count reads over 20 s of idle band.
-    ASSERT_TRUE(FramesUntil([this] { return TextOf("StepText") == "4321"; }, 800));
+    ASSERT_TRUE(FramesUntil([this] { return TextOf("StepText") == "4,321"; }, 800));
     EXPECT_EQ(top->GetNowTotalStep(), 4321);
     const int before = Band().stepReads;
     for (int i = 0; i < 200; ++i)

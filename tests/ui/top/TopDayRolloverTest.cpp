@@ -37,7 +37,7 @@ TEST_F(TopDayRolloverTest, TodayBecomesTheNewDayAtMidnightWithoutReopening)
     StoreSteps(DateTime(2024, 5, 21), 12);
     top->UpdateInfo(std::vector<DateTime> { DateTime(2024, 5, 20) });
     top->ReadStepCB(4321, Norvane::ERROR::NONE);
-    EXPECT_EQ(TextOf("StepText"), "4321");
+    EXPECT_EQ(TextOf("StepText"), "4,321");
 
     Frames(30);
     EXPECT_EQ(top->GetNowDate().Date(), DateTime(2024, 5, 20));
@@ -48,7 +48,7 @@ TEST_F(TopDayRolloverTest, TodayBecomesTheNewDayAtMidnightWithoutReopening)
     EXPECT_EQ(TextOf("StepText"), "12");
     Days().PushYesterday();
     Frame();
-    EXPECT_EQ(TextOf("StepText"), "4321");
+    EXPECT_EQ(TextOf("StepText"), "4,321");
 }
 
 TEST_F(TopDayRolloverTest, YesterdayStaysSelectedAndMovesWithTheDay)
@@ -63,7 +63,7 @@ TEST_F(TopDayRolloverTest, YesterdayStaysSelectedAndMovesWithTheDay)
     Clock::SetLocal(DateTime(2024, 5, 21, 0, 1, 0));
     Frame();
     EXPECT_EQ(top->GetSelectedDate(), DateTime(2024, 5, 20));
-    EXPECT_EQ(TextOf("StepText"), "4321");
+    EXPECT_EQ(TextOf("StepText"), "4,321");
 }
 
 TEST_F(TopDayRolloverTest, ADetailPageShowingTodayFollowsOneShowingAnotherDayStays)

@@ -1,4 +1,5 @@
 #include "platform/services/AppLanguage.h"
+#include "platform/display/DisplayFormat.h"
 #include "tests/support/scene/SceneShot.h"
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/StringTable.h"
@@ -30,7 +31,7 @@ TEST_P(TopScreenShotTest, ThreeDaysAfterALoad)
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000));
     Frames(60); // charts grown, a live step read answered
     const std::string lang = GetParam();
-    EXPECT_EQ(TextOf("DeviceInfoText"), band.name + "：" + band.address);
+    EXPECT_EQ(TextOf("DeviceInfoText"), band.name + StringTable::GetString("label_separator") + band.address);
     EXPECT_FALSE(TextOf("HRLatestBpmText").empty());
     EXPECT_FALSE(TextOf("SleepTimeText").empty());
     Shot("top_today_" + lang + ".png");
@@ -38,7 +39,7 @@ TEST_P(TopScreenShotTest, ThreeDaysAfterALoad)
     Click("YesterdayButton");
     Frames(40);
     const std::string yesterdaySteps = TextOf("StepText");
-    EXPECT_EQ(yesterdaySteps, std::to_string(NorvaneDB::GetTotalStep(NorvaneDB::GenHalfHourSportData(DB().GetOriginData(2024, 5, 19)))));
+    EXPECT_EQ(yesterdaySteps, DisplayFormat::Current().Integer(NorvaneDB::GetTotalStep(NorvaneDB::GenHalfHourSportData(DB().GetOriginData(2024, 5, 19)))));
     Shot("top_yesterday_" + lang + ".png");
 
     Click("Day2Button");

@@ -1,0 +1,444 @@
+#include "platform/display/DisplayFormat.h"
+
+#include <unicode/dtitvinf.h>
+#include <unicode/dtptngen.h>
+#include <unicode/listformatter.h>
+#include <unicode/measfmt.h>
+#include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+namespace nv {
+namespace {
+
+namespace num = icu::number;
+
+constexpr int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000;
+
+std::string Utf8(const icu::UnicodeString& s)
+{
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+UDate ToUDate(DateTime value)
+{
+    return static_cast<UDate>((value.Ticks() - UNIX_EPOCH_TICKS) / TimeSpan::TICKS_PER_MILLISECOND);
+}
+
+void Check(UErrorCode status, const char* what)
+{
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("display format: ") + what + ": " + u_errorName(status));
+}
+
+// "en_US.UTF-8" -> "en_US"; a localization column name -> its locale; "C" and "POSIX" -> "".
+std::string IcuLocaleOf(std::string_view systemLocale)
+{
+    std::string code(systemLocale.substr(0, systemLocale.find_first_of(".@")));
+    if (code == "C" || code == "POSIX")
+        return {};
+    const char* column = DisplayFormat::LocaleForColumn(code);
+    if (std::string_view(column) != "en" || code == "english")
+        return column;
+    return code;
+}
+
+enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, SKELETON_COUNT };
+constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE" };
+
+enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER };
+
+} // namespace
+
+struct DisplayFormat::Impl {
+    explicit Impl(std::string_view id)
+        : locale(std::string(id))
+        , icuLocale(locale.c_str())
+        , integer(num::NumberFormatter::withLocale(icuLocale).precision(num::Precision::integer()).roundingMode(UNUM_ROUND_HALFUP))
+    {
+        for (int i = 0; i < 4; ++i)
+            decimals[static_cast<size_t>(i)] = num::NumberFormatter::withLocale(icuLocale).precision(num::Precision::fixedFraction(i)).roundingMode(UNUM_ROUND_HALFUP);
+    }
+
+    num::LocalizedNumberFormatter Unit(const icu::MeasureUnit& unit, num::Precision precision) const
+    {
+        // Half up, as people round and as the fixed formats of files do.
+        return num::NumberFormatter::withLocale(icuLocale).unit(unit).unitWidth(UNUM_UNIT_WIDTH_SHORT).precision(precision).roundingMode(UNUM_ROUND_HALFUP);
+    }
+
+    icu::SimpleDateFormat& Dates(Skeleton s)
+    {
+        auto& slot = dates[s];
+        if (!slot) {
+            UErrorCode status = U_ZERO_ERROR;
+            if (!generator)
+                generator.reset(icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+            Check(status, "pattern generator");
+            const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(SKELETONS[s]), status);
+            slot = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+            Check(status, "date format");
+            // Wall-clock times: shown as they are, in the language's own calendar.
+            slot->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+        }
+        return *slot;
+    }
+
+    std::string FormatDate(Skeleton s, UDate when)
+    {
+        icu::UnicodeString out;
+        Dates(s).format(when, out);
+        return Utf8(out);
+    }
+
+    static std::string Result(const num::LocalizedNumberFormatter& f, double value)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string out;
+        f.formatDouble(value, status).toString(status).toUTF8String(out);
+        Check(status, "number");
+        return out;
+    }
+
+    // Formatted texts are kept: a day's screens ask for the same few values every refresh.
+    template <typename F>
+    const std::string& Cached(uint64_t kind, uint64_t key, F make)
+    {
+        const Key k { kind, key };
+        if (const auto it = cache.find(k); it != cache.end())
+            return it->second;
+        if (cache.size() >= CACHE_LIMIT)
+            cache.clear();
+        return cache.emplace(k, make()).first->second;
+    }
+
+    using Key = std::pair<uint64_t, uint64_t>;
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.second * 0x9E3779B97F4A7C15ull ^ k.first); }
+    };
+
+    static constexpr size_t CACHE_LIMIT = 4096;
+
+    std::string locale;
+    icu::Locale icuLocale;
+    num::LocalizedNumberFormatter integer;
+    std::array<num::LocalizedNumberFormatter, 4> decimals;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator;
+    std::array<std::unique_ptr<icu::SimpleDateFormat>, SKELETON_COUNT> dates;
+    std::unique_ptr<icu::ListFormatter> unitList;
+    std::string rangePattern;
+    std::unordered_map<Key, std::string, KeyHash> cache;
+};
+
+namespace {
+
+std::unique_ptr<DisplayFormat>& CurrentSlot()
+{
+    static std::unique_ptr<DisplayFormat> current;
+    return current;
+}
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+int Digits(int fractionDigits) { return fractionDigits < 0 ? 0 : fractionDigits > 3 ? 3 : fractionDigits; }
+
+} // namespace
+
+DisplayFormat::DisplayFormat(std::string_view locale)
+    : mImpl(std::make_unique<Impl>(locale))
+{
+}
+
+DisplayFormat::~DisplayFormat() = default;
+
+const DisplayFormat& DisplayFormat::Current()
+{
+    auto& slot = CurrentSlot();
+    if (!slot)
+        slot = std::make_unique<DisplayFormat>("en");
+    return *slot;
+}
+
+void DisplayFormat::SetLanguage(std::string_view column)
+{
+    auto& slot = CurrentSlot();
+    const char* locale = LocaleForColumn(column);
+    if (!slot || slot->Locale() != locale)
+        slot = std::make_unique<DisplayFormat>(locale);
+}
+
+const char* DisplayFormat::LocaleForColumn(std::string_view column)
+{
+    struct Entry {
+        const char* column;
+        const char* locale;
+    };
+    static constexpr Entry LOCALES[] = {
+        { "japanese", "ja" }, { "english", "en" }, { "chinesesimplified", "zh_Hans" }, { "chinesetraditional", "zh_Hant" },
+        { "korean", "ko" }, { "french", "fr" }, { "german", "de" }, { "italian", "it" }, { "spanish", "es" },
+        { "russian", "ru" }, { "indonesian", "id" }, { "vietnamese", "vi" }, { "malay", "ms" }, { "thai", "th" },
+    };
+    for (const Entry& e : LOCALES)
+        if (column == e.column)
+            return e.locale;
+    return "en";
+}
+
+WeightUnit DisplayFormat::DefaultWeightUnit(std::string_view systemLocale)
+{
+    const std::string id = IcuLocaleOf(systemLocale);
+    if (id.empty())
+        return WeightUnit::KG;
+    UErrorCode status = U_ZERO_ERROR;
+    // ICU's unit preferences for a person's weight in the locale's region.
+    const auto f = num::NumberFormatter::withLocale(icu::Locale(id.c_str())).unit(icu::MeasureUnit::getKilogram()).usage("person");
+    const auto formatted = f.formatDouble(70, status);
+    const std::string unit = U_SUCCESS(status) ? formatted.getOutputUnit(status).getIdentifier() : "";
+    return unit == "pound" ? WeightUnit::LB : unit == "stone-and-pound" ? WeightUnit::ST_LB : WeightUnit::KG;
+}
+
+HeightUnit DisplayFormat::DefaultHeightUnit(std::string_view systemLocale)
+{
+    const std::string id = IcuLocaleOf(systemLocale);
+    if (id.empty())
+        return HeightUnit::CM;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto f = num::NumberFormatter::withLocale(icu::Locale(id.c_str())).unit(icu::MeasureUnit::getCentimeter()).usage("person-height");
+    const auto formatted = f.formatDouble(170, status);
+    const std::string unit = U_SUCCESS(status) ? formatted.getOutputUnit(status).getIdentifier() : "";
+    return unit == "foot-and-inch" || unit == "inch" ? HeightUnit::FT_IN : HeightUnit::CM;
+}
+
+const std::string& DisplayFormat::Locale() const { return mImpl->locale; }
+
+std::string DisplayFormat::Integer(int64_t value) const
+{
+    return mImpl->Cached(K_INTEGER, static_cast<uint64_t>(value), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string out;
+        mImpl->integer.formatInt(value, status).toString(status).toUTF8String(out);
+        Check(status, "integer");
+        return out;
+    });
+}
+
+std::string DisplayFormat::Decimal(double value, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_DECIMAL | static_cast<uint64_t>(digits) << 8, Bits(value),
+        [&] { return Impl::Result(mImpl->decimals[static_cast<size_t>(digits)], value); });
+}
+
+std::string DisplayFormat::Number(double value, int maxFractionDigits) const
+{
+    const int digits = Digits(maxFractionDigits);
+    return mImpl->Cached(K_NUMBER | static_cast<uint64_t>(digits) << 8, Bits(value), [&] {
+        return Impl::Result(num::NumberFormatter::withLocale(mImpl->icuLocale).precision(num::Precision::maxFraction(digits)).roundingMode(UNUM_ROUND_HALFUP), value);
+    });
+}
+
+std::string DisplayFormat::Percent(double value, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_PERCENT | static_cast<uint64_t>(digits) << 8, Bits(value), [&] {
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPercent(), num::Precision::fixedFraction(digits)), value);
+    });
+}
+
+std::string DisplayFormat::Date(DateTime value) const
+{
+    return mImpl->Cached(K_DATE | DATE << 8, static_cast<uint64_t>(value.Ticks()), [&] { return mImpl->FormatDate(DATE, ToUDate(value)); });
+}
+
+std::string DisplayFormat::DateWithWeekday(DateTime value) const
+{
+    return mImpl->Cached(K_DATE | DATE_WEEKDAY << 8, static_cast<uint64_t>(value.Ticks()),
+        [&] { return mImpl->FormatDate(DATE_WEEKDAY, ToUDate(value)); });
+}
+
+std::string DisplayFormat::MonthDay(DateTime value) const
+{
+    return mImpl->Cached(K_DATE | MONTH_DAY << 8, static_cast<uint64_t>(value.Ticks()),
+        [&] { return mImpl->FormatDate(MONTH_DAY, ToUDate(value)); });
+}
+
+std::string DisplayFormat::MonthDayTime(DateTime value) const
+{
+    return mImpl->Cached(K_DATE | MONTH_DAY_TIME << 8, static_cast<uint64_t>(value.Ticks()),
+        [&] { return mImpl->FormatDate(MONTH_DAY_TIME, ToUDate(value)); });
+}
+
+std::string DisplayFormat::YearMonth(int year, int month) const
+{
+    const DateTime first(year, month, 1);
+    return mImpl->Cached(K_DATE | YEAR_MONTH << 8, static_cast<uint64_t>(first.Ticks()),
+        [&] { return mImpl->FormatDate(YEAR_MONTH, ToUDate(first)); });
+}
+
+std::string DisplayFormat::Time(DateTime value) const { return Time(value.Hour(), value.Minute()); }
+
+std::string DisplayFormat::Time(int hour, int minute) const
+{
+    const uint64_t key = static_cast<uint64_t>(hour) * 60 + static_cast<uint64_t>(minute);
+    return mImpl->Cached(K_DATE | TIME << 8, key, [&] {
+        return mImpl->FormatDate(TIME, static_cast<UDate>((static_cast<int64_t>(hour) * 60 + minute) * 60'000));
+    });
+}
+
+std::string DisplayFormat::TimeRange(DateTime from, DateTime to) const
+{
+    if (mImpl->rangePattern.empty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateIntervalInfo info(mImpl->icuLocale, status);
+        Check(status, "interval info");
+        icu::UnicodeString fallback;
+        info.getFallbackIntervalPattern(fallback);
+        mImpl->rangePattern = Utf8(fallback);
+    }
+    std::string out = mImpl->rangePattern;
+    const std::string a = Time(from);
+    const std::string b = Time(to);
+    if (const size_t at = out.find("{0}"); at != std::string::npos)
+        out.replace(at, 3, a);
+    if (const size_t at = out.find("{1}"); at != std::string::npos)
+        out.replace(at, 3, b);
+    return out;
+}
+
+std::string DisplayFormat::Weekday(DateTime value) const
+{
+    return mImpl->Cached(K_DATE | WEEKDAY << 8, static_cast<uint64_t>(value.Date().Ticks()),
+        [&] { return mImpl->FormatDate(WEEKDAY, ToUDate(value)); });
+}
+
+std::string DisplayFormat::Duration(int minutes) const
+{
+    return mImpl->Cached(K_DURATION, static_cast<uint64_t>(minutes), [&] {
+        const auto minuteText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMinute(), num::Precision::integer()), minutes % 60);
+        if (minutes < 60 && minutes > -60)
+            return minuteText;
+        const auto hourText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getHour(), num::Precision::integer()), minutes / 60);
+        if (minutes % 60 == 0)
+            return hourText;
+        UErrorCode status = U_ZERO_ERROR;
+        if (!mImpl->unitList) {
+            // Joined as the language joins unit amounts in its narrowest list ("7 h 40 min"),
+            // unless that list runs them together where the amounts themselves are spaced.
+            mImpl->unitList.reset(icu::ListFormatter::createInstance(mImpl->icuLocale, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_NARROW, status));
+            Check(status, "list format");
+            const icu::UnicodeString probe[2] = { u"a b", u"c d" };
+            icu::UnicodeString joined;
+            mImpl->unitList->format(probe, 2, joined, status);
+            if (joined == u"a bc d") {
+                mImpl->unitList.reset(icu::ListFormatter::createInstance(mImpl->icuLocale, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_SHORT, status));
+                Check(status, "list format");
+            }
+        }
+        const icu::UnicodeString parts[2] = { icu::UnicodeString::fromUTF8(hourText), icu::UnicodeString::fromUTF8(minuteText) };
+        icu::UnicodeString out;
+        mImpl->unitList->format(parts, 2, out, status);
+        Check(status, "duration");
+        return Utf8(out);
+    });
+}
+
+std::string DisplayFormat::Seconds(int seconds) const
+{
+    return mImpl->Cached(K_SECONDS, static_cast<uint64_t>(seconds),
+        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getSecond(), num::Precision::integer()), seconds); });
+}
+
+std::string DisplayFormat::Kilometres(double km, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_KM | static_cast<uint64_t>(digits) << 8, Bits(km), [&] {
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilometer(), num::Precision::fixedFraction(digits)), km);
+    });
+}
+
+std::string DisplayFormat::Kilocalories(double kcal) const
+{
+    return mImpl->Cached(K_KCAL, Bits(kcal),
+        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilocalorie(), num::Precision::integer()), kcal); });
+}
+
+std::string DisplayFormat::BloodPressure(int high, int low) const
+{
+    // The language's text of "80 mmHg" with "120/80" in place of the number.
+    std::string out = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMillimeterOfMercury(), num::Precision::integer()), low);
+    const std::string lowText = Integer(low);
+    if (const size_t at = out.find(lowText); at != std::string::npos)
+        out.replace(at, lowText.size(), Integer(high) + "/" + lowText);
+    return out;
+}
+
+std::string DisplayFormat::BeatsPerMinute(int bpm) const { return Integer(bpm) + " bpm"; }
+
+std::string DisplayFormat::Weight(double kg, WeightUnit unit, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_WEIGHT | static_cast<uint64_t>(unit) << 8 | static_cast<uint64_t>(digits) << 16, Bits(kg), [&] {
+        switch (unit) {
+        case WeightUnit::LB:
+            return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPound(), num::Precision::fixedFraction(digits)), kg / KG_PER_LB);
+        case WeightUnit::ST_LB: {
+            UErrorCode status = U_ZERO_ERROR;
+            const auto f = mImpl->Unit(icu::MeasureUnit::forIdentifier("stone-and-pound", status), num::Precision::integer());
+            Check(status, "stone-and-pound");
+            return Impl::Result(f, kg / KG_PER_LB / LB_PER_ST);
+        }
+        case WeightUnit::KG:
+            break;
+        }
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilogram(), num::Precision::fixedFraction(digits)), kg);
+    });
+}
+
+std::string DisplayFormat::Height(double cm, HeightUnit unit) const
+{
+    return mImpl->Cached(K_HEIGHT | static_cast<uint64_t>(unit) << 8, Bits(cm), [&] {
+        if (unit == HeightUnit::FT_IN) {
+            UErrorCode status = U_ZERO_ERROR;
+            const auto f = mImpl->Unit(icu::MeasureUnit::forIdentifier("foot-and-inch", status), num::Precision::integer());
+            Check(status, "foot-and-inch");
+            return Impl::Result(f, cm / CM_PER_IN / IN_PER_FT);
+        }
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getCentimeter(), num::Precision::integer()), cm);
+    });
+}
+
+std::string DisplayFormat::UnitName(std::string_view unitIdentifier) const
+{
+    // The unit as it follows an amount, without the amount: CLDR's display names are longer
+    // ("pounds") than what stands beside a number.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::MeasureUnit unit = icu::MeasureUnit::forIdentifier(std::string(unitIdentifier).c_str(), status);
+    Check(status, "unit name");
+    std::string text = Impl::Result(mImpl->Unit(unit, num::Precision::integer()), 5);
+    if (const size_t at = text.find(Integer(5)); at != std::string::npos)
+        text.erase(at, Integer(5).size());
+    const auto trim = [&text](bool front) {
+        for (bool more = true; more && !text.empty();) {
+            more = false;
+            for (std::string_view space : { " ", "\xC2\xA0", "\xE2\x80\xAF" }) {
+                if (front ? text.starts_with(space) : text.ends_with(space)) {
+                    text.erase(front ? 0 : text.size() - space.size(), space.size());
+                    more = true;
+                }
+            }
+        }
+    };
+    trim(true);
+    trim(false);
+    return text;
+}
+
+} // namespace nv
