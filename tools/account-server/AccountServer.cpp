@@ -197,7 +197,10 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     mHttp->new_task_queue = [this] { return mGuard->NewTaskQueue(); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         mGuard->RequestRead(request.remote_addr, request.remote_port);
-        const Reply reply = mService->Handle(request.method, request.path, request.body, request.remote_addr);
+        // A client that has gone by the time its request is read has no address any more; its
+        // sign-ins and sign-ups still count, all such together.
+        const std::string address = request.remote_addr.empty() ? std::string("unknown") : request.remote_addr;
+        const Reply reply = mService->Handle(request.method, request.path, request.body, address);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
