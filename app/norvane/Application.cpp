@@ -38,6 +38,7 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 namespace nv {
 namespace {
@@ -45,6 +46,12 @@ namespace {
 constexpr float HEADLESS_DT = 1.0f / 60.0f;
 // A stall (a debugger, a dragged window) must not turn into one huge step.
 constexpr float MAX_DT = 0.25f;
+// Frames in a row that change nothing before the window loop starts to sleep: a short pause
+// between the changes of a running flow keeps the full rate.
+constexpr int REST_FRAMES = 15;
+// The longest sleep at rest: work that watches the clock by itself (the ten-minute load, a
+// timer summed from frame times) is stepped at least this often.
+constexpr double REST_TICK_SEC = 0.2;
 constexpr Color LETTERBOX = Color::FromRgb(0x202124);
 
 // The application's start-up scene; the development gallery stands in when it is not registered.
@@ -247,7 +254,12 @@ int Application::Run()
             Frame(dt);
             if (mDriver && mDriver->GetState() != ScriptDriver::STATE::RUNNING)
                 break;
-            if (!mOptions.headless)
+            if (mOptions.headless)
+                continue;
+            // Scripts and frame counts step every frame at the frame rate, as they are written.
+            if (!mDriver && !mOptions.frames && AtRest())
+                WaitAtRest();
+            else
                 WaitForNextFrame();
         }
         if (mDriver && mDriver->GetState() == ScriptDriver::STATE::FAILED) {
@@ -290,20 +302,31 @@ void Application::Frame(float dt)
     // their layouts left them (none hidden yet, nothing laid out), so the last picture stays up.
     // The next step starts it, a frame's work of its own, so it is first drawn the frame after.
     const bool loaded = mLoop->Scenes().LoadCount() != loads;
+    mDrewFrame = false;
     if (!loaded && !mStartingScene) {
-        DrawFrame();
-        mRenderer->Present();
+        // A frame that would show what the output shows already is neither drawn nor presented.
+        BuildDrawList();
+        if (!mRenderer->Shows(mDrawList, Style::BACKGROUND, LETTERBOX)) {
+            mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
+            mRenderer->Present();
+            mDrewFrame = true;
+        }
     }
     mStartingScene = loaded;
     mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
         / static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
-void Application::DrawFrame()
+void Application::BuildDrawList()
 {
     mDrawList.Clear();
     DrawContext context { mDrawList, mText.get(), mRenderer->PixelsPerUnit(), mLanguage };
     DrawScenes(mLoop->Scenes(), context);
+}
+
+void Application::DrawFrame()
+{
+    BuildDrawList();
     mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
 }
 
@@ -318,7 +341,35 @@ float Application::RealDeltaTime()
     const Uint64 now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - mLastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     mLastCounter = now;
-    return std::clamp(static_cast<float>(seconds), 0.0f, MAX_DT);
+    // Time slept at rest is real time the objects must see, not a stall.
+    const float limit = MAX_DT + static_cast<float>(std::exchange(mRestSleep, 0.0));
+    return std::clamp(static_cast<float>(seconds), 0.0f, limit);
+}
+
+bool Application::AtRest()
+{
+    const std::optional<double> due = mLoop->NextDue();
+    const bool quiet = !mEventsSeen && !mDrewFrame && !mStartingScene && !(due && *due <= 0);
+    mEventsSeen = false;
+    mRestFrames = quiet ? mRestFrames + 1 : 0;
+    return mRestFrames >= REST_FRAMES;
+}
+
+void Application::WaitAtRest()
+{
+    double sleep = REST_TICK_SEC;
+    if (const std::optional<double> due = mLoop->NextDue())
+        sleep = std::min(sleep, *due / std::max(1e-3f, mLoop->TimeScale()));
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - mFrameStartCounter)
+        / static_cast<double>(SDL_GetPerformanceFrequency());
+    const int ms = static_cast<int>((sleep - spent) * 1000.0);
+    if (ms <= 0)
+        return;
+    const Uint64 before = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0)
+        HandleEvent(event);
+    mRestSleep = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void Application::WaitForNextFrame()
@@ -340,6 +391,7 @@ void Application::PumpEvents()
 
 void Application::HandleEvent(const SDL_Event& event)
 {
+    mEventsSeen = true;
     const auto canvasAt = [this](int x, int y) {
         return mWindow->WindowToCanvas({ static_cast<float>(x), static_cast<float>(y) });
     };

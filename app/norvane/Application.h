@@ -67,6 +67,12 @@ private:
     void UpdateTextInput();
     float RealDeltaTime();
     void WaitForNextFrame();
+    // Whether the window loop may sleep: enough frames in a row drew nothing, took no input
+    // and left nothing due in the next frame.
+    bool AtRest();
+    // Sleeps until input comes, the soonest routine is due or a tick passes.
+    void WaitAtRest();
+    void BuildDrawList();
 
     AppOptions mOptions;
     std::unique_ptr<DataFolderLock> mFolderLock;
@@ -86,6 +92,11 @@ private:
     bool mStartingScene = false; // the last step loaded a scene, this one starts it
     bool mQuit = false;
     bool mTextInputOn = false;
+    bool mDrewFrame = false;    // the last frame drew and presented
+    bool mEventsSeen = false;   // input or a wake-up came since the last rest check
+    int mRestFrames = 0;        // frames in a row that changed nothing
+    double mRestSleep = 0;      // seconds the last rest slept, part of the next frame's time
+    unsigned mWakeEvent = 0;    // SDL event type that other threads push to end a rest
     unsigned long long mLastCounter = 0;
     unsigned long long mFrameStartCounter = 0;
 };

@@ -73,6 +73,8 @@ void DeviceSelectCtrl::Update(float dt)
 {
     if (Util::IsPushAndroidBackButton())
         PushBack(); // the scan below still runs in this frame
+    // The scan's findings are polled every frame while the page is open.
+    KeepLoopAwake();
 
     if (!mNV)
         mNV = Norvane::GetInstance();

@@ -2,6 +2,7 @@
 
 #include "band/Norvane.h"
 #include "platform/CallbackGuard.h"
+#include "ui/screen/BandSettingPage.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
 
@@ -25,7 +26,7 @@ class Toggle;
 // settings, disconnecting (which forgets the band) and erasing the band's data. Every change is
 // written to the band at once through the connection controller, which holds the band for this
 // page from SetupOpen until the page is popped.
-class DeviceSettingCtrl : public ComponentT<DeviceSettingCtrl, ScreenCtrl>, public ConnectsToServices {
+class DeviceSettingCtrl : public ComponentT<DeviceSettingCtrl, ScreenCtrl>, public ConnectsToServices, public BandSettingPage {
 public:
     enum class STATE {
         IDLE = 0,
@@ -58,15 +59,12 @@ public:
     Button* ArmSensitivityButton = nullptr;
     Slider* ArmSensitivitySlider = nullptr;
 
-    // The settings menu's refresh of its band line, called after the band's data was erased.
-    std::function<void()> OnDeviceInfoChanged;
-
     // Before the settings menu opens the page: hold the band ("pause_sync" when a load was
     // cancelled for it). The menu opens the page once IsSetupOpenEnd holds.
-    void SetupOpen();
-    bool IsSetupOpenEnd() const;
+    void SetupOpen() override;
+    bool IsSetupOpenEnd() const override;
     // The menu gave up waiting: the band is let go again, as if the page had been left.
-    void CancelSetupOpen();
+    void CancelSetupOpen() override;
 
     void OpenScreen(bool isFirst) override;
     void CloseScreen(bool isLast) override;
@@ -87,7 +85,7 @@ public:
     void UpdateDeviceInfo();
     // After a connection's reads: this page and the notification page, where open, show what
     // the band holds.
-    void RefreshFromBand();
+    void RefreshFromBand() override;
     void ClearDeviceDataCB(Norvane::ERROR error);
 
     STATE GetState() const { return mState; }

@@ -121,6 +121,21 @@ std::vector<NorvaneDB::StressCheckHistoryData> StressDevCtrl::GenerateHistory(Da
     return checks;
 }
 
+std::vector<NorvaneDB::StressCheckBeat> StressDevCtrl::GenerateBeats(DateTime checkTime)
+{
+    // 90 s of a resting rate that breathes a few beats a minute up and down, seeded by the check.
+    std::mt19937 random(static_cast<unsigned>(checkTime.Ticks() / TimeSpan::TICKS_PER_MINUTE));
+    std::uniform_int_distribution<int> base(62, 78), jitter(-2, 2);
+    const int rest = base(random);
+    std::vector<NorvaneDB::StressCheckBeat> beats;
+    for (float t = 0; t < 90.0f;) {
+        const int bpm = rest + static_cast<int>(std::lround(4 * std::sin(t * 0.5))) + jitter(random);
+        beats.push_back({ t, bpm, 4 });
+        t += 60.0f / static_cast<float>(bpm);
+    }
+    return beats;
+}
+
 void StressDevCtrl::Awake()
 {
     mMain = BindInScene<nv::Main>("Main");
@@ -193,7 +208,7 @@ void StressDevCtrl::FillHistory()
         const bool known = std::any_of(stored.begin(), stored.end(),
             [&](const auto& s) { return s.mDateTime == check.mDateTime && s.mStressValue == check.mStressValue; });
         if (!known) {
-            db->AddStressCheckHistoryData(check.mDateTime, check.mStressValue);
+            db->AddStressCheckHistoryData(check.mDateTime, check.mStressValue, GenerateBeats(check.mDateTime));
             ++added;
         }
     }

@@ -49,6 +49,8 @@ public:
     // Checks every one to three days at varied hours over the `months` months up to `now`
     // (the current month included), never after `now`; the same every run.
     static std::vector<NorvaneDB::StressCheckHistoryData> GenerateHistory(DateTime now, int months);
+    // A made-up measurement's beats for a generated check.
+    static std::vector<NorvaneDB::StressCheckBeat> GenerateBeats(DateTime checkTime);
 
     void ShowPie();
     void LayBoxes();

@@ -63,6 +63,13 @@ FrameLoop& Component::Loop() const
     return Scenes().Loop();
 }
 
+void Component::KeepLoopAwake() const
+{
+    Scene* scene = GetScene();
+    if (scene && scene->Manager())
+        scene->Manager()->Loop().KeepAwake();
+}
+
 std::uint64_t Component::CurrentFrame() const
 {
     Scene* scene = GetScene();
@@ -205,6 +212,19 @@ void Component::ResumeRoutines(std::uint64_t frame, float dt)
     }
     --mRoutineBusy;
     SweepRoutines();
+}
+
+std::optional<double> Component::RoutinesDueIn() const
+{
+    std::optional<double> soonest;
+    for (const RoutineSlot& slot : mRoutines) {
+        if (slot.cancelled)
+            continue;
+        const std::optional<double> due = slot.routine.DueIn();
+        if (due && (!soonest || *due < *soonest))
+            soonest = due;
+    }
+    return soonest;
 }
 
 void Component::ReportRoutineException(const char* what)

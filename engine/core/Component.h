@@ -53,6 +53,8 @@ public:
     // object that is not in a scene.
     FrameLoop& Loop() const;
     SceneManager& Scenes() const;
+    // FrameLoop::KeepAwake on the object's loop; nothing for an object outside one.
+    void KeepLoopAwake() const;
 
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool enabled);
@@ -151,6 +153,8 @@ private:
     };
 
     void ResumeRoutines(std::uint64_t frame, float dt);
+    // The soonest DueIn of the running routines; none without one.
+    std::optional<double> RoutinesDueIn() const;
     void CancelAllRoutinesNow();
     void SweepRoutines();
     void ReportRoutineException(const char* what);

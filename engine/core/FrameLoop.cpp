@@ -67,6 +67,7 @@ void FrameLoop::Step(float dt)
     ++mFrameCount;
     if (!(dt >= 0))
         dt = 0; // a clock that went backwards (or NaN) must not run time backwards
+    mKeepAwake = false;
     mUnscaledDeltaTime = dt;
     mDeltaTime = dt * mTimeScale;
     mTime += mDeltaTime;
@@ -96,6 +97,16 @@ void FrameLoop::Step(float dt)
     for (Component* c : mStepList)
         if (stepping(c) && c->mStarted)
             Guarded("LateUpdate", *c, [&] { c->LateUpdate(mDeltaTime); });
+    mNextDue.reset();
+    for (const Component* c : mStepList) {
+        if (c->mRoutines.empty() || c->mDestroyPending)
+            continue;
+        const std::optional<double> due = c->RoutinesDueIn();
+        if (due && (!mNextDue || *due < *mNextDue))
+            mNextDue = due;
+    }
+    if (mKeepAwake)
+        mNextDue = 0.0;
     mStepList.clear();
 
     RunDestructions();

@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace nv {
@@ -53,6 +54,15 @@ public:
     float TimeScale() const { return mTimeScale; }
     void SetTimeScale(float scale) { mTimeScale = scale; }
 
+    // Seconds of frame time after which the last frame's objects want the next one: 0 when a
+    // routine waits for the next frame or polls a condition, or a component asked for it with
+    // KeepAwake during the frame; what is left of the soonest WaitSeconds; none when nothing
+    // waits, so that a loop at rest may sleep until input comes.
+    std::optional<double> NextDue() const { return mNextDue; }
+    // Called from a step by work that advances frame by frame without changing the picture (a
+    // load from the band, a command queue): the next frame follows at the full rate.
+    void KeepAwake() { mKeepAwake = true; }
+
     // The rate the application's loop aims at (frames per second); the loop itself does not wait.
     int TargetFrameRate() const { return mTargetFrameRate; }
     void SetTargetFrameRate(int fps) { mTargetFrameRate = fps; }
@@ -77,6 +87,8 @@ private:
     float mTimeScale = 1;
     int mTargetFrameRate = 60;
     bool mInStep = false;
+    bool mKeepAwake = false;
+    std::optional<double> mNextDue;
     bool mPaused = false;
     std::vector<GameObject*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;

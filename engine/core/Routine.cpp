@@ -97,6 +97,16 @@ bool Routine::Resume(std::uint64_t frame, float dt)
     return AfterResume(frame);
 }
 
+std::optional<double> Routine::DueIn() const
+{
+    if (Done())
+        return std::nullopt;
+    const Wait& wait = Leaf(&mHandle.promise())->wait;
+    if (wait.kind == Wait::KIND::SECONDS)
+        return wait.remaining > SECONDS_EPSILON ? wait.remaining - SECONDS_EPSILON : 0.0;
+    return 0.0;
+}
+
 void NextFrame::await_suspend(Routine::Handle h) noexcept
 {
     h.promise().wait = {};

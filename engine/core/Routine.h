@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace nv {
@@ -87,6 +88,9 @@ public:
     // if it ended with an exception, that exception is thrown from here.
     bool Begin(std::uint64_t frame);
     bool Resume(std::uint64_t frame, float dt);
+    // Seconds of frame time until the routine wants to be resumed: 0 when it waits for the
+    // next frame or polls a condition, what is left of a WaitSeconds; none once it has ended.
+    std::optional<double> DueIn() const;
 
 private:
     explicit Routine(Handle h) : mHandle(h) { }

@@ -69,14 +69,6 @@ bool MayNotStartLine(char32_t c)
     return (c >= 0x31F0 && c <= 0x31FF);
 }
 
-size_t CodePointCount(std::string_view s)
-{
-    size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 // Characters of a line that could stand on their own: "す。" holds one.
 size_t StandingCount(std::string_view s)
 {
@@ -292,7 +284,7 @@ void LineBreaker::BreakParagraph(std::string_view text, int maxWidth, const Meas
             if (b <= prevStart)
                 break;
             const std::string_view tail = TrimEnd(text.substr(b));
-            if (CodePointCount(text.substr(prevStart, b - prevStart)) <= 2)
+            if (StandingCount(text.substr(prevStart, b - prevStart)) < 2)
                 break;
             if (measure(tail) > maxWidth)
                 break;

@@ -35,6 +35,9 @@ void CachedLayer::LateUpdate(float dt)
     }
     mLast = now;
     mHasLast = true;
+    // The renderer drops the layer only once it has lingered; that takes frames, not a sleep.
+    if (mMovingFrames > 0)
+        KeepLoopAwake();
 }
 
 bool CachedLayer::Moved(Vector2 now) const

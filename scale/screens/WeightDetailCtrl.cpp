@@ -211,6 +211,9 @@ void WeightDetailCtrl::Update(float dt)
     }
 
     const int state = mBodyFatScalePlugins->GetNativePluginsState();
+    // The scale's states are polled every frame while it connects and measures.
+    if (Scale::IsBusyState(state))
+        KeepLoopAwake();
     if (!Scale::IsBusyState(state)) {
         WeightDeviceConnectButtonText->SetText(S("connect"));
         WeightStateInfoText->SetText("");
@@ -247,11 +250,11 @@ void WeightDetailCtrl::StepMeasurement(int state)
         DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, json));
         mBadResultLogged = true;
     }
-    if (result) {
+    if (result)
         mWeightDataSetResult = result;
-        WeightStateInfoText->SetText(progress);
-        dialog.UpdateText(Kg(result->weightsum), progress);
-    }
+    // The progress shows whether or not the scale has a weight to show yet.
+    WeightStateInfoText->SetText(progress);
+    dialog.UpdateText(result ? Kg(result->weightsum) : std::string(), progress);
     if (state != Scale::STATE_COMPLETE)
         return;
     // Taken over even when unreadable, so that the scale can measure again; nothing is stored then.
@@ -259,7 +262,7 @@ void WeightDetailCtrl::StepMeasurement(int state)
     if (result)
         StoreMeasurement(*result);
     else
-        Main->Toast().ShowToast(S("failed_read"));
+        Main->Toast().ShowToast(S("failed_read_scale"));
     if (dialog.GetIsShowDialog())
         dialog.Hide();
     dialog.SetIsStartDialog(false);
@@ -271,7 +274,7 @@ void WeightDetailCtrl::StoreMeasurement(const BodyFatScaleDB::WeightDataSetResul
         mBodyFatScaleDB->StoreToDB({ result });
     } catch (const SqliteException& e) {
         DebugLog::Error(std::string("WeightDetailCtrl : StoreToDB failed: ") + e.what());
-        Main->Toast().ShowToast(S("failed_write"));
+        Main->Toast().ShowToast(S("failed_save_weight"));
     }
     UpdateInfo();
 }

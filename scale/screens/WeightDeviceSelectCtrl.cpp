@@ -73,6 +73,8 @@ void WeightDeviceSelectCtrl::Update(float dt)
     (void)dt;
     if (Util::IsPushAndroidBackButton())
         PushBack(); // the list below is still read in this frame
+    // The scan's findings are polled every frame while the page is open.
+    KeepLoopAwake();
     if (mBodyFatScalePlugins->GetNativePluginsState() != State_FoundDevice)
         return;
     mBodyFatScalePlugins->SetNativePluginsState(BodyFatScalePlugins::STATE_TAKEN_OVER);

@@ -200,6 +200,22 @@ void BodyFatScaleDB::DeleteAllToDB()
         Guarded([](SqliteDatabase& db) { db.ExecuteNonQuery("DELETE FROM WEIGHT_DATA"); });
 }
 
+int64_t BodyFatScaleDB::CountWeights()
+{
+    if (!mDB || !mDB->CanExQuery())
+        return 0;
+    try {
+        return Guarded([](SqliteDatabase& db) {
+            const auto table = db.ExecuteQuery("SELECT COUNT(*) AS N FROM WEIGHT_DATA");
+            return table && !table->Rows.empty() ? table->Rows.front().AsInt64("N").value_or(0) : int64_t { 0 };
+        });
+    } catch (const SqliteException& e) {
+        if (!StoreFaultMonitor::Classify(e))
+            throw;
+        return 0;
+    }
+}
+
 void BodyFatScaleDB::CreateDummyData()
 {
     if (!mDB || !mDB->CanExQuery()) {

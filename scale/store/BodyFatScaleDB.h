@@ -83,6 +83,8 @@ public:
     // ascending by time. Empty when the file fails the read (recorded as a fault).
     std::vector<WeightDataSetResult> GetWeightDataFromDB(int year, int month, int day, int days);
     void DeleteAllToDB();
+    // Measurements stored; 0 without a file or when the read fails (recorded as a fault).
+    int64_t CountWeights();
 
     // Development aids: 29 measurements for now minus 0 to 28 days, from a background thread on
     // a connection of its own; and one measurement at the given time.

@@ -12,8 +12,6 @@
 namespace nv::AccountPage {
 
 namespace {
-    bool sIsFromLogin = true;
-
     std::string Text(const char* key) { return StringTable::GetString(key); }
 
     // The rows shared by both pages after the server's own flags.
@@ -36,9 +34,6 @@ namespace {
         return Text("err_unexpected");
     }
 } // namespace
-
-bool IsFromLogin() { return sIsFromLogin; }
-void SetIsFromLogin(bool tf) { sIsFromLogin = tf; }
 
 bool IsBackButtonShown(MODE mode) { return mode != MODE::INITIAL; }
 bool IsLaterButtonShown(MODE mode) { return mode == MODE::EVERY_DAY; }

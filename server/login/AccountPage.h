@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/net/NetworkMng.h"
+#include "ui/screen/AccountMode.h"
 
 #include <cstdint>
 #include <string>
@@ -9,20 +10,18 @@ namespace nv {
 
 class GameObject;
 class InputField;
-class Main;
-class MessageDialogCtrl;
 
 // What the sign-in and registration pages share: the reason a page was opened, the flag that
 // tells the initial setting page whether to fetch the server's profile, and a few helpers.
 namespace AccountPage {
 
     // Why the page was opened; both pages use it (AccountRegisterCtrl::MODE is this type).
-    enum class MODE { INITIAL = 0, EVERY_DAY = 1, BY_PROFILE = 2 };
+    using MODE = ACCOUNT_MODE;
 
     // Where the pages leave the outcome for the initial setting page: true after a sign-in,
     // false after a registration. Starts true. InitialSettingCtrl reads it (see IsFromLogin there).
-    bool IsFromLogin();
-    void SetIsFromLogin(bool tf);
+    inline bool IsFromLogin() { return AccountFlow::IsFromLogin(); }
+    inline void SetIsFromLogin(bool tf) { AccountFlow::SetIsFromLogin(tf); }
 
     // Back button shown in every mode but INITIAL; later button only in EVERY_DAY.
     bool IsBackButtonShown(MODE mode);

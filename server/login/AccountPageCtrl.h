@@ -20,7 +20,7 @@ class ScrollRect;
 // and the request flow. A request is checked, sent with a progress message, and its outcome
 // shown in one OK message once the server answers; the password is forgotten as soon as the
 // answer is in and whenever the page leaves the front.
-class AccountPageCtrl : public ScreenCtrl, public ConnectsToServices {
+class AccountPageCtrl : public ScreenCtrl, public ConnectsToServices, public TakesAccountMode {
 public:
     using MODE = AccountPage::MODE;
 

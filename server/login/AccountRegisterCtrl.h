@@ -45,7 +45,7 @@ public:
 
     AccountRegisterCtrl();
 
-    void SetMode(MODE mode);
+    void SetMode(MODE mode) override;
     STATE GetState() const { return static_cast<STATE>(mPhase); }
 
     using ScreenCtrl::OpenScreen;

@@ -31,7 +31,7 @@ public:
 
     LoginCtrl();
 
-    void SetMode(MODE mode);
+    void SetMode(MODE mode) override;
     STATE GetState() const { return static_cast<STATE>(mPhase); }
 
     using ScreenCtrl::OpenScreen;

@@ -43,6 +43,10 @@ public:
     NetworkMng::RESULT GetResult() const { return mResult; }
     int GetServerError() const { return mServerError; }
     int64_t GetResponseCode() const { return mResponseCode; }
+    // The newest times the server reported at the start of the last upload, if it answered.
+    const std::optional<RetRecentDate>& GetRetRecentDate() const { return mRetRecentDate; }
+    // The last upload ended with everything the store held on the server.
+    bool IsLastUploadComplete() const { return mLastUploadComplete; }
 
     // The upload body of one batch.
     static AllDataSet BuildAllDataSet(const NetworkMng::CredentialInfo& identity, const std::string& macAddr,
@@ -82,6 +86,7 @@ private:
     NetworkMng::RESULT mResult = NetworkMng::RESULT::NONE;
     int mServerError = 0;
     int64_t mResponseCode = 0;
+    bool mLastUploadComplete = false;
 };
 
 } // namespace nv

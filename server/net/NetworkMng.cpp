@@ -240,6 +240,9 @@ void NetworkMng::FinishAccountRequest(const HttpResponse& response, const std::s
         return;
     }
     const std::shared_ptr<SaveData::Profile> profile = SaveData::GetProfile();
+    // A new credential of the account already stored is no change of account.
+    if (BeforeAccountStored && mState != STATE::CHANGE_PASSWORD)
+        BeforeAccountStored(mailAddr);
     profile->mailAddr = mailAddr;
     if (name)
         profile->name = *name;
@@ -272,6 +275,81 @@ Routine NetworkMng::ProfileRoutine()
         } else {
             mResult = RESULT::ERROR_UNEXPECTED;
         }
+    } else {
+        mResult = EvaluateFailure(response, mServerError);
+    }
+    mState = STATE::IDLE;
+}
+
+void NetworkMng::SignOut()
+{
+    const auto profile = SaveData::GetProfile();
+    if (profile->mailAddr.empty() || profile->credential.empty())
+        return;
+    // Not a request of mState: it runs beside whatever else is under way.
+    StartRoutine(SignOutRoutine(profile->mailAddr, profile->credential));
+}
+
+void NetworkMng::ChangePassword(const std::string& password, const std::string& newPassword)
+{
+    BeginRequest(STATE::CHANGE_PASSWORD);
+    Launch(ChangePasswordRoutine(SaveData::GetProfile()->mailAddr, password, newPassword));
+}
+
+void NetworkMng::DeleteAccount(const std::string& password)
+{
+    BeginRequest(STATE::DELETE_ACCOUNT);
+    Launch(DeleteAccountRoutine(SaveData::GetProfile()->mailAddr, password));
+}
+
+Routine NetworkMng::SignOutRoutine(std::string mailAddr, std::string credential)
+{
+    std::optional<std::string> clientKey;
+    try {
+        clientKey = GetClientKey();
+    } catch (const CipherError&) {
+        DebugLog::Error("The configured client key cannot be decrypted");
+        co_return;
+    }
+    const std::string body = Json::Write(CredentialInfo { *clientKey, mailAddr, credential });
+    HttpRequest request;
+    co_await Exchange(SIGNOUT_URL, body, request);
+    const HttpResponse& response = request.Response();
+    if (IsSuccess(response)) {
+        DebugLog::Log("Sign out Completed!");
+    } else {
+        int ignored = 0;
+        EvaluateFailure(response, ignored);
+        DebugLog::Warning("Sign out not confirmed by the server; the credential is forgotten on the phone");
+    }
+}
+
+Routine NetworkMng::ChangePasswordRoutine(std::string mailAddr, std::string password, std::string newPassword)
+{
+    const auto clientKey = ClientKeyOrEnd();
+    if (!clientKey)
+        co_return;
+    const std::string body = Json::Write(wire::ChangePasswordInfo { *clientKey, mailAddr, password, newPassword });
+    HttpRequest request;
+    co_await Exchange(CHANGE_PASSWORD_URL, body, request);
+    FinishAccountRequest(
+        request.Response(), mailAddr, nullptr, { password, newPassword, *clientKey }, "Change Password Completed!");
+    mState = STATE::IDLE;
+}
+
+Routine NetworkMng::DeleteAccountRoutine(std::string mailAddr, std::string password)
+{
+    const auto clientKey = ClientKeyOrEnd();
+    if (!clientKey)
+        co_return;
+    const std::string body = Json::Write(LoginInfo { *clientKey, mailAddr, password });
+    HttpRequest request;
+    co_await Exchange(DELETE_ACCOUNT_URL, body, request);
+    const HttpResponse& response = request.Response();
+    mResponseCode = response.status;
+    if (IsSuccess(response)) {
+        DebugLog::Log("Delete Account Completed!");
+        mResult = RESULT::SUCCESS;
     } else {
         mResult = EvaluateFailure(response, mServerError);
     }

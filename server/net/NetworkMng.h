@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,15 +17,19 @@
 
 namespace nv {
 
-// The account server client: sign-up, sign-in and the stored profile. The screens start a
-// request and poll GetResult() each frame; each request is a routine that waits for one HTTP
-// request. Also owns the flags of the server's error texts, which the uploader shares.
+// The account server client: sign-up, sign-in, the stored profile, sign-out, the password change
+// and the account's deletion. The screens start a request and poll GetResult() each frame; each
+// request is a routine that waits for one HTTP request. Also owns the flags of the server's error
+// texts, which the uploader shares.
 class NetworkMng : public ComponentT<NetworkMng> {
 public:
     static constexpr double REQUEST_TIMEOUT_SEC = HttpSettings::REQUEST_TIMEOUT_SEC;
     static constexpr const char* REGISTER_URL = wire::SIGNUP_PATH;
     static constexpr const char* LOGIN_URL = wire::SIGNIN_PATH;
     static constexpr const char* PROFILE_URL = wire::STATUS_PATH;
+    static constexpr const char* SIGNOUT_URL = wire::SIGNOUT_PATH;
+    static constexpr const char* CHANGE_PASSWORD_URL = wire::CHANGE_PASSWORD_PATH;
+    static constexpr const char* DELETE_ACCOUNT_URL = wire::DELETE_ACCOUNT_PATH;
 
     enum class RESULT {
         ERROR_NETWORK = -1,
@@ -35,7 +40,7 @@ public:
         SUCCESS = 1,
     };
 
-    enum class STATE { IDLE = 0, REGISTER = 1, LOGIN = 2, GET_PROFILE = 3 };
+    enum class STATE { IDLE = 0, REGISTER = 1, LOGIN = 2, GET_PROFILE = 3, CHANGE_PASSWORD = 4, DELETE_ACCOUNT = 5 };
 
     // Bit flags of the error texts of a 422 answer.
     enum SERVER_ERROR : int {
@@ -72,6 +77,19 @@ public:
     void Login(const std::string& mailAddr, const std::string& password);
     // False, doing nothing, while another request runs.
     bool StartLoadProfile();
+    // Revokes the stored credential on the server, in the background: no result to poll, and a
+    // failure only logged, so that a logout never waits for the server.
+    void SignOut();
+    // A new password for the stored account; on success the fresh credential replaces the
+    // stored one (every other credential of the account is revoked by the server).
+    void ChangePassword(const std::string& password, const std::string& newPassword);
+    // Deletes the stored account and everything the server holds of it; the phone's own data
+    // is the caller's to remove.
+    void DeleteAccount(const std::string& password);
+
+    // Called with the address of a successful sign-up or sign-in just before its identity is
+    // stored, while the phone still holds the data of whoever used it before.
+    std::function<void(const std::string& mailAddr)> BeforeAccountStored;
 
     RESULT GetResult() const { return mResult; }
     int64_t GetResponseCode() const { return mResponseCode; }
@@ -113,6 +131,9 @@ private:
     Routine RegisterRoutine(std::string mailAddr, std::string password, std::string name, std::string macAddr);
     Routine LoginRoutine(std::string mailAddr, std::string password);
     Routine ProfileRoutine();
+    Routine SignOutRoutine(std::string mailAddr, std::string credential);
+    Routine ChangePasswordRoutine(std::string mailAddr, std::string password, std::string newPassword);
+    Routine DeleteAccountRoutine(std::string mailAddr, std::string password);
     // Evaluates a sign-up or sign-in answer; `name` is stored only for sign-up.
     void FinishAccountRequest(const HttpResponse& response, const std::string& mailAddr, const std::string* name,
         std::initializer_list<std::string_view> secrets, const char* completed);

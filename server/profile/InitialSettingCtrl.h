@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/login/AccountPage.h"
+#include "ui/screen/AccountMode.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
 
@@ -35,8 +35,8 @@ public:
     // Whether the next time this page comes to the front it fetches the server's profile. True at
     // process start; the sign-in page sets it true after a sign-in, the registration page false
     // after a registration. The flag itself lives with those pages.
-    static bool IsFromLogin() { return AccountPage::IsFromLogin(); }
-    static void SetIsFromLogin(bool tf) { AccountPage::SetIsFromLogin(tf); }
+    static bool IsFromLogin() { return AccountFlow::IsFromLogin(); }
+    static void SetIsFromLogin(bool tf) { AccountFlow::SetIsFromLogin(tf); }
 
     // The frame, handed over by the scene's root.
     ScreenHost* Main = nullptr;

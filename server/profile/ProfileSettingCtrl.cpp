@@ -4,11 +4,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "platform/Format.h"
+#include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "server/profile/LocalAccountData.h"
 #include "storage/savedata/SaveData.h"
-#include "server/login/LoginCtrl.h"
 #include "server/profile/PageDialogs.h"
 #include "server/profile/ProfileTexts.h"
+#include "ui/screen/AccountMode.h"
+#include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
 
@@ -19,6 +23,8 @@ void ProfileSettingCtrl::Connect(const ScreenServices& services)
     Main = &services.Host();
     NetworkMng = &services.Require<nv::NetworkMng>(*this);
     NorvaneCtrl = services.Find<nv::NorvaneCtrl>();
+    DataUploader = services.Find<nv::DataUploader>();
+    LocalAccountData = services.Find<nv::LocalAccountData>();
 }
 
 void ProfileSettingCtrl::Awake()
@@ -81,6 +87,12 @@ void ProfileSettingCtrl::Update(float dt)
         break;
     case STATE::WAIT_NONAME_MESSAGE_DIALOG:
         StepNoNameMessage();
+        break;
+    case STATE::WAIT_LOGOUT_UPLOAD:
+        StepLogoutUpload();
+        break;
+    case STATE::WAIT_LOGOUT_PROGRESS_HIDDEN:
+        StepLogoutProgressHidden();
         break;
     }
 }
@@ -179,6 +191,47 @@ void ProfileSettingCtrl::StepValueDialog()
         mState = STATE::IDLE;
 }
 
+void ProfileSettingCtrl::StepLogoutUpload()
+{
+    if (DataUploader && !DataUploader->IsUploadingEnd())
+        return;
+    if (MessageDialogCtrl* message = PageDialogs::Message(*Main))
+        message->Hide();
+    mState = STATE::WAIT_LOGOUT_PROGRESS_HIDDEN;
+}
+
+void ProfileSettingCtrl::StepLogoutProgressHidden()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (message && !message->IsAnimEnd())
+        return;
+    ShowLogoutConfirm();
+}
+
+void ProfileSettingCtrl::ShowLogoutConfirm()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (!message) {
+        mState = STATE::IDLE;
+        return;
+    }
+    std::string text = StringTable::GetString("confirm_logout_remove");
+    if (LocalAccountData) {
+        // Everything was sent only when the upload just made ended complete.
+        const bool allUploaded = SaveData::IsSendServer() && DataUploader && DataUploader->IsLastUploadComplete()
+            && DataUploader->GetResult() == NetworkMng::RESULT::SUCCESS;
+        const auto counts = LocalAccountData->NotOnServer(
+            allUploaded, DataUploader ? DataUploader->GetRetRecentDate() : std::nullopt);
+        if (counts.BandRecords() > 0)
+            text += "\n\n" + Format(StringTable::GetString("logout_not_uploaded"), counts.BandRecords());
+        if (counts.stressChecks + counts.weights > 0)
+            text += "\n\n" + Format(StringTable::GetString("logout_phone_only"), counts.stressChecks, counts.weights);
+        // Where the phone's data can be saved elsewhere first, this dialog is the place to offer it.
+    }
+    message->Show(text);
+    mState = STATE::WAIT_LOGOUT_CHECK_DIALOG;
+}
+
 void ProfileSettingCtrl::StepLogoutDialog()
 {
     MessageDialogCtrl* message = PageDialogs::Message(*Main);
@@ -189,21 +242,28 @@ void ProfileSettingCtrl::StepLogoutDialog()
     switch (message->GetResult()) {
     case MessageDialogCtrl::RESULT::NONE:
         return;
-    case MessageDialogCtrl::RESULT::OK: {
-        // Only the account identity goes; the body data stays for the next sign-in.
-        auto profile = SaveData::GetProfile();
-        profile->mailAddr.clear();
-        profile->credential.clear();
-        SaveData::SaveProfile();
-        // A status request still on its way belongs to the account that has just gone.
-        mIsProfLoading = false;
-        UpdateTexts();
+    case MessageDialogCtrl::RESULT::OK:
+        LogOut();
         break;
-    }
     case MessageDialogCtrl::RESULT::CANCEL:
         break;
     }
     mState = STATE::IDLE;
+}
+
+void ProfileSettingCtrl::LogOut()
+{
+    // The server is told in the background; an unreachable server does not keep the phone's
+    // copy of the credential.
+    NetworkMng->SignOut();
+    if (LocalAccountData) {
+        LocalAccountData->RemoveAll();
+    } else {
+        SaveData::ForgetAccount();
+    }
+    // A status request still on its way belongs to the account that has just gone.
+    mIsProfLoading = false;
+    UpdateTexts();
 }
 
 void ProfileSettingCtrl::PushNameEdit()
@@ -256,20 +316,25 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
     if (mState != STATE::IDLE)
         return;
     if (SaveData::GetProfile()->mailAddr.empty()) {
-        if (!LoginCtrl) {
-            if (GameObject* page = detail::FindInSceneOf(Owner(), "LoginCtrl"))
-                LoginCtrl = page->GetComponent<nv::LoginCtrl>();
-        }
-        if (LoginCtrl) {
-            LoginCtrl->SetMode(AccountPage::MODE::BY_PROFILE);
-            Main->Open(LoginCtrl);
+        if (ScreenCtrl* login = Main->Pages().Link(*this, LOGIN_PAGE)) {
+            if (auto* account = dynamic_cast<TakesAccountMode*>(login))
+                account->SetMode(ACCOUNT_MODE::BY_PROFILE);
+            Main->Open(login);
         }
         return;
     }
-    if (MessageDialogCtrl* message = PageDialogs::Message(*Main)) {
-        message->Show(StringTable::GetString("confirm_logout"));
-        mState = STATE::WAIT_LOGOUT_CHECK_DIALOG;
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (!message)
+        return;
+    // What the server lacks goes first when sending is allowed, so that less is lost.
+    if (SaveData::IsSendServer() && DataUploader) {
+        if (DataUploader->IsUploadingEnd())
+            DataUploader->StartUpload();
+        message->ShowMessageOnly(StringTable::GetString("logout_uploading"));
+        mState = STATE::WAIT_LOGOUT_UPLOAD;
+        return;
     }
+    ShowLogoutConfirm();
 }
 
 void ProfileSettingCtrl::PushBack()
@@ -301,7 +366,6 @@ void ProfileSettingCtrl::UpdateTexts()
 
 void ProfileSettingCtrl::RemapReferences(const CloneMap& map)
 {
-    LoginCtrl = map.Map(LoginCtrl);
     LoginLogoutButtonText = map.Map(LoginLogoutButtonText);
     MailAddrText = map.Map(MailAddrText);
     NameText = map.Map(NameText);

@@ -5,7 +5,8 @@
 
 namespace nv {
 
-class LoginCtrl;
+class DataUploader;
+class LocalAccountData;
 class ScreenHost;
 class NetworkMng;
 class NorvaneCtrl;
@@ -32,6 +33,9 @@ public:
         WAIT_WEIGHT_SET_DIALOG = 4,
         WAIT_LOGOUT_CHECK_DIALOG = 5,
         WAIT_NONAME_MESSAGE_DIALOG = 6,
+        // Logout: an upload of what the server lacks runs under a progress message first.
+        WAIT_LOGOUT_UPLOAD = 7,
+        WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
     };
 
     // The frame, handed over by the scene's root.
@@ -39,8 +43,11 @@ public:
     nv::NetworkMng* NetworkMng = nullptr;
     // The band connection controller; null in scenes without the band.
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
-    // The sign-in page, found in the scene by the name "LoginCtrl" when not set.
-    nv::LoginCtrl* LoginCtrl = nullptr;
+    // The uploader (null in scenes without the band) and the account's data on the phone.
+    nv::DataUploader* DataUploader = nullptr;
+    nv::LocalAccountData* LocalAccountData = nullptr;
+    // The sign-in page it opens, by name.
+    static constexpr const char* LOGIN_PAGE = "LoginCtrl";
     Text* LoginLogoutButtonText = nullptr;
     Text* MailAddrText = nullptr;
     Text* NameText = nullptr;
@@ -75,6 +82,11 @@ private:
     void StepBirthdayDialog();
     void StepValueDialog();
     void StepLogoutDialog();
+    void StepLogoutUpload();
+    void StepLogoutProgressHidden();
+    // The confirmation, naming what would be lost with the phone's data.
+    void ShowLogoutConfirm();
+    void LogOut();
     void StepNoNameMessage();
 
     STATE mState = STATE::IDLE;

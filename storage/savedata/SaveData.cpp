@@ -34,6 +34,7 @@ constexpr const char* KEY_PROFILE_EX_STEP_AIM = "PROFILE_EX_STEP_AIM";
 constexpr const char* KEY_SEND_SERVER = "SEND_SERVER";
 constexpr const char* KEY_STRESS_CHECK = "STRESS_CHECK";
 constexpr const char* KEY_DB_VERSION = "KEY_DB_VERSION";
+constexpr const char* KEY_DATA_OWNER = "DATA_OWNER";
 constexpr const char* KEY_WEIGHT_UNIT = "WEIGHT_UNIT";
 constexpr const char* KEY_HEIGHT_UNIT = "HEIGHT_UNIT";
 
@@ -215,6 +216,31 @@ int SaveData::Profile::GetAge() const
     if (birthDayMonth > today.Month())
         return years - 1;
     return today.Day() < birthDayDay ? years - 1 : years;
+}
+
+std::string SaveData::GetDataOwner()
+{
+    if (auto owner = Store().FindString(KEY_DATA_OWNER))
+        return *owner;
+    return GetProfile()->mailAddr;
+}
+
+void SaveData::SetDataOwner(const std::string& mailAddr)
+{
+    Store().SetString(KEY_DATA_OWNER, mailAddr);
+    Store().Save();
+}
+
+void SaveData::ForgetAccount()
+{
+    // In place: every screen holds the same object.
+    *GetProfile() = Profile {};
+    PreferencesStore& store = Store();
+    for (const char* key : { KEY_INITIAL_SETUP_END, KEY_ACCOUNT_CHECK_TIME, KEY_PREV_CONNECT_DEVICE,
+             KEY_PREV_CONNECT_DEVICE_NAME, KEY_SEND_SERVER, KEY_STRESS_CHECK })
+        store.DeleteKey(key);
+    store.SetString(KEY_DATA_OWNER, "");
+    SaveProfile();
 }
 
 void SaveData::Unload()

@@ -78,6 +78,17 @@ public:
     static std::shared_ptr<Profile> GetProfile();
     static void SaveProfile();
 
+    // The account whose data the phone holds: set when an account signs in or registers,
+    // empty when the data was loaded without one or none is held. Absent on a phone that kept
+    // data before this was recorded; GetDataOwner then names the signed-in account, if any.
+    static std::string GetDataOwner();
+    static void SetDataOwner(const std::string& mailAddr);
+    // Forgets everything of the account on the phone but the first-run consent: the profile
+    // (back to its defaults, in the cached object), the account identity, the remembered band,
+    // the user switches, the daily reminder and the finished initial setting. The accepted
+    // privacy policy and the band database's schema version stay. Flushes.
+    static void ForgetAccount();
+
     // Drops the cached profile and closes the preferences store (unsaved values are written),
     // so that the next call reads the current data folder afresh. For tests and for a data
     // folder chosen after start-up.

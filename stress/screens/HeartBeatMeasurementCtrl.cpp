@@ -207,6 +207,9 @@ void HeartBeatMeasurementCtrl::Update(float dt)
         OnBackButtonClicked();
         return;
     }
+    // The band's beats are polled every frame while a measurement starts and runs.
+    if (mState != STATE::IDLE && mState != STATE::WAIT_FOR_LENGTH_DIALOG_RESULT && mState != STATE::SHOWING_PIE_GRAPH)
+        KeepLoopAwake();
     switch (mState) {
     case STATE::IDLE:
     case STATE::SHOWING_PIE_GRAPH:
@@ -524,7 +527,7 @@ std::string HeartBeatMeasurementCtrl::BeatFileText(const std::vector<HeartDataWi
     return text;
 }
 
-std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return AppPaths::DataDir() / BEAT_FILE_NAME; }
+std::filesystem::path HeartBeatMeasurementCtrl::BeatFilePath() { return Quintrel::StressCheck::BeatFilePath(AppPaths::DataDir()); }
 
 void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
 {
@@ -539,6 +542,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
         if (!out) {
             NVLog::E("HeartBeatMeasurementCtrl: cannot write {0}", temporary.string());
             std::filesystem::remove(temporary, ec);
+            ShowToast("failed_save_beats");
             return;
         }
     }
@@ -547,6 +551,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
     if (ec) {
         NVLog::E("HeartBeatMeasurementCtrl: cannot replace {0}: {1}", path.string(), ec.message());
         std::filesystem::remove(temporary, ec);
+        ShowToast("failed_save_beats");
     }
 }
 

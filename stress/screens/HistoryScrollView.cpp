@@ -1,6 +1,7 @@
 #include "stress/screens/HistoryScrollView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "stress/screens/HistoryDataPanel.h"
 #include "ui/localization/ColorSet.h"
 
@@ -39,6 +40,11 @@ void HistoryScrollView::SetData(std::span<const NorvaneDB::StressCheckHistoryDat
         GameObject& row = Instantiate(*BaseRow, parent, "HistoryDataPanel_" + std::to_string(i));
         row.GetRectTransform().SetLocalPosition(Vector3 { origin.x, -h * static_cast<float>(i), origin.z });
         mPanels.push_back(row.GetComponent<HistoryDataPanel>());
+        if (Button* button = row.GetComponent<Button>())
+            button->OnClick = [this, i] {
+                if (OnRowClicked)
+                    OnRowClicked(i);
+            };
     }
     BaseRow->SetActive(false);
     for (size_t i = 0; i < history.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "storage/NorvaneDB.h"
 
@@ -20,6 +22,8 @@ public:
     RectTransform* Content = nullptr;
 
     void SetData(std::span<const NorvaneDB::StressCheckHistoryData> history);
+    // Called with the row's index when a row is tapped.
+    std::function<void(size_t)> OnRowClicked;
     const std::vector<HistoryDataPanel*>& GetPanels() const { return mPanels; }
 
     void Awake() override;

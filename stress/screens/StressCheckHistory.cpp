@@ -2,14 +2,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Polyline.h"
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "storage/NorvaneDB.h"
+#include "stress/analysis/BeatFigures.h"
 #include "stress/screens/HistoryScrollView.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
+
+#include <algorithm>
 
 namespace nv {
 
@@ -36,6 +40,17 @@ void StressCheckHistory::Awake()
     Bind<Button>("DateButtonL")->OnClick = [this] { PushDateLeft(); };
     Bind<Button>("DateButtonR")->OnClick = [this] { PushDateRight(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+    StressCheckDetail = Bind<GameObject>("StressCheckDetail");
+    DetailTitleText = Bind<Text>("DetailTitleText");
+    BeatLine = Bind<Polyline>("BeatLine");
+    NoBeatsText = Bind<GameObject>("NoBeatsText");
+    DetailScoreText = Bind<Text>("DetailScoreText");
+    RmssdText = Bind<Text>("RmssdText");
+    SdnnText = Bind<Text>("SdnnText");
+    MeanHrText = Bind<Text>("MeanHrText");
+    Bind<Button>("DetailBackButton")->OnClick = [this] { CloseDetail(); };
+    ScrollView->OnRowClicked = [this](size_t index) { ShowDetail(index); };
+    StressCheckDetail->SetActive(false);
 }
 
 void StressCheckHistory::OpenScreen()
@@ -44,7 +59,57 @@ void StressCheckHistory::OpenScreen()
     mCurrentYear = now.Year();
     mCurrentMonth = now.Month();
     mOldest = mNorvaneDB->GetOldestStressCheckHistoryDataDateTime();
+    StressCheckDetail->SetActive(false);
     UpdateDateInfo();
+}
+
+bool StressCheckHistory::IsDetailShown() const { return StressCheckDetail->ActiveSelf(); }
+
+void StressCheckHistory::ShowDetail(size_t index)
+{
+    if (index >= mHistory.size())
+        return;
+    const NorvaneDB::StressCheckHistoryData& check = mHistory[index];
+    const DateTime t = check.mDateTime;
+    DetailTitleText->SetText(Format("{0:0000}/{1:00}/{2:00}  {3:00}:{4:00}", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute()));
+    DetailScoreText->SetText(Format("{0:F1}", static_cast<float>(check.mStressValue) / 10.0f));
+    const std::vector<NorvaneDB::StressCheckBeat> beats = mNorvaneDB->GetStressCheckBeats(check.mId);
+    std::vector<double> bpm;
+    bpm.reserve(beats.size());
+    for (const auto& beat : beats)
+        bpm.push_back(beat.mBpm);
+    const auto figures = Quintrel::StressCheck::BeatFigures::FromBpm(bpm);
+    // A check stored before beats were kept, or with a single beat, has no figures.
+    RmssdText->SetText(figures ? Format("{0:F1} ms", figures->RMSSD) : "-");
+    SdnnText->SetText(figures ? Format("{0:F1} ms", figures->SDNN) : "-");
+    MeanHrText->SetText(figures ? Format("{0:F1}bpm", figures->MeanHR) : "-");
+    DrawBeatLine(beats);
+    NoBeatsText->SetActive(beats.empty());
+    StressCheckDetail->SetActive(true);
+}
+
+void StressCheckHistory::CloseDetail() { StressCheckDetail->SetActive(false); }
+
+void StressCheckHistory::DrawBeatLine(const std::vector<NorvaneDB::StressCheckBeat>& beats)
+{
+    std::vector<Vector2> points;
+    const Vector2 size = BeatLine->Owner().GetRectTransform().Size();
+    if (!beats.empty()) {
+        int low = beats.front().mBpm, high = low;
+        float last = 0;
+        for (const auto& beat : beats) {
+            low = std::min(low, beat.mBpm);
+            high = std::max(high, beat.mBpm);
+            last = std::max(last, beat.mTime);
+        }
+        // A margin of 5 bpm above and below keeps a steady line off the card's edges.
+        const float bottom = static_cast<float>(low - 5), span = static_cast<float>(high - low + 10);
+        const float duration = last > 0 ? last : 1;
+        for (const auto& beat : beats)
+            points.push_back({ (beat.mTime / duration - 0.5f) * size.x,
+                ((static_cast<float>(beat.mBpm) - bottom) / span - 0.5f) * size.y });
+    }
+    BeatLine->SetPoints(std::move(points));
 }
 
 void StressCheckHistory::PushDateLeft()
@@ -75,7 +140,11 @@ void StressCheckHistory::PushBack() { Main->CloseCurrentScreen(); }
 void StressCheckHistory::Update(float dt)
 {
     (void)dt;
-    if (Util::IsPushAndroidBackButton())
+    if (!Util::IsPushAndroidBackButton())
+        return;
+    if (IsDetailShown())
+        CloseDetail();
+    else
         PushBack();
 }
 
@@ -86,9 +155,9 @@ void StressCheckHistory::UpdateDateInfo()
     const int shown = MonthIndex(mCurrentYear, mCurrentMonth);
     DateButtonL->SetActive(shown > MonthIndex(mOldest));
     DateButtonR->SetActive(shown < MonthIndex(now));
-    const std::vector<NorvaneDB::StressCheckHistoryData> history = mNorvaneDB->GetStressCheckHistoryData(mCurrentYear, mCurrentMonth);
-    ScrollView->SetData(history);
-    NoDataText->SetActive(history.empty());
+    mHistory = mNorvaneDB->GetStressCheckHistoryData(mCurrentYear, mCurrentMonth);
+    ScrollView->SetData(mHistory);
+    NoDataText->SetActive(mHistory.empty());
 }
 
 } // namespace nv

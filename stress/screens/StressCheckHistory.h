@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "storage/NorvaneDB.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
 
@@ -9,6 +10,7 @@ namespace nv {
 class Button;
 class HistoryScrollView;
 class NorvaneDB;
+class Polyline;
 class ScreenHost;
 class Text;
 
@@ -22,12 +24,26 @@ public:
     GameObject* DateButtonR = nullptr;
     HistoryScrollView* ScrollView = nullptr;
     GameObject* NoDataText = nullptr;
+    // The detail of one check over the list: its beat line, score and heart-rate-variability
+    // figures.
+    GameObject* StressCheckDetail = nullptr;
+    Text* DetailTitleText = nullptr;
+    Polyline* BeatLine = nullptr;
+    GameObject* NoBeatsText = nullptr;
+    Text* DetailScoreText = nullptr;
+    Text* RmssdText = nullptr;
+    Text* SdnnText = nullptr;
+    Text* MeanHrText = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
     void PushDateLeft();
     void PushDateRight();
     void PushBack();
+    // Opens the detail of the shown month's check at `index`; closed by its back button or key.
+    void ShowDetail(size_t index);
+    void CloseDetail();
+    bool IsDetailShown() const;
 
     int GetCurrentYear() const { return mCurrentYear; }
     int GetCurrentMonth() const { return mCurrentMonth; }
@@ -39,11 +55,13 @@ public:
 
 private:
     void UpdateDateInfo();
+    void DrawBeatLine(const std::vector<NorvaneDB::StressCheckBeat>& beats);
 
     NorvaneDB* mNorvaneDB = nullptr;
     int mCurrentYear = 2000;
     int mCurrentMonth = 1;
     DateTime mOldest;
+    std::vector<NorvaneDB::StressCheckHistoryData> mHistory; // of the shown month
 };
 
 } // namespace nv

@@ -290,7 +290,13 @@ TEST_F(NorvaneDBTest, SleepDateTextIsThreeIntegers)
     EXPECT_EQ(NorvaneDB::SleepDateToDateTime("2024-2-29"), DateTime(2024, 2, 29));
     for (const char* bad : { "", "2019", "2019-3", "2019-3-7-1", "2019/3/7", "a-b-c", "2019-3-7x", " 2019-3-7",
              "2019--7", "2019-13-1", "2019-2-30", "0-1-1", "2019-3-", "99999999999-1-1" })
+    {
         EXPECT_THROW(NorvaneDB::SleepDateToDateTime(bad), std::invalid_argument) << bad;
+        const Expected<DateTime> parsed = NorvaneDB::ParseSleepDate(bad);
+        ASSERT_FALSE(parsed) << bad;
+        EXPECT_NE(parsed.Error().message.find("sleep date"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(NorvaneDB::ParseSleepDate("2019-3-7").Value(), DateTime(2019, 3, 7));
 }
 
 TEST_F(NorvaneDBTest, RateSeriesAveragesValidRatesAndEndsAtTheNewestRecord)
@@ -388,6 +394,32 @@ TEST_F(NorvaneDBTest, StressHistoryOfAMonthAndItsOldestCheck)
     EXPECT_EQ(december[2].mDateTime, DateTime(2019, 12, 31, 23, 59, 59));
     EXPECT_EQ(mDB.GetStressCheckHistoryData(2020, 1).size(), 1u);
     EXPECT_EQ(mDB.GetOldestStressCheckHistoryDataDateTime(), DateTime(2019, 11, 30, 23, 59, 59));
+}
+
+TEST_F(NorvaneDBTest, EachStressCheckKeepsItsOwnBeats)
+{
+    using Beat = NorvaneDB::StressCheckBeat;
+    const std::vector<Beat> first { { 0.0f, 72, 4 }, { 0.8333333f, 71, 4 }, { 1.7f, 70, 2 } };
+    std::vector<Beat> second;
+    for (int i = 0; i < 1200; ++i) // more than one insert statement's batch
+        second.push_back({ static_cast<float>(i) * 0.75f, 60 + i % 30, 4 });
+    const int64_t a = mDB.AddStressCheckHistoryData(DateTime(2024, 7, 1, 9, 0, 0), 587, first);
+    const int64_t b = mDB.AddStressCheckHistoryData(DateTime(2024, 7, 1, 9, 5, 0), 612, second);
+    const int64_t c = mDB.AddStressCheckHistoryData(DateTime(2024, 7, 1, 9, 9, 0), 250);
+    EXPECT_GT(a, 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(mDB.GetStressCheckBeats(a), first);
+    EXPECT_EQ(mDB.GetStressCheckBeats(b), second);
+    EXPECT_TRUE(mDB.GetStressCheckBeats(c).empty());
+    const auto month = mDB.GetStressCheckHistoryData(2024, 7);
+    ASSERT_EQ(month.size(), 3u);
+    EXPECT_EQ(month[0].mId, a);
+    EXPECT_EQ(month[1].mId, b);
+    // A float time is stored as the decimal it reads as, not as its binary widening.
+    auto t = mDB.GetDatabase()->ExecuteQuery("SELECT TIME FROM STRESS_CHECK_BEAT WHERE CHECK_ID = ? AND SEQ = 1",
+        { SqlParam(a) });
+    ASSERT_TRUE(t && t->Rows.size() == 1);
+    EXPECT_EQ(t->Rows[0].AsDouble("TIME"), 0.8333333);
 }
 
 TEST_F(NorvaneDBTest, TextForms)

@@ -1,5 +1,7 @@
 #include "storage/NorvaneDB.h"
 
+#include "platform/Format.h"
+#include "storage/DatabaseBackup.h"
 #include "tests/storage/StorageTestSupport.h"
 
 namespace nv {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr const char* LOG_ADD_COLUMNS = "Upgrade DB 0 to 1 Add Column CAL_VALUE, DIS_VALUE";
 constexpr const char* LOG_ADD_STRESS = "Upgrade DB Add STRESS_CHECK_HISTORY";
+constexpr const char* LOG_ADD_BEATS = "Upgrade DB 2 to 3 Add STRESS_CHECK_BEAT";
 
 // Files as earlier versions of the application left them.
 constexpr const char* VERSION_0_FILE = "CREATE TABLE ORIGIN_DATA (DATE_TIME INTEGER NOT NULL PRIMARY KEY, "
@@ -45,6 +48,8 @@ protected:
         EXPECT_TRUE(HasColumn(db, "DIS_VALUE"));
         EXPECT_TRUE(HasObject(db, "STRESS_CHECK_HISTORY"));
         EXPECT_TRUE(HasObject(db, "STRESS_CHECK_HISTORY_INDEX"));
+        EXPECT_TRUE(HasObject(db, "STRESS_CHECK_BEAT"));
+        EXPECT_TRUE(db.HasStressCheckBeats());
         EXPECT_EQ(SaveData::GetDBVersion(), NorvaneDB::DB_VERSION);
         // The upgraded file is usable as a whole.
         db.AddStressCheckHistoryData(DateTime(2024, 7, 1, 9, 0, 0), 500);
@@ -59,7 +64,10 @@ TEST_F(NorvaneDBUpgradeTest, AFreshInstallIsCurrentAtOnceAndRunsNoUpgrade)
     EXPECT_TRUE(db.GetDatabase()->IsFirstCopyed());
     EXPECT_FALSE(Logged(LogLevel::DEBUG, LOG_ADD_COLUMNS));
     EXPECT_FALSE(Logged(LogLevel::DEBUG, LOG_ADD_STRESS));
+    EXPECT_FALSE(Logged(LogLevel::DEBUG, LOG_ADD_BEATS));
     ExpectCurrentSchema(db);
+    // Nothing was upgraded, so nothing needed a backup.
+    EXPECT_TRUE(DatabaseBackup::List(DataDir()).empty());
 
     NorvaneDB again;
     again.Init(nullptr);
@@ -102,7 +110,14 @@ TEST_P(NorvaneDBUpgradeCaseTest, AddsOnlyWhatTheFileLacks)
     EXPECT_FALSE(db.GetDatabase()->IsFirstCopyed());
     EXPECT_EQ(Logged(LogLevel::DEBUG, LOG_ADD_COLUMNS), c.logsColumns);
     EXPECT_TRUE(Logged(LogLevel::DEBUG, LOG_ADD_STRESS));
+    EXPECT_TRUE(Logged(LogLevel::DEBUG, LOG_ADD_BEATS));
     ExpectCurrentSchema(db);
+    // The file as it was found is kept beside it, named after the version it holds.
+    const auto backups = DatabaseBackup::List(DataDir());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].dbName, NorvaneDB::DB_NAME);
+    EXPECT_EQ(backups[0].version, c.storedVersion);
+    EXPECT_EQ(backups[0].name, Format("nv_daily.db.backup-v{0}-20240701-100700", c.storedVersion));
     // The row that was there keeps its values and gets 0 for the new columns.
     const auto day = db.GetOriginData(2024, 7, 1);
     ASSERT_EQ(day.size(), 1u);
@@ -117,6 +132,107 @@ TEST_F(NorvaneDBUpgradeTest, AFailingUpgradeStatementRaisesAndKeepsTheStoredVers
     NorvaneDB db;
     EXPECT_THROW(db.Init(nullptr), SqliteException);
     EXPECT_EQ(SaveData::GetDBVersion(), 0);
+}
+
+TEST_F(NorvaneDBUpgradeTest, AVersion2FileGainsTheBeatTableAndKeepsItsChecks)
+{
+    RawExec(File(), std::string(VERSION_0_FILE) + ADD_CAL + ADD_DIS + ADD_STRESS_TABLE + ADD_STRESS_INDEX
+            + "INSERT INTO STRESS_CHECK_HISTORY (DATE_TIME, STRESS_VALUE) VALUES (1717232400, 587);");
+    SaveData::SetDBVersion(2);
+    NorvaneDB db;
+    ASSERT_NO_THROW(db.Init(nullptr));
+    EXPECT_FALSE(Logged(LogLevel::DEBUG, LOG_ADD_COLUMNS));
+    EXPECT_FALSE(Logged(LogLevel::DEBUG, LOG_ADD_STRESS));
+    EXPECT_TRUE(Logged(LogLevel::DEBUG, LOG_ADD_BEATS));
+    ExpectCurrentSchema(db);
+    const auto checks = db.GetStressCheckHistoryData(2024, 6);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].mStressValue, 587);
+    EXPECT_TRUE(db.GetStressCheckBeats(checks[0].mId).empty());
+    ASSERT_EQ(DatabaseBackup::List(DataDir()).size(), 1u);
+    EXPECT_EQ(DatabaseBackup::List(DataDir())[0].version, 2);
+}
+
+TEST_F(NorvaneDBUpgradeTest, AnUpgradeThatFailsHalfWayIsPutBackAndTheStoreStartsOnTheOldData)
+{
+    // A table squats the index's name: the two columns and the stress table are added before the
+    // index fails, so the file is half upgraded when the failure comes.
+    RawExec(File(), std::string(VERSION_0_FILE) + "CREATE TABLE STRESS_CHECK_HISTORY_INDEX (X INTEGER);");
+    SaveData::SetDBVersion(0);
+    NorvaneDB db;
+    ASSERT_NO_THROW(db.Init(nullptr));
+    EXPECT_TRUE(Logged(LogLevel::DEBUG, LOG_ADD_COLUMNS));
+    EXPECT_EQ(CountLogged("the upgrade from version 0 failed"), 1);
+    EXPECT_TRUE(Logged(LogLevel::ERROR, "was put back from nv_daily.db.backup-v0-20240701-100700"));
+    // Every step was undone: the file is the one found, at the version found.
+    auto columns = db.GetDatabase()->ExecuteQuery("SELECT name FROM pragma_table_info('ORIGIN_DATA')");
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(columns->Rows.size(), 6u);
+    EXPECT_FALSE(HasObject(db, "STRESS_CHECK_HISTORY"));
+    EXPECT_FALSE(db.HasStressCheckBeats());
+    EXPECT_EQ(SaveData::GetDBVersion(), 0);
+    // The store runs on the old data.
+    const auto day = db.GetOriginData(2024, 7, 1);
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].mRateValue, 70);
+    EXPECT_EQ(db.GetLatestOriginDataDateTime(), DateTime(2024, 7, 1));
+}
+
+TEST_F(NorvaneDBUpgradeTest, OnlyTheNewestThreeBackupsOfADatabaseAreKept)
+{
+    auto db = SqliteDatabase::OpenFile(File());
+    db->ExecuteNonQuery("CREATE TABLE T (X INTEGER)");
+    auto other = SqliteDatabase::OpenFile(DataDir() / "body_fat_scale.db");
+    other->ExecuteNonQuery("CREATE TABLE W (X INTEGER)");
+    DatabaseBackup::Make(*other, "body_fat_scale.db", 1);
+    std::vector<std::string> made;
+    for (int i = 0; i < 5; ++i) {
+        db->ExecuteNonQuery(Format("INSERT INTO T VALUES ({0})", i));
+        made.push_back(DatabaseBackup::Make(*db, NorvaneDB::DB_NAME, 3).name);
+        // Two within one second get a counter; the others a second apart.
+        if (i != 1)
+            Clock::Advance(1);
+    }
+    EXPECT_EQ(made[1], "nv_daily.db.backup-v3-20240701-100701");
+    EXPECT_EQ(made[2], "nv_daily.db.backup-v3-20240701-100701-2");
+    const auto kept = DatabaseBackup::List(DataDir());
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[0].name, made[4]);
+    EXPECT_EQ(kept[1].name, made[3]);
+    EXPECT_EQ(kept[2].name, made[2]);
+    EXPECT_EQ(kept[3].dbName, "body_fat_scale.db");
+    // Each is a whole, consistent database of its own: the newest holds all five rows.
+    auto copy = SqliteDatabase::OpenFile(kept[0].path);
+    auto rows = copy->ExecuteQuery("SELECT COUNT(*) AS N FROM T");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->Rows[0].AsInt("N"), 5);
+}
+
+TEST(DatabaseBackupNameTest, OnlyNamesOfTheBackupFormAreBackups)
+{
+    struct Case {
+        const char* name;
+        bool backup;
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "nv_daily.db.backup-v2-20270104-212338", true },
+             { "body_fat_scale.db.backup-v1-20270104-212338-3", true },
+             { "nv_daily.db", false },
+             { "nv_daily.db.corrupt-20270104-212338", false },
+             { ".backup-v2-20270104-212338", false },
+             { "nv_daily.db.backup-v-20270104-212338", false },
+             { "nv_daily.db.backup-v2-20271304-212338", false },
+             { "nv_daily.db.backup-v2-20270104-2123", false },
+             { "nv_daily.db.backup-v2-20270104-212338-", false },
+             { "nv_daily.db.backup-v2-20270104-212338x", false },
+         }) {
+        EXPECT_EQ(DatabaseBackup::ParseName(c.name).has_value(), c.backup) << c.name;
+    }
+    const auto e = DatabaseBackup::ParseName("nv_daily.db.backup-v2-20270104-212338");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->dbName, "nv_daily.db");
+    EXPECT_EQ(e->version, 2);
+    EXPECT_EQ(e->time, DateTime(2027, 1, 4, 21, 23, 38));
 }
 
 } // namespace

@@ -31,6 +31,9 @@ void ToastCtrl::ShowToast(const std::string& message)
 
 void ToastCtrl::Update(float dt)
 {
+    // A shown toast counts its time out while its picture stands still.
+    if (mState != STATE::IDLE)
+        KeepLoopAwake();
     switch (mState) {
     case STATE::IDLE:
         if (mMessages.empty()) {

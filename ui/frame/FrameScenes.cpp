@@ -85,7 +85,7 @@ void RegisterFrameScenes(SceneManager& scenes)
     });
     scenes.Register(MAIN_SCENE_NAME, [](GameObject& root) {
         LayoutLoader::Load(MAIN_SCENE_LAYOUT, root);
-        ConnectScene(root);
+        ConnectScene(root, true);
     });
 }
 

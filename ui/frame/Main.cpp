@@ -5,6 +5,7 @@
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
 #include "server/login/LoginCtrl.h"
+#include "server/profile/LocalAccountData.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
 #include "ui/dialogs/DayDialogCtrl.h"
@@ -15,6 +16,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/http/HttpClient.h"
 #include "scale/store/BodyFatScaleDB.h"
@@ -34,6 +36,7 @@ namespace nv {
 
 Main::Main()
     : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
+    , mLocalAccountData(std::make_unique<LocalAccountData>())
 {
 }
 
@@ -42,6 +45,7 @@ Main::Main(const Main& other)
     : ComponentT<Main>(other)
     , DebugDiableObjects(other.DebugDiableObjects)
     , mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
+    , mLocalAccountData(std::make_unique<LocalAccountData>())
 {
 }
 
@@ -170,7 +174,26 @@ void Main::OpenNext(ScreenCtrl* sc) { mScreenStack->OpenNext(sc); }
 void Main::CloseCurrentScreen() { mScreenStack->Close(); }
 void Main::AddScreen(ScreenCtrl* sc) { mScreenStack->AddScreen(sc); }
 
+void Main::CollectPages(bool complete)
+{
+    if (GameObject* canvas = Owner().Parent())
+        mPages.Collect(*canvas, complete);
+}
+
 void Main::UpdateInfo(std::span<const DateTime> updateTimes) { mTopCtrl->UpdateInfo(updateTimes); }
+
+void Main::UpdateAllDays()
+{
+    if (!mTopCtrl)
+        return;
+    mTopCtrl->ClearLiveStep();
+    // Every day a page may show: the selected one and today back over the years a store holds.
+    std::vector<DateTime> days { mTopCtrl->GetSelectedDate() };
+    const DateTime today = Clock::Today();
+    for (int i = 0; i <= ALL_DAYS; ++i)
+        days.push_back(today.AddDays(-i));
+    UpdateInfo(days);
+}
 
 void Main::UpdateDeviceInfo()
 {
@@ -184,6 +207,7 @@ void Main::RemapReferences(const CloneMap& map)
     (void)map;
     mScreenStack = nullptr;
     mRootScreen = nullptr;
+    mPages = {};
     mTopCtrl = nullptr;
     mSettingCtrl = nullptr;
     mNorvaneCtrl = nullptr;

@@ -14,6 +14,7 @@
 namespace nv {
 
 class BodyFatScaleDB;
+class LocalAccountData;
 class DataUploader;
 class DayDialogCtrl;
 class LoginCtrl;
@@ -52,6 +53,8 @@ public:
     // The band connection controller and the uploader; null in scenes without the band.
     NorvaneCtrl* GetNorvaneCtrl() const { return mNorvaneCtrl; }
     BodyFatScaleDB* GetBodyFatScaleDB() const { return mBodyFatScaleDB.get(); }
+    // The account's data on the phone, wired to the stores by the scene's root.
+    LocalAccountData* GetLocalAccountData() const { return mLocalAccountData.get(); }
     TopCtrl* GetTopCtrl() const { return mTopCtrl; }
     SettingCtrl* GetSettingCtrl() const { return mSettingCtrl; }
     MessageDialogCtrl* GetMessageDialogCtrl() const { return mMessageDialogCtrl; }
@@ -82,6 +85,9 @@ public:
     void OpenNext(ScreenCtrl* sc) override;
     void CloseCurrentScreen() override;
     void AddScreen(ScreenCtrl* sc) override;
+    const PageRegistry& Pages() const override { return mPages; }
+    // The pages beside Main (see ConnectScene); `complete` for the main scene.
+    void CollectPages(bool complete);
     MessageDialogCtrl& MessageDialog() const override { return *mMessageDialogCtrl; }
     TimeDialogCtrl& TimeDialog() const override { return *mTimeDialogCtrl; }
     DayDialogCtrl& DayDialog() const override { return *mDayDialogCtrl; }
@@ -95,6 +101,9 @@ public:
     // From the band connection controller: the dates whose stored data changed, and a change of
     // the band's information.
     void UpdateInfo(std::span<const DateTime> updateTimes);
+    // Refreshes every page as if every day had changed: after the stores were emptied.
+    void UpdateAllDays();
+    static constexpr int ALL_DAYS = 11 * 366;
     void UpdateDeviceInfo();
 
     void Awake() override;
@@ -127,9 +136,11 @@ private:
     PrivacyPolicyCtrl* mInfoTextCtrl = nullptr;
     PrivacyPolicyCtrl* mLicenseTextCtrl = nullptr;
     std::unique_ptr<BodyFatScaleDB> mBodyFatScaleDB;
+    std::unique_ptr<LocalAccountData> mLocalAccountData;
 
     ScreenStack* mScreenStack = nullptr;
     ScreenCtrl* mRootScreen = nullptr;
+    PageRegistry mPages;
     // Texts of store faults not yet shown, in order, each once.
     std::vector<std::string> mPendingFaultTexts;
     int mUpdates = 0;

@@ -6,6 +6,7 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "server/profile/LocalAccountData.h"
 #include "storage/NorvaneDB.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/scene/StringManager.h"
@@ -23,9 +24,10 @@ namespace {
     }
 } // namespace
 
-void ConnectScene(GameObject& sceneRoot)
+void ConnectScene(GameObject& sceneRoot, bool allPages)
 {
     Main& main = *Bind<Main>(sceneRoot, "Main");
+    main.CollectPages(allPages);
     ScreenServices services(main);
     services.Provide(*main.GetBodyFatScaleDB());
     // Scenes of a few pages hold only some of these; a page that needs a missing one says so.
@@ -35,6 +37,17 @@ void ConnectScene(GameObject& sceneRoot)
     if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl"))
         services.Provide(*ctrl->GetNorvaneDB());
     ProvideIfPresent<DataUploader>(services, sceneRoot, "DataUploader");
+    LocalAccountData& local = *main.GetLocalAccountData();
+    local.WeightDB = main.GetBodyFatScaleDB();
+    if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl")) {
+        local.BandCtrl = ctrl;
+        local.BandDB = ctrl->GetNorvaneDB();
+    }
+    local.OnRemoved = [&main] { main.UpdateAllDays(); };
+    services.Provide(local);
+    // Before a new identity is stored, whoever's data the phone holds is dealt with.
+    if (NetworkMng* net = TryBind<NetworkMng>(sceneRoot, "NetworkMng"))
+        net->BeforeAccountStored = [&local](const std::string& mailAddr) { local.PrepareFor(mailAddr); };
     ConnectAll(sceneRoot, services);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/screen/PageRegistry.h"
+
+#include <string_view>
+
 namespace nv {
 
 class DayDialogCtrl;
@@ -11,10 +15,10 @@ class ToastCtrl;
 class ValueDialogCtrl;
 class WeightDialogCtrl;
 
-// What a page may ask of the application frame: navigation on the screen stack, and the shared
-// dialogs and toast. The frame's root (`Main`) implements it and hands it to every page when the
-// scene is built, so pages never depend on the root itself. The dialogs are always there: a scene
-// without one of them fails to load.
+// What a page may ask of the application frame: navigation on the screen stack, the scene's pages
+// by name, and the shared dialogs and toast. The frame's root (`Main`) implements it and hands it
+// to every page when the scene is built, so pages never depend on the root itself. The dialogs are
+// always there: a scene without one of them fails to load.
 class ScreenHost {
 public:
     // Navigation; requests during a slide are dropped.
@@ -23,6 +27,17 @@ public:
     virtual void OpenNext(ScreenCtrl* sc) = 0;
     virtual void CloseCurrentScreen() = 0;
     virtual void AddScreen(ScreenCtrl* sc) = 0;
+
+    // The scene's pages by name. A page opens another by name, never by its type.
+    virtual const PageRegistry& Pages() const = 0;
+    // Opens the page of that name; false, and nothing happens, when the scene has none.
+    bool OpenPage(std::string_view name)
+    {
+        ScreenCtrl* page = Pages().Find(name);
+        if (page)
+            Open(page);
+        return page != nullptr;
+    }
 
     virtual MessageDialogCtrl& MessageDialog() const = 0;
     virtual TimeDialogCtrl& TimeDialog() const = 0;

@@ -1,7 +1,6 @@
 #include "ui/settings/SettingCtrl.h"
 
 #include "connection/ctrl/NorvaneCtrl.h"
-#include "connection/settings/DeviceSettingCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -15,12 +14,14 @@
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/localization/scene/StringManager.h"
+#include "ui/screen/BandSettingPage.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/widgets/BatteryIcon.h"
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace nv {
 
@@ -33,7 +34,10 @@ void SettingCtrl::Connect(const ScreenServices& services)
 void SettingCtrl::Awake()
 {
     RequireConnected(*this, Main, "screen host");
-    DeviceSettingCtrl = BindInScene<nv::DeviceSettingCtrl>("DeviceSettingCtrl");
+    mDevicePage = BindInScene<ScreenCtrl>("DeviceSettingCtrl");
+    DeviceSettingCtrl = dynamic_cast<BandSettingPage*>(mDevicePage);
+    if (!DeviceSettingCtrl)
+        throw std::runtime_error(Owner().LayoutSource() + ": " + Owner().Path() + ": the page DeviceSettingCtrl is no band settings page");
     ProfileSettingCtrl = BindInScene<ScreenCtrl>("ProfileSettingCtrl");
     LicenseInfoCtrl = BindInScene<ScreenCtrl>("LicenseTextCtrl");
     DeviceButton = Bind<Button>("DeviceButton");
@@ -211,7 +215,7 @@ void SettingCtrl::Update(float dt)
 void SettingCtrl::StepWaitDeviceSettingSetupOpen()
 {
     if (DeviceSettingCtrl->IsSetupOpenEnd()) {
-        Main->Open(DeviceSettingCtrl);
+        Main->Open(mDevicePage);
         mState = STATE::IDLE;
         return;
     }

@@ -12,7 +12,7 @@ namespace nv {
 
 class BatteryIcon;
 class Button;
-class DeviceSettingCtrl;
+class BandSettingPage;
 class NorvaneCtrl;
 class ScreenHost;
 class Text;
@@ -32,7 +32,8 @@ public:
     ScreenHost* Main = nullptr;
     nv::NorvaneCtrl* NorvaneCtrl = nullptr;
     // Bound by name.
-    nv::DeviceSettingCtrl* DeviceSettingCtrl = nullptr;
+    // The band settings page, found by name.
+    BandSettingPage* DeviceSettingCtrl = nullptr;
     ScreenCtrl* ProfileSettingCtrl = nullptr;
     // The licence text page ("LicenseTextCtrl" in the scene).
     ScreenCtrl* LicenseInfoCtrl = nullptr;
@@ -82,6 +83,7 @@ private:
     void StepWaitStepAimDialog();
     void StepExporting();
 
+    ScreenCtrl* mDevicePage = nullptr;
     STATE mState = STATE::IDLE;
     std::future<DataExport::Result> mExport;
     std::filesystem::path mExportTarget;

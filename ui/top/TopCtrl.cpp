@@ -15,10 +15,6 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
-#include "server/login/AccountRegisterCtrl.h"
-#include "server/login/LoginCtrl.h"
-#include "server/profile/InitialSettingCtrl.h"
-#include "server/profile/PrivacyPolicyCtrl.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
@@ -26,7 +22,6 @@
 #include "ui/top/TopDaySelect.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace nv {
 namespace {
@@ -39,12 +34,11 @@ namespace {
         return StringTable::GetString("latest") + " " + DisplayFormat::Current().Time(at);
     }
 
-    // A page of the scene by its object's name; null when it is not there.
-    template <class T> T* FindPage(const GameObject& anchor, const char* name)
-    {
-        GameObject* o = detail::FindInSceneOf(anchor, name);
-        return o ? o->GetComponent<T>() : nullptr;
-    }
+    // Every page the top screen opens, checked when the scene is connected.
+    constexpr const char* OPENED_PAGES[] = { TopCtrl::SETTING_PAGE, TopCtrl::SPORT_PAGE, TopCtrl::WEIGHT_PAGE,
+        TopCtrl::RATE_PAGE, TopCtrl::BP_PAGE, TopCtrl::SLEEP_PAGE, TopCtrl::DEVICE_SELECT_PAGE,
+        TopCtrl::PRIVACY_POLICY_PAGE, TopCtrl::INITIAL_SETTING_PAGE, TopCtrl::ACCOUNT_REGISTER_PAGE,
+        TopCtrl::STRESS_CHECK_PAGE, TopCtrl::GUIDE_PAGE };
 
 } // namespace
 
@@ -85,6 +79,8 @@ TopCtrl::FirstRunPlan TopCtrl::PlanFirstRun(bool p, bool s, const std::function<
 void TopCtrl::Connect(const ScreenServices& services)
 {
     Main = &services.Host();
+    for (const char* page : OPENED_PAGES)
+        Main->Pages().Link(*this, page);
     mNorvaneCtrl = services.Find<nv::NorvaneCtrl>();
     mBodyFatScaleDB = &services.Require<BodyFatScaleDB>(*this);
 }
@@ -92,21 +88,6 @@ void TopCtrl::Connect(const ScreenServices& services)
 void TopCtrl::Awake()
 {
     RequireConnected(*this, Main, "screen host");
-    const auto page = [this](const char* name) { return FindPage<ScreenCtrl>(Owner(), name); };
-    SettingCtrl = page("SettingCtrl");
-    SportDetailCtrl = page("SportDetailCtrl");
-    WeightDetailCtrl = page("WeightDetailCtrl");
-    RateDetailCtrl = page("RateDetailCtrl");
-    BpDetailCtrl = page("BpDetailCtrl");
-    SleepDetailCtrl = page("SleepDetailCtrl");
-    DeviceSelectCtrl = page("DeviceSelectCtrl");
-    PrivacyPolicyCtrl = FindPage<nv::PrivacyPolicyCtrl>(Owner(), "PrivacyPolicyCtrl");
-    InitialSettingCtrl = FindPage<nv::InitialSettingCtrl>(Owner(), "InitialSettingCtrl");
-    InfoTextCtrl = FindPage<nv::PrivacyPolicyCtrl>(Owner(), "InfoTextCtrl");
-    AccountRegisterCtrl = FindPage<nv::AccountRegisterCtrl>(Owner(), "AccountRegisterCtrl");
-    LoginCtrl = FindPage<nv::LoginCtrl>(Owner(), "LoginCtrl");
-    HeartBeatMeasurementCtrl = page("HeartBeatMeasurementCtrl");
-    MovieGuideCtrl = page("MovieGuideCtrl");
 
     DeviceInfoText = Bind<Text>("DeviceInfoText");
     DeviceConnectButton = Bind<Button>("DeviceConnectButton");
@@ -156,14 +137,16 @@ ScreenCtrl* TopCtrl::PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accou
 {
     switch (page) {
     case FIRST_RUN_PAGE::PRIVACY_POLICY:
-        return PrivacyPolicyCtrl;
+        return Main->Pages().Find(PRIVACY_POLICY_PAGE);
     case FIRST_RUN_PAGE::INITIAL_SETTING:
-        return InitialSettingCtrl;
-    case FIRST_RUN_PAGE::ACCOUNT_REGISTER:
+        return Main->Pages().Find(INITIAL_SETTING_PAGE);
+    case FIRST_RUN_PAGE::ACCOUNT_REGISTER: {
         // Before the page is stacked, so that it comes to the front with its buttons already right.
-        if (AccountRegisterCtrl)
-            AccountRegisterCtrl->SetMode(accountMode);
-        return AccountRegisterCtrl;
+        ScreenCtrl* page = Main->Pages().Find(ACCOUNT_REGISTER_PAGE);
+        if (auto* account = dynamic_cast<TakesAccountMode*>(page))
+            account->SetMode(accountMode);
+        return page;
+    }
     case FIRST_RUN_PAGE::NONE:
         break;
     }
@@ -173,7 +156,7 @@ ScreenCtrl* TopCtrl::PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accou
 void TopCtrl::Open()
 {
     // Asking for the daily reminder uses it up, so it is asked only when its page can be shown.
-    const bool hasAccountPage = AccountRegisterCtrl != nullptr;
+    const bool hasAccountPage = Main->Pages().Find(ACCOUNT_REGISTER_PAGE) != nullptr;
     const FirstRunPlan plan = PlanFirstRun(SaveData::IsPrivacyPolicyEnd(), SaveData::IsInitialSetupEnd(),
         [] { return SaveData::IsNeedRegisterAccount(); },
         [hasAccountPage] { return hasAccountPage && SaveData::IsNeedEveryDayRegisterAccount(); });
@@ -213,6 +196,14 @@ void TopCtrl::OpenScreen()
     ShindanButtonGo->SetActive(SaveData::IsStressCheck());
 }
 
+template <class F> void TopCtrl::ForOpenDayPages(F f) const
+{
+    for (ScreenCtrl* page : Main->Pages().All())
+        if (page->Owner().ActiveInHierarchy())
+            if (auto* day = dynamic_cast<DayDetailScreen*>(page))
+                f(*day);
+}
+
 void TopCtrl::CheckDayChange()
 {
     const DateTime today = Clock::Today();
@@ -222,10 +213,7 @@ void TopCtrl::CheckDayChange()
     mNowDate = today;
     mNowTotalStep = 0;
     UpdateTop(GetSelectedDate(), false);
-    for (ScreenCtrl* page : { SportDetailCtrl, WeightDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl })
-        if (page && page->Owner().ActiveInHierarchy())
-            if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
-                detail->RollOver(oldToday);
+    ForOpenDayPages([oldToday](DayDetailScreen& page) { page.RollOver(oldToday); });
 }
 
 void TopCtrl::UpdateWeight(DateTime dateTime)
@@ -241,10 +229,9 @@ void TopCtrl::UpdateWeight(DateTime dateTime)
 
 void TopCtrl::DisableAll()
 {
-    for (ScreenCtrl* page : std::initializer_list<ScreenCtrl*> { SportDetailCtrl, RateDetailCtrl, BpDetailCtrl,
-             SleepDetailCtrl, DeviceSelectCtrl, InitialSettingCtrl, PrivacyPolicyCtrl, InfoTextCtrl,
-             HeartBeatMeasurementCtrl, SettingCtrl })
-        if (page)
+    // Every other page waits hidden until it is opened.
+    for (ScreenCtrl* page : Main->Pages().All())
+        if (page != this)
             page->Owner().SetActive(false);
 }
 
@@ -264,10 +251,7 @@ void TopCtrl::UpdateInfo(std::span<const DateTime> updateInfo)
     else if (Contains(updateInfo, d.AddDays(-1)))
         UpdateTop(d, true);
 
-    for (ScreenCtrl* page : { SportDetailCtrl, WeightDetailCtrl, RateDetailCtrl, BpDetailCtrl, SleepDetailCtrl })
-        if (page && page->Owner().ActiveInHierarchy())
-            if (auto* detail = dynamic_cast<DayDetailScreen*>(page))
-                detail->UpdateInfo(updateInfo);
+    ForOpenDayPages([updateInfo](DayDetailScreen& page) { page.UpdateInfo(updateInfo); });
 }
 
 void TopCtrl::ShowStep(int total, bool animate)
@@ -426,10 +410,11 @@ void TopCtrl::UpdateLiveStep(float dt)
         mCallbackGuard.GetToken());
 }
 
-void TopCtrl::OpenDetail(ScreenCtrl* page, DateTime date)
+void TopCtrl::OpenPage(const char* page) { Main->OpenPage(page); }
+
+void TopCtrl::OpenDetail(const char* name, DateTime date)
 {
-    // FIXME: the detail pages come with their own tasks; until a page is in the scene its
-    // button does nothing.
+    ScreenCtrl* page = Main->Pages().Find(name);
     if (!page)
         return;
     Main->Open(page);
@@ -448,33 +433,29 @@ void TopCtrl::PushConnect()
     }
     if (state == NorvaneCtrl::STATE::CANCEL_CONNECTING)
         return;
-    if (DeviceSelectCtrl)
-        Main->Open(DeviceSelectCtrl);
+    OpenPage(DEVICE_SELECT_PAGE);
 }
 
 void TopCtrl::PushQues()
 {
-    if (MovieGuideCtrl)
-        Main->Open(MovieGuideCtrl);
+    OpenPage(GUIDE_PAGE);
 }
 
 void TopCtrl::PushSetting()
 {
-    if (SettingCtrl)
-        Main->Open(SettingCtrl);
+    OpenPage(SETTING_PAGE);
 }
 
-void TopCtrl::PushSport() { OpenDetail(SportDetailCtrl, GetSelectedDate()); }
-void TopCtrl::PushWeight() { OpenDetail(WeightDetailCtrl, GetSelectedDate()); }
-void TopCtrl::PushRate() { OpenDetail(RateDetailCtrl, GetSelectedDate()); }
-void TopCtrl::PushBp() { OpenDetail(BpDetailCtrl, GetSelectedDate()); }
-void TopCtrl::PushSleep() { OpenDetail(SleepDetailCtrl, GetSelectedDate().AddDays(-1)); }
+void TopCtrl::PushSport() { OpenDetail(SPORT_PAGE, GetSelectedDate()); }
+void TopCtrl::PushWeight() { OpenDetail(WEIGHT_PAGE, GetSelectedDate()); }
+void TopCtrl::PushRate() { OpenDetail(RATE_PAGE, GetSelectedDate()); }
+void TopCtrl::PushBp() { OpenDetail(BP_PAGE, GetSelectedDate()); }
+void TopCtrl::PushSleep() { OpenDetail(SLEEP_PAGE, GetSelectedDate().AddDays(-1)); }
 
 void TopCtrl::PushStressCheck()
 {
     DebugLog::Log("PushStressCheck");
-    if (HeartBeatMeasurementCtrl)
-        Main->Open(HeartBeatMeasurementCtrl);
+    OpenPage(STRESS_CHECK_PAGE);
 }
 
 void TopCtrl::PushDay() { UpdateTop(GetSelectedDate(), false); }

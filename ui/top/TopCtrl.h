@@ -3,7 +3,7 @@
 #include "band/Norvane.h"
 #include "platform/CallbackGuard.h"
 #include "platform/DateTime.h"
-#include "server/login/AccountPage.h"
+#include "ui/screen/AccountMode.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
 
@@ -14,16 +14,12 @@
 
 namespace nv {
 
-class AccountRegisterCtrl;
 class Button;
 class GraphDrawer;
-class InitialSettingCtrl;
-class LoginCtrl;
 class BodyFatScaleDB;
 class ScreenHost;
 class NorvaneCtrl;
 class NorvaneDB;
-class PrivacyPolicyCtrl;
 class RingGraphDrawer;
 class Text;
 class TopDaySelect;
@@ -40,7 +36,7 @@ public:
     // The pages that may lie above the summary at start, in the order they are stacked.
     enum class FIRST_RUN_PAGE { NONE = 0, PRIVACY_POLICY = 1, INITIAL_SETTING = 2, ACCOUNT_REGISTER = 3 };
     // The account registration page's modes (only INITIAL and EVERY_DAY are planned here).
-    using ACCOUNT_MODE = AccountPage::MODE;
+    using ACCOUNT_MODE = nv::ACCOUNT_MODE;
     struct FirstRunPlan {
         // Added beneath with AddScreen, in order; the account page in `accountMode`.
         std::vector<FIRST_RUN_PAGE> added;
@@ -56,24 +52,21 @@ public:
 
     // The frame, handed over by the scene's root.
     ScreenHost* Main = nullptr;
-    // Other pages, found by their controllers' names; a page that is not in the scene is null
-    // and its button does nothing. At start a first-run page that is not in the scene is left
-    // out, and the topmost one that is comes to the front (scenes of a few pages).
-    ScreenCtrl* SettingCtrl = nullptr;
-    ScreenCtrl* SportDetailCtrl = nullptr;
-    ScreenCtrl* WeightDetailCtrl = nullptr;
-    ScreenCtrl* RateDetailCtrl = nullptr;
-    ScreenCtrl* BpDetailCtrl = nullptr;
-    ScreenCtrl* SleepDetailCtrl = nullptr;
-    ScreenCtrl* DeviceSelectCtrl = nullptr;
-    nv::PrivacyPolicyCtrl* PrivacyPolicyCtrl = nullptr;
-    nv::InitialSettingCtrl* InitialSettingCtrl = nullptr;
-    // A second fixed-text page, the information page.
-    nv::PrivacyPolicyCtrl* InfoTextCtrl = nullptr;
-    nv::AccountRegisterCtrl* AccountRegisterCtrl = nullptr;
-    nv::LoginCtrl* LoginCtrl = nullptr; // not opened from here
-    ScreenCtrl* HeartBeatMeasurementCtrl = nullptr;
-    ScreenCtrl* MovieGuideCtrl = nullptr;
+    // The pages it opens, by their controllers' names; the main scene must have them all. In a
+    // scene of a few pages a missing one is not opened, and at start a missing first-run page is
+    // left out, the topmost present one coming to the front.
+    static constexpr const char* SETTING_PAGE = "SettingCtrl";
+    static constexpr const char* SPORT_PAGE = "SportDetailCtrl";
+    static constexpr const char* WEIGHT_PAGE = "WeightDetailCtrl";
+    static constexpr const char* RATE_PAGE = "RateDetailCtrl";
+    static constexpr const char* BP_PAGE = "BpDetailCtrl";
+    static constexpr const char* SLEEP_PAGE = "SleepDetailCtrl";
+    static constexpr const char* DEVICE_SELECT_PAGE = "DeviceSelectCtrl";
+    static constexpr const char* PRIVACY_POLICY_PAGE = "PrivacyPolicyCtrl";
+    static constexpr const char* INITIAL_SETTING_PAGE = "InitialSettingCtrl";
+    static constexpr const char* ACCOUNT_REGISTER_PAGE = "AccountRegisterCtrl";
+    static constexpr const char* STRESS_CHECK_PAGE = "HeartBeatMeasurementCtrl";
+    static constexpr const char* GUIDE_PAGE = "MovieGuideCtrl";
 
     // Header.
     Text* DeviceInfoText = nullptr;
@@ -118,6 +111,8 @@ public:
     // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.
     static DateTime SelectedDate(DateTime nowDate, int selectedDay);
     void ReadStepCB(int step, Norvane::ERROR error);
+    // Drops the band's live count of today's steps (its band was forgotten).
+    void ClearLiveStep() { mNowTotalStep = 0; }
 
     void PushConnect();
     void PushQues();
@@ -154,7 +149,10 @@ private:
     nv::NorvaneCtrl* Ctrl() const { return mNorvaneCtrl; }
     void UpdateHeader();
     void UpdateLiveStep(float dt);
-    void OpenDetail(ScreenCtrl* page, DateTime date);
+    void OpenDetail(const char* page, DateTime date);
+    void OpenPage(const char* page);
+    // Every day page of the scene that is open (DayDetailScreen).
+    template <class F> void ForOpenDayPages(F f) const;
     void ShowStep(int total, bool animate);
 
     // Handed over by the scene's root; development scenes of the account pages have no band.

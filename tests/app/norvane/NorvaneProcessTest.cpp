@@ -343,5 +343,26 @@ TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
     EXPECT_EQ(shown.status, 0) << shown.output;
 }
 
+// At rest the window's loop sleeps until input comes or something is due: over four quiet
+// seconds on the top screen it steps far fewer frames than its 60 a second (240).
+TEST_F(NorvaneProcessTest, AWindowAtRestSleepsInsteadOfSteppingFrames)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+#ifdef __SANITIZE_ADDRESS__
+    const std::string env = "env ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    const std::string env;
+#endif
+    PrepareSetUpFolder(dir / "data");
+    // SDL ends the loop on SIGTERM as on a closed window, and the figures are printed.
+    const Outcome o = Norvane("--frame-stats",
+        env + "xvfb-run -a -s '-screen 0 1280x1024x24' timeout --preserve-status -s TERM 4 ");
+    ASSERT_EQ(o.status, 0) << o.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.output, m, std::regex("frame-stats: ([0-9]+) frames"))) << o.output;
+    EXPECT_LT(std::stoi(m[1].str()), 120) << o.output;
+}
+
 } // namespace
 

@@ -5,7 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Polyline.h"
+#include "engine/ui/Text.h"
+#include "platform/Format.h"
+#include "stress/analysis/BeatFigures.h"
+#include "stress/screens/HistoryDataPanel.h"
 #include "storage/NorvaneDB.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
 #include "stress/screens/HistoryScrollView.h"
@@ -232,6 +237,50 @@ TEST_F(StressDevSceneTest, HistoryOfGeneratedMonthsIsStoredOnceAndOpened)
     dev->FillHistory();
     Frames(10);
     EXPECT_EQ(StoredChecks(2025, 9, 6), stored);
+}
+
+TEST_F(StressDevSceneTest, AHistoryRowOpensItsChecksBeatsAndFigures)
+{
+    dev->FillHistory();
+    Frames(60);
+    db->AddStressCheckHistoryData(DateTime(2026, 2, 10, 7, 59), 500); // stored without beats
+    history->OpenScreen();
+    const auto checks = db->GetStressCheckHistoryData(2026, 2);
+    ASSERT_EQ(history->ScrollView->GetPanels().size(), checks.size());
+    ASSERT_GE(checks.size(), 2u);
+
+    history->ScrollView->GetPanels()[0]->Owner().GetComponent<Button>()->OnClick();
+    Frames(2);
+    ASSERT_TRUE(history->IsDetailShown());
+    const auto beats = db->GetStressCheckBeats(checks[0].mId);
+    ASSERT_GT(beats.size(), 60u);
+    std::vector<double> bpm;
+    for (const auto& b : beats)
+        bpm.push_back(b.mBpm);
+    const auto figures = Quintrel::StressCheck::BeatFigures::FromBpm(bpm);
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(history->RmssdText->GetText(), Format("{0:F1} ms", figures->RMSSD));
+    EXPECT_EQ(history->SdnnText->GetText(), Format("{0:F1} ms", figures->SDNN));
+    EXPECT_EQ(history->MeanHrText->GetText(), Format("{0:F1}bpm", figures->MeanHR));
+    EXPECT_EQ(history->DetailScoreText->GetText(), Format("{0:F1}", static_cast<float>(checks[0].mStressValue) / 10.0f));
+    EXPECT_FALSE(history->NoBeatsText->ActiveSelf());
+    // One point a beat, all inside the graph.
+    const auto& points = history->BeatLine->GetPoints();
+    ASSERT_EQ(points.size(), beats.size());
+    const Vector2 size = history->BeatLine->Owner().GetRectTransform().Size();
+    for (const Vector2& p : points) {
+        EXPECT_LE(std::abs(p.x), size.x / 2 + 0.01f);
+        EXPECT_LE(std::abs(p.y), size.y / 2 + 0.01f);
+    }
+
+    // The back key closes the detail, not the history.
+    history->CloseDetail();
+    history->ScrollView->GetPanels().back()->Owner().GetComponent<Button>()->OnClick();
+    Frames(2);
+    EXPECT_TRUE(history->IsDetailShown());
+    EXPECT_TRUE(history->NoBeatsText->ActiveSelf());
+    EXPECT_EQ(history->RmssdText->GetText(), "-");
+    EXPECT_TRUE(history->BeatLine->GetPoints().empty());
 }
 
 } // namespace

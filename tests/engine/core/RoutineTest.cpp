@@ -52,6 +52,62 @@ namespace {
         EXPECT_EQ(host->RunningRoutineCount(), 0u);
     }
 
+    // What a loop at rest may sleep for: nothing, the rest of the soonest WaitSeconds, or no
+    // time at all while a routine waits for the next frame, polls, or a step asks to stay awake.
+    TEST_F(RoutineTest, NextDueTellsHowLongTheLoopMaySleep)
+    {
+        struct Awake : ComponentT<Awake> {
+            bool keep = false;
+            void Update(float) override
+            {
+                if (keep)
+                    KeepLoopAwake();
+            }
+        };
+        Awake* awake = nullptr;
+        Load([&](GameObject& root) {
+            host = &root.AddChild("Host").AddComponent<Host>();
+            awake = &root.AddChild("Awake").AddComponent<Awake>();
+        });
+        loop.Step(0.1f);
+        EXPECT_EQ(loop.NextDue(), std::nullopt);
+
+        bool ready = false;
+        const RoutineId slow = host->StartRoutine([]() -> Routine { co_await WaitSeconds { 2.0f }; }());
+        host->StartRoutine([]() -> Routine { co_await WaitSeconds { 5.0f }; }());
+        loop.Step(0.5f);
+        ASSERT_TRUE(loop.NextDue());
+        EXPECT_NEAR(*loop.NextDue(), 1.5, 1e-3);
+
+        const RoutineId polling = host->StartRoutine([](bool* flag) -> Routine { co_await WaitUntil { [flag] { return *flag; } }; }(&ready));
+        loop.Step(0.1f);
+        EXPECT_EQ(loop.NextDue(), 0.0);
+        ready = true;
+        loop.Step(0.1f);
+        EXPECT_FALSE(host->IsRoutineRunning(polling));
+        EXPECT_NEAR(loop.NextDue().value_or(-1), 1.3, 1e-3);
+
+        const RoutineId everyFrame = host->StartRoutine([]() -> Routine {
+            for (;;)
+                co_await NextFrame {};
+        }());
+        loop.Step(0.1f);
+        EXPECT_EQ(loop.NextDue(), 0.0);
+        host->StopRoutine(everyFrame);
+        loop.Step(0.1f);
+        EXPECT_NEAR(loop.NextDue().value_or(-1), 1.1, 1e-3);
+
+        awake->keep = true;
+        loop.Step(0.1f);
+        EXPECT_EQ(loop.NextDue(), 0.0);
+        awake->keep = false;
+        loop.Step(1.0f);
+        EXPECT_FALSE(host->IsRoutineRunning(slow));
+        EXPECT_NEAR(loop.NextDue().value_or(-1), 3.0, 1e-3);
+        loop.Step(10.0f);
+        EXPECT_EQ(loop.NextDue(), std::nullopt);
+    }
+
     TEST_F(RoutineTest, StartedDuringAFrameResumesInTheNextOne)
     {
         struct Starter : ComponentT<Starter> {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 
 namespace nv {
@@ -49,6 +50,46 @@ TEST(OffscreenRendererTest, CanvasScalesToOutput)
     EXPECT_FLOAT_EQ(renderer.PixelsPerUnit(), 0.5f);
     EXPECT_EQ(renderer.CanvasToPixels({ 1080, 1920 }), (Vector2 { 540, 960 }));
     EXPECT_EQ(renderer.PixelsToCanvas({ 270, 480 }), (Vector2 { 540, 960 }));
+}
+
+// A loop at rest neither draws nor presents a frame the output already shows.
+TEST(OffscreenRendererTest, ShowsTellsWhetherTheOutputAlreadyHoldsTheList)
+{
+    OffscreenRenderer renderer(540, 960);
+    const auto texture = SolidTexture(0, 255, 0, 255);
+    const auto build = [&](Rect r, Color c) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, Color::White());
+        AddQuad(list, r, c);
+        AddQuad(list, { 10, 10, 100, 100 }, Color::White(), texture);
+        return list;
+    };
+    const DrawList first = build({ 100, 200, 400, 400 }, RED);
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black())) << "nothing drawn yet";
+    renderer.Draw(first, Color::White(), Color::Black());
+    EXPECT_TRUE(renderer.Shows(build({ 100, 200, 400, 400 }, RED), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(build({ 100, 201, 400, 400 }, RED), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(build({ 100, 200, 400, 400 }, BLUE), Color::White(), Color::Black()));
+    EXPECT_FALSE(renderer.Shows(first, Color::Black(), Color::Black()));
+    DrawList longer = build({ 100, 200, 400, 400 }, RED);
+    AddQuad(longer, { 0, 0, 1, 1 }, RED);
+    EXPECT_FALSE(renderer.Shows(longer, Color::White(), Color::Black()));
+
+    // New pixels in the same texture.
+    texture->MarkChanged();
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black()));
+    renderer.Draw(first, Color::White(), Color::Black());
+    EXPECT_TRUE(renderer.Shows(first, Color::White(), Color::Black()));
+
+    // A window drawn over, or a cached layer that may be drawn differently from the same list.
+    renderer.Invalidate();
+    EXPECT_FALSE(renderer.Shows(first, Color::White(), Color::Black()));
+    DrawList layered;
+    layered.BeginLayer(&layered, { 0, 0 });
+    AddQuad(layered, { 100, 200, 400, 400 }, RED);
+    layered.EndLayer();
+    renderer.Draw(layered, Color::White(), Color::Black());
+    EXPECT_FALSE(renderer.Shows(layered, Color::White(), Color::Black()));
 }
 
 TEST(OffscreenRendererTest, FilledRectangleCoversItsPixelsOnly)
@@ -319,6 +360,38 @@ TEST(OffscreenRendererTest, OnlyTheChangedPartIsRedrawn)
     renderer.Draw(DrawList {}, Color::White());
     ExpectColor(renderer.PixelAt(150, 200), Color::White());
     ExpectColor(renderer.PixelAt(350, 650), Color::White());
+}
+
+// Changes in three separate cards redraw three areas, each drawn exactly as a whole frame
+// would draw it, translucent overlaps included.
+TEST(OffscreenRendererTest, SeparateChangesRedrawSeparateAreas)
+{
+    const auto frame = [](float grow) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, { 0.9f, 0.95f, 1, 1 });
+        for (int card = 0; card < 3; ++card) {
+            const float top = 100 + 600 * static_cast<float>(card);
+            AddQuad(list, { 60, top, 960, 400 }, Color::White());
+            AddQuad(list, { 100, top + 300 - grow * (card + 1), 80, grow * (card + 1) }, RED.WithAlpha(0.6f));
+            AddQuad(list, { 90, top + 250, 900, 40 }, BLUE.WithAlpha(0.3f)); // over the bar
+        }
+        return list;
+    };
+    OffscreenRenderer renderer(540, 960);
+    renderer.Draw(frame(40), Color::White());
+    renderer.Draw(frame(70), Color::White());
+    EXPECT_EQ(renderer.PartialFrames(), 1u);
+    ASSERT_EQ(renderer.LastDrawn().size(), 3u);
+    float drawn = 0;
+    for (const Rect& r : renderer.LastDrawn())
+        drawn += r.width * r.height;
+    EXPECT_LT(drawn, 0.05f * 540 * 960);
+
+    OffscreenRenderer whole(540, 960);
+    whole.Draw(frame(70), Color::White());
+    const SdlSurfacePtr a = renderer.ReadFrame(), b = whole.ReadFrame();
+    ASSERT_EQ(a->pitch, b->pitch);
+    EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h), 0);
 }
 
 TEST(OffscreenRendererTest, SavesThePictureAsPng)

@@ -25,6 +25,29 @@ struct BreakCase {
 
 class LineBreakerTest : public testing::TestWithParam<BreakCase> { };
 
+TEST(LineBreakerSplitTest, SaysWhenAWordWasCut)
+{
+    struct SplitCase {
+        const char* language;
+        const char* text;
+        int width;
+        bool split;
+    };
+    const SplitCase cases[] = {
+        { "malay", "Kemudian", 50, true }, // the Later button's word, too wide at this size
+        { "malay", "Kemudian", 80, false },
+        { "malay", "Sila cuba lagi", 50, false },
+        { "japanese", "ログイン", 30, true },
+        { "japanese", "ログイン", 40, false },
+        { "english", "a b\nabcdefgh", 40, true }, // in any paragraph
+    };
+    for (const SplitCase& c : cases) {
+        bool split = !c.split;
+        LineBreaker(c.language).Break(c.text, c.width, TenPerCharacter, &split);
+        EXPECT_EQ(split, c.split) << c.language << " " << c.text << " at " << c.width;
+    }
+}
+
 TEST_P(LineBreakerTest, BreaksWhereTheLanguageAllows)
 {
     const BreakCase& c = GetParam();
@@ -38,9 +61,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineBreakerTest,
         BreakCase { "latin_at_spaces", "english", "hello world again", 110, { "hello world", "again" } },
         BreakCase { "spaces_dropped_at_break", "english", "aaa   bbb", 50, { "aaa", "bbb" } },
         BreakCase { "long_word_cut", "english", "abcdefghij xy", 40, { "abcd", "efgh", "ij", "xy" } },
+        // Japanese as it is set: a katakana word wraps whole, no line starts with the prolonged
+        // sound mark even where a word is cut, and "す。" does not stand alone.
+        BreakCase { "katakana_word_whole", "japanese", "ログインしてください", 50, { "ログインし", "てください" } },
+        BreakCase { "no_line_starts_with_prolonged_mark", "japanese", "コーヒーを飲みます", 30, { "コー", "ヒーを", "飲み", "ます" } },
+        BreakCase { "last_line_not_one_character", "japanese", "データを読み込みます。", 90, { "データを読み込み", "ます。" } },
         BreakCase { "explicit_breaks", "english", "one\ntwo\r\n\nthree", 0, { "one", "two", "", "three" } },
         BreakCase { "explicit_and_wrap", "english", "aa bb\ncc dd", 30, { "aa", "bb", "cc", "dd" } },
-        BreakCase { "japanese_any_char", "japanese", "あいうえおかきくけこ", 30, { "あいう", "えおか", "きくけ", "こ" } },
+        BreakCase { "japanese_any_char", "japanese", "あいうえおかきくけこ", 30, { "あいう", "えおか", "きく", "けこ" } },
         // A full stop never starts a line: the character before it moves down with it.
         BreakCase { "japanese_kinsoku", "japanese", "あい。うえ", 20, { "あ", "い。", "うえ" } },
         BreakCase { "chinese_any_char", "chinesesimplified", "简体中文测试", 40, { "简体中文", "测试" } },

@@ -371,23 +371,27 @@ TEST_F(ProfilePagesTest, ProfilePageEditsGoToTheBandAndTheInitialSettingsDoNot)
     EXPECT_TRUE(SaveData::GetProfile()->isMan); // changed twice
 }
 
-TEST_F(ProfilePagesTest, LogoutEmptiesOnlyTheAccountIdentity)
+TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConsent)
 {
     auto profile = SaveData::GetProfile();
     profile->company = "Norvane";
     profile->height = 181;
     profile->stepAim = 12000;
     SaveData::SaveProfile();
+    SaveData::SetStressCheck(true);
     Open(mProfilePage);
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("logout"));
 
+    // Cancelling changes nothing.
     mProfilePage->PushLoginLogoutButton();
     Frames(10);
-    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_logout"));
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_logout_remove"));
     mMessage->PushCancelButton();
     Frames(12);
     EXPECT_EQ(profile->mailAddr, "taro@example.com");
+    EXPECT_EQ(profile->height, 181);
+    EXPECT_TRUE(SaveData::IsStressCheck());
 
     mProfilePage->PushLoginLogoutButton();
     Frames(10);
@@ -396,14 +400,21 @@ TEST_F(ProfilePagesTest, LogoutEmptiesOnlyTheAccountIdentity)
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::IDLE);
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
     EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "");
+    EXPECT_EQ(mProfilePage->NameText->GetText(), "");
     SaveData::Unload();
     profile = SaveData::GetProfile();
+    // The whole profile goes back to a new user's; only the accepted policy stays.
+    const SaveData::Profile fresh;
     EXPECT_EQ(profile->mailAddr, "");
     EXPECT_EQ(profile->credential, "");
-    EXPECT_EQ(profile->name, "Taro");
-    EXPECT_EQ(profile->height, 181);
-    EXPECT_EQ(profile->stepAim, 12000);
-    EXPECT_EQ(profile->birthDayYear, 1950);
+    EXPECT_EQ(profile->name, "");
+    EXPECT_EQ(profile->company, "");
+    EXPECT_EQ(profile->height, fresh.height);
+    EXPECT_EQ(profile->stepAim, fresh.stepAim);
+    EXPECT_EQ(profile->birthDayYear, fresh.birthDayYear);
+    EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
+    EXPECT_FALSE(SaveData::IsInitialSetupEnd());
+    EXPECT_FALSE(SaveData::IsStressCheck());
 
     // Without an account the button leads to the sign-in page.
     mProfilePage->PushLoginLogoutButton();
@@ -567,7 +578,7 @@ TEST_F(ProfileScriptTest, LogoutFromTheProfilePage)
 {
     RunScript(std::filesystem::path(NV_PROFILE_TEST_DIR) / "profile_logout.script");
     EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
-    EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
+    EXPECT_EQ(SaveData::GetProfile()->name, "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/DrawTraversal.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawContext.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/localization/ColorSet.h"
@@ -23,17 +24,40 @@ namespace {
         return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
     }
 
-    // A single line's block holds the font's spacing above and below, which a box of the font's
-    // size leaves out; the glyphs stay within the box's height.
-    Rect Ink(const LabelFit::Drawn& d)
-    {
-        if (d.block.height > d.oneLine)
-            return d.block;
-        const float y = std::max(d.block.y, d.box.y), yMax = std::min(d.block.yMax(), d.box.yMax());
-        return { d.block.x, y, d.block.width, std::max(0.0f, yMax - y) };
-    }
-
 } // namespace
+
+// A single line's block holds the font's spacing above and below, which a box of the font's
+// size leaves out; the glyphs stay within the box's height.
+Rect LabelFit::Ink(const LabelFit::Drawn& d)
+{
+    if (d.block.height > d.oneLine)
+        return d.block;
+    const float y = std::max(d.block.y, d.box.y), yMax = std::min(d.block.yMax(), d.box.yMax());
+    return { d.block.x, y, d.block.width, std::max(0.0f, yMax - y) };
+}
+
+void LabelFit::ExpectInsideCircle(const GameObject& under, Vector2 centre, float radius) const
+{
+    constexpr float SLACK = 3;
+    for (const Drawn& d : Labels(under)) {
+        const Rect ink = Ink(d);
+        for (const Vector2 corner : { Vector2 { ink.x, ink.y }, Vector2 { ink.xMax(), ink.y }, Vector2 { ink.x, ink.yMax() },
+                 Vector2 { ink.xMax(), ink.yMax() } }) {
+            const float dist = std::hypot(corner.x - centre.x, corner.y - centre.y);
+            EXPECT_LE(dist, radius + SLACK) << d.path << " \"" << d.text << "\" runs over the ring";
+        }
+    }
+}
+
+void LabelFit::ExpectClearOf(const GameObject& under, const std::vector<Vector2>& points) const
+{
+    for (const Drawn& d : Labels(under)) {
+        const Rect ink = Ink(d);
+        for (const Vector2 p : points)
+            EXPECT_FALSE(p.x > ink.x && p.x < ink.xMax() && p.y > ink.y && p.y < ink.yMax())
+                << d.path << " \"" << d.text << "\" covers the chart's corner at " << p.x << ", " << p.y;
+    }
+}
 
 void LabelFit::Draw(SceneManager& scenes, const std::string& language)
 {
@@ -148,10 +172,50 @@ void LabelFit::ExpectFitAndNoOverlap(SceneManager& scenes, const std::string& la
     const auto labels = Labels(under);
     EXPECT_GE(labels.size(), atLeast) << under.Path();
     constexpr float SLACK = 3; // units: rounding to whole output pixels
+    constexpr float SMALL_BUTTON = 200; // units: an icon button, not a row or a card
     for (const Drawn& d : labels) {
         EXPECT_LE(d.block.width, d.box.width + SLACK) << d.path << " \"" << d.text << "\" is too wide";
         // One line may be taller than a box of the font's size; a second line may not.
         EXPECT_LE(d.block.height, std::max(d.box.height, d.oneLine) + SLACK) << d.path << " \"" << d.text << "\" is too tall";
+    }
+    // A word is never cut where the language separates words: the label shrinks first.
+    DrawList scratch;
+    DrawContext context { scratch, &text, renderer.PixelsPerUnit(), language };
+    for (Text* label : under.GetComponentsInChildren<Text>()) {
+        if (!label->Enabled() || label->GetText().empty() || label->GetRenderedSize().x <= 0 || label->GetFit() == Text::FIT::NONE)
+            continue;
+        const TextRequest request = label->MakeFittedRequest(text, context, 1.0f);
+        EXPECT_FALSE(text.SplitsWord(request)) << label->Owner().Path() << " \"" << label->GetText() << "\" is cut inside a word at "
+                                               << request.pixelSize << " px";
+    }
+    // Nor does a label run into a small button beside it (a header's back or information
+    // button): buttons that hold the label, or that the label holds, are its own.
+    for (Button* button : under.GetComponentsInChildren<Button>()) {
+        const GameObject& b = button->Owner();
+        if (!b.ActiveInHierarchy())
+            continue;
+        const RectTransform& brt = b.GetRectTransform();
+        const Rect area = WorldRect(brt, brt.GetRect());
+        if (area.width > SMALL_BUTTON || area.height > SMALL_BUTTON)
+            continue;
+        for (Text* label : under.GetComponentsInChildren<Text>()) {
+            if (!label->Enabled() || label->GetText().empty() || label->GetRenderedSize().x <= 0)
+                continue;
+            bool related = false;
+            for (const GameObject* o = &label->Owner(); o && !related; o = o->Parent())
+                related = o == &b;
+            for (const GameObject* o = &b; o && !related; o = o->Parent())
+                related = o == &label->Owner();
+            if (related)
+                continue;
+            const auto drawn = std::find_if(labels.begin(), labels.end(), [&](const Drawn& d) { return d.path == label->Owner().Path(); });
+            if (drawn == labels.end())
+                continue;
+            const Rect ink = Ink(*drawn);
+            const float dx = std::min(ink.xMax(), area.xMax()) - std::max(ink.x, area.x);
+            const float dy = std::min(ink.yMax(), area.yMax()) - std::max(ink.y, area.y);
+            EXPECT_FALSE(dx > SLACK && dy > SLACK) << drawn->path << " \"" << drawn->text << "\" runs into the button " << b.Path();
+        }
     }
     for (size_t i = 0; i < labels.size(); ++i)
         for (size_t j = i + 1; j < labels.size(); ++j) {

@@ -35,6 +35,12 @@ public:
     // Draws twice: sizes that follow a label's text settle after one drawn frame.
     void Draw(SceneManager& scenes, const std::string& language);
     std::vector<Drawn> Labels(const GameObject& under) const;
+    // Where a label's glyphs are, world: its block, cut to its box's height for one line.
+    static Rect Ink(const Drawn& d);
+    // Expects the glyphs of every label under `under` to stay inside a circle (a ring's hole).
+    void ExpectInsideCircle(const GameObject& under, Vector2 centre, float radius) const;
+    // Expects no label under `under` to cover any of `points` (a chart's corners), world.
+    void ExpectClearOf(const GameObject& under, const std::vector<Vector2>& points) const;
     // The lines a label takes as drawn in a language, at the window's scale.
     int Lines(const Text& label, const std::string& language);
     // Draws, then expects every label under `under` to fit and none to overlap another; at

@@ -6,6 +6,8 @@
 #include "storage/savedata/SaveData.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
 #include "stress/screens/PieGraphController.h"
+#include "scale/screens/WeightDetailCtrl.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "tests/support/scene/LabelFit.h"
 #include "tests/support/scene/SceneTest.h"
 #include "tests/ui/frame/FrameTestSupport.h"
@@ -17,13 +19,16 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/frame/FrameScenes.h"
+#include "stress/screens/StressCheckHistory.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/LocalizationTable.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace nv {
 namespace {
@@ -139,6 +144,8 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_permission_noti"));
     ExpectDialog(main->GetMessageDialogCtrl(), 1);
+    main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_storage_read_only"));
+    ExpectDialog(main->GetMessageDialogCtrl(), 1);
     main->GetTimeDialogCtrl()->Show(S("time_detect_start"), 22, 30);
     ExpectDialog(main->GetTimeDialogCtrl(), 3);
     main->GetDayDialogCtrl()->Show(S("birthday"), 1990, 3, 31);
@@ -151,7 +158,7 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     main->GetWeightDialogCtrl()->UpdateText("62.4kg", S("weight_measuring"));
     ExpectDialog(main->GetWeightDialogCtrl(), 2);
 
-    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure" }) {
+    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure", "failed_read_scale" }) {
         main->GetToastCtrl()->ShowToast(S(key));
         Frames(40); // faded in
         Expect("ToastCtrl", 1);
@@ -163,6 +170,13 @@ TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
 {
     OpenPage("HeartBeatMeasurementCtrl");
     Expect("HeartBeatMeasurementCtrl", 2);
+    // A page title is one line beside its buttons.
+    const auto oneLine = [this](const char* path) {
+        const GameObject* title = Find(path);
+        ASSERT_NE(title, nullptr) << path;
+        EXPECT_EQ(fit.Lines(*title->GetComponent<Text>(), Language()), 1) << path << " \"" << title->GetComponent<Text>()->GetText() << '"';
+    };
+    oneLine("HeartBeatMeasurementCtrl/Header_NVC_TOP_BG2/CaptionText");
     auto* page = Find("HeartBeatMeasurementCtrl")->GetComponent<HeartBeatMeasurementCtrl>();
     auto* pie = Find("pieGraphController")->GetComponent<PieGraphController>();
     page->ShowPie({});
@@ -172,10 +186,58 @@ TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
     NorvaneDB& db = *main->GetNorvaneDB();
     db.AddStressCheckHistoryData(DateTime(2024, 5, 1, 7, 5, 0), 587);
     db.AddStressCheckHistoryData(DateTime(2024, 5, 12, 21, 40, 0), 1000);
-    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250);
+    std::vector<NorvaneDB::StressCheckBeat> beats;
+    for (int i = 0; i < 100; ++i)
+        beats.push_back({ static_cast<float>(i) * 0.85f, 66 + (i * 5) % 9, 4 });
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250, beats);
     Click("HistoryButton");
     Frames(20);
     Expect("StressCheckHistory", 6);
+    oneLine("StressCheckHistory/Header_NVC_TOP_BG2/CaptionText");
+    Find("StressCheckHistory")->GetComponent<StressCheckHistory>()->ShowDetail(2);
+    Frames(5);
+    Expect("StressCheckDetail", 9);
+}
+
+TEST_P(ScreenLabelFitTest, SettingsMenu)
+{
+    OpenPage("SettingCtrl");
+    Expect("SettingCtrl", 10);
+}
+
+TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)
+{
+    OpenPage("WeightDetailCtrl");
+    auto* page = Find("WeightDetailCtrl")->GetComponent<WeightDetailCtrl>();
+    BodyFatScaleDB::WeightDataSetResult w;
+    w.strDateTime = "2024-05-20 09:00:00";
+    w.weightsum = 62.4f;
+    w.BMI = 21.6f;
+    w.fatRate = 22.5f;
+    w.muscle = 44.8f;
+    w.boneMass = 4.1f;
+    w.moisture = 55.3f;
+    w.BMR = 1321;
+    w.proteinRate = 17.2f;
+    w.visceralFat = 7;
+    w.subcutaneousFat = 18.4f;
+    w.physicalAge = 38;
+    w.newAdc = 512;
+    page->SetWeightDataForUI(w);
+    Frames(5);
+    // The chart's labels take the colour of their rank, which is not held to the contrast rule.
+    fit.ExpectFitAndNoOverlap(loop.Scenes(), Language(), *Find("WeightDetailCtrl"), 12);
+    fit.Save("label-fit/" + Language() + "-weight.png");
+    // The chart's labels sit beside its corners, not on them.
+    const GameObject& chart = *Find("RadarChartPolygonUGUIBg1");
+    const RectTransform& rt = chart.GetRectTransform();
+    const Rect r = rt.GetRect();
+    std::vector<Vector2> corners;
+    for (int i = 0; i < 5; ++i) {
+        const float angle = static_cast<float>((90.0 - 72.0 * i) * 3.14159265358979 / 180.0);
+        corners.push_back(rt.LocalToWorld({ r.x + r.width / 2 * (1 + std::cos(angle)), r.y + r.height / 2 * (1 + std::sin(angle)) }));
+    }
+    fit.ExpectClearOf(*Find("RadarCard_NVC_TOP_BG0"), corners);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(LOCALIZATION_COLUMNS),

@@ -47,7 +47,10 @@ const std::vector<std::string> MESSAGE_KEYS = {
 
 // The keys that callers format with one argument; no other text may carry a placeholder.
 const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_other", "pwd_length_confirm",
-    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count", "msg_export_done", "msg_export_failed" };
+    "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count",
+    "msg_export_done", "msg_export_failed", "logout_not_uploaded", "profile_value_missing" };
+// Texts formatted with two arguments.
+const std::set<std::string> TWO_ARGUMENT_KEYS = { "logout_phone_only" };
 
 class LocalizationAssetTest : public ::testing::Test {
 protected:
@@ -174,7 +177,9 @@ TEST_F(LocalizationAssetTest, PlaceholdersAgreeAcrossLanguages)
 {
     ASSERT_NE(sTable, nullptr);
     for (const auto& row : sTable->Rows()) {
-        const auto expected = FORMAT_KEYS.contains(row.key) ? std::set<std::string> { "0" } : std::set<std::string> {};
+        const auto expected = TWO_ARGUMENT_KEYS.contains(row.key) ? std::set<std::string> { "0", "1" }
+            : FORMAT_KEYS.contains(row.key)                        ? std::set<std::string> { "0" }
+                                                                   : std::set<std::string> {};
         for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c)
             EXPECT_EQ(Placeholders(row.cells[c]), expected) << row.key << " in " << LOCALIZATION_COLUMNS[c];
     }

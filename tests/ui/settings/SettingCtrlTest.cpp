@@ -3,19 +3,40 @@
 #include "engine/ui/Button.h"
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
+#include "tests/support/TempDataDir.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/settings/GuideLinks.h"
 #include "ui/settings/MovieGuideCtrl.h"
 #include "ui/top/TopCtrl.h"
+#include "scale/store/BodyFatScaleDB.h"
+#include "server/profile/ProfileTexts.h"
 #include "ui/widgets/ValueFlickInput.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace nv {
 namespace {
 
-class SettingCtrlTest : public test::SettingsFixture { };
+class SettingCtrlTest : public test::SettingsFixture {
+protected:
+    // The export runs beside the frames for as long as the disk takes: frames are stepped until
+    // it has ended, within a bound of real time.
+    bool FramesUntilExported()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (menu->GetState() == SettingCtrl::STATE::EXPORTING && std::chrono::steady_clock::now() < limit) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(2);
+        return menu->GetState() == SettingCtrl::STATE::IDLE;
+    }
+};
 
 TEST_F(SettingCtrlTest, WithNoBandTheLineSaysDisconnectedWithoutBatteryOrBandButton)
 {
@@ -135,6 +156,32 @@ TEST_F(SettingCtrlTest, BackWhileTheBandCannotBeSparedCancelsTheWaitAndSaysWhy)
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
 }
 
+TEST_F(SettingCtrlTest, ExportMyDataWritesTheFilesAndSaysWhere)
+{
+    StartScene();
+    OpenMenu();
+    const test::TempDataDir folder;
+    const std::filesystem::path target = folder / "exported";
+    menu->ExportTarget = target;
+    ASSERT_TRUE(Click("ExportButton"));
+    ASSERT_TRUE(FramesUntilExported());
+    EXPECT_EQ(menu->GetLastExport(), target);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(target))
+        ++files;
+    EXPECT_EQ(files, 7u);
+    const std::string toast = "toast - " + Format(StringManager::GetString("msg_export_done"), target.string());
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(toast) != std::string::npos; }));
+
+    // The same place again: nothing is overwritten, and a dialog says why.
+    ASSERT_TRUE(Click("ExportButton"));
+    ASSERT_TRUE(FramesUntilExported());
+    Frames(30);
+    EXPECT_TRUE(Find("MessageDialogCtrl")->ActiveSelf());
+    EXPECT_NE(TextOf("MessageDialogCtrl/Dialog/MessageText").find("not an empty folder"), std::string::npos)
+        << TextOf("MessageDialogCtrl/Dialog/MessageText");
+}
+
 TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
 {
     StartConnected();
@@ -147,6 +194,100 @@ TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
     ASSERT_TRUE(Click("ProfileButton"));
     Frames(30);
     EXPECT_TRUE(Find("ProfileSettingCtrl")->ActiveSelf());
+}
+
+// The units chosen in the menu reach every text that shows a weight or a height, and every
+// dialog that edits one; the profile keeps kilograms and centimetres.
+TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
+{
+    SaveData::SetWeightUnit(WeightUnit::KG);
+    SaveData::SetHeightUnit(HeightUnit::CM);
+    StartConnected();
+    BodyFatScaleDB::WeightDataSetResult w;
+    w.strDateTime = "2024/05/19 07:30:00";
+    w.weightsum = 65.3f;
+    main->GetBodyFatScaleDB()->StoreToDB({ w });
+    TopCtrl* top = main->GetTopCtrl();
+    top->UpdateTop(DateTime(2024, 5, 20), false);
+    EXPECT_EQ(TextOf("WeightKgText"), "65.3 kg");
+
+    OpenMenu();
+    EXPECT_EQ(menu->WeightUnitText->GetText(), "kg");
+    EXPECT_EQ(menu->HeightUnitText->GetText(), "cm");
+    const struct {
+        WeightUnit unit;
+        const char* label;
+        const char* card;
+    } weights[] = { { WeightUnit::LB, "lb", "144.0 lb" }, { WeightUnit::ST_LB, "st + lb", "10 st, 4 lb" }, { WeightUnit::KG, "kg", "65.3 kg" } };
+    for (const auto& step : weights) {
+        menu->PushWeightUnit();
+        EXPECT_EQ(SaveData::GetWeightUnit(), step.unit);
+        EXPECT_EQ(menu->WeightUnitText->GetText(), step.label);
+        top->UpdateTop(DateTime(2024, 5, 20), false);
+        EXPECT_EQ(TextOf("WeightKgText"), step.card);
+    }
+    menu->PushWeightUnit(); // pounds
+    menu->PushHeightUnit();
+    EXPECT_EQ(SaveData::GetHeightUnit(), HeightUnit::FT_IN);
+    EXPECT_EQ(menu->HeightUnitText->GetText(), "ft + in");
+    // Back on the top screen, its weight card reads the new unit at once.
+    ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    Frames(30);
+    EXPECT_EQ(TextOf("WeightKgText"), "144.0 lb");
+    OpenMenu();
+
+    // The profile page shows them, and its dialogs offer pounds and inches.
+    auto profile = SaveData::GetProfile();
+    profile->height = 170;
+    profile->weight = 70;
+    ASSERT_TRUE(Click("ProfileButton"));
+    Frames(30);
+    ASSERT_TRUE(Find("ProfileSettingCtrl")->ActiveSelf());
+    EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/HeightEditButton/HeightText"), "5 ft, 7 in");
+    EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/WeightEditButton/WeightText"), "154 lb");
+    ASSERT_TRUE(Click("HeightEditButton"));
+    Frames(30);
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 67);
+    ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
+    Frames(30);
+    EXPECT_EQ(SaveData::GetProfile()->height, 170) << "67 in is 170 cm again";
+    ASSERT_TRUE(Click("WeightEditButton"));
+    Frames(30);
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 154);
+    ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
+    Frames(30);
+    EXPECT_EQ(SaveData::GetProfile()->weight, 70) << "154 lb is 70 kg again";
+}
+
+TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
+{
+    struct Case {
+        int stored;
+        int shown, max, min;
+        int answer, back;
+    };
+    // Heights in inches: 50–250 cm is 20–98 in; 72 in is 183 cm.
+    const Case heights[] = { { 170, 67, 98, 20, 72, 183 }, { 50, 20, 98, 20, 10, 50 }, { 250, 98, 98, 20, 99, 250 } };
+    for (const Case& c : heights) {
+        const auto range = ProfileTexts::HeightDialog(c.stored, HeightUnit::FT_IN);
+        EXPECT_EQ(range.value, c.shown) << c.stored;
+        EXPECT_EQ(range.max, c.max);
+        EXPECT_EQ(range.min, c.min);
+        EXPECT_EQ(ProfileTexts::HeightFromDialog(c.answer, HeightUnit::FT_IN), c.back) << c.answer;
+    }
+    // Weights in pounds: 25–300 kg is 55–661 lb; 200 lb is 91 kg.
+    const Case weights[] = { { 70, 154, 661, 55, 200, 91 }, { 25, 55, 661, 55, 1, 25 }, { 300, 661, 661, 55, 700, 300 } };
+    for (const WeightUnit unit : { WeightUnit::LB, WeightUnit::ST_LB })
+        for (const Case& c : weights) {
+            const auto range = ProfileTexts::WeightDialog(c.stored, unit);
+            EXPECT_EQ(range.value, c.shown) << c.stored;
+            EXPECT_EQ(range.max, c.max);
+            EXPECT_EQ(range.min, c.min);
+            EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answer, unit), c.back) << c.answer;
+        }
+    // Metric passes through, clamped.
+    EXPECT_EQ(ProfileTexts::HeightDialog(170, HeightUnit::CM).value, 170);
+    EXPECT_EQ(ProfileTexts::WeightFromDialog(400, WeightUnit::KG), 300);
 }
 
 class MovieGuideCtrlTest : public test::SettingsFixture { };

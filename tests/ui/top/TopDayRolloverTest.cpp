@@ -75,8 +75,7 @@ TEST_F(TopDayRolloverTest, ADetailPageShowingTodayFollowsOneShowingAnotherDaySta
     auto& older = root.AddChild("OlderDetail").AddComponent<FakeDetail>();
     today.shown = DateTime(2024, 5, 20);
     older.shown = DateTime(2024, 5, 18);
-    top->SportDetailCtrl = &today;
-    top->SleepDetailCtrl = &older;
+    main->CollectPages(true);
     // The summary is covered by the page and does not step; the day changes all the same.
     top->Owner().SetActive(false);
     Clock::SetLocal(DateTime(2024, 5, 21, 0, 0, 5));

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace nv {
 namespace {
+
+constexpr float RING_HOLE = 0.76f; // the ring's inner radius, as the layout gives it
 
 // Every label of the top screen and the band list, after a load, drawn in the real fonts in each
 // of the fourteen languages: each stays inside its box and no two labels overlap.
@@ -37,10 +40,17 @@ TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000));
     Frames(60);
     ExpectFitAndNoOverlap("TopCtrl");
+    // The goal's caption and number stay inside the ring's hole, not on the ring.
+    const GameObject& ring = *Find("RingGraphDrawer");
+    const RectTransform& rt = ring.GetRectTransform();
+    const Rect r = rt.GetRect();
+    const Vector2 centre = rt.LocalToWorld({ r.x + r.width / 2, r.y + r.height / 2 });
+    const Vector2 edge = rt.LocalToWorld({ r.x + r.width / 2 + r.width / 2 * RING_HOLE, r.y + r.height / 2 });
+    fit.ExpectInsideCircle(ring, centre, std::hypot(edge.x - centre.x, edge.y - centre.y));
 
     ctrl->Disconnect();
     ctrl->SetAutoConnect(false);
-    main->Open(top->DeviceSelectCtrl);
+    ASSERT_TRUE(main->OpenPage(TopCtrl::DEVICE_SELECT_PAGE));
     ASSERT_TRUE(FramesUntil([this] { return Find("BaseBandButtonPanel_0") != nullptr; }, 600));
     Frames(30);
     ExpectFitAndNoOverlap("DeviceSelectCtrl");

@@ -29,6 +29,36 @@ int StepwiseFitSize(TextRasterizer& rasterizer, TextRequest request, const TextF
     return 0;
 }
 
+// The Later button in Malay: "Kemudian" is wider than the button at full size. Wrapped, it would
+// be cut into "Kemudia" and "n" and fit the height; a label shrinks until the word fits first.
+TEST(TextFitSearchTest, AWordTooWideShrinksBeforeItIsCut)
+{
+    TtfTextRasterizer rasterizer;
+    TextRequest request;
+    request.text = "Kemudian";
+    request.language = "malay";
+    request.pixelSize = 40;
+    request.wrapWidth = 0;
+    const int full = rasterizer.Measure(request).first;
+    request.wrapWidth = full * 9 / 10;
+    const TextFitBox box { request.wrapWidth, 200, 0 };
+    ASSERT_TRUE(FitsBox(rasterizer, request, box)); // two lines fit the box's height
+    ASSERT_TRUE(rasterizer.SplitsWord(request));
+    TextFitBox whole = box;
+    whole.wholeWords = true;
+    EXPECT_FALSE(FitsBox(rasterizer, request, whole));
+    const int size = FitPixelSize(rasterizer, request, whole, 20);
+    ASSERT_GT(size, 0);
+    EXPECT_LT(size, 40);
+    request.pixelSize = size;
+    EXPECT_FALSE(rasterizer.SplitsWord(request));
+    EXPECT_EQ(rasterizer.Measure(request).second, [&] {
+        TextRequest line = request;
+        line.wrapWidth = 0;
+        return rasterizer.Measure(line).second;
+    }()) << "one line";
+}
+
 TEST(TextFitSearchTest, FindsTheSizeAStepwiseSearchFinds)
 {
     struct Box {
