@@ -522,21 +522,27 @@ DateTime NorvaneDB::GetOldestStressCheckHistoryDataDateTime()
 // ---------------------------------------------------------------------------------------------
 // Storing band records
 
-DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+Expected<DateTime> NorvaneDB::ParseSleepDate(std::string_view date)
 {
     int parts[3] = {};
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t dash = i < 2 ? date.find('-', start) : date.size();
         if (dash == std::string_view::npos || !ParseInt(date.substr(start, dash - start), parts[i]))
-            throw std::invalid_argument(Format("sleep date '{0}' is not year-month-day", std::string(date)));
+            return Failure { Format("sleep date '{0}' is not year-month-day", std::string(date)) };
         start = dash + 1;
     }
-    try {
-        return DateTime(parts[0], parts[1], parts[2]);
-    } catch (const std::out_of_range&) {
-        throw std::invalid_argument(Format("sleep date '{0}' is not a calendar date", std::string(date)));
-    }
+    if (const auto day = DateTime::TryMake(parts[0], parts[1], parts[2]))
+        return *day;
+    return Failure { Format("sleep date '{0}' is not a calendar date", std::string(date)) };
+}
+
+DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+{
+    Expected<DateTime> parsed = ParseSleepDate(date);
+    if (!parsed)
+        throw std::invalid_argument(parsed.Error().message);
+    return parsed.Value();
 }
 
 void NorvaneDB::StoreToDB(const std::vector<Norvane::OriginData>& originData)
@@ -619,13 +625,12 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     // The sleep line comes from the band: it is bound, never spliced into the statement.
     std::vector<SqlParam> lines;
     for (const auto& r : sleepData) {
-        DateTime date;
-        try {
-            date = SleepDateToDateTime(r.Date);
-        } catch (const std::invalid_argument& e) {
-            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", e.what()));
+        const Expected<DateTime> parsed = ParseSleepDate(r.Date);
+        if (!parsed) {
+            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", parsed.Error().message));
             continue;
         }
+        const DateTime date = parsed.Value();
         const auto down = r.sleepDown.TryToDateTime();
         const auto up = r.sleepUp.TryToDateTime();
         if (!down || !up) {

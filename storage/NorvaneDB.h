@@ -2,6 +2,7 @@
 
 #include "band/Norvane.h"
 #include "platform/DateTime.h"
+#include "platform/Expected.h"
 #include "storage/SqliteDatabase.h"
 #include "storage/StoreFault.h"
 
@@ -41,6 +42,8 @@ public:
     static constexpr int DUMMY_DATA_YEARS = 10;
 
     enum class STATE { IDLE = 0, LOAD_FROM_BAND = 1 };
+    // The steps of a load, one a frame, in this order for each day.
+    enum class STEP { ASK_ORIGIN, STORE_ORIGIN, ASK_SLEEP, STORE_SLEEP, NEXT_DAY };
 
     struct OriginData {
         DateTime mDateTime;
@@ -202,8 +205,10 @@ public:
     // Newest DATE_TIME within the local day that starts at `dateTime`, or the zero date-time.
     DateTime GetLatestOriginDataDateTimeAtDay(DateTime dateTime);
 
-    // The band's sleep date text "2019-3-7" as that date at 00:00. Throws std::invalid_argument
-    // for a text that is not three integers joined by "-" naming a calendar date.
+    // The band's sleep date text "2019-3-7" as that date at 00:00, or why it is not one (not
+    // three integers joined by "-", or not a calendar date).
+    static Expected<DateTime> ParseSleepDate(std::string_view date);
+    // The same for callers outside the store: throws std::invalid_argument with that reason.
     static DateTime SleepDateToDateTime(std::string_view date);
 
     // Loading from the band. LoadFromBand starts (or restarts) a load of today and the four days
@@ -275,7 +280,7 @@ private:
     std::shared_ptr<Norvane> mDriver;
 
     STATE mState = STATE::IDLE;
-    int mStep = 0;
+    STEP mStep = STEP::ASK_ORIGIN;
     int mLoadDayOffset = 0;
     DateTime mNowDate;
     DateTime mLoadDate;

@@ -16,7 +16,7 @@ void NorvaneDB::LoadFromBand()
 {
     mUpdateDateList.clear();
     mLoadDayOffset = 0;
-    mStep = 0;
+    mStep = STEP::ASK_ORIGIN;
     mIsCancelLoad = false;
     mIsLoadFull = false;
     mIsLoadFailed = false;
@@ -74,19 +74,19 @@ void NorvaneDB::Update()
         return;
     try {
         switch (mStep) {
-        case 0:
+        case STEP::ASK_ORIGIN:
             StepAskOrigin();
             break;
-        case 1:
+        case STEP::STORE_ORIGIN:
             StepStoreOrigin();
             break;
-        case 2:
+        case STEP::ASK_SLEEP:
             StepAskSleep();
             break;
-        case 3:
+        case STEP::STORE_SLEEP:
             StepStoreSleep();
             break;
-        default:
+        case STEP::NEXT_DAY:
             StepNextDay();
             break;
         }
@@ -117,14 +117,14 @@ void NorvaneDB::StepAskOrigin()
     if (minutes >= 0) {
         const int whole = static_cast<int>(minutes);
         if (whole >= LAST_SLOT_MINUTE) {
-            mStep = 2;
+            mStep = STEP::ASK_SLEEP;
             return;
         }
         position = whole / 5 + 2; // the slot after the newest stored one, counted from 1
     }
     NVLog::D("Origin load step from : {0}", position);
     mDriver->ReadOriginDataSingleDay(mLoadDayOffset, position);
-    mStep = 1;
+    mStep = STEP::STORE_ORIGIN;
 }
 
 void NorvaneDB::StepStoreOrigin()
@@ -139,7 +139,7 @@ void NorvaneDB::StepStoreOrigin()
         mState = STATE::IDLE;
         return;
     }
-    mStep = 2;
+    mStep = STEP::ASK_SLEEP;
 }
 
 void NorvaneDB::StepAskSleep()
@@ -148,7 +148,7 @@ void NorvaneDB::StepAskSleep()
         return;
     mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
     mDriver->ReadSleepDataSingleDay(mLoadDayOffset);
-    mStep = 3;
+    mStep = STEP::STORE_SLEEP;
 }
 
 void NorvaneDB::StepStoreSleep()
@@ -158,7 +158,7 @@ void NorvaneDB::StepStoreSleep()
     if (!CheckStateWaitingCommand())
         return;
     StoreToDB(mDriver->GetSleepDataList());
-    mStep = 4;
+    mStep = STEP::NEXT_DAY;
 }
 
 void NorvaneDB::StepNextDay()
@@ -171,7 +171,7 @@ void NorvaneDB::StepNextDay()
         NVLog::W("NorvaneDB: the database was replaced during the load; loading the five days again");
         mIsFileReplacedInLoad = false;
         mLoadDayOffset = 0;
-        mStep = 0;
+        mStep = STEP::ASK_ORIGIN;
         return;
     }
     if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
@@ -182,7 +182,7 @@ void NorvaneDB::StepNextDay()
         mState = STATE::IDLE;
         return;
     }
-    mStep = 0;
+    mStep = STEP::ASK_ORIGIN;
 }
 
 } // namespace nv
