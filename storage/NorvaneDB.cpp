@@ -1,5 +1,7 @@
 #include "storage/NorvaneDB.h"
 
+#include "storage/BandSeries.h"
+
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -95,11 +97,22 @@ void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
 
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
-    mDriver = std::move(driver);
-    mState = STATE::IDLE;
+    mLoader.SetDriver(std::move(driver));
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     OpenStore();
     mOriginLatest = GetLatestOriginDataDateTime();
+}
+
+bool NorvaneDB::PrepareForLoad()
+{
+    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
+        OpenStore();
+    if (!mDB || !mDB->CanExQuery()) {
+        if (mDB)
+            mFaults.Unavailable(*mDB);
+        return false;
+    }
+    return true;
 }
 
 bool NorvaneDB::OpenStore()
@@ -150,8 +163,7 @@ void NorvaneDB::CheckSchema()
 void NorvaneDB::SetUpFreshFile()
 {
     mOriginLatest = DateTime();
-    if (mState == STATE::LOAD_FROM_BAND)
-        mIsFileReplacedInLoad = true;
+    mLoader.FileReplaced();
     try {
         UpgradeDB();
         CreateUploadPending();
@@ -320,11 +332,7 @@ NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAft
 
 void NorvaneDB::DeleteAllRecords()
 {
-    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
-    mIsCancelLoad = true;
-    mIsLoadFull = false;
-    mState = STATE::IDLE;
-    mUpdateDateList.clear();
+    mLoader.Stop();
     Write([](SqliteDatabase& db) {
         db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
         db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
@@ -648,5 +656,23 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     if (!lines.empty())
         db.ExecuteNonQuery(sql, lines);
 }
+
+// The series are BandSeries'; the store hands them its newest record's time.
+std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const std::vector<OriginData>& originData) const
+{
+    return BandSeries::Rate(originData, mOriginLatest);
+}
+std::vector<NorvaneDB::HalfHourBpData> NorvaneDB::GenHalfHourBpData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Bp(originData);
+}
+std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Sport(originData);
+}
+int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalStep(sportData); }
+int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::MaxStep(sportData); }
+float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalCal(sportData); }
+float NorvaneDB::GetTotalDis(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalDis(sportData); }
 
 } // namespace nv
