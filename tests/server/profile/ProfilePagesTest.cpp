@@ -17,6 +17,7 @@
 #include "tests/server/net/NetTestFixture.h"
 #include "tests/support/scene/ScreenHarness.h"
 #include "tests/ui/frame/FrameTestSupport.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
@@ -28,6 +29,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/StringTable.h"
+#include "tools/account-server/Secrets.h"
 #include "ui/widgets/ValueFlickInput.h"
 
 namespace nv {
@@ -599,6 +601,90 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
             }
         }
     }
+}
+
+TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
+{
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    ASSERT_TRUE(mProfilePage->AccountActionsRow->ActiveSelf());
+    auto* page = Find<AccountPasswordCtrl>("AccountPasswordCtrl");
+    ASSERT_NE(page, nullptr);
+    const int64_t account = mServer->Store().FindByMail("taro@example.com")->id;
+    const std::string before = SaveData::GetProfile()->credential;
+    const auto submit = [&](const std::string& password, const std::string& newPassword) {
+        page->PasswordInput->SetText(password);
+        page->NewPasswordInput->SetText(newPassword);
+        page->PushSubmitButton();
+        StepUntil([&] {
+            return page->GetState() == AccountPasswordCtrl::STATE::WAIT_DIALOG
+                || page->GetState() == AccountPasswordCtrl::STATE::END_TO_CLOSE;
+        });
+        Frames(12);
+        return mMessage->MessageText->GetText();
+    };
+
+    mProfilePage->PushChangePasswordButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_TRUE(page->NewPasswordGroup->ActiveSelf());
+    struct Refusal {
+        const char* password;
+        const char* newPassword;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        { "", "password2", Text("input_pwd") },
+        { "password1", "", Text("input_pwd") },
+        { "password1", "short", Format(Text("pwd_length_confirm"), 8) },
+        { "password1", "password1", Text("new_pwd_same") },
+        { "wrong-pass", "password2", Text("pwd_incorrect") }, // refused by the server
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(submit(r.password, r.newPassword), r.message) << r.password << " / " << r.newPassword;
+        mMessage->PushOKButton();
+        Frames(12);
+        EXPECT_EQ(page->GetState(), AccountPasswordCtrl::STATE::IDLE);
+        EXPECT_EQ(SaveData::GetProfile()->credential, before);
+    }
+    EXPECT_EQ(submit("password1", "password2"), Text("password_changed"));
+    const std::string after = SaveData::GetProfile()->credential;
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(mServer->Store().HasCredential(account, account::Secrets::HashToken(before)));
+    EXPECT_TRUE(mServer->Store().HasCredential(account, account::Secrets::HashToken(after)));
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_TRUE(IsShown(mProfilePage));
+
+    // The deletion asks first, naming what goes; cancelling keeps the account.
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_delete_account"));
+    mMessage->PushCancelButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_EQ(page->GetMode(), AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
+    EXPECT_FALSE(page->NewPasswordGroup->ActiveSelf());
+    EXPECT_EQ(submit("password1", ""), Text("pwd_incorrect")) << "the old password no longer counts";
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(submit("password2", ""), Text("account_deleted"));
+    EXPECT_FALSE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
+    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_EQ(SaveData::GetProfile()->name, "");
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
+    EXPECT_FALSE(mProfilePage->AccountActionsRow->ActiveSelf());
 }
 
 // The same scene driven by a script, as a finger would, with the Japanese texts.
