@@ -19,6 +19,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/frame/FrameScenes.h"
+#include "stress/screens/StressCheckHistory.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/LocalizationTable.h"
 #include "ui/localization/StringTable.h"
@@ -185,11 +186,23 @@ TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
     NorvaneDB& db = *main->GetNorvaneDB();
     db.AddStressCheckHistoryData(DateTime(2024, 5, 1, 7, 5, 0), 587);
     db.AddStressCheckHistoryData(DateTime(2024, 5, 12, 21, 40, 0), 1000);
-    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250);
+    std::vector<NorvaneDB::StressCheckBeat> beats;
+    for (int i = 0; i < 100; ++i)
+        beats.push_back({ static_cast<float>(i) * 0.85f, 66 + (i * 5) % 9, 4 });
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250, beats);
     Click("HistoryButton");
     Frames(20);
     Expect("StressCheckHistory", 6);
     oneLine("StressCheckHistory/Header_NVC_TOP_BG2/CaptionText");
+    Find("StressCheckHistory")->GetComponent<StressCheckHistory>()->ShowDetail(2);
+    Frames(5);
+    Expect("StressCheckDetail", 9);
+}
+
+TEST_P(ScreenLabelFitTest, SettingsMenu)
+{
+    OpenPage("SettingCtrl");
+    Expect("SettingCtrl", 10);
 }
 
 TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)
