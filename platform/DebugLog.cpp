@@ -1,5 +1,6 @@
 #include "platform/DebugLog.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace nv {
@@ -36,6 +37,14 @@ void DebugLog::Write(LogLevel level, std::string_view message)
 bool DebugLog::IsOn() { return gEcho || static_cast<bool>(gSink); }
 
 void DebugLog::SetEcho(bool echo) { gEcho = echo; }
+
+namespace {
+std::atomic<bool> gHealthValues { false };
+} // namespace
+
+void DebugLog::SetHealthValues(bool on) { gHealthValues = on; }
+bool DebugLog::HealthValues() { return gHealthValues; }
+std::string DebugLog::Health(std::string text) { return gHealthValues ? std::move(text) : std::string(MASK); }
 
 DebugLog::Sink DebugLog::SetSink(Sink sink)
 {

@@ -94,6 +94,10 @@ void ProfileSettingCtrl::Update(float dt)
     case STATE::WAIT_LOGOUT_PROGRESS_HIDDEN:
         StepLogoutProgressHidden();
         break;
+    case STATE::WAIT_INVALID_VALUE_MESSAGE:
+        if (PageDialogs::Answered(PageDialogs::Message(*Main), [](MessageDialogCtrl&) { }))
+            mState = STATE::IDLE;
+        break;
     }
 }
 
@@ -341,6 +345,12 @@ void ProfileSettingCtrl::PushBack()
 {
     if (mState != STATE::IDLE)
         return;
+    // Signed out, the profile is a new user's and always valid; signed in, a value the dialogs
+    // would never give is sent to the band and the server only once it is set.
+    if (PageDialogs::RefuseInvalidProfile(*Main, false)) {
+        mState = STATE::WAIT_INVALID_VALUE_MESSAGE;
+        return;
+    }
     Main->CloseCurrentScreen();
 }
 

@@ -36,6 +36,7 @@ public:
         // Logout: an upload of what the server lacks runs under a progress message first.
         WAIT_LOGOUT_UPLOAD = 7,
         WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
+        WAIT_INVALID_VALUE_MESSAGE = 9,
     };
 
     // The frame, handed over by the scene's root.

@@ -11,6 +11,7 @@
 #include "engine/script/Script.h"
 #include "engine/script/ScriptDriver.h"
 #include "engine/ui/InputField.h"
+#include "platform/Format.h"
 #include "platform/services/AppLanguage.h"
 #include "engine/ui/Text.h"
 #include "tests/server/net/NetTestFixture.h"
@@ -532,6 +533,72 @@ TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADi
     PressBack();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mInitial));
+}
+
+TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
+{
+    InitialSettingCtrl::SetIsFromLogin(false);
+    struct Case {
+        const char* what;
+        std::function<void(SaveData::Profile&)> set;
+        const char* caption; // of the refused value; null when the page may be left
+        bool initialOnly;    // the step goal is edited on the initial setting page alone
+    };
+    const Case cases[] = {
+        { "height 49", [](auto& p) { p.height = 49; }, "height", false },
+        { "height 50", [](auto& p) { p.height = 50; }, nullptr, false },
+        { "height 250", [](auto& p) { p.height = 250; }, nullptr, false },
+        { "height 251", [](auto& p) { p.height = 251; }, "height", false },
+        { "weight 24", [](auto& p) { p.weight = 24; }, "body_weight", false },
+        { "weight 25", [](auto& p) { p.weight = 25; }, nullptr, false },
+        { "weight 300", [](auto& p) { p.weight = 300; }, nullptr, false },
+        { "weight 301", [](auto& p) { p.weight = 301; }, "body_weight", false },
+        { "step goal 999", [](auto& p) { p.stepAim = 999; }, "target_steps", true },
+        { "step goal 1000", [](auto& p) { p.stepAim = 1000; }, nullptr, true },
+        { "step goal 65000", [](auto& p) { p.stepAim = 65000; }, nullptr, true },
+        { "step goal 65001", [](auto& p) { p.stepAim = 65001; }, "target_steps", true },
+        { "born 0000-00-00", [](auto& p) { p.birthDayYear = p.birthDayMonth = p.birthDayDay = 0; }, "birthday", false },
+        { "born 1900-01-01", [](auto& p) { p.birthDayYear = 1900; }, nullptr, false },
+        { "born 2050-12-31", [](auto& p) { p.birthDayYear = 2050; p.birthDayMonth = 12; p.birthDayDay = 31; }, nullptr, false },
+        { "born 2051-01-01", [](auto& p) { p.birthDayYear = 2051; }, "birthday", false },
+    };
+    for (ScreenCtrl* page : std::initializer_list<ScreenCtrl*> { mInitial, mProfilePage }) {
+        for (const Case& c : cases) {
+            auto profile = SaveData::GetProfile();
+            const std::string mail = profile->mailAddr;
+            const std::string credential = profile->credential;
+            *profile = SaveData::Profile {};
+            profile->mailAddr = mail;
+            profile->credential = credential;
+            c.set(*profile);
+            SaveData::SaveProfile();
+            Open(page);
+            if (page == mInitial)
+                mInitial->PushBack();
+            else
+                mProfilePage->PushBack();
+            Frames(12);
+            const bool refused = c.caption && (page == mInitial || !c.initialOnly);
+            EXPECT_EQ(IsShown(page), refused) << c.what << " on " << page->Owner().Name();
+            if (refused) {
+                EXPECT_EQ(mMessage->MessageText->GetText(), Format(Text("profile_value_missing"), Text(c.caption)))
+                    << c.what;
+                mMessage->PushOKButton();
+                Frames(12);
+                // Back to the default, and the page may be left.
+                *profile = SaveData::Profile {};
+                profile->mailAddr = mail;
+                profile->credential = credential;
+                SaveData::SaveProfile();
+                if (page == mInitial)
+                    mInitial->PushBack();
+                else
+                    mProfilePage->PushBack();
+                Frames(12);
+                EXPECT_FALSE(IsShown(page)) << c.what;
+            }
+        }
+    }
 }
 
 // The same scene driven by a script, as a finger would, with the Japanese texts.
