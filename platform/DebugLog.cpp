@@ -1,5 +1,6 @@
 #include "platform/DebugLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -49,6 +50,14 @@ void DebugLog::SetEcho(bool echo)
     std::lock_guard lock(gMutex);
     gEcho = echo;
 }
+
+namespace {
+std::atomic<bool> gHealthValues { false };
+} // namespace
+
+void DebugLog::SetHealthValues(bool on) { gHealthValues = on; }
+bool DebugLog::HealthValues() { return gHealthValues; }
+std::string DebugLog::Health(std::string text) { return gHealthValues ? std::move(text) : std::string(MASK); }
 
 DebugLog::Sink DebugLog::SetSink(Sink sink)
 {

@@ -1,5 +1,7 @@
 #include "storage/NorvaneDB.h"
 
+#include "storage/BandSeries.h"
+
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -95,11 +97,22 @@ void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
 
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
-    mDriver = std::move(driver);
-    mState = STATE::IDLE;
+    mLoader.SetDriver(std::move(driver));
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     OpenStore();
     mOriginLatest = GetLatestOriginDataDateTime();
+}
+
+bool NorvaneDB::PrepareForLoad()
+{
+    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
+        OpenStore();
+    if (!mDB || !mDB->CanExQuery()) {
+        if (mDB)
+            mFaults.Unavailable(*mDB);
+        return false;
+    }
+    return true;
 }
 
 bool NorvaneDB::OpenStore()
@@ -150,8 +163,7 @@ void NorvaneDB::CheckSchema()
 void NorvaneDB::SetUpFreshFile()
 {
     mOriginLatest = DateTime();
-    if (mState == STATE::LOAD_FROM_BAND)
-        mIsFileReplacedInLoad = true;
+    mLoader.FileReplaced();
     try {
         UpgradeDB();
         CreateUploadPending();
@@ -320,11 +332,7 @@ NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAft
 
 void NorvaneDB::DeleteAllRecords()
 {
-    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
-    mIsCancelLoad = true;
-    mIsLoadFull = false;
-    mState = STATE::IDLE;
-    mUpdateDateList.clear();
+    mLoader.Stop();
     Write([](SqliteDatabase& db) {
         db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
         db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
@@ -542,21 +550,27 @@ DateTime NorvaneDB::GetOldestStressCheckHistoryDataDateTime()
 // ---------------------------------------------------------------------------------------------
 // Storing band records
 
-DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+Expected<DateTime> NorvaneDB::ParseSleepDate(std::string_view date)
 {
     int parts[3] = {};
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t dash = i < 2 ? date.find('-', start) : date.size();
         if (dash == std::string_view::npos || !ParseInt(date.substr(start, dash - start), parts[i]))
-            throw std::invalid_argument(Format("sleep date '{0}' is not year-month-day", std::string(date)));
+            return Failure { Format("sleep date '{0}' is not year-month-day", std::string(date)) };
         start = dash + 1;
     }
-    try {
-        return DateTime(parts[0], parts[1], parts[2]);
-    } catch (const std::out_of_range&) {
-        throw std::invalid_argument(Format("sleep date '{0}' is not a calendar date", std::string(date)));
-    }
+    if (const auto day = DateTime::TryMake(parts[0], parts[1], parts[2]))
+        return *day;
+    return Failure { Format("sleep date '{0}' is not a calendar date", std::string(date)) };
+}
+
+DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+{
+    Expected<DateTime> parsed = ParseSleepDate(date);
+    if (!parsed)
+        throw std::invalid_argument(parsed.Error().message);
+    return parsed.Value();
 }
 
 void NorvaneDB::StoreToDB(const std::vector<Norvane::OriginData>& originData)
@@ -639,13 +653,12 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     // The sleep line comes from the band: it is bound, never spliced into the statement.
     std::vector<SqlParam> lines;
     for (const auto& r : sleepData) {
-        DateTime date;
-        try {
-            date = SleepDateToDateTime(r.Date);
-        } catch (const std::invalid_argument& e) {
-            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", e.what()));
+        const Expected<DateTime> parsed = ParseSleepDate(r.Date);
+        if (!parsed) {
+            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", parsed.Error().message));
             continue;
         }
+        const DateTime date = parsed.Value();
         const auto down = r.sleepDown.TryToDateTime();
         const auto up = r.sleepUp.TryToDateTime();
         if (!down || !up) {
@@ -663,5 +676,23 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     if (!lines.empty())
         db.ExecuteNonQuery(sql, lines);
 }
+
+// The series are BandSeries'; the store hands them its newest record's time.
+std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const std::vector<OriginData>& originData) const
+{
+    return BandSeries::Rate(originData, mOriginLatest);
+}
+std::vector<NorvaneDB::HalfHourBpData> NorvaneDB::GenHalfHourBpData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Bp(originData);
+}
+std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Sport(originData);
+}
+int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalStep(sportData); }
+int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::MaxStep(sportData); }
+float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalCal(sportData); }
+float NorvaneDB::GetTotalDis(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalDis(sportData); }
 
 } // namespace nv

@@ -1,9 +1,11 @@
 // The day pages as users meet them in the main scene, rendered offscreen at 540 x 960 in Release,
 // on a store of ten years of generated data:
-// - BM_OpenDetailPage: SetCurrentDate of each page (what the top screen and the day buttons call),
-//   beside the raw day SELECT of the same table through the C API on an open connection, timed in
-//   the same loop in alternating order; reported as medians and their ratio.
-// - BM_UpdateTop: the top screen's refresh for a day on one and ten years, beside the raw day SELECTs.
+// - BM_OpenDetailPage: SetCurrentDate of each page (what the top screen and the day buttons call)
+//   and the frame that shows the day, beside the raw day SELECT of the same table (prepared once,
+//   bound, typed reads) on an open connection, timed in the same loop in alternating order;
+//   reported as medians and their ratio.
+// - BM_UpdateTop: the top screen's refresh for a day and its frame on one and ten years, beside
+//   the raw day SELECTs.
 // - BM_DetailListScrollFrame: every frame of the activity page while its 48-row list is flung up
 //   and down with the pointer and coasts on its inertia; median, p99 and max against 16.7 ms.
 
@@ -144,51 +146,76 @@ private:
 // A day inside the generated range (which ends a year before today), a new one each iteration.
 DateTime DayOf(int64_t iteration) { return Clock::Now().Date().AddYears(-1).AddDays(-400 - iteration % 2000); }
 
-// The day's rows of one table read straight into memory, on a connection the caller keeps open.
+// The day's rows of one table read straight into memory by the shortest path: one statement
+// prepared once on a connection kept open, the day's bounds bound as parameters, every column
+// read by the type its declaration gives (integers, reals, the sleep line as text).
 class RawDayQuery {
 public:
     RawDayQuery(const fs::path& file, const char* table, const char* dateColumn, const char* order)
-        : mTable(table)
-        , mDateColumn(dateColumn)
-        , mOrder(order)
     {
         if (sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + file.string());
+        const std::string sql = std::string("SELECT * FROM ") + table + " WHERE ?1 <= " + dateColumn + " AND "
+            + dateColumn + " < ?2 ORDER BY " + order;
+        if (sqlite3_prepare_v3(mDb, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &mSelect, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(mDb));
+        for (int c = 0; c < sqlite3_column_count(mSelect); ++c) {
+            const char* declared = sqlite3_column_decltype(mSelect, c);
+            const std::string type = declared ? declared : "";
+            mKinds.push_back(type.find("REAL") != std::string::npos ? KIND::REAL
+                    : type.find("TEXT") != std::string::npos       ? KIND::TEXT
+                                                                   : KIND::INTEGER);
+        }
     }
-    ~RawDayQuery() { sqlite3_close(mDb); }
+    ~RawDayQuery()
+    {
+        sqlite3_finalize(mSelect);
+        sqlite3_close(mDb);
+    }
     RawDayQuery(const RawDayQuery&) = delete;
     RawDayQuery& operator=(const RawDayQuery&) = delete;
 
-    // Returns the number of rows; every column is read as the store reads it.
+    // Returns the number of rows.
     size_t Run(DateTime day)
     {
-        const std::string sql = "SELECT * FROM " + mTable + " WHERE " + std::to_string(Util::DateTimeToUnixTime(day))
-            + " <= " + mDateColumn + " AND " + mDateColumn + " < "
-            + std::to_string(Util::DateTimeToUnixTime(day.AddDays(1))) + " ORDER BY " + mOrder;
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(mDb, sql.c_str(), -1, &select, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(mDb));
-        mValues.clear();
+        sqlite3_reset(mSelect);
+        sqlite3_bind_int64(mSelect, 1, Util::DateTimeToUnixTime(day));
+        sqlite3_bind_int64(mSelect, 2, Util::DateTimeToUnixTime(day.AddDays(1)));
+        mIntegers.clear();
+        mReals.clear();
         size_t rows = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) {
+        while (sqlite3_step(mSelect) == SQLITE_ROW) {
             ++rows;
-            for (int c = 0; c < sqlite3_column_count(select); ++c) {
-                if (sqlite3_column_type(select, c) == SQLITE_TEXT)
-                    mText.assign(reinterpret_cast<const char*>(sqlite3_column_text(select, c)));
-                else
-                    mValues.push_back(sqlite3_column_double(select, c));
+            for (int c = 0; c < static_cast<int>(mKinds.size()); ++c) {
+                switch (mKinds[c]) {
+                case KIND::INTEGER:
+                    mIntegers.push_back(sqlite3_column_int64(mSelect, c));
+                    break;
+                case KIND::REAL:
+                    mReals.push_back(sqlite3_column_double(mSelect, c));
+                    break;
+                case KIND::TEXT: {
+                    const auto* text = sqlite3_column_text(mSelect, c);
+                    mText.assign(text ? reinterpret_cast<const char*>(text) : "",
+                        static_cast<size_t>(sqlite3_column_bytes(mSelect, c)));
+                    break;
+                }
+                }
             }
         }
-        sqlite3_finalize(select);
-        benchmark::DoNotOptimize(mValues.data());
+        benchmark::DoNotOptimize(mIntegers.data());
+        benchmark::DoNotOptimize(mReals.data());
         benchmark::DoNotOptimize(mText.data());
         return rows;
     }
 
 private:
+    enum class KIND { INTEGER, REAL, TEXT };
     sqlite3* mDb = nullptr;
-    std::string mTable, mDateColumn, mOrder;
-    std::vector<double> mValues;
+    sqlite3_stmt* mSelect = nullptr;
+    std::vector<KIND> mKinds;
+    std::vector<int64_t> mIntegers;
+    std::vector<double> mReals;
     std::string mText;
 };
 
@@ -197,9 +224,9 @@ double Seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// SetCurrentDate of an open page for a new day each iteration, and the raw SELECT of the table
-// the page reads for the same day; the order alternates so that neither warms the other's cache.
-// One frame follows each call, untimed, so that the replaced rows are destroyed as in the app.
+// SetCurrentDate of an open page for a new day each iteration and the frame that shows the new
+// day, beside the raw SELECT of the table the page reads for the same day; the order alternates
+// so that neither warms the other's cache. The call alone and the frame alone are reported too.
 void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char* table, const char* dateColumn,
     const char* order)
 {
@@ -207,7 +234,7 @@ void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char
     auto& page = scene.Page<DayDetailPage>(pageName);
     scene.OpenOnly(page);
     RawDayQuery raw(scene.Dir() / NorvaneDB::DB_NAME, table, dateColumn, order);
-    FrameTimes pageTimes, rawTimes;
+    FrameTimes pageTimes, callTimes, rawTimes;
     int64_t i = 0;
     size_t rows = 0;
     for (auto _ : state) {
@@ -215,6 +242,8 @@ void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char
         const auto timePage = [&] {
             const auto t0 = std::chrono::steady_clock::now();
             page.SetCurrentDate(day);
+            callTimes.ms.push_back(Seconds(t0) * 1000);
+            scene.Frame();
             pageTimes.ms.push_back(Seconds(t0) * 1000);
         };
         const auto timeRaw = [&] {
@@ -230,12 +259,12 @@ void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char
             timePage();
         }
         state.SetIterationTime(pageTimes.ms.back() / 1000);
-        scene.Frame();
     }
     if (pageTimes.ms.empty())
         return;
     state.counters["page_median_us"] = pageTimes.At(0.5) * 1000;
     state.counters["page_p99_us"] = pageTimes.At(0.99) * 1000;
+    state.counters["call_median_us"] = callTimes.At(0.5) * 1000;
     state.counters["raw_median_us"] = rawTimes.At(0.5) * 1000;
     state.counters["ratio"] = pageTimes.At(0.5) / rawTimes.At(0.5);
     state.counters["rows"] = static_cast<double>(rows);
@@ -311,7 +340,7 @@ BENCHMARK(BM_DetailListScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(8
 // The top screen's refresh for a day (TopCtrl::UpdateTop: the day's records and their half-hour
 // series, the night's sleep, the weight card), a new day each iteration, beside the raw SELECTs
 // of the day's five-minute records and the night's sleep through the C API, in alternating order.
-// One frame follows each call, untimed, as in BM_OpenDetailPage.
+// The refresh is timed with the frame that draws it, as in BM_OpenDetailPage.
 void BM_UpdateTop(benchmark::State& state)
 {
     const int years = static_cast<int>(state.range(0));
@@ -343,7 +372,7 @@ void BM_UpdateTop(benchmark::State& state)
     }
     const DateTime newest = Util::UnixTimeToDateTime(last).Date();
     const int64_t days = std::max<int64_t>(1, (last - first) / 86400 - 1);
-    FrameTimes topTimes, rawTimes;
+    FrameTimes topTimes, callTimes, rawTimes;
     int64_t i = 0;
     size_t rows = 0;
     for (auto _ : state) {
@@ -351,6 +380,8 @@ void BM_UpdateTop(benchmark::State& state)
         const auto timeTop = [&] {
             const auto t0 = std::chrono::steady_clock::now();
             top->UpdateTop(day, false);
+            callTimes.ms.push_back(Seconds(t0) * 1000);
+            scene.Frame();
             topTimes.ms.push_back(Seconds(t0) * 1000);
         };
         const auto timeRaw = [&] {
@@ -366,12 +397,12 @@ void BM_UpdateTop(benchmark::State& state)
             timeTop();
         }
         state.SetIterationTime(topTimes.ms.back() / 1000);
-        scene.Frame();
     }
     if (topTimes.ms.empty())
         return;
     state.counters["top_median_us"] = topTimes.At(0.5) * 1000;
     state.counters["top_p99_us"] = topTimes.At(0.99) * 1000;
+    state.counters["call_median_us"] = callTimes.At(0.5) * 1000;
     state.counters["raw_median_us"] = rawTimes.At(0.5) * 1000;
     state.counters["ratio"] = topTimes.At(0.5) / rawTimes.At(0.5);
     state.counters["rows_per_day"] = static_cast<double>(rows) / static_cast<double>(topTimes.ms.size());

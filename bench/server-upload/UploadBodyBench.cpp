@@ -1,7 +1,8 @@
 // Building and writing one full upload body (2016 five-minute and 31 sleep records) against
-// dumping the same content from a prebuilt nlohmann value; and one whole upload batch as the
-// frame thread prepares it (two queries on a store file, the body, the log check) against the
-// same two SELECTs through SQLite's C API dumped straight to JSON.
+// writing the same text straight from the records with std::to_chars; and one whole upload batch
+// as the frame thread prepares it (two queries on a store file, the body, the log check) against
+// the same two SELECTs prepared once through SQLite's C API, typed column reads written straight
+// into the text.
 #include "server/net/DataUploader.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -13,7 +14,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -70,6 +73,179 @@ const Input& Data()
     return input;
 }
 
+// The shortest path to the body's text: fields appended in the wire's order, numbers written with
+// std::to_chars (reals as the double the body's writer widens them to), strings escaped only as
+// JSON needs.
+class RawBody {
+public:
+    explicit RawBody(std::string& out)
+        : mOut(out)
+    {
+    }
+    void Key(std::string_view key)
+    {
+        if (mNeedComma)
+            mOut += ',';
+        mOut += '"';
+        mOut += key;
+        mOut += "\":";
+        mNeedComma = false;
+    }
+    void Open(char c)
+    {
+        mOut += c;
+        mNeedComma = false;
+    }
+    void Close(char c)
+    {
+        mOut += c;
+        mNeedComma = true;
+    }
+    void Item()
+    {
+        if (mNeedComma)
+            mOut += ',';
+        mNeedComma = false;
+    }
+    void Integer(int64_t v)
+    {
+        char buffer[24];
+        mOut.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        mNeedComma = true;
+    }
+    void Real(double v)
+    {
+        char buffer[32];
+        if (std::isfinite(v))
+            mOut.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        else
+            mOut += "null";
+        mNeedComma = true;
+    }
+    void Bool(bool v)
+    {
+        mOut += v ? "true" : "false";
+        mNeedComma = true;
+    }
+    void Text(std::string_view text)
+    {
+        static constexpr char HEX[] = "0123456789abcdef";
+        mOut += '"';
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '"' || c == '\\') {
+                mOut += '\\';
+                mOut += ch;
+            } else if (c < 0x20) {
+                mOut += "\\u00";
+                mOut += HEX[c >> 4];
+                mOut += HEX[c & 15];
+            } else {
+                mOut += ch;
+            }
+        }
+        mOut += '"';
+        mNeedComma = true;
+    }
+
+    // The body's head: identity and profile, up to the opening of the five-minute records.
+    void Head(const NetworkMng::CredentialInfo& identity, const SaveData::Profile& profile)
+    {
+        Open('{');
+        Key("client_key");
+        Text(identity.client_key);
+        Key("mail_addr");
+        Text(identity.mail_addr);
+        Key("credential");
+        Text(identity.credential);
+        Key("mac_addr");
+        Text("");
+        Key("profile");
+        Open('{');
+        Key("name");
+        Text(profile.name);
+        Key("is_man");
+        Bool(profile.isMan);
+        Key("birth_day_year");
+        Integer(profile.birthDayYear);
+        Key("birth_day_month");
+        Integer(profile.birthDayMonth);
+        Key("birth_day_day");
+        Integer(profile.birthDayDay);
+        Key("height");
+        Integer(profile.height);
+        Key("weight");
+        Integer(profile.weight);
+        Key("step_aim");
+        Integer(profile.stepAim);
+        Close('}');
+        Key("origin_data_set");
+        Open('[');
+    }
+    void Origin(int64_t time, int rate, int step, int sport, int high, int low, float cal, float dis)
+    {
+        Item();
+        Open('{');
+        Key("date_time");
+        Integer(time);
+        Key("rate");
+        Integer(rate);
+        Key("step");
+        Integer(step);
+        Key("sport");
+        Integer(sport);
+        Key("high");
+        Integer(high);
+        Key("low");
+        Integer(low);
+        Key("cal");
+        Real(cal);
+        Key("dis");
+        Real(dis);
+        Close('}');
+    }
+    void StartSleep()
+    {
+        Close(']');
+        Key("sleep_data_set");
+        Open('[');
+    }
+    void Sleep(int64_t date, int quality, int wakes, int deep, int light, int all, std::string_view line, int64_t down,
+        int64_t up)
+    {
+        Item();
+        Open('{');
+        Key("date");
+        Integer(date);
+        Key("sleep_quality");
+        Integer(quality);
+        Key("wake_count");
+        Integer(wakes);
+        Key("deep_sleep_time");
+        Integer(deep);
+        Key("low_sleep_time");
+        Integer(light);
+        Key("all_sleep_time");
+        Integer(all);
+        Key("sleep_line");
+        Text(line);
+        Key("sleep_down");
+        Integer(down);
+        Key("sleep_up");
+        Integer(up);
+        Close('}');
+    }
+    void End()
+    {
+        Close(']');
+        Close('}');
+    }
+
+private:
+    std::string& mOut;
+    bool mNeedComma = false;
+};
+
 void BM_BuildUploadBody(benchmark::State& state)
 {
     const Input& in = Data();
@@ -84,21 +260,31 @@ void BM_BuildUploadBody(benchmark::State& state)
 }
 BENCHMARK(BM_BuildUploadBody)->Unit(benchmark::kMicrosecond);
 
-void BM_RawJsonDump(benchmark::State& state)
+// The floor for the body: the same records written straight into the text.
+void BM_BuildUploadBodyRawBaseline(benchmark::State& state)
 {
     const Input& in = Data();
-    // The same content, built once as a value.
-    const nlohmann::ordered_json value
-        = Json::ToValue(DataUploader::BuildAllDataSet(in.identity, "", in.profile, in.origin, in.sleep));
     size_t bytes = 0;
+    std::string body;
     for (auto _ : state) {
-        std::string body = value.dump();
+        body.clear();
+        RawBody out(body);
+        out.Head(in.identity, in.profile);
+        for (const auto& r : in.origin)
+            out.Origin(Util::DateTimeToUnixTime(r.mDateTime), r.mRateValue, r.mStepValue, r.mSportValue, r.mHighValue,
+                r.mLowValue, r.mCalValue, r.mDisValue);
+        out.StartSleep();
+        for (const auto& r : in.sleep)
+            out.Sleep(Util::DateTimeToUnixTime(r.mDate), r.mSleepQuality, r.mWakeCount, r.mDeepSleepTime,
+                r.mLowSleepTime, r.mAllSleepTime, r.mSleepLine, Util::DateTimeToUnixTime(r.mSleepDown),
+                Util::DateTimeToUnixTime(r.mSleepUp));
+        out.End();
         bytes = body.size();
-        benchmark::DoNotOptimize(body);
+        benchmark::DoNotOptimize(body.data());
     }
     state.counters["body_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_RawJsonDump)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildUploadBodyRawBaseline)->Unit(benchmark::kMicrosecond);
 
 // A store with ten weeks of five-minute records and 400 nights, made once per run.
 struct Store {
@@ -168,8 +354,8 @@ void Check(int rc, sqlite3* db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// The floor: the same two SELECTs through the C API on a connection kept open, each row put
-// straight into a JSON value with the wire's keys, and the value dumped.
+// The floor: the same two SELECTs prepared once on a connection kept open, bound, each row's
+// columns read by type and written straight into the body's text.
 void BM_UploadBatchRawBaseline(benchmark::State& state)
 {
     Store& store = TheStore();
@@ -178,64 +364,52 @@ void BM_UploadBatchRawBaseline(benchmark::State& state)
     Check(sqlite3_open_v2((store.dir / NorvaneDB::DB_NAME).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt* origin = nullptr;
     sqlite3_stmt* sleep = nullptr;
-    Check(sqlite3_prepare_v2(db,
+    Check(sqlite3_prepare_v3(db,
               "SELECT DATE_TIME, RATE_VALUE, STEP_VALUE, SPORT_VALUE, HIGH_VALUE, LOW_VALUE, CAL_VALUE, DIS_VALUE "
               "FROM ORIGIN_DATA WHERE ? < DATE_TIME ORDER BY DATE_TIME LIMIT ?",
-              -1, &origin, nullptr),
+              -1, SQLITE_PREPARE_PERSISTENT, &origin, nullptr),
         db);
-    Check(sqlite3_prepare_v2(db,
+    Check(sqlite3_prepare_v3(db,
               "SELECT DATE, SLEEP_QUALITY, WAKE_COUNT, DEEP_SLEEP_TIME, LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, "
               "SLEEP_DOWN, SLEEP_UP FROM SLEEP_DATA WHERE ? < DATE ORDER BY SLEEP_DOWN LIMIT ?",
-              -1, &sleep, nullptr),
+              -1, SQLITE_PREPARE_PERSISTENT, &sleep, nullptr),
         db);
     size_t bytes = 0, records = 0;
-    double queryUs = 0;
+    std::string body;
     for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        nlohmann::ordered_json body;
-        body["client_key"] = in.identity.client_key;
-        body["mail_addr"] = in.identity.mail_addr;
-        body["credential"] = in.identity.credential;
-        body["mac_addr"] = "";
-        body["profile"] = { { "name", in.profile.name }, { "is_man", in.profile.isMan },
-            { "birth_day_year", in.profile.birthDayYear }, { "birth_day_month", in.profile.birthDayMonth },
-            { "birth_day_day", in.profile.birthDayDay }, { "height", in.profile.height },
-            { "weight", in.profile.weight }, { "step_aim", in.profile.stepAim } };
-        nlohmann::ordered_json& originSet = body["origin_data_set"] = nlohmann::ordered_json::array();
+        body.clear();
+        records = 0;
+        RawBody out(body);
+        out.Head(in.identity, in.profile);
         sqlite3_bind_int64(origin, 1, ORIGIN_FROM);
         sqlite3_bind_int(origin, 2, DataUploader::ORIGIN_ONE_TIME_UPLOAD_COUNT);
         while (sqlite3_step(origin) == SQLITE_ROW) {
-            originSet.push_back({ { "date_time", sqlite3_column_int64(origin, 0) },
-                { "rate", sqlite3_column_int(origin, 1) }, { "step", sqlite3_column_int(origin, 2) },
-                { "sport", sqlite3_column_int(origin, 3) }, { "high", sqlite3_column_int(origin, 4) },
-                { "low", sqlite3_column_int(origin, 5) },
-                { "cal", static_cast<float>(sqlite3_column_double(origin, 6)) },
-                { "dis", static_cast<float>(sqlite3_column_double(origin, 7)) } });
+            out.Origin(sqlite3_column_int64(origin, 0), sqlite3_column_int(origin, 1), sqlite3_column_int(origin, 2),
+                sqlite3_column_int(origin, 3), sqlite3_column_int(origin, 4), sqlite3_column_int(origin, 5),
+                static_cast<float>(sqlite3_column_double(origin, 6)), static_cast<float>(sqlite3_column_double(origin, 7)));
+            ++records;
         }
         sqlite3_reset(origin);
-        nlohmann::ordered_json& sleepSet = body["sleep_data_set"] = nlohmann::ordered_json::array();
+        out.StartSleep();
         sqlite3_bind_int64(sleep, 1, SLEEP_FROM);
         sqlite3_bind_int(sleep, 2, DataUploader::SLEEP_ONE_TIME_UPLOAD_COUNT);
         while (sqlite3_step(sleep) == SQLITE_ROW) {
-            sleepSet.push_back({ { "date", sqlite3_column_int64(sleep, 0) },
-                { "sleep_quality", sqlite3_column_int(sleep, 1) }, { "wake_count", sqlite3_column_int(sleep, 2) },
-                { "deep_sleep_time", sqlite3_column_int(sleep, 3) }, { "low_sleep_time", sqlite3_column_int(sleep, 4) },
-                { "all_sleep_time", sqlite3_column_int(sleep, 5) },
-                { "sleep_line", reinterpret_cast<const char*>(sqlite3_column_text(sleep, 6)) },
-                { "sleep_down", sqlite3_column_int64(sleep, 7) }, { "sleep_up", sqlite3_column_int64(sleep, 8) } });
+            const auto* line = sqlite3_column_text(sleep, 6);
+            out.Sleep(sqlite3_column_int64(sleep, 0), sqlite3_column_int(sleep, 1), sqlite3_column_int(sleep, 2),
+                sqlite3_column_int(sleep, 3), sqlite3_column_int(sleep, 4), sqlite3_column_int(sleep, 5),
+                std::string_view(line ? reinterpret_cast<const char*>(line) : "",
+                    static_cast<size_t>(sqlite3_column_bytes(sleep, 6))),
+                sqlite3_column_int64(sleep, 7), sqlite3_column_int64(sleep, 8));
+            ++records;
         }
         sqlite3_reset(sleep);
-        queryUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-        std::string text = body.dump();
-        bytes = text.size();
-        records = originSet.size() + sleepSet.size();
-        benchmark::DoNotOptimize(text);
+        out.End();
+        bytes = body.size();
+        benchmark::DoNotOptimize(body.data());
     }
     sqlite3_finalize(origin);
     sqlite3_finalize(sleep);
     sqlite3_close(db);
-    // Rows read and put into the value, without the dump.
-    state.counters["query_us"] = queryUs / static_cast<double>(state.iterations());
     state.counters["body_bytes"] = static_cast<double>(bytes);
     state.counters["records"] = static_cast<double>(records);
 }

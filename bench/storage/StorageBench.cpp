@@ -277,7 +277,8 @@ struct RawRow {
     double cal, dis;
 };
 
-// The same SELECT through the C API on an open connection, rows read into plain structs.
+// The same SELECT through the C API on an open connection, prepared once with the day's bounds
+// bound, rows read by column type into plain structs.
 void BM_RawDayQuery_TenYears(benchmark::State& state)
 {
     const fs::path dir = TenYearStore();
@@ -286,22 +287,24 @@ void BM_RawDayQuery_TenYears(benchmark::State& state)
     int64_t i = 0;
     size_t records = 0;
     std::vector<RawRow> rows;
+    sqlite3_stmt* select = nullptr;
+    Check(sqlite3_prepare_v3(db, "SELECT * FROM ORIGIN_DATA WHERE ? <= DATE_TIME AND DATE_TIME < ? ORDER BY DATE_TIME", -1,
+              SQLITE_PREPARE_PERSISTENT, &select, nullptr),
+        db, "prepare");
     for (auto _ : state) {
         const nv::DateTime day = QueryDay(i++);
-        const std::string sql = "SELECT * FROM ORIGIN_DATA WHERE " + std::to_string(nv::Util::DateTimeToUnixTime(day))
-            + " <= DATE_TIME AND DATE_TIME < " + std::to_string(nv::Util::DateTimeToUnixTime(day.AddDays(1)))
-            + " ORDER BY DATE_TIME";
-        sqlite3_stmt* select = nullptr;
-        Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr), db, "prepare");
+        sqlite3_reset(select);
+        sqlite3_bind_int64(select, 1, nv::Util::DateTimeToUnixTime(day));
+        sqlite3_bind_int64(select, 2, nv::Util::DateTimeToUnixTime(day.AddDays(1)));
         rows.clear();
         while (sqlite3_step(select) == SQLITE_ROW)
             rows.push_back({ sqlite3_column_int64(select, 0), sqlite3_column_int(select, 1),
                 sqlite3_column_int(select, 2), sqlite3_column_int(select, 3), sqlite3_column_int(select, 4),
                 sqlite3_column_int(select, 5), sqlite3_column_double(select, 6), sqlite3_column_double(select, 7) });
-        sqlite3_finalize(select);
         records = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }
+    sqlite3_finalize(select);
     sqlite3_close(db);
     state.counters["records"] = static_cast<double>(records);
 }

@@ -246,20 +246,26 @@ struct HistoryStore {
 
 // Opening the history on the month of 60 checks, as the screen does: the oldest check's time, the
 // month's checks through the band store (which opens and closes the file around each statement),
-// and the 60 rows built, filled and coloured. The frame that draws them is not timed.
+// and the 60 rows built, filled and coloured, with the frame that draws them (the previous rows go
+// at the end of it).
 void BM_HistoryMonth(benchmark::State& state)
 {
     HistoryStore store;
-    Times times;
+    Times times, call;
     for (auto _ : state) {
-        times.Time([&] { store.history->OpenScreen(); });
-        state.PauseTiming();
-        store.app.Frame(DT); // the previous rows go at the end of a frame
-        state.ResumeTiming();
+        times.Time([&] {
+            call.Time([&] { store.history->OpenScreen(); });
+            store.app.Frame(DT);
+        });
     }
     if (store.history->GetCurrentMonth() != TARGET_MONTH || store.history->ScrollView->GetPanels().size() != 60)
         state.SkipWithError("the history did not open on the month of 60 checks");
-    times.Report(state, false);
+    times.Report(state, true);
+    if (!call.ms.empty()) {
+        std::vector<double> sorted = call.ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["call_median_ms"] = sorted[sorted.size() / 2];
+    }
 }
 BENCHMARK(BM_HistoryMonth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -278,8 +284,8 @@ void BM_HistoryMonthStoreQuery(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryMonthStoreQuery)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The baseline: the month's SELECT prepared and stepped on a connection kept open, reading both
-// columns of each row.
+// The baseline: the month's SELECT prepared once and stepped on a connection kept open, the
+// month's bounds bound, every column of each row read as an integer.
 void BM_HistoryMonthRawSelect(benchmark::State& state)
 {
     HistoryStore store;
@@ -289,24 +295,24 @@ void BM_HistoryMonthRawSelect(benchmark::State& state)
     const int64_t to = nv::Util::DateTimeToUnixTime(nv::DateTime(TARGET_YEAR, TARGET_MONTH + 1, 1));
     Times times;
     int rows = 0;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(c, "SELECT * FROM STRESS_CHECK_HISTORY WHERE ? <= DATE_TIME AND DATE_TIME < ? ORDER BY DATE_TIME",
+        -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     for (auto _ : state) {
         times.Time([&] {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(c,
-                "SELECT * FROM STRESS_CHECK_HISTORY WHERE ? <= DATE_TIME AND DATE_TIME < ? ORDER BY DATE_TIME", -1, &s,
-                nullptr);
+            sqlite3_reset(s);
             sqlite3_bind_int64(s, 1, from);
             sqlite3_bind_int64(s, 2, to);
             rows = 0;
             int64_t sum = 0;
             while (sqlite3_step(s) == SQLITE_ROW) {
-                sum += sqlite3_column_int64(s, 1) + sqlite3_column_int(s, 2);
+                sum += sqlite3_column_int64(s, 0) + sqlite3_column_int64(s, 1) + sqlite3_column_int(s, 2);
                 ++rows;
             }
             benchmark::DoNotOptimize(sum);
-            sqlite3_finalize(s);
         });
     }
+    sqlite3_finalize(s);
     sqlite3_close(c);
     if (rows != 60)
         state.SkipWithError("the month does not hold 60 checks");

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool RetainsFrame() const override { return true; }
+    SDL_Surface* PixelSurface() const override { return mOwnedSurface.get(); }
 
 private:
     static SdlSurfacePtr CreateSurface(int width, int height);

@@ -1,55 +1,27 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/render/Texture.h"
-#include "platform/DebugLog.h"
-
-#include <SDL.h>
 #include "engine/render/ImageFiles.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <SDL.h>
+
 #include <stdexcept>
+#include <string>
 
 namespace nv {
-namespace {
 
-// Twice the area, in square output pixels, below which a triangle covers nothing.
-constexpr float MIN_TRIANGLE_CROSS = 1e-3f;
-
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-constexpr float DAMAGE_MARGIN = 2;
-
-// The largest texel coordinate times four times a triangle's cross product (in output pixels)
-// that SDL's software triangle filler computes without overflowing its 32-bit arithmetic, with a
-// margin.
-constexpr double SOFTWARE_TRIANGLE_LIMIT = 1 << 30;
-
-SDL_Rect ToSdlRect(nv::Rect r)
+SDL_Renderer* Renderer::Checked(const SdlRendererPtr& renderer)
 {
-    return { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height) };
+    if (!renderer)
+        throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    return renderer.get();
 }
-
-void SetDrawColor(SDL_Renderer* renderer, Color c)
-{
-    SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-}
-
-} // namespace
 
 Renderer::Renderer(SdlRendererPtr renderer)
     : mRenderer(std::move(renderer))
+    , mRaster(Checked(mRenderer), mGeometry)
+    , mTracker(mGeometry)
+    , mLayers(mRenderer.get(), mGeometry, mRaster, mTracker)
 {
-    if (!mRenderer)
-        throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
-    // SDL's software renderer truncates vertex positions to whole pixels; half a pixel turns that
-    // into rounding, so shapes do not lean right and down and edges keep their symmetry.
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(Handle(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        mSoftware = true;
-        mSnapBias = 0.5f;
-    }
     UpdateOutputSize();
 }
 
@@ -59,671 +31,93 @@ void Renderer::UpdateOutputSize()
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Handle(), &w, &h);
-    mOutputWidth = std::max(w, 1);
-    mOutputHeight = std::max(h, 1);
-    mScale = std::min(mOutputWidth / CANVAS_WIDTH, mOutputHeight / CANVAS_HEIGHT);
-    // Whole-pixel offsets keep pixel-aligned geometry (text quads) on the pixel grid.
-    mOffset = { std::floor((mOutputWidth - CANVAS_WIDTH * mScale) / 2), std::floor((mOutputHeight - CANVAS_HEIGHT * mScale) / 2) };
+    mGeometry.SetOutputSize(w, h);
 }
-
-Rect Renderer::CanvasViewport() const { return { mOffset.x, mOffset.y, CANVAS_WIDTH * mScale, CANVAS_HEIGHT * mScale }; }
-
-Vector2 Renderer::CanvasToPixels(Vector2 canvas) const { return mOffset + canvas * mScale; }
-
-Vector2 Renderer::PixelsToCanvas(Vector2 pixels) const { return (pixels - mOffset) / mScale; }
 
 void Renderer::Draw(const DrawList& raw, Color background, Color letterbox)
 {
     UpdateOutputSize();
     ++mFrameNumber;
-    const DrawList& list = ComposeLayers(raw, background, letterbox);
-    std::optional<Rect> damage;
-    if (mLastComposed && raw.Layers().empty()) {
+    mLayers.SetRetainsFrame(RetainsFrame());
+    mRaster.SetSurface(PixelSurface());
+    const DrawList& list = mLayers.ComposeLayers(raw, background, letterbox, mFrameNumber);
+    // An output that keeps its pixels between frames only needs the parts that changed.
+    std::optional<DamageRegion> damage;
+    const bool retained = RetainsFrame() && mTracker.ShowsLastFrame(background, letterbox);
+    if (mTracker.LastComposed() && raw.Layers().empty()) {
         // The layers just came off: the output shows the last frame's commands, drawn directly
         // except where their composite may have differed.
-        if (RetainsFrame() && mLastValid && mLastComposedInexact && mLastWidth == mOutputWidth
-            && mLastHeight == mOutputHeight && mLastBackground == background && mLastLetterbox == letterbox)
-            damage = WithinLimit(Union(DamageAgainst(mLastRaw, mLastRawVersions, raw), *mLastComposedInexact));
-    } else {
-        damage = RetainedDamage(list, background, letterbox);
+        if (retained && mTracker.LastComposedInexact()) {
+            damage = mTracker.DamageSinceRaw(raw);
+            if (damage)
+                damage->Add(*mTracker.LastComposedInexact());
+            damage = mTracker.WithinLimit(std::move(damage));
+        }
+    } else if (retained) {
+        damage = mTracker.Damage(list);
     }
-    RememberRaw(raw);
-    mShown = { true, !raw.Layers().empty(), background, letterbox };
-    mLastComposed = !raw.Layers().empty();
-    mLastComposedInexact = mComposedInexact;
-    if (damage && (damage->width <= 0 || damage->height <= 0)) {
+    mTracker.RememberRaw(raw);
+    mTracker.RememberAsked(!raw.Layers().empty(), background, letterbox);
+    mTracker.SetLastComposed(!raw.Layers().empty(), mLayers.ComposedInexact());
+    mLastDrawn.clear();
+    if (damage && damage->Empty()) {
         ++mSkippedFrames;
-        Remember(list, background, letterbox);
+        if (RetainsFrame())
+            mTracker.Remember(list, background, letterbox);
+        mRaster.EndFrame();
         return;
     }
-    damage ? ++mPartialFrames : ++mFullFrames;
-    mDamage = damage;
-    ClearOutput(background, letterbox);
-    for (const DrawCommand& cmd : list.Commands())
-        DrawOne(cmd);
+    if (!damage) {
+        ++mFullFrames;
+        mLastDrawn.push_back({ 0, 0, static_cast<float>(OutputWidth()), static_cast<float>(OutputHeight()) });
+        DrawArea(list, std::nullopt, background, letterbox, mBoundsBuffer);
+    } else {
+        ++mPartialFrames;
+        // Each rectangle is cleared and drawn over on its own; the commands' bounds are found
+        // once for all of them.
+        const auto& commands = list.Commands();
+        mBoundsBuffer.resize(commands.size());
+        for (size_t i = 0; i < commands.size(); ++i)
+            mBoundsBuffer[i] = mGeometry.PixelBounds(commands[i]);
+        for (const Rect& area : damage->Rects()) {
+            mLastDrawn.push_back(area);
+            DrawArea(list, area, background, letterbox, mBoundsBuffer);
+        }
+    }
     EndFrame(list, background, letterbox);
 }
 
-std::optional<Rect> Renderer::RetainedDamage(const DrawList& list, Color background, Color letterbox) const
+void Renderer::DrawArea(const DrawList& list, const std::optional<Rect>& area, Color background, Color letterbox,
+    const std::vector<Rect>& bounds)
 {
-    // An output that keeps its pixels between frames only needs the part that changed.
-    if (RetainsFrame() && mLastValid && mLastWidth == mOutputWidth && mLastHeight == mOutputHeight
-        && mLastBackground == background && mLastLetterbox == letterbox)
-        return Damage(list);
-    return std::nullopt;
-}
-
-void Renderer::ClearOutput(Color background, Color letterbox)
-{
-    SDL_Renderer* renderer = Handle();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    mClipSet = false;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SetDrawColor(renderer, letterbox);
-    if (mDamage) {
-        const SDL_Rect r = ToSdlRect(*mDamage);
-        SDL_RenderSetClipRect(renderer, &r);
-        SDL_RenderFillRect(renderer, &r);
-    } else {
-        SDL_RenderClear(renderer);
-    }
-    const Rect view = CanvasViewport();
-    const SDL_FRect canvasRect { view.x, view.y, view.width, view.height };
-    SetDrawColor(renderer, background);
-    SDL_RenderFillRectF(renderer, &canvasRect);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    mDrawBlend = SDL_BLENDMODE_BLEND;
-}
-
-void Renderer::DrawOne(const DrawCommand& cmd)
-{
-    if (cmd.vertices.empty())
-        return;
-    const Rect clip = cmd.clip.value_or(mRenderingLayer ? Rect { -1e6f, -1e6f, 2e6f, 2e6f } : Rect { 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT });
-    if (clip.width <= 0 || clip.height <= 0)
-        return;
-    if (mDamage && !Overlaps(PixelBounds(cmd, mRenderingLayer ? BOUNDS::UNLIMITED : BOUNDS::OUTPUT), *mDamage))
-        return;
-    SetClip(clip);
-    if (mCurrentClip.width <= 0 || mCurrentClip.height <= 0)
-        return;
-    // A command wholly outside its clip (a paragraph scrolled out of its view) changes no pixel,
-    // so its texture is not even made; its unclipped bounds, with the rasteriser's slack, decide.
-    if (!Overlaps(PixelBounds(cmd, BOUNDS::UNCLIPPED), mCurrentClip))
-        return;
-
-    SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
-    if (cmd.texture && !texture)
-        return;
-    const SDL_Vertex* vertices = ToPixelVertices(cmd);
-    CollectTriangles(cmd, vertices);
-    if (mIndexBuffer.empty())
-        return;
-    if (texture && cmd.replace) {
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(texture, &blend);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
-        SDL_SetTextureBlendMode(texture, blend);
-    } else if (texture)
-        SubmitTextured(texture, *cmd.texture, vertices, cmd.vertices.size());
-    else
-        SubmitUntextured(vertices, cmd.vertices.size());
-}
-
-SDL_Vertex* Renderer::ToPixelVertices(const DrawCommand& cmd)
-{
-    mVertexBuffer.resize(cmd.vertices.size() * sizeof(SDL_Vertex));
-    auto* out = reinterpret_cast<SDL_Vertex*>(mVertexBuffer.data());
-    for (size_t i = 0; i < cmd.vertices.size(); ++i) {
-        const DrawVertex& v = cmd.vertices[i];
-        const Vector2 p = CanvasToPixels(v.position);
-        out[i].position = LayerSnapped({ p.x + mSnapBias, p.y + mSnapBias });
-        out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
-        out[i].tex_coord = { v.uv.x, v.uv.y };
-    }
-    return out;
-}
-
-SDL_FPoint Renderer::LayerSnapped(SDL_FPoint p) const
-{
-    // SDL's software renderer truncates positions towards zero: a corner left of or above the
-    // render target lands a pixel nearer to it than the same corner drawn further right or down.
-    // Content above a tile's top belongs to the tile above; taken down to its whole pixel it
-    // meets the edges drawn there, as it does when the content is drawn directly.
-    if (!mSoftware || !mRenderingLayer)
-        return p;
-    return { p.x < 0 ? std::floor(p.x) : p.x, p.y < 0 ? std::floor(p.y) : p.y };
-}
-
-void Renderer::CollectTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices)
-{
-    // Triangles without area are dropped: SDL's software renderer takes a triangle followed by a
-    // degenerate one sharing its vertices for an empty rectangle and draws neither (a radial
-    // fill lost whole wedges that way). Out-of-range indices would make SDL reject the command.
-    const size_t vertexCount = cmd.vertices.size();
-    const size_t indexCount = cmd.indices.empty() ? vertexCount - vertexCount % 3 : cmd.indices.size() - cmd.indices.size() % 3;
-    mIndexBuffer.clear();
-    bool badIndex = false;
-    for (size_t i = 0; i < indexCount; i += 3) {
-        const int a = cmd.indices.empty() ? static_cast<int>(i) : cmd.indices[i];
-        const int b = cmd.indices.empty() ? static_cast<int>(i + 1) : cmd.indices[i + 1];
-        const int c = cmd.indices.empty() ? static_cast<int>(i + 2) : cmd.indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({ a, b, c })) >= vertexCount) {
-            badIndex = true;
+    mRaster.SetArea(area);
+    mRaster.ClearOutput(background, letterbox);
+    const auto& commands = list.Commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (area && !CanvasGeometry::Overlaps(bounds[i], *area))
             continue;
-        }
-        const SDL_FPoint& pa = vertices[a].position;
-        const SDL_FPoint& pb = vertices[b].position;
-        const SDL_FPoint& pc = vertices[c].position;
-        const float cross = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
-        if (std::abs(cross) < MIN_TRIANGLE_CROSS)
-            continue;
-        mIndexBuffer.insert(mIndexBuffer.end(), { a, b, c });
+        mRaster.DrawOne(commands[i]);
     }
-    if (badIndex && !mWarnedBadIndex) {
-        DebugLog::Warning("a draw command has indices outside its vertices; those triangles are skipped");
-        mWarnedBadIndex = true;
-    }
-}
-
-void Renderer::SubmitTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices, size_t vertexCount)
-{
-    if (!mSoftware)
-        Submit(texture, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_BLEND);
-    else if (!CopyQuad(texture, source, vertices))
-        SubmitSoftwareTextured(texture, source, vertices);
-}
-
-void Renderer::SubmitUntextured(const SDL_Vertex* vertices, size_t vertexCount)
-{
-    // Untextured triangles whose corners are all opaque are drawn without blending, which
-    // gives the same pixels at a fraction of the cost in the software renderer (the inside of
-    // every card and button). Runs keep their order, so overlaps come out as drawn.
-    const auto opaqueAt = [&](size_t i) {
-        return vertices[mIndexBuffer[i]].color.a == 255 && vertices[mIndexBuffer[i + 1]].color.a == 255
-            && vertices[mIndexBuffer[i + 2]].color.a == 255;
-    };
-    const auto blendOf = [](bool opaque) { return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; };
-    size_t runStart = 0;
-    bool runOpaque = opaqueAt(0);
-    for (size_t i = 3; i < mIndexBuffer.size(); i += 3) {
-        const bool opaque = opaqueAt(i);
-        if (opaque != runOpaque) {
-            Submit(nullptr, vertices, vertexCount, runStart, i, blendOf(runOpaque));
-            runStart = i;
-            runOpaque = opaque;
-        }
-    }
-    Submit(nullptr, vertices, vertexCount, runStart, mIndexBuffer.size(), blendOf(runOpaque));
 }
 
 void Renderer::EndFrame(const DrawList& list, Color background, Color letterbox)
 {
     SDL_RenderSetClipRect(Handle(), nullptr);
-    mClipSet = false;
-    mDamage.reset();
-    Remember(list, background, letterbox);
-    DropUnusedTextures();
+    mRaster.ForgetClip();
+    mRaster.SetArea(std::nullopt);
+    if (RetainsFrame())
+        mTracker.Remember(list, background, letterbox);
+    mRaster.DropUnusedTextures();
+    mRaster.EndFrame();
 }
 
-Rect Renderer::PixelBounds(const DrawCommand& cmd, BOUNDS bounds) const
-{
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const DrawVertex& v : cmd.vertices) {
-        x0 = std::min(x0, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        x1 = std::max(x1, v.position.x);
-        y1 = std::max(y1, v.position.y);
-    }
-    if (cmd.clip && bounds != BOUNDS::UNCLIPPED) {
-        x0 = std::max(x0, cmd.clip->x);
-        y0 = std::max(y0, cmd.clip->y);
-        x1 = std::min(x1, cmd.clip->xMax());
-        y1 = std::min(y1, cmd.clip->yMax());
-    }
-    if (x1 < x0 || y1 < y0)
-        return {};
-    const Vector2 a = CanvasToPixels({ x0, y0 });
-    const Vector2 b = CanvasToPixels({ x1, y1 });
-    // The software rasteriser snaps vertices to whole pixels, so a shape may reach one pixel past
-    // its exact bounds.
-    if (bounds != BOUNDS::OUTPUT) {
-        const float ux = std::floor(a.x) - DAMAGE_MARGIN, uy = std::floor(a.y) - DAMAGE_MARGIN;
-        return { ux, uy, std::max(0.0f, std::ceil(b.x) + DAMAGE_MARGIN - ux), std::max(0.0f, std::ceil(b.y) + DAMAGE_MARGIN - uy) };
-    }
-    const float ax = std::max(0.0f, std::floor(a.x) - DAMAGE_MARGIN);
-    const float ay = std::max(0.0f, std::floor(a.y) - DAMAGE_MARGIN);
-    const float bx = std::min(static_cast<float>(mOutputWidth), std::ceil(b.x) + DAMAGE_MARGIN);
-    const float by = std::min(static_cast<float>(mOutputHeight), std::ceil(b.y) + DAMAGE_MARGIN);
-    return { ax, ay, std::max(0.0f, bx - ax), std::max(0.0f, by - ay) };
-}
-
-bool Renderer::Overlaps(Rect a, Rect b)
-{
-    return a.width > 0 && a.height > 0 && a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
-bool Renderer::SameCommand(const DrawCommand& before, unsigned beforeVersion, const DrawCommand& now)
-{
-    return before.texture == now.texture && before.replace == now.replace && (!now.texture || now.texture->Version() == beforeVersion) && before.clip == now.clip
-        && before.vertices.size() == now.vertices.size() && before.indices == now.indices
-        && std::memcmp(before.vertices.data(), now.vertices.data(), now.vertices.size() * sizeof(DrawVertex)) == 0;
-}
-
-std::optional<Rect> Renderer::Damage(const DrawList& list) const
-{
-    return WithinLimit(DamageAgainst(mLast, mLastVersions, list));
-}
-
-std::optional<Rect> Renderer::DamageAgainst(
-    const std::vector<DrawCommand>& before, const std::vector<unsigned>& beforeVersions, const DrawList& list) const
-{
-    const auto& now = list.Commands();
-    if (now.size() != before.size())
-        return std::nullopt;
-    return ChangedArea(before.data(), beforeVersions.data(), now.data(), now.size());
-}
-
-Rect Renderer::ChangedArea(const DrawCommand* before, const unsigned* beforeVersions, const DrawCommand* now, size_t count) const
-{
-    std::optional<Rect> area = Rect {};
-    for (size_t i = 0; i < count; ++i) {
-        if (!SameCommand(before[i], beforeVersions[i], now[i])) {
-            area = Union(area, PixelBounds(before[i]));
-            area = Union(area, PixelBounds(now[i]));
-        }
-    }
-    return *area;
-}
-
-std::optional<Rect> Renderer::Union(const std::optional<Rect>& a, Rect b)
-{
-    if (!a)
-        return std::nullopt;
-    if (b.width <= 0 || b.height <= 0)
-        return a;
-    if (a->width <= 0 || a->height <= 0)
-        return b;
-    const float x0 = std::min(a->x, b.x), y0 = std::min(a->y, b.y);
-    const float x1 = std::max(a->xMax(), b.xMax()), y1 = std::max(a->yMax(), b.yMax());
-    return Rect { x0, y0, x1 - x0, y1 - y0 };
-}
-
-std::optional<Rect> Renderer::WithinLimit(const std::optional<Rect>& damage) const
-{
-    // Past about half the output a partial redraw saves little and culls nothing.
-    if (damage && damage->width * damage->height > 0.5f * mOutputWidth * mOutputHeight)
-        return std::nullopt;
-    return damage;
-}
-
-void Renderer::Remember(const DrawList& list, Color background, Color letterbox)
-{
-    if (!RetainsFrame())
-        return;
-    mLast = list.Commands();
-    mLastVersions.resize(mLast.size());
-    for (size_t i = 0; i < mLast.size(); ++i)
-        mLastVersions[i] = mLast[i].texture ? mLast[i].texture->Version() : 0;
-    mLastWidth = mOutputWidth;
-    mLastHeight = mOutputHeight;
-    mLastBackground = background;
-    mLastLetterbox = letterbox;
-    mLastValid = true;
-}
-
-void Renderer::Invalidate()
-{
-    mLastValid = false;
-    mLast.clear();
-    mShown.valid = false;
-}
-
-bool Renderer::Shows(const DrawList& list, Color background, Color letterbox) const
-{
-    // A cached layer may be drawn differently from one frame to the next while its list stays
-    // the same (a layer that stopped is then drawn directly): it is never taken as shown.
-    if (!mShown.valid || !list.Layers().empty() || mShown.layers || !(mShown.background == background)
-        || !(mShown.letterbox == letterbox))
-        return false;
-    const std::optional<Rect> damage = DamageAgainst(mLastRaw, mLastRawVersions, list);
-    return damage && (damage->width <= 0 || damage->height <= 0);
-}
-
-void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, size_t firstIndex, size_t endIndex,
-    int blend)
-{
-    if (texture == nullptr && blend != mDrawBlend) {
-        SDL_SetRenderDrawBlendMode(Handle(), static_cast<SDL_BlendMode>(blend));
-        mDrawBlend = blend;
-    }
-    int rc = 0;
-    if (texture == nullptr && mSoftware) {
-        // Plain triangles, in runs between the rectangles filled directly. SDL would find most of
-        // those rectangles itself, but it fills them with their width truncated apart from
-        // their left edge, a column short of where triangles end: hairlines between neighbours.
-        mExpanded.resize((endIndex - firstIndex) * sizeof(SDL_Vertex));
-        auto* expanded = reinterpret_cast<SDL_Vertex*>(mExpanded.data());
-        int pending = 0;
-        const auto flush = [&] {
-            if (pending > 0 && SDL_RenderGeometry(Handle(), nullptr, expanded, pending, nullptr, 0) != 0)
-                rc = -1;
-            pending = 0;
-        };
-        for (size_t i = firstIndex; i < endIndex; i += 3) {
-            SDL_Rect fill;
-            if (i + 6 <= endIndex && UprightRectangle(vertices, i, fill)) {
-                flush();
-                const SDL_Color c = vertices[mIndexBuffer[i]].color;
-                SDL_SetRenderDrawColor(Handle(), c.r, c.g, c.b, c.a);
-                if (SDL_RenderFillRect(Handle(), &fill) != 0)
-                    rc = -1;
-                i += 3;
-                continue;
-            }
-            for (size_t k = i; k < i + 3 && k < endIndex; ++k)
-                expanded[pending++] = vertices[mIndexBuffer[k]];
-        }
-        flush();
-    } else {
-        rc = SDL_RenderGeometry(Handle(), texture, vertices, static_cast<int>(vertexCount), mIndexBuffer.data() + firstIndex,
-            static_cast<int>(endIndex - firstIndex));
-    }
-    (void)vertexCount;
-    if (rc != 0) {
-        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
-    }
-}
-
-bool Renderer::UprightRectangle(const SDL_Vertex* vertices, size_t first, SDL_Rect& out) const
-{
-    // The software renderer places each corner at its whole pixel (truncated, as SDL does) and
-    // fills a triangle's pixel centres; two triangles over the four corners of an upright
-    // rectangle in one colour cover exactly the pixels a rectangle fill covers, which runs at
-    // memory speed when opaque instead of testing every pixel of both triangles' bounding boxes.
-    int xs[6], ys[6];
-    const SDL_Color c = vertices[mIndexBuffer[first]].color;
-    for (int k = 0; k < 6; ++k) {
-        const SDL_Vertex& v = vertices[mIndexBuffer[first + k]];
-        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a)
-            return false;
-        xs[k] = static_cast<int>(v.position.x);
-        ys[k] = static_cast<int>(v.position.y);
-    }
-    const int x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
-    const int y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    // Each triangle holds three different corners; the corner each leaves out is opposite the
-    // other's, so that they meet along a diagonal.
-    int missing[2];
-    for (int t = 0; t < 2; ++t) {
-        bool has[4] = { false, false, false, false }; // top-left, top-right, bottom-right, bottom-left
-        for (int k = t * 3; k < t * 3 + 3; ++k) {
-            const bool left = xs[k] == x0, right = xs[k] == x1, top = ys[k] == y0, bottom = ys[k] == y1;
-            if (!(left || right) || !(top || bottom))
-                return false;
-            const int corner = top ? (left ? 0 : 1) : (right ? 2 : 3);
-            if (has[corner])
-                return false;
-            has[corner] = true;
-        }
-        missing[t] = static_cast<int>(std::find(has, has + 4, false) - has);
-    }
-    if ((missing[0] + 2) % 4 != missing[1])
-        return false;
-    out = { x0, y0, x1 - x0, y1 - y0 };
-    return true;
-}
-
-bool Renderer::CopyQuad(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices)
-{
-    // Two triangles over the four corners of an axis-aligned rectangle, one colour, the texture
-    // unflipped: a copy of a rectangle of texels, which the software renderer blits exactly.
-    if (mIndexBuffer.size() != 6)
-        return false;
-    int corners[4] = { -1, -1, -1, -1 }; // top-left, top-right, bottom-right, bottom-left
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int i : mIndexBuffer) {
-        x0 = std::min(x0, vertices[i].position.x);
-        y0 = std::min(y0, vertices[i].position.y);
-        x1 = std::max(x1, vertices[i].position.x);
-        y1 = std::max(y1, vertices[i].position.y);
-    }
-    for (int i : mIndexBuffer) {
-        const SDL_FPoint p = vertices[i].position;
-        const bool left = p.x == x0, right = p.x == x1, top = p.y == y0, bottom = p.y == y1;
-        if ((left == right) || (top == bottom))
-            return false;
-        const int corner = top ? (left ? 0 : 1) : (right ? 2 : 3);
-        if (corners[corner] != -1 && corners[corner] != i)
-            return false;
-        corners[corner] = i;
-    }
-    for (int corner : corners)
-        if (corner < 0)
-            return false;
-    // Each triangle leaves out one corner; together they cover the rectangle when those corners
-    // are opposite.
-    int left[2] = { -1, -1 };
-    for (int t = 0; t < 2; ++t) {
-        for (int c = 0; c < 4; ++c) {
-            const int* tri = mIndexBuffer.data() + t * 3;
-            if (tri[0] != corners[c] && tri[1] != corners[c] && tri[2] != corners[c])
-                left[t] = c;
-        }
-    }
-    if (left[0] < 0 || left[1] < 0 || (left[0] + 2) % 4 != left[1])
-        return false;
-    const SDL_Vertex& tl = vertices[corners[0]];
-    const SDL_Vertex& tr = vertices[corners[1]];
-    const SDL_Vertex& br = vertices[corners[2]];
-    const SDL_Vertex& bl = vertices[corners[3]];
-    const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    if (!sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color) || !sameColor(tl.color, bl.color))
-        return false;
-    if (tl.tex_coord.x != bl.tex_coord.x || tr.tex_coord.x != br.tex_coord.x || tl.tex_coord.y != tr.tex_coord.y
-        || bl.tex_coord.y != br.tex_coord.y || tr.tex_coord.x <= tl.tex_coord.x || bl.tex_coord.y <= tl.tex_coord.y)
-        return false;
-    // Whole texels only; anything else keeps the triangle path's sampling.
-    const auto texel = [](float uv, int size, int& out) {
-        const float t = uv * static_cast<float>(size);
-        out = static_cast<int>(std::lround(t));
-        return std::abs(t - static_cast<float>(out)) < 0.01f;
-    };
-    int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
-    const int tw = source.Width(), th = source.Height();
-    if (!texel(tl.tex_coord.x, tw, sx0) || !texel(tl.tex_coord.y, th, sy0) || !texel(br.tex_coord.x, tw, sx1)
-        || !texel(br.tex_coord.y, th, sy1))
-        return false;
-    if (sx0 < 0 || sy0 < 0 || sx1 > tw || sy1 > th)
-        return false;
-    // Corners truncated to whole pixels, as the triangle rasteriser places them.
-    const float dx0 = std::floor(x0), dy0 = std::floor(y0), dx1 = std::floor(x1), dy1 = std::floor(y1);
-    if (dx1 <= dx0 || dy1 <= dy0)
-        return true; // covers no pixel
-    const SDL_Rect src { sx0, sy0, sx1 - sx0, sy1 - sy0 };
-    const SDL_FRect dst { dx0, dy0, dx1 - dx0, dy1 - dy0 };
-    SDL_SetTextureColorMod(texture, tl.color.r, tl.color.g, tl.color.b);
-    SDL_SetTextureAlphaMod(texture, tl.color.a);
-    if (SDL_RenderCopyF(Handle(), texture, &src, &dst) != 0)
-        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    return true;
-}
-
-void Renderer::SubmitSoftwareTextured(SDL_Texture* texture, const Texture& source, const SDL_Vertex* vertices)
-{
-    // SDL's software triangle filler multiplies the texel coordinates of a triangle's last corner
-    // by twice its area in half pixels in 32 bits: a tall text or a large scaled picture overflows
-    // that and reads far outside the texture. Each triangle is turned so that the corner with the
-    // smallest texel coordinates comes last, and split until the product fits; pieces outside the
-    // clip are dropped.
-    const float tw = static_cast<float>(source.Width()), th = static_cast<float>(source.Height());
-    const Rect clip = mCurrentClip;
-    mExpanded.clear();
-    const auto push = [this](const SDL_Vertex& v) {
-        const size_t at = mExpanded.size();
-        mExpanded.resize(at + sizeof(SDL_Vertex));
-        std::memcpy(mExpanded.data() + at, &v, sizeof(SDL_Vertex));
-    };
-    const auto texelReach = [&](const SDL_Vertex& v) {
-        return std::max(std::abs(v.tex_coord.x * tw), std::abs(v.tex_coord.y * th)) + 1;
-    };
-    const auto middle = [](const SDL_Vertex& a, const SDL_Vertex& b) {
-        SDL_Vertex m;
-        m.position = { (a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2 };
-        m.color = { static_cast<Uint8>((a.color.r + b.color.r + 1) / 2), static_cast<Uint8>((a.color.g + b.color.g + 1) / 2),
-            static_cast<Uint8>((a.color.b + b.color.b + 1) / 2), static_cast<Uint8>((a.color.a + b.color.a + 1) / 2) };
-        m.tex_coord = { (a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2 };
-        return m;
-    };
-    const auto add = [&](const auto& self, SDL_Vertex a, SDL_Vertex b, SDL_Vertex c, int depth) -> void {
-        const float minX = std::min({ a.position.x, b.position.x, c.position.x });
-        const float maxX = std::max({ a.position.x, b.position.x, c.position.x });
-        const float minY = std::min({ a.position.y, b.position.y, c.position.y });
-        const float maxY = std::max({ a.position.y, b.position.y, c.position.y });
-        if (maxX < clip.x - 1 || minX > clip.xMax() + 1 || maxY < clip.y - 1 || minY > clip.yMax() + 1)
-            return;
-        // Rotations keep the winding.
-        if (texelReach(a) < texelReach(c) && texelReach(a) <= texelReach(b))
-            std::swap(a, c), std::swap(a, b); // a b c -> b c a
-        else if (texelReach(b) < texelReach(c))
-            std::swap(b, c), std::swap(a, b); // a b c -> c a b
-        const double cross = std::abs(static_cast<double>(b.position.x - a.position.x) * (c.position.y - a.position.y)
-            - static_cast<double>(b.position.y - a.position.y) * (c.position.x - a.position.x));
-        // Half-pixel fixed point: four times the cross product, plus room for rounding.
-        const double product = 4.0 * (cross + 2.0 * (maxX - minX + maxY - minY) + 4.0) * texelReach(c);
-        if (product < SOFTWARE_TRIANGLE_LIMIT) {
-            push(a);
-            push(b);
-            push(c);
-            return;
-        }
-        if (depth >= 24)
-            return; // too large to draw in pieces; dropped rather than read out of range
-        // Split the longest edge.
-        const auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
-            const float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
-            return dx * dx + dy * dy;
-        };
-        const float ab = len(a, b), bc = len(b, c), ca = len(c, a);
-        if (ab >= bc && ab >= ca) {
-            const SDL_Vertex m = middle(a, b);
-            self(self, a, m, c, depth + 1);
-            self(self, m, b, c, depth + 1);
-        } else if (bc >= ca) {
-            const SDL_Vertex m = middle(b, c);
-            self(self, a, b, m, depth + 1);
-            self(self, a, m, c, depth + 1);
-        } else {
-            const SDL_Vertex m = middle(c, a);
-            self(self, a, b, m, depth + 1);
-            self(self, m, b, c, depth + 1);
-        }
-    };
-    for (size_t i = 0; i + 2 < mIndexBuffer.size(); i += 3)
-        add(add, vertices[mIndexBuffer[i]], vertices[mIndexBuffer[i + 1]], vertices[mIndexBuffer[i + 2]], 0);
-    const int count = static_cast<int>(mExpanded.size() / sizeof(SDL_Vertex));
-    if (count == 0)
-        return;
-    if (SDL_RenderGeometry(Handle(), texture, reinterpret_cast<const SDL_Vertex*>(mExpanded.data()), count, nullptr, 0) != 0)
-        DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
-}
-
-void Renderer::SetClip(const std::optional<Rect>& clip)
-{
-    // Everything is clipped to the canvas, so nothing spills into the letterbox bars; a layer's
-    // tile only to itself.
-    const Rect view = mRenderingLayer && mDamage ? *mDamage : CanvasViewport();
-    Rect px = view;
-    if (clip) {
-        const Vector2 a = CanvasToPixels({ clip->x, clip->y });
-        const Vector2 b = CanvasToPixels({ clip->xMax(), clip->yMax() });
-        px = { a.x, a.y, b.x - a.x, b.y - a.y };
-    }
-    Rect limit = view;
-    if (mDamage) {
-        const float lx0 = std::max(view.x, mDamage->x), ly0 = std::max(view.y, mDamage->y);
-        const float lx1 = std::min(view.xMax(), mDamage->xMax()), ly1 = std::min(view.yMax(), mDamage->yMax());
-        limit = { lx0, ly0, std::max(0.0f, lx1 - lx0), std::max(0.0f, ly1 - ly0) };
-    }
-    const float x0 = std::round(std::max(px.x, limit.x));
-    const float y0 = std::round(std::max(px.y, limit.y));
-    const float x1 = std::round(std::min(px.xMax(), limit.xMax()));
-    const float y1 = std::round(std::min(px.yMax(), limit.yMax()));
-    const Rect next { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
-    if (mClipSet && next == mCurrentClip)
-        return;
-    mCurrentClip = next;
-    mClipSet = true;
-    if (next.width <= 0 || next.height <= 0)
-        return;
-    const SDL_Rect r { static_cast<int>(next.x), static_cast<int>(next.y), static_cast<int>(next.width),
-        static_cast<int>(next.height) };
-    SDL_RenderSetClipRect(Handle(), &r);
-}
-
-SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture)
-{
-    Upload& upload = mTextures[texture.get()];
-    const bool sameOwner = upload.owner.lock() == texture;
-    if (upload.texture && sameOwner && upload.version == texture->Version())
-        return upload.texture.get();
-
-    SDL_Surface* surface = texture->Surface();
-    if (upload.texture && sameOwner && upload.width == surface->w && upload.height == surface->h) {
-        UpdateUpload(upload, *surface);
-        upload.version = texture->Version();
-        ++mUploads;
-        return upload.texture.get();
-    }
-
-    upload.texture.reset(SDL_CreateTextureFromSurface(Handle(), surface));
-    if (!upload.texture) {
-        DebugLog::Warning(std::string("cannot upload a texture: ") + SDL_GetError());
-        mTextures.erase(texture.get());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(upload.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeLinear);
-    upload.owner = texture;
-    upload.version = texture->Version();
-    upload.width = surface->w;
-    upload.height = surface->h;
-    ++mUploads;
-    return upload.texture.get();
-}
-
-void Renderer::UpdateUpload(Upload& upload, const SDL_Surface& surface)
-{
-    // Same size: update in place; the upload keeps its format, so convert the pixels to it.
-    Uint32 format = 0;
-    SDL_QueryTexture(upload.texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format == SDL_PIXELFORMAT_RGBA32) {
-        SDL_UpdateTexture(upload.texture.get(), nullptr, surface.pixels, surface.pitch);
-        return;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(surface.w) * surface.h * 4);
-    SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch, format, pixels.data(),
-        surface.w * 4);
-    SDL_UpdateTexture(upload.texture.get(), nullptr, pixels.data(), surface.w * 4);
-}
-
-void Renderer::DropUnusedTextures()
-{
-    // An upload lives while its Texture does; textures merely not drawn this frame are kept,
-    // because hidden elements come back.
-    std::erase_if(mTextures, [](const auto& entry) { return entry.second.owner.expired(); });
-}
+void Renderer::Invalidate() { mTracker.Invalidate(); }
 
 void Renderer::Present() { SDL_RenderFlush(Handle()); }
 
 SdlSurfacePtr Renderer::ReadFrame()
 {
-    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, mOutputWidth, mOutputHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, OutputWidth(), OutputHeight(), 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface)
         throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
     if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)

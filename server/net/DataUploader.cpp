@@ -225,10 +225,7 @@ Routine DataUploader::UploadSequence()
     // autumn hour would move.
     int64_t originFrom = mRetRecentDate->origin_date_time;
     int64_t sleepFrom = mRetRecentDate->sleep_date_time;
-    try {
-        Util::UnixTimeToDateTime(originFrom);
-        Util::UnixTimeToDateTime(sleepFrom);
-    } catch (const std::out_of_range&) {
+    if (!Util::TryUnixTimeToDateTime(originFrom) || !Util::TryUnixTimeToDateTime(sleepFrom)) {
         // A time no calendar date stands for: the answer is unusable, like an unreadable one.
         DebugLog::Log("Recent data load error end");
         mState = STATE::IDLE;

@@ -5,7 +5,8 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
-#include "stress/screens/HeartBeatMeasurementCtrl.h"
+#include "platform/AppPaths.h"
+#include "stress/analysis/BeatFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,7 +78,7 @@ void LocalAccountData::RemoveRecords()
     if (WeightDB)
         WeightDB->DeleteAllToDB();
     std::error_code ec;
-    const std::filesystem::path beats = HeartBeatMeasurementCtrl::BeatFilePath();
+    const std::filesystem::path beats = Quintrel::StressCheck::BeatFilePath(AppPaths::DataDir());
     std::filesystem::remove(beats, ec);
     std::filesystem::remove(beats.string() + ".tmp", ec);
 }

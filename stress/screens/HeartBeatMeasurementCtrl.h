@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "stress/analysis/BeatFile.h"
 #include "stress/analysis/StressAnalyzer.h"
 #include "stress/screens/HeartBeatGraph.h"
 #include "stress/screens/HeartDataWithTimeStamp.h"
@@ -37,7 +38,7 @@ public:
     static constexpr int LENGTH_STEP = 10;
     static constexpr int BPM_MIN_START = 50;
     static constexpr int BPM_MAX_START = 70;
-    static constexpr const char* BEAT_FILE_NAME = "LatestHeartBeatData.CSV";
+    static constexpr const char* BEAT_FILE_NAME = Quintrel::StressCheck::BEAT_FILE_NAME;
 
     enum class STATE {
         IDLE = 0,

@@ -9,9 +9,6 @@
 
 namespace nv {
 
-class Image;
-class Text;
-
 class UIType {
 public:
     enum class VERSION { NORMAL = 0, ZEP = 1 };
@@ -34,10 +31,7 @@ public:
     static Color GetColor(const ColorDef& colorDef, UIType::VERSION versionType);
     static std::optional<ColorDef> FindColorDef(std::string_view objectName);
     static Color ToColor(unsigned color) { return Color::FromRgb(color); }
-    // Recolour a label or an image whose object name carries a colour label; others keep their
-    // colour. Defined in nv_localization_scene, which knows the UI toolkit.
-    static void ChangeTextColor(Text& text, UIType::VERSION versionType);
-    static bool ChangeImageColor(Image& image, UIType::VERSION versionType);
+    // Recolouring the toolkit's labels and images: ColorSetRecolor (nv_localization_scene).
     static const std::array<ColorDef, 35>& Definitions();
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 
 namespace nv {
@@ -359,6 +360,38 @@ TEST(OffscreenRendererTest, OnlyTheChangedPartIsRedrawn)
     renderer.Draw(DrawList {}, Color::White());
     ExpectColor(renderer.PixelAt(150, 200), Color::White());
     ExpectColor(renderer.PixelAt(350, 650), Color::White());
+}
+
+// Changes in three separate cards redraw three areas, each drawn exactly as a whole frame
+// would draw it, translucent overlaps included.
+TEST(OffscreenRendererTest, SeparateChangesRedrawSeparateAreas)
+{
+    const auto frame = [](float grow) {
+        DrawList list;
+        AddQuad(list, { 0, 0, 1080, 1920 }, { 0.9f, 0.95f, 1, 1 });
+        for (int card = 0; card < 3; ++card) {
+            const float top = 100 + 600 * static_cast<float>(card);
+            AddQuad(list, { 60, top, 960, 400 }, Color::White());
+            AddQuad(list, { 100, top + 300 - grow * (card + 1), 80, grow * (card + 1) }, RED.WithAlpha(0.6f));
+            AddQuad(list, { 90, top + 250, 900, 40 }, BLUE.WithAlpha(0.3f)); // over the bar
+        }
+        return list;
+    };
+    OffscreenRenderer renderer(540, 960);
+    renderer.Draw(frame(40), Color::White());
+    renderer.Draw(frame(70), Color::White());
+    EXPECT_EQ(renderer.PartialFrames(), 1u);
+    ASSERT_EQ(renderer.LastDrawn().size(), 3u);
+    float drawn = 0;
+    for (const Rect& r : renderer.LastDrawn())
+        drawn += r.width * r.height;
+    EXPECT_LT(drawn, 0.05f * 540 * 960);
+
+    OffscreenRenderer whole(540, 960);
+    whole.Draw(frame(70), Color::White());
+    const SdlSurfacePtr a = renderer.ReadFrame(), b = whole.ReadFrame();
+    ASSERT_EQ(a->pitch, b->pitch);
+    EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h), 0);
 }
 
 TEST(OffscreenRendererTest, SavesThePictureAsPng)

@@ -1,24 +1,24 @@
-#include "ui/localization/ColorSet.h"
+#include "ui/localization/scene/ColorSetRecolor.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace nv {
+namespace nv::ColorSetRecolor {
 
-void ColorSet::ChangeTextColor(Text& text, UIType::VERSION versionType)
+void ChangeTextColor(Text& text, UIType::VERSION versionType)
 {
-    if (auto def = FindColorDef(text.Owner().Name()))
-        text.SetColor(GetColor(*def, versionType));
+    if (auto def = ColorSet::FindColorDef(text.Owner().Name()))
+        text.SetColor(ColorSet::GetColor(*def, versionType));
 }
 
-bool ColorSet::ChangeImageColor(Image& image, UIType::VERSION versionType)
+bool ChangeImageColor(Image& image, UIType::VERSION versionType)
 {
-    auto def = FindColorDef(image.Owner().Name());
+    auto def = ColorSet::FindColorDef(image.Owner().Name());
     if (!def)
         return false;
-    image.SetColor(GetColor(*def, versionType));
+    image.SetColor(ColorSet::GetColor(*def, versionType));
     return true;
 }
 
-} // namespace nv
+} // namespace nv::ColorSetRecolor

@@ -1,4 +1,4 @@
-#include "ui/localization/ColorSet.h"
+#include "ui/localization/scene/ColorSetRecolor.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -18,17 +18,17 @@ TEST(ColorSetRecolorTest, ObjectsWithAColourLabelTakeTheEditionsColour)
     plain.SetColor(Color::FromRgb(0x123456));
     unknown.SetColor(Color::FromRgb(0x123456));
 
-    EXPECT_TRUE(ColorSet::ChangeImageColor(labelled, UIType::VERSION::ZEP));
+    EXPECT_TRUE(ColorSetRecolor::ChangeImageColor(labelled, UIType::VERSION::ZEP));
     EXPECT_EQ(labelled.GetColor(), Color::FromRgb(0x495963));
-    EXPECT_FALSE(ColorSet::ChangeImageColor(plain, UIType::VERSION::ZEP));
-    EXPECT_FALSE(ColorSet::ChangeImageColor(unknown, UIType::VERSION::NORMAL));
+    EXPECT_FALSE(ColorSetRecolor::ChangeImageColor(plain, UIType::VERSION::ZEP));
+    EXPECT_FALSE(ColorSetRecolor::ChangeImageColor(unknown, UIType::VERSION::NORMAL));
     EXPECT_EQ(plain.GetColor(), Color::FromRgb(0x123456));
     EXPECT_EQ(unknown.GetColor(), Color::FromRgb(0x123456));
 
     auto& text = root.AddChild("Caption_NVC_FONT0").AddComponent<Text>();
-    ColorSet::ChangeTextColor(text, UIType::VERSION::NORMAL);
+    ColorSetRecolor::ChangeTextColor(text, UIType::VERSION::NORMAL);
     EXPECT_EQ(text.GetColor(), Color::FromRgb(0x019CDF));
-    ColorSet::ChangeTextColor(text, UIType::VERSION::ZEP);
+    ColorSetRecolor::ChangeTextColor(text, UIType::VERSION::ZEP);
     EXPECT_EQ(text.GetColor(), Color::FromRgb(0xFFFFFF));
 }
 

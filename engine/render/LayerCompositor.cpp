@@ -3,7 +3,7 @@
 // once into a backdrop, so that a slide or a scroll costs a few blits instead of a redraw of
 // everything it covers.
 
-#include "engine/render/Renderer.h"
+#include "engine/render/LayerCompositor.h"
 
 #include "engine/render/Texture.h"
 #include "platform/DebugLog.h"
@@ -27,24 +27,24 @@ constexpr float LAYER_TOLERANCE_PIXELS = 1.01f;
 
 } // namespace
 
-size_t Renderer::UnchangedPrefix(const DrawList& list, size_t limit) const
+size_t LayerCompositor::UnchangedPrefix(const DrawList& list, size_t limit) const
 {
     const auto& now = list.Commands();
-    const size_t n = std::min({ limit, now.size(), mLastRaw.size() });
+    const size_t n = std::min({ limit, now.size(), mTracker.LastRaw().size() });
     size_t i = 0;
-    while (i < n && SameCommand(mLastRaw[i], mLastRawVersions[i], now[i]))
+    while (i < n && DamageTracker::SameCommand(mTracker.LastRaw()[i], mTracker.LastRawVersions()[i], now[i]))
         ++i;
     return i;
 }
 
-bool Renderer::CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement) const
+bool LayerCompositor::CacheMatches(const LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 displacement) const
 {
     if (cache.tiles.empty() || cache.commands.size() != count)
         return false;
     const Vector2 d = displacement - cache.base;
     // At the displacement it was drawn at (the backdrop's is always 0) a cache stands only for
     // the very same commands.
-    const float tolerance = d.x == 0 && d.y == 0 ? 1e-4f : LAYER_TOLERANCE_PIXELS / mScale;
+    const float tolerance = d.x == 0 && d.y == 0 ? 1e-4f : LAYER_TOLERANCE_PIXELS / mGeometry.Scale();
     const auto Near = [tolerance](float a, float b) { return std::abs(a - b) <= tolerance; };
     for (size_t i = 0; i < count; ++i) {
         const DrawCommand& before = cache.commands[i];
@@ -68,7 +68,7 @@ bool Renderer::CacheMatches(const LayerCache& cache, const DrawCommand* commands
     return true;
 }
 
-void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d, std::optional<Color> fill)
+void LayerCompositor::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d, std::optional<Color> fill)
 {
     cache.commands.assign(commands, commands + count);
     cache.versions.clear();
@@ -78,9 +78,9 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         cache.versions.push_back(cmd.texture ? cmd.texture->Version() : 0);
         if (cmd.vertices.empty())
             continue;
-        Rect b = PixelBounds(cmd, BOUNDS::UNLIMITED);
+        Rect b = mGeometry.PixelBounds(cmd, CanvasGeometry::BOUNDS::UNLIMITED);
         if (const auto& clip = cmd.clip) {
-            const float top = mOffset.y + clip->y * mScale, bottom = mOffset.y + clip->yMax() * mScale;
+            const float top = mGeometry.Offset().y + clip->y * mGeometry.Scale(), bottom = mGeometry.Offset().y + clip->yMax() * mGeometry.Scale();
             const float by0 = std::max(b.y, top), by1 = std::min(b.yMax(), bottom);
             b = { b.x, by0, b.width, std::max(0.0f, by1 - by0) };
         }
@@ -89,7 +89,7 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         y0 = std::min(y0, b.y);
         y1 = std::max(y1, b.yMax());
     }
-    const Rect view = CanvasViewport();
+    const Rect view = mGeometry.CanvasViewport();
     if (fill) {
         y0 = std::min(y0, view.y);
         y1 = std::max(y1, view.yMax());
@@ -100,7 +100,7 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
         cache.tiles.clear();
         return;
     }
-    if (!fill && IsSoftware() && y1 - y0 > view.height) {
+    if (!fill && mRaster.IsSoftware() && y1 - y0 > view.height) {
         // Translucent content taller than the screen (a long text scrolling over its page)
         // would be drawn whole, read back and straightened in its first frame, several times
         // what drawing its visible part costs each frame; it is drawn directly instead.
@@ -121,7 +121,7 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
     const int width = static_cast<int>(std::ceil(view.width));
     const size_t tileCount = static_cast<size_t>(std::ceil((y1 - y0) / LAYER_TILE));
     cache.tiles.resize(tileCount);
-    SDL_Renderer* renderer = Handle();
+    SDL_Renderer* renderer = mRenderer;
     for (size_t t = 0; t < tileCount; ++t) {
         LayerTile& tile = cache.tiles[t];
         const float top = y0 + static_cast<float>(t) * LAYER_TILE;
@@ -131,17 +131,16 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
             cache.tiles.clear();
             return;
         }
-        Upload& upload = mTextures[tile.handle.get()];
-        SDL_SetRenderTarget(renderer, upload.texture.get());
+        SDL_SetRenderTarget(renderer, mRaster.UploadOf(*tile.handle));
         SDL_RenderSetClipRect(renderer, nullptr);
-        mClipSet = false;
+        mRaster.ForgetClip();
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         const Color clear = fill.value_or(Color::Clear());
         const auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         SDL_SetRenderDrawColor(renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
         SDL_RenderClear(renderer);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        mDrawBlend = SDL_BLENDMODE_BLEND;
+        mRaster.BlendIsOn();
         DrawIntoTile(tile, cache.commands, Rect { 0, 0, static_cast<float>(width), static_cast<float>(height) });
         // Over an opaque base nothing needs straightening: only the base is composited.
         const auto opaque = !fill && findPieces ? OpaqueBase(cache.commands, tile) : std::nullopt;
@@ -160,69 +159,63 @@ void Renderer::RenderLayer(LayerCache& cache, const DrawCommand* commands, size_
     }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    mClipSet = false;
+    mRaster.ForgetClip();
 }
 
-void Renderer::DrawIntoTile(const LayerTile& tile, const std::vector<DrawCommand>& commands, Rect area)
+void LayerCompositor::DrawIntoTile(const LayerTile& tile, const std::vector<DrawCommand>& commands, Rect area)
 {
     // The tile is the output for a while: its origin at the tile's place, drawing held to `area`.
-    const Vector2 savedOffset = mOffset;
-    const std::optional<Rect> savedDamage = mDamage;
-    mOffset = { savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y };
-    mDamage = area;
-    mRenderingLayer = true;
+    const Vector2 savedOffset = mGeometry.Offset();
+    const std::optional<Rect> savedArea = mRaster.Area();
+    mGeometry.SetOffset({ savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y });
+    mRaster.SetArea(area);
+    mRaster.SetRenderingLayer(true);
     for (const DrawCommand& cmd : commands)
-        DrawOne(cmd);
-    mRenderingLayer = false;
-    mDamage = savedDamage;
-    mOffset = savedOffset;
+        mRaster.DrawOne(cmd);
+    mRaster.SetRenderingLayer(false);
+    mRaster.SetArea(savedArea);
+    mGeometry.SetOffset(savedOffset);
 }
 
-bool Renderer::PrepareTile(LayerTile& tile, int width, int height)
+bool LayerCompositor::PrepareTile(LayerTile& tile, int width, int height)
 {
     if (!tile.handle || tile.handle->Width() != width || tile.handle->Height() != height) {
         tile.handle = std::make_shared<Texture>(SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)));
-        Upload& upload = mTextures[tile.handle.get()];
-        upload.texture.reset(SDL_CreateTexture(Handle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-        if (!upload.texture) {
+        SDL_Texture* target = mRaster.MakeTarget(tile.handle, width, height);
+        if (!target) {
             DebugLog::Warning(std::string("cannot make a layer texture: ") + SDL_GetError());
-            mTextures.erase(tile.handle.get());
             tile.handle.reset();
             return false;
         }
-        SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeNearest);
-        SetCompositeBlend(upload.texture.get());
-        upload.owner = tile.handle;
-        upload.width = width;
-        upload.height = height;
+        SetCompositeBlend(target);
     }
-    tile.handle->MarkChanged();
-    mTextures[tile.handle.get()].version = tile.handle->Version();
+    mRaster.MarkChanged(*tile.handle);
     return true;
 }
 
-std::optional<Rect> Renderer::OpaqueBase(const std::vector<DrawCommand>& commands, const LayerTile& tile)
+std::optional<Rect> LayerCompositor::OpaqueBase(const std::vector<DrawCommand>& commands, const LayerTile& tile)
 {
     // A page starts with its opaque background: what is drawn over it stays opaque, so when
     // nothing reaches beyond it the tile is that one opaque piece, found without reading the
     // tile back. Corners are placed as the software renderer places them (truncated).
     const auto first = std::find_if(commands.begin(), commands.end(), [](const DrawCommand& c) { return !c.vertices.empty(); });
-    if (!IsSoftware() || first == commands.end() || first->texture || first->clip)
+    if (!mRaster.IsSoftware() || first == commands.end() || first->texture || first->clip)
         return std::nullopt;
-    const Vector2 savedOffset = mOffset;
-    mOffset = { savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y };
-    const auto restore = [&] { mOffset = savedOffset; };
-    const SDL_Vertex* vertices = ToPixelVertices(*first);
-    CollectTriangles(*first, vertices);
+    const Vector2 savedOffset = mGeometry.Offset();
+    mGeometry.SetOffset({ savedOffset.x - tile.pixels.x, savedOffset.y - tile.pixels.y });
+    const auto restore = [&] { mGeometry.SetOffset(savedOffset); };
+    const SDL_Vertex* vertices = mRaster.ToPixelVertices(*first);
+    mRaster.CollectTriangles(*first, vertices);
     SDL_Rect base;
-    if (mIndexBuffer.size() != 6 || !UprightRectangle(vertices, 0, base) || vertices[mIndexBuffer[0]].color.a != 255) {
+    const std::vector<int>& triangles = mRaster.Triangles();
+    if (triangles.size() != 6 || !mRaster.UprightRectangle(vertices, 0, base) || vertices[triangles[0]].color.a != 255) {
         restore();
         return std::nullopt;
     }
     for (auto cmd = std::next(first); cmd != commands.end(); ++cmd) {
         if (cmd->vertices.empty())
             continue;
-        const SDL_Vertex* v = ToPixelVertices(*cmd);
+        const SDL_Vertex* v = mRaster.ToPixelVertices(*cmd);
         for (size_t i = 0; i < cmd->vertices.size(); ++i) {
             // Flooring bounds a command drawn as a copy of whole pixels as well.
             const float x = std::floor(v[i].position.x), y = std::floor(v[i].position.y);
@@ -241,16 +234,16 @@ std::optional<Rect> Renderer::OpaqueBase(const std::vector<DrawCommand>& command
     return Rect { x0, y0, x1 - x0, y1 - y0 };
 }
 
-void Renderer::FindPieces(LayerTile& tile)
+void LayerCompositor::FindPieces(LayerTile& tile)
 {
     const int width = static_cast<int>(tile.pixels.width), height = static_cast<int>(tile.pixels.height);
     const Rect whole { 0, 0, tile.pixels.width, tile.pixels.height };
     tile.pieces = { { whole, false } };
     // Reading a GPU texture back would stall it, and blending costs a GPU little.
-    if (!IsSoftware())
+    if (!mRaster.IsSoftware())
         return;
     std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
         return;
     // Each row is clear, or opaque over one span and clear beside it, or mixed (soft edges).
     struct Row {
@@ -289,10 +282,10 @@ void Renderer::FindPieces(LayerTile& tile)
     }
 }
 
-size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
+size_t LayerCompositor::UpdateBackdrop(const DrawCommand* commands, size_t count, const DrawList& list, Color background, Color letterbox)
 {
     if (mBackdrop.tiles.size() == 1 && mBackdrop.commands.size() == count) {
-        const Rect damage = ChangedArea(mBackdrop.commands.data(), mBackdrop.versions.data(), commands, count);
+        const Rect damage = mTracker.ChangedArea(mBackdrop.commands.data(), mBackdrop.versions.data(), commands, count).Bounds();
         if (damage.width <= 0 || damage.height <= 0)
             return count;
         const LayerTile& tile = mBackdrop.tiles.front();
@@ -304,9 +297,9 @@ size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const
     // The output shows the last frame, and beneath the layer only a little changed since (the
     // button that opened the page still fading from pressed): the backdrop is that frame with
     // the changed part drawn anew.
-    if (mBackdrop.tiles.empty() && count == mLastRaw.size()) {
-        const Rect damage = ChangedArea(mLastRaw.data(), mLastRawVersions.data(), commands, count);
-        const Rect view = CanvasViewport();
+    if (mBackdrop.tiles.empty() && count == mTracker.LastRaw().size()) {
+        const Rect damage = mTracker.ChangedArea(mTracker.LastRaw().data(), mTracker.LastRawVersions().data(), commands, count).Bounds();
+        const Rect view = mGeometry.CanvasViewport();
         if (damage.width * damage.height <= 0.5f * view.width * view.height && CopyBackdrop(commands, count, background, letterbox)) {
             if (damage.width > 0 && damage.height > 0)
                 RedrawBackdrop(commands, count, damage, background);
@@ -325,7 +318,7 @@ size_t Renderer::UpdateBackdrop(const DrawCommand* commands, size_t count, const
     return prefix;
 }
 
-void Renderer::RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background)
+void LayerCompositor::RedrawBackdrop(const DrawCommand* commands, size_t count, Rect damage, Color background)
 {
     LayerTile& tile = mBackdrop.tiles.front();
     const float x0 = std::max(0.0f, std::floor(damage.x - tile.pixels.x));
@@ -339,37 +332,34 @@ void Renderer::RedrawBackdrop(const DrawCommand* commands, size_t count, Rect da
     if (x1 <= x0 || y1 <= y0)
         return;
     ++mLayerRedraws;
-    Upload& upload = mTextures[tile.handle.get()];
-    tile.handle->MarkChanged();
-    upload.version = tile.handle->Version();
-    SDL_Renderer* renderer = Handle();
-    SDL_SetRenderTarget(renderer, upload.texture.get());
+    mRaster.MarkChanged(*tile.handle);
+    SDL_Renderer* renderer = mRenderer;
+    SDL_SetRenderTarget(renderer, mRaster.UploadOf(*tile.handle));
     const SDL_Rect area { static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0) };
     SDL_RenderSetClipRect(renderer, &area);
-    mClipSet = false;
+    mRaster.ForgetClip();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     const auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     SDL_SetRenderDrawColor(renderer, byte(background.r), byte(background.g), byte(background.b), byte(background.a));
     SDL_RenderFillRect(renderer, &area);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    mDrawBlend = SDL_BLENDMODE_BLEND;
+    mRaster.BlendIsOn();
     DrawIntoTile(tile, mBackdrop.commands, Rect { x0, y0, x1 - x0, y1 - y0 });
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    mClipSet = false;
+    mRaster.ForgetClip();
 }
 
-bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color background, Color letterbox)
+bool LayerCompositor::CopyBackdrop(const DrawCommand* commands, size_t count, Color background, Color letterbox)
 {
     // Only an output that keeps its pixels and last showed exactly these commands, drawn directly.
-    if (!IsSoftware() || !RetainsFrame() || !mLastValid || count != mLastRaw.size() || mLastWidth != mOutputWidth
-        || mLastHeight != mOutputHeight || !(mLastBackground == background) || !(mLastLetterbox == letterbox))
+    if (!mRaster.IsSoftware() || !mRetainsFrame || count != mTracker.LastRaw().size() || !mTracker.ShowsLastFrame(background, letterbox))
         return false;
-    if (mLastComposed && !(mLastComposedInexact && mLastComposedInexact->width * mLastComposedInexact->height <= 0))
+    if (mTracker.LastComposed() && !(mTracker.LastComposedInexact() && mTracker.LastComposedInexact()->Empty()))
         return false;
-    const Rect view = CanvasViewport();
+    const Rect view = mGeometry.CanvasViewport();
     const int width = static_cast<int>(std::ceil(view.width)), height = static_cast<int>(std::ceil(view.height));
-    if (width <= 0 || height <= 0 || view.x + width > mOutputWidth || view.y + height > mOutputHeight)
+    if (width <= 0 || height <= 0 || view.x + width > mGeometry.OutputWidth() || view.y + height > mGeometry.OutputHeight())
         return false;
     mBackdrop.tiles.resize(1);
     LayerTile& tile = mBackdrop.tiles.front();
@@ -380,8 +370,8 @@ bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color bac
     }
     std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
     const SDL_Rect area { static_cast<int>(view.x), static_cast<int>(view.y), width, height };
-    SDL_Texture* texture = mTextures[tile.handle.get()].texture.get();
-    if (SDL_RenderReadPixels(Handle(), &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0
+    SDL_Texture* texture = mRaster.UploadOf(*tile.handle);
+    if (SDL_RenderReadPixels(mRenderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0
         || SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4) != 0) {
         mBackdrop = {};
         return false;
@@ -395,10 +385,10 @@ bool Renderer::CopyBackdrop(const DrawCommand* commands, size_t count, Color bac
     return true;
 }
 
-std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip, float opacity)
+std::optional<Rect> LayerCompositor::AddComposite(const LayerCache& cache, Vector2 d, const std::optional<Rect>& clip, float opacity)
 {
     // Whole output pixels, so that the tiles are copied texel for texel.
-    const float dx = std::round((d.x - cache.base.x) * mScale), dy = std::round((d.y - cache.base.y) * mScale);
+    const float dx = std::round((d.x - cache.base.x) * mGeometry.Scale()), dy = std::round((d.y - cache.base.y) * mGeometry.Scale());
     // Away from where it was drawn, a cache only comes near its commands drawn directly.
     const bool moved = dx != 0 || dy != 0 || !(d.x == cache.base.x && d.y == cache.base.y);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -406,8 +396,8 @@ std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, c
         const float tw = tile.pixels.width, th = tile.pixels.height;
         for (const LayerPiece& piece : tile.pieces) {
             const float px = tile.pixels.x + piece.pixels.x + dx, py = tile.pixels.y + piece.pixels.y + dy;
-            const Vector2 a = PixelsToCanvas({ px, py });
-            const Vector2 b = PixelsToCanvas({ px + piece.pixels.width, py + piece.pixels.height });
+            const Vector2 a = mGeometry.PixelsToCanvas({ px, py });
+            const Vector2 b = mGeometry.PixelsToCanvas({ px + piece.pixels.width, py + piece.pixels.height });
             const float u0 = piece.pixels.x / tw, v0 = piece.pixels.y / th;
             const float u1 = piece.pixels.xMax() / tw, v1 = piece.pixels.yMax() / th;
             DrawCommand& cmd = mComposed.Add(tile.handle);
@@ -430,8 +420,9 @@ std::optional<Rect> Renderer::AddComposite(const LayerCache& cache, Vector2 d, c
     return Rect { x0, y0, x1 - x0, y1 - y0 };
 }
 
-const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, Color letterbox)
+const DrawList& LayerCompositor::ComposeLayers(const DrawList& list, Color background, Color letterbox, unsigned frameNumber)
 {
+    mFrameNumber = frameNumber;
     const auto& layers = list.Layers();
     mComposedInexact.reset();
     if (layers.empty()) {
@@ -443,22 +434,14 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     mComposed.Clear();
     for (auto& [key, cache] : mLayers)
         cache.used = false;
-    Rect inexact {};
+    DamageRegion inexact;
     bool known = true;
     const auto addInexact = [&](const std::optional<Rect>& r) {
         if (!r) {
             known = false;
             return;
         }
-        if (r->width <= 0 || r->height <= 0)
-            return;
-        if (inexact.width <= 0 || inexact.height <= 0) {
-            inexact = *r;
-            return;
-        }
-        const float ix0 = std::min(inexact.x, r->x), iy0 = std::min(inexact.y, r->y);
-        const float ix1 = std::max(inexact.xMax(), r->xMax()), iy1 = std::max(inexact.yMax(), r->yMax());
-        inexact = { ix0, iy0, ix1 - ix0, iy1 - iy0 };
+        inexact.Add(*r);
     };
 
     // What lies beneath the first layer is drawn once, or taken from the output when that shows
@@ -522,7 +505,7 @@ const DrawList& Renderer::ComposeLayers(const DrawList& list, Color background, 
     return mComposed;
 }
 
-bool Renderer::HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d)
+bool LayerCompositor::HoldsChangingContent(LayerCache& cache, const DrawCommand* commands, size_t count, Vector2 d)
 {
     // Content that changed two frames running (a button's highlight fading while its list
     // scrolls) would be drawn whole into the tiles every frame, which costs more than drawing
@@ -539,14 +522,14 @@ bool Renderer::HoldsChangingContent(LayerCache& cache, const DrawCommand* comman
     return true;
 }
 
-bool Renderer::NeedsBackdrop(const DrawLayer& layer)
+bool LayerCompositor::NeedsBackdrop(const DrawLayer& layer)
 {
     // A layer fading where it is changes only its own area, which a partial redraw draws
     // beneath it directly; a backdrop of everything beneath would cost a whole screen first.
     return !(layer.opacity < 1 && layer.displacement.x == 0 && layer.displacement.y == 0);
 }
 
-bool Renderer::CompositesExactly(const LayerCache& cache) const
+bool LayerCompositor::CompositesExactly(const LayerCache& cache) const
 {
     // Opaque texels copied as they are; anything blended is only near its direct drawing.
     for (const LayerTile& tile : cache.tiles) {
@@ -559,7 +542,7 @@ bool Renderer::CompositesExactly(const LayerCache& cache) const
     return true;
 }
 
-void Renderer::AddFaded(const DrawCommand& command, float opacity, const std::optional<Rect>& outerClip)
+void LayerCompositor::AddFaded(const DrawCommand& command, float opacity, const std::optional<Rect>& outerClip)
 {
     // A layer drawn directly still fades, each command on its own, and stays within the clip its
     // composite would have had (a scroll view's viewport): its commands carry only their own.
@@ -575,12 +558,12 @@ void Renderer::AddFaded(const DrawCommand& command, float opacity, const std::op
             v.color.a *= opacity;
 }
 
-void Renderer::SetCompositeBlend(SDL_Texture* texture)
+void LayerCompositor::SetCompositeBlend(SDL_Texture* texture)
 {
     // Blending into a clear tile leaves its colours multiplied by their alpha. The software
     // renderer has no blend mode for that and gets its tiles straightened instead; a GPU
     // composites them as they are.
-    if (!IsSoftware()) {
+    if (!mRaster.IsSoftware()) {
         const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         if (SDL_SetTextureBlendMode(texture, premultiplied) == 0) {
@@ -591,20 +574,20 @@ void Renderer::SetCompositeBlend(SDL_Texture* texture)
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
-Color Renderer::CompositeTint(float opacity) const
+Color LayerCompositor::CompositeTint(float opacity) const
 {
     if (mPremultipliedTiles)
         return { opacity, opacity, opacity, opacity };
     return { 1, 1, 1, opacity };
 }
 
-void Renderer::StraightenAlpha(const LayerTile& tile)
+void LayerCompositor::StraightenAlpha(const LayerTile& tile)
 {
-    if (!IsSoftware())
+    if (!mRaster.IsSoftware())
         return;
     const int width = static_cast<int>(tile.pixels.width), height = static_cast<int>(tile.pixels.height);
     std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(Handle(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
         return;
     // Rounded up, so that blending the texel again gives back exactly the colour term that
     // blending the content directly gives: floor(ceil(c * 255 / a) * a / 255) == c.
@@ -625,16 +608,7 @@ void Renderer::StraightenAlpha(const LayerTile& tile)
         changed = true;
     }
     if (changed)
-        SDL_UpdateTexture(mTextures[tile.handle.get()].texture.get(), nullptr, pixels.data(), width * 4);
-}
-
-void Renderer::RememberRaw(const DrawList& list)
-{
-    // Kept every frame: the first frame with a layer compares with the one before it.
-    mLastRaw = list.Commands();
-    mLastRawVersions.resize(mLastRaw.size());
-    for (size_t i = 0; i < mLastRaw.size(); ++i)
-        mLastRawVersions[i] = mLastRaw[i].texture ? mLastRaw[i].texture->Version() : 0;
+        SDL_UpdateTexture(mRaster.UploadOf(*tile.handle), nullptr, pixels.data(), width * 4);
 }
 
 } // namespace nv
