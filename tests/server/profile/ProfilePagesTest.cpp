@@ -509,8 +509,9 @@ TEST_F(ProfilePagesTest, PolicyParagraphsNeverLieOverEachOther)
         ASSERT_FALSE(spans.empty());
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LT(spans[i - 1].second, spans[i].first) << "paragraphs drawn over each other";
-        if (frame > 0)
+        if (frame > 0) {
             EXPECT_GE(spans.size(), 3u) << "the column stands a frame after the first";
+        }
         Frames(1);
     }
 }
