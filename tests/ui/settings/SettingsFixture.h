@@ -152,6 +152,8 @@ protected:
         OpenMenu();
         ASSERT_TRUE(Click("DeviceButton"));
         UntilFront("DeviceSettingCtrl");
+        // A click right after the slide misses the page's buttons; the page settles within frames.
+        Frames(30);
     }
     void OpenNotificationSettings()
     {
