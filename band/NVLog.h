@@ -11,7 +11,8 @@
 namespace nv {
 
 // Switchable debug logger of the band link and the screens. Off at start; when on, lines go to
-// the platform debug log at their severity. Off means nothing is formatted or written.
+// the platform debug log at their severity. Off means no debug or warning line is formatted or
+// written; errors are written either way, since they tell of something that failed.
 class NVLog {
 public:
     // Atomic because the development data generators log from their own threads.
@@ -19,7 +20,7 @@ public:
 
     static void D(std::string_view message) { Write(LogLevel::DEBUG, message); }
     static void W(std::string_view message) { Write(LogLevel::WARNING, message); }
-    static void E(std::string_view message) { Write(LogLevel::ERROR, message); }
+    static void E(std::string_view message) { DebugLog::Write(LogLevel::ERROR, message); }
 
     // Composite format ("{0}", "{0:00}") with at least one argument.
     template <typename Arg, typename... Args>
@@ -37,8 +38,7 @@ public:
     template <typename Arg, typename... Args>
     static void E(std::string_view format, const Arg& arg, const Args&... args)
     {
-        if (IsEnabled)
-            WriteFormatted(LogLevel::ERROR, format, { FormatArg(arg), FormatArg(args)... });
+        WriteFormatted(LogLevel::ERROR, format, { FormatArg(arg), FormatArg(args)... });
     }
 
 private:

@@ -30,14 +30,7 @@ TimeData::TimeData(const DateTime& local)
 
 DateTime TimeData::ToDateTime() const { return DateTime(year, month, day, hour, minute, second); }
 
-std::optional<DateTime> TimeData::TryToDateTime() const
-{
-    try {
-        return ToDateTime();
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
-}
+std::optional<DateTime> TimeData::TryToDateTime() const { return DateTime::TryMake(year, month, day, hour, minute, second); }
 
 std::string TimeData::ToString() const
 {

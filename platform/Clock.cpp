@@ -70,16 +70,26 @@ int64_t TimeZone::OffsetAt(int64_t unixSeconds)
     return local.tm_gmtoff;
 }
 
-DateTime TimeZone::ToLocal(double unixSeconds)
+std::optional<DateTime> TimeZone::TryToLocal(double unixSeconds)
 {
     // Checked before any conversion: seconds from outside (a server's answer) may be anything,
     // and far outside the calendar the integer arithmetic below would overflow.
     if (!(unixSeconds >= MIN_LOCAL_UNIX && unixSeconds <= MAX_LOCAL_UNIX))
-        throw std::out_of_range("Unix time out of the DateTime range");
+        return std::nullopt;
     const double whole = std::floor(unixSeconds);
     const auto seconds = static_cast<int64_t>(whole);
     const auto fractionTicks = static_cast<int64_t>((unixSeconds - whole) * TimeSpan::TICKS_PER_SECOND);
-    return UNIX_EPOCH.AddTicks((seconds + OffsetAt(seconds)) * TimeSpan::TICKS_PER_SECOND + fractionTicks);
+    const int64_t ticks = UNIX_EPOCH.Ticks() + (seconds + OffsetAt(seconds)) * TimeSpan::TICKS_PER_SECOND + fractionTicks;
+    if (ticks < 0 || ticks > DateTime::MaxValue().Ticks())
+        return std::nullopt;
+    return DateTime::FromTicks(ticks);
+}
+
+DateTime TimeZone::ToLocal(double unixSeconds)
+{
+    if (const auto local = TryToLocal(unixSeconds))
+        return *local;
+    throw std::out_of_range("Unix time out of the DateTime range");
 }
 
 double TimeZone::FromLocal(DateTime local)

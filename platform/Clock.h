@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/DateTime.h"
 
 #include <cstdint>
@@ -35,6 +37,8 @@ public:
     static int64_t OffsetAt(int64_t unixSeconds);
     // Throws std::out_of_range when the local time falls outside the DateTime range.
     static DateTime ToLocal(double unixSeconds);
+    // The same, none when it falls outside.
+    static std::optional<DateTime> TryToLocal(double unixSeconds);
     // The instant of a local wall-clock time under the zone's rules for that time. A time that
     // exists twice (the hour repeated when the clocks go back) is its first occurrence; a time
     // in the gap when the clocks go forward, which never happened, is read with the offset in

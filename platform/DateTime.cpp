@@ -50,11 +50,16 @@ TimeSpan TimeSpan::FromHours(double hours) { return TimeSpan(AddRounded(0, hours
 TimeSpan TimeSpan::FromMinutes(double minutes) { return TimeSpan(AddRounded(0, minutes, TICKS_PER_MINUTE)); }
 TimeSpan TimeSpan::FromSeconds(double seconds) { return TimeSpan(AddRounded(0, seconds, TICKS_PER_SECOND)); }
 
+bool DateTime::InRange(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)
+        && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && millisecond >= 0
+        && millisecond <= 999;
+}
+
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)
-        || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0
-        || millisecond > 999)
+    if (!InRange(year, month, day, hour, minute, second, millisecond))
         throw std::out_of_range("DateTime component out of range");
     const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))
         + DAYS_0001_TO_1970;
@@ -64,6 +69,13 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 }
 
 DateTime DateTime::MaxValue() { return DateTime(MAX_TICKS, 0); }
+
+std::optional<DateTime> DateTime::TryMake(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    if (!InRange(year, month, day, hour, minute, second, millisecond))
+        return std::nullopt;
+    return DateTime(year, month, day, hour, minute, second, millisecond);
+}
 
 DateTime DateTime::FromTicks(int64_t ticks)
 {
@@ -221,11 +233,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text)
     skipSpaces();
     if (pos != text.size())
         return std::nullopt;
-    try {
-        return DateTime(y, mo, d, h, mi, s, ms);
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
+    return TryMake(y, mo, d, h, mi, s, ms);
 }
 
 } // namespace nv

@@ -57,6 +57,9 @@ public:
     // Throws std::out_of_range for a component outside its calendar range.
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
 
+    // The date-time, or none when a component is outside its calendar range.
+    static std::optional<DateTime> TryMake(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+        int millisecond = 0);
     static constexpr DateTime MinValue() { return DateTime(); }
     static DateTime MaxValue();
     static DateTime FromTicks(int64_t ticks);
@@ -99,6 +102,7 @@ public:
     std::string ToString() const;
 
 private:
+    static bool InRange(int year, int month, int day, int hour, int minute, int second, int millisecond);
     constexpr explicit DateTime(int64_t ticks, int)
         : mTicks(ticks)
     {

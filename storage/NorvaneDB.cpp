@@ -1,5 +1,7 @@
 #include "storage/NorvaneDB.h"
 
+#include "storage/BandSeries.h"
+
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -95,11 +97,22 @@ void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
 
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
-    mDriver = std::move(driver);
-    mState = STATE::IDLE;
+    mLoader.SetDriver(std::move(driver));
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     OpenStore();
     mOriginLatest = GetLatestOriginDataDateTime();
+}
+
+bool NorvaneDB::PrepareForLoad()
+{
+    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
+        OpenStore();
+    if (!mDB || !mDB->CanExQuery()) {
+        if (mDB)
+            mFaults.Unavailable(*mDB);
+        return false;
+    }
+    return true;
 }
 
 bool NorvaneDB::OpenStore()
@@ -150,8 +163,7 @@ void NorvaneDB::CheckSchema()
 void NorvaneDB::SetUpFreshFile()
 {
     mOriginLatest = DateTime();
-    if (mState == STATE::LOAD_FROM_BAND)
-        mIsFileReplacedInLoad = true;
+    mLoader.FileReplaced();
     try {
         UpgradeDB();
         CreateUploadPending();
@@ -320,11 +332,7 @@ NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAft
 
 void NorvaneDB::DeleteAllRecords()
 {
-    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
-    mIsCancelLoad = true;
-    mIsLoadFull = false;
-    mState = STATE::IDLE;
-    mUpdateDateList.clear();
+    mLoader.Stop();
     Write([](SqliteDatabase& db) {
         db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
         db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
@@ -338,15 +346,18 @@ void NorvaneDB::DeleteAllRecords()
 
 std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string& query)
 {
-    std::vector<OriginData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column dateTime(*table, "DATE_TIME"), rate(*table, "RATE_VALUE"), step(*table, "STEP_VALUE"),
-        sport(*table, "SPORT_VALUE"), high(*table, "HIGH_VALUE"), low(*table, "LOW_VALUE"),
-        cal(*table, "CAL_VALUE"), dis(*table, "DIS_VALUE");
-    for (const auto& row : table->Rows) {
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::OriginDataOf(const DataTable& table)
+{
+    std::vector<OriginData> records;
+    records.reserve(table.Rows.size());
+    const Column dateTime(table, "DATE_TIME"), rate(table, "RATE_VALUE"), step(table, "STEP_VALUE"),
+        sport(table, "SPORT_VALUE"), high(table, "HIGH_VALUE"), low(table, "LOW_VALUE"),
+        cal(table, "CAL_VALUE"), dis(table, "DIS_VALUE");
+    for (const auto& row : table.Rows) {
         OriginData r;
         r.mDateTime = DateTimeOf(row, dateTime);
         r.mRateValue = IntOf(row, rate);
@@ -363,15 +374,18 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string&
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& query)
 {
-    std::vector<SleepData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column date(*table, "DATE"), quality(*table, "SLEEP_QUALITY"), wake(*table, "WAKE_COUNT"),
-        deep(*table, "DEEP_SLEEP_TIME"), light(*table, "LOW_SLEEP_TIME"), all(*table, "ALL_SLEEP_TIME"),
-        line(*table, "SLEEP_LINE"), down(*table, "SLEEP_DOWN"), up(*table, "SLEEP_UP");
-    for (const auto& row : table->Rows) {
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::SleepDataOf(const DataTable& table)
+{
+    std::vector<SleepData> records;
+    records.reserve(table.Rows.size());
+    const Column date(table, "DATE"), quality(table, "SLEEP_QUALITY"), wake(table, "WAKE_COUNT"),
+        deep(table, "DEEP_SLEEP_TIME"), light(table, "LOW_SLEEP_TIME"), all(table, "ALL_SLEEP_TIME"),
+        line(table, "SLEEP_LINE"), down(table, "SLEEP_DOWN"), up(table, "SLEEP_UP");
+    for (const auto& row : table.Rows) {
         SleepData r;
         r.mDate = DateTimeOf(row, date);
         r.mSleepQuality = IntOf(row, quality);
@@ -420,6 +434,20 @@ std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepDataAfter(int64_t fromUnixT
 {
     return QuerySleepData(
         Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::ReadOriginDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", fromUnixTime, count));
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::ReadSleepDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
 }
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(int year, int month, int day)
@@ -522,21 +550,27 @@ DateTime NorvaneDB::GetOldestStressCheckHistoryDataDateTime()
 // ---------------------------------------------------------------------------------------------
 // Storing band records
 
-DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+Expected<DateTime> NorvaneDB::ParseSleepDate(std::string_view date)
 {
     int parts[3] = {};
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t dash = i < 2 ? date.find('-', start) : date.size();
         if (dash == std::string_view::npos || !ParseInt(date.substr(start, dash - start), parts[i]))
-            throw std::invalid_argument(Format("sleep date '{0}' is not year-month-day", std::string(date)));
+            return Failure { Format("sleep date '{0}' is not year-month-day", std::string(date)) };
         start = dash + 1;
     }
-    try {
-        return DateTime(parts[0], parts[1], parts[2]);
-    } catch (const std::out_of_range&) {
-        throw std::invalid_argument(Format("sleep date '{0}' is not a calendar date", std::string(date)));
-    }
+    if (const auto day = DateTime::TryMake(parts[0], parts[1], parts[2]))
+        return *day;
+    return Failure { Format("sleep date '{0}' is not a calendar date", std::string(date)) };
+}
+
+DateTime NorvaneDB::SleepDateToDateTime(std::string_view date)
+{
+    Expected<DateTime> parsed = ParseSleepDate(date);
+    if (!parsed)
+        throw std::invalid_argument(parsed.Error().message);
+    return parsed.Value();
 }
 
 void NorvaneDB::StoreToDB(const std::vector<Norvane::OriginData>& originData)
@@ -619,13 +653,12 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     // The sleep line comes from the band: it is bound, never spliced into the statement.
     std::vector<SqlParam> lines;
     for (const auto& r : sleepData) {
-        DateTime date;
-        try {
-            date = SleepDateToDateTime(r.Date);
-        } catch (const std::invalid_argument& e) {
-            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", e.what()));
+        const Expected<DateTime> parsed = ParseSleepDate(r.Date);
+        if (!parsed) {
+            DebugLog::Warning(Format("NorvaneDB: sleep record skipped: {0}", parsed.Error().message));
             continue;
         }
+        const DateTime date = parsed.Value();
         const auto down = r.sleepDown.TryToDateTime();
         const auto up = r.sleepUp.TryToDateTime();
         if (!down || !up) {
@@ -643,5 +676,23 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     if (!lines.empty())
         db.ExecuteNonQuery(sql, lines);
 }
+
+// The series are BandSeries'; the store hands them its newest record's time.
+std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const std::vector<OriginData>& originData) const
+{
+    return BandSeries::Rate(originData, mOriginLatest);
+}
+std::vector<NorvaneDB::HalfHourBpData> NorvaneDB::GenHalfHourBpData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Bp(originData);
+}
+std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Sport(originData);
+}
+int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalStep(sportData); }
+int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::MaxStep(sportData); }
+float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalCal(sportData); }
+float NorvaneDB::GetTotalDis(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalDis(sportData); }
 
 } // namespace nv

@@ -617,6 +617,27 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(std::string_view query, co
     return table;
 }
 
+int SqliteDatabase::Prepared::Execute(const std::vector<SqlParam>& params)
+{
+    if (!mOwner->mCanExQuery || mOwner->mMode != MODE::KEEP_OPEN)
+        return mOwner->ExecuteNonQuery(mQuery, params);
+    CallScope call(*mOwner);
+    // A connection opened again (after Close) has statements of its own.
+    if (!mStatement || mPreparedOn != call.Db()) {
+        mStatement = { nv::Prepare(call.Db(), mQuery), [](sqlite3_stmt* st) { sqlite3_finalize(st); } };
+        mPreparedOn = call.Db();
+    }
+    sqlite3_stmt* statement = mStatement.get();
+    nv::Bind(call.Db(), statement, params);
+    const int rc = sqlite3_step(statement);
+    const int changed = rc == SQLITE_DONE ? sqlite3_changes(call.Db()) : 0;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE)
+        throw SqliteException(COULD_NOT_EXECUTE, rc, ErrorMessage(call.Db()));
+    return changed;
+}
+
 bool SqliteDatabase::RowView::IsNull(int column) const
 {
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;

@@ -113,6 +113,30 @@ public:
         ExecuteNonQuery("COMMIT");
     }
 
+    // One statement prepared once and run many times with new parameters (a bulk insert); on a
+    // connection opened per call it is prepared again for every run. It must not outlive its
+    // database instance.
+    class Prepared {
+    public:
+        Prepared(Prepared&&) noexcept = default;
+        ~Prepared() = default;
+        // Runs the statement once with `params`; returns the rows it changed.
+        int Execute(const std::vector<SqlParam>& params);
+
+    private:
+        friend class SqliteDatabase;
+        Prepared(SqliteDatabase& owner, std::string query)
+            : mOwner(&owner)
+            , mQuery(std::move(query))
+        {
+        }
+        SqliteDatabase* mOwner;
+        std::string mQuery;
+        std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> mStatement { nullptr, nullptr };
+        sqlite3* mPreparedOn = nullptr;
+    };
+    Prepared PrepareStatement(std::string query) { return Prepared(*this, std::move(query)); }
+
     // One row of a result being stepped through, read by column position and typed by its
     // storage class; valid only inside the callback that receives it.
     class RowView {

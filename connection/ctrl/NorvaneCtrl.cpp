@@ -57,14 +57,14 @@ public:
     {
     }
 
-    bool Execute() override { return mCmd->Execute(); }
-    void GetResult(Norvane::ERROR error) override
+    bool Execute(Norvane& driver) override { return mCmd->Execute(driver); }
+    void GetResult(Norvane& driver, Norvane::ERROR error) override
     {
         if (mOwner.expired()) {
             NVLog::W("NorvaneCtrl: the screen of a command is gone; its result ({0}) is dropped", ToString(error));
             return;
         }
-        mCmd->GetResult(error);
+        mCmd->GetResult(driver, error);
     }
 
 private:
@@ -245,28 +245,28 @@ void NorvaneCtrl::WriteProfileToNorvane()
 
 void NorvaneCtrl::WriteCustomSetting()
 {
-    if (!mCustomSettingData)
+    if (!GetCustomSettingData())
         return;
-    auto setting = std::make_shared<Norvane::CustomSetting>(*mCustomSettingData);
+    auto setting = std::make_shared<Norvane::CustomSetting>(*GetCustomSettingData());
     EnequeueCmd(std::make_unique<NorvaneCmdWriteCustomSettingData>(
         std::move(setting), [this](ERROR error) { WriteCustomDataCB(error); }));
 }
 
 void NorvaneCtrl::WriteNightTurnWriste()
 {
-    if (!mNightTurnWristeData)
+    if (!GetNightTurnWristeData())
         return;
-    auto setting = std::make_shared<Norvane::NightTurnWristSetting>(*mNightTurnWristeData);
+    auto setting = std::make_shared<Norvane::NightTurnWristSetting>(*GetNightTurnWristeData());
     EnequeueCmd(std::make_unique<NorvaneCmdWriteNightTurnWristSetting>(
         std::move(setting), [this](ERROR error) { WriteNightTurnWristSettingCB(error); }));
 }
 
 void NorvaneCtrl::WriteSettingSocialMsgData()
 {
-    if (!mSettingSocailMsgData)
+    if (!GetSettingSocialMsgData())
         return;
     EnequeueCmd(std::make_unique<NorvaneCmdWriteSettingSocialMsg>(
-        mSettingSocailMsgData, [this](ERROR error) { WriteSocialMsgDataCB(error); }));
+        GetSettingSocialMsgData(), [this](ERROR error) { WriteSocialMsgDataCB(error); }));
 }
 
 bool NorvaneCtrl::IsEnabledNotificationListener()
@@ -288,26 +288,26 @@ void NorvaneCtrl::ReadBatteryLevelCB(int level, Norvane::ERROR error)
 {
     if (ShowError(error))
         return;
-    mBatteryLevel = level;
+    mSettings.SetBatteryLevel(level);
     NVLog::D("**** BATTERY:{0} ******", level);
 }
 
 void NorvaneCtrl::ReadCustomSettingDataCB(std::shared_ptr<Norvane::CustomSettingData> data, Norvane::ERROR error)
 {
-    if (!ShowError(error) && data)
-        mCustomSettingData = std::move(data);
+    if (!ShowError(error))
+        mSettings.Keep(std::move(data));
 }
 
 void NorvaneCtrl::ReadNightTurnWriteDataCB(std::shared_ptr<Norvane::NightTurnWristeData> data, Norvane::ERROR error)
 {
-    if (!ShowError(error) && data)
-        mNightTurnWristeData = std::move(data);
+    if (!ShowError(error))
+        mSettings.Keep(std::move(data));
 }
 
 void NorvaneCtrl::ReadSocialMsgDataCB(std::shared_ptr<Norvane::FunctionSocailMsgData> data, Norvane::ERROR error)
 {
-    if (!ShowError(error) && data)
-        mSettingSocailMsgData = std::move(data);
+    if (!ShowError(error))
+        mSettings.Keep(std::move(data));
 }
 
 void NorvaneCtrl::WritePersonInfoCB(Norvane::ERROR error) { ShowError(error); }
@@ -359,23 +359,14 @@ void NorvaneCtrl::ReportStoreFault()
         return;
     // A fresh file in place of a damaged one is filled from the band soon, not in ten minutes.
     if (fault->kind == StoreFault::KIND::CORRUPT && fault->setAside)
-        mLoadDelay = std::min(mLoadDelay, LOAD_RETRY_FIRST_SEC);
+        mSchedule.LoadSoon();
     if (OnStoreFault)
         OnStoreFault(*fault);
 }
 
 void NorvaneCtrl::AtLoadEnd()
 {
-    mLastUpdateTime = Clock::Now();
-    mLastUpdateMonotonic = Clock::MonotonicNow();
-    if (mNorvaneDB->IsLoadFailed()) {
-        mLoadDelay = std::min(LOAD_RETRY_FIRST_SEC * std::pow(2.0, mLoadFailures), UPDATE_INTERVAL_TIME_SEC);
-        ++mLoadFailures;
-        NVLog::D("Load failed; the next attempt in {0} s", mLoadDelay);
-    } else {
-        mLoadDelay = UPDATE_INTERVAL_TIME_SEC;
-        mLoadFailures = 0;
-    }
+    mSchedule.LoadEnded(mNorvaneDB->IsLoadFailed());
 }
 
 void NorvaneCtrl::StepStore()
@@ -653,19 +644,13 @@ void NorvaneCtrl::StepReadStatus()
         return;
     }
     NVLog::D("NEED WRITE DEFAULT VALUE!");
-    if (mCustomSettingData) {
+    const BandSettingsCache::Defaults defaults = mSettings.ApplyNewBandDefaults();
+    if (defaults.customSetting) {
         NVLog::D("Write CustomSetting");
-        mCustomSettingData->autoBpDetect = Norvane::EFunctionStatus::SUPPORT_OPEN;
         WriteCustomSetting();
     }
-    if (mNightTurnWristeData) {
+    if (defaults.nightTurnWrist) {
         NVLog::D("Write NightTurnWriste");
-        mNightTurnWristeData->nightTureWirsteStatusOpen = true;
-        mNightTurnWristeData->startTime->hour = 8;
-        mNightTurnWristeData->startTime->minute = 0;
-        mNightTurnWristeData->endTime->hour = 22;
-        mNightTurnWristeData->endTime->minute = 0;
-        mNightTurnWristeData->level = 5;
         WriteNightTurnWriste();
     }
     mState = STATE::WRITE_DEFAULT_VALUE;
@@ -708,17 +693,13 @@ void NorvaneCtrl::StepUpdated()
     mCmdQueue->Update();
     if (!mCmdQueue->IsIdle())
         return;
-    // A microsecond of slack keeps "exactly 600 s" inclusive through floating-point sums.
-    constexpr double SLACK = 1e-6;
-    const double now = Clock::MonotonicNow();
-    if (now - mLastUpdateMonotonic >= mLoadDelay - SLACK
-        || (mIsLoadFromBandCanceled && !mIsWaitLoadFromBand)) {
+    if (mSchedule.IsLoadDue() || (mIsLoadFromBandCanceled && !mIsWaitLoadFromBand)) {
         mIsLoadFromBandCanceled = false;
         StartLoading(false);
         return;
     }
     if (DataUploaderRef && SaveData::IsSendServer() && !SaveData::IsNeedRegisterAccount() && mNorvaneDB->IsLoadFull()
-        && (!mLastUploadMonotonic || now - *mLastUploadMonotonic >= mUploadDelay - SLACK)) {
+        && mSchedule.IsUploadDue()) {
         DataUploaderRef->StartUpload();
         mState = STATE::UPLOADING;
     }
@@ -726,19 +707,10 @@ void NorvaneCtrl::StepUpdated()
 
 void NorvaneCtrl::AtUploadEnd()
 {
-    mLastUploadTime = Clock::Now();
-    mLastUploadMonotonic = Clock::MonotonicNow();
     const NetworkMng::RESULT result = DataUploaderRef ? DataUploaderRef->GetResult() : NetworkMng::RESULT::NONE;
     // Only a failure on the way (no network, a server error status) is worth an early retry;
     // a refused identity or a refused record stays refused until something changes.
-    if (result == NetworkMng::RESULT::ERROR_NETWORK || result == NetworkMng::RESULT::ERROR_HTTP) {
-        mUploadDelay = std::min(UPLOAD_RETRY_FIRST_SEC * std::pow(2.0, mUploadFailures), UPLOAD_INTERVAL_TIME_SEC);
-        ++mUploadFailures;
-        NVLog::D("Upload failed; the next attempt in {0} s", mUploadDelay);
-    } else {
-        mUploadDelay = UPLOAD_INTERVAL_TIME_SEC;
-        mUploadFailures = 0;
-    }
+    mSchedule.UploadEnded(result == NetworkMng::RESULT::ERROR_NETWORK || result == NetworkMng::RESULT::ERROR_HTTP);
 }
 
 void NorvaneCtrl::StepUploading()

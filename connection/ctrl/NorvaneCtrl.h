@@ -4,6 +4,8 @@
 #include "band/NorvaneCmd.h"
 #include "band/NorvaneCmdQueue.h"
 #include "connection/ctrl/AndroidDriverOps.h"
+#include "connection/ctrl/BandSettingsCache.h"
+#include "connection/ctrl/SyncSchedule.h"
 #include "platform/CallbackGuard.h"
 #include "engine/core/Component.h"
 #include "platform/DateTime.h"
@@ -34,14 +36,14 @@ public:
     static constexpr int DEVICE_SCAN_COUNT = 10;
     static constexpr int DEVICE_CONNECT_TRY_COUNT = 3;
     static constexpr float SYNC_WEIGHT_TIME = 0.0f;
-    static constexpr double UPDATE_INTERVAL_TIME_SEC = 600.0;
-    static constexpr double UPLOAD_INTERVAL_TIME_SEC = 3600.0;
+    static constexpr double UPDATE_INTERVAL_TIME_SEC = SyncSchedule::UPDATE_INTERVAL_TIME_SEC;
+    static constexpr double UPLOAD_INTERVAL_TIME_SEC = SyncSchedule::UPLOAD_INTERVAL_TIME_SEC;
     // After a failed upload the next one comes sooner than the hour: a delay from this one,
     // doubled with every further failure up to the hourly interval.
-    static constexpr double UPLOAD_RETRY_FIRST_SEC = 60.0;
+    static constexpr double UPLOAD_RETRY_FIRST_SEC = SyncSchedule::UPLOAD_RETRY_FIRST_SEC;
     // After a load that failed on the database the next one comes after this delay, doubled
     // with every further failure up to the ten-minute interval: seconds first, then minutes.
-    static constexpr double LOAD_RETRY_FIRST_SEC = 5.0;
+    static constexpr double LOAD_RETRY_FIRST_SEC = SyncSchedule::LOAD_RETRY_FIRST_SEC;
     // How long the Android bridge may stay locked before the controller releases it.
     static constexpr float LOCK_WAIT_SEC = 1.0f;
 
@@ -110,22 +112,18 @@ public:
 
     // False for NONE; otherwise toasts every text of ErrorToString in order and returns true.
     bool ShowError(Norvane::ERROR error);
-    int GetBatteryLevel() const { return mBatteryLevel; }
+    int GetBatteryLevel() const { return mSettings.GetBatteryLevel(); }
     // The step count last read live from the band for `day` (the top screen reads it every few
     // seconds); 0 for any other day and before a read, when the stored records are what counts.
-    void SetLiveStep(DateTime day, int steps)
-    {
-        mLiveStepDay = day.Date();
-        mLiveStep = steps;
-    }
-    int GetLiveStep(DateTime day) const { return day.Date() == mLiveStepDay ? mLiveStep : 0; }
+    void SetLiveStep(DateTime day, int steps) { mSettings.SetLiveStep(day, steps); }
+    int GetLiveStep(DateTime day) const { return mSettings.GetLiveStep(day); }
     void WriteProfileToNorvane();
 
     // The band's settings as last read; none until read. The settings screens change them in
     // place and then ask for a write, which does nothing while the record is none.
-    const std::shared_ptr<Norvane::CustomSettingData>& GetCustomSettingData() const { return mCustomSettingData; }
-    const std::shared_ptr<Norvane::NightTurnWristeData>& GetNightTurnWristeData() const { return mNightTurnWristeData; }
-    const std::shared_ptr<Norvane::FunctionSocailMsgData>& GetSettingSocialMsgData() const { return mSettingSocailMsgData; }
+    const std::shared_ptr<Norvane::CustomSettingData>& GetCustomSettingData() const { return mSettings.GetCustomSettingData(); }
+    const std::shared_ptr<Norvane::NightTurnWristeData>& GetNightTurnWristeData() const { return mSettings.GetNightTurnWristeData(); }
+    const std::shared_ptr<Norvane::FunctionSocailMsgData>& GetSettingSocialMsgData() const { return mSettings.GetSettingSocialMsgData(); }
     void WriteCustomSetting();
     void WriteNightTurnWriste();
     void WriteSettingSocialMsgData();
@@ -155,14 +153,14 @@ public:
     bool IsNeedSetDefaultValue() const { return mIsNeedSetDefaultValue; }
     bool IsWaitLoadFromBand() const { return mIsWaitLoadFromBand; }
     bool IsLoadFromBandCanceled() const { return mIsLoadFromBandCanceled; }
-    DateTime GetLastUpdateTime() const { return mLastUpdateTime; }
-    DateTime GetLastUploadTime() const { return mLastUploadTime; }
+    DateTime GetLastUpdateTime() const { return mSchedule.GetLastUpdateTime(); }
+    DateTime GetLastUploadTime() const { return mSchedule.GetLastUploadTime(); }
     // Seconds from the end of the last upload to the next one: the hour, or less after failures.
-    double GetUploadDelay() const { return mUploadDelay; }
-    int GetUploadFailureCount() const { return mUploadFailures; }
+    double GetUploadDelay() const { return mSchedule.GetUploadDelay(); }
+    int GetUploadFailureCount() const { return mSchedule.GetUploadFailureCount(); }
     // Seconds from the end of the last load to the next one: ten minutes, or less after failures.
-    double GetLoadDelay() const { return mLoadDelay; }
-    int GetLoadFailureCount() const { return mLoadFailures; }
+    double GetLoadDelay() const { return mSchedule.GetLoadDelay(); }
+    int GetLoadFailureCount() const { return mSchedule.GetLoadFailureCount(); }
 
     void Awake() override;
     void Update(float dt) override;
@@ -199,26 +197,11 @@ private:
     std::unique_ptr<NorvaneCmdQueue> mCmdQueue;
     bool mIsWaitLoadFromBand = false;
     bool mIsLoadFromBandCanceled = false;
-    int mBatteryLevel = 0;
-    DateTime mLiveStepDay;
-    int mLiveStep = 0;
-    std::shared_ptr<Norvane::CustomSettingData> mCustomSettingData;
-    std::shared_ptr<Norvane::NightTurnWristeData> mNightTurnWristeData;
-    std::shared_ptr<Norvane::FunctionSocailMsgData> mSettingSocailMsgData;
+    BandSettingsCache mSettings;
     float mWaitTimer = 0;
-    DateTime mLastUpdateTime;
     int mDeviceScanCount = 0;
     int mDeviceConnectCount = 0;
-    // The earliest date-time, so that the first upload is due at once.
-    DateTime mLastUploadTime = DateTime::MinValue();
-    // The intervals are timed on the monotonic clock: setting the wall clock back, or the
-    // autumn change, must not hold a load or an upload back. No upload yet: due at once.
-    double mLastUpdateMonotonic = 0;
-    std::optional<double> mLastUploadMonotonic;
-    double mUploadDelay = UPLOAD_INTERVAL_TIME_SEC;
-    int mUploadFailures = 0;
-    double mLoadDelay = UPDATE_INTERVAL_TIME_SEC;
-    int mLoadFailures = 0;
+    SyncSchedule mSchedule;
     STATE mState = STATE::INIT;
     bool mIsAutoConnect = true;
     bool mIsNeedSetDefaultValue = false;

@@ -65,14 +65,23 @@ struct DisplayFormat::Impl {
         , icuLocale(locale.c_str())
         , integer(num::NumberFormatter::withLocale(icuLocale).precision(num::Precision::integer()).roundingMode(UNUM_ROUND_HALFUP))
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             decimals[static_cast<size_t>(i)] = num::NumberFormatter::withLocale(icuLocale).precision(num::Precision::fixedFraction(i)).roundingMode(UNUM_ROUND_HALFUP);
+            numbers[static_cast<size_t>(i)] = num::NumberFormatter::withLocale(icuLocale).precision(num::Precision::maxFraction(i)).roundingMode(UNUM_ROUND_HALFUP);
+        }
     }
 
-    num::LocalizedNumberFormatter Unit(const icu::MeasureUnit& unit, num::Precision precision) const
+    // A unit's formatter is made once: making one costs far more than using it.
+    const num::LocalizedNumberFormatter& Unit(const icu::MeasureUnit& unit, int fractionDigits) const
     {
-        // Half up, as people round and as the fixed formats of files do.
-        return num::NumberFormatter::withLocale(icuLocale).unit(unit).unitWidth(UNUM_UNIT_WIDTH_SHORT).precision(precision).roundingMode(UNUM_ROUND_HALFUP);
+        std::string key = std::string(unit.getIdentifier()) + "/" + std::to_string(fractionDigits);
+        auto it = units.find(key);
+        if (it == units.end()) {
+            const num::Precision precision = fractionDigits < 0 ? num::Precision::integer() : num::Precision::fixedFraction(fractionDigits);
+            // Half up, as people round and as the fixed formats of files do.
+            it = units.emplace(std::move(key), num::NumberFormatter::withLocale(icuLocale).unit(unit).unitWidth(UNUM_UNIT_WIDTH_SHORT).precision(precision).roundingMode(UNUM_ROUND_HALFUP)).first;
+        }
+        return it->second;
     }
 
     icu::SimpleDateFormat& Dates(Skeleton s)
@@ -103,7 +112,7 @@ struct DisplayFormat::Impl {
     {
         UErrorCode status = U_ZERO_ERROR;
         std::string out;
-        f.formatDouble(value, status).toString(status).toUTF8String(out);
+        f.formatDouble(value, status).toTempString(status).toUTF8String(out);
         Check(status, "number");
         return out;
     }
@@ -131,10 +140,12 @@ struct DisplayFormat::Impl {
     icu::Locale icuLocale;
     num::LocalizedNumberFormatter integer;
     std::array<num::LocalizedNumberFormatter, 4> decimals;
+    std::array<num::LocalizedNumberFormatter, 4> numbers;
     std::unique_ptr<icu::DateTimePatternGenerator> generator;
     std::array<std::unique_ptr<icu::SimpleDateFormat>, SKELETON_COUNT> dates;
     std::unique_ptr<icu::ListFormatter> unitList;
     std::string rangePattern;
+    mutable std::unordered_map<std::string, num::LocalizedNumberFormatter> units;
     std::unordered_map<Key, std::string, KeyHash> cache;
 };
 
@@ -224,7 +235,7 @@ std::string DisplayFormat::Integer(int64_t value) const
     return mImpl->Cached(K_INTEGER, static_cast<uint64_t>(value), [&] {
         UErrorCode status = U_ZERO_ERROR;
         std::string out;
-        mImpl->integer.formatInt(value, status).toString(status).toUTF8String(out);
+        mImpl->integer.formatInt(value, status).toTempString(status).toUTF8String(out);
         Check(status, "integer");
         return out;
     });
@@ -241,7 +252,7 @@ std::string DisplayFormat::Number(double value, int maxFractionDigits) const
 {
     const int digits = Digits(maxFractionDigits);
     return mImpl->Cached(K_NUMBER | static_cast<uint64_t>(digits) << 8, Bits(value), [&] {
-        return Impl::Result(num::NumberFormatter::withLocale(mImpl->icuLocale).precision(num::Precision::maxFraction(digits)).roundingMode(UNUM_ROUND_HALFUP), value);
+        return Impl::Result(mImpl->numbers[static_cast<size_t>(digits)], value);
     });
 }
 
@@ -249,7 +260,7 @@ std::string DisplayFormat::Percent(double value, int fractionDigits) const
 {
     const int digits = Digits(fractionDigits);
     return mImpl->Cached(K_PERCENT | static_cast<uint64_t>(digits) << 8, Bits(value), [&] {
-        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPercent(), num::Precision::fixedFraction(digits)), value);
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPercent(), digits), value);
     });
 }
 
@@ -322,10 +333,10 @@ std::string DisplayFormat::Weekday(DateTime value) const
 std::string DisplayFormat::Duration(int minutes) const
 {
     return mImpl->Cached(K_DURATION, static_cast<uint64_t>(minutes), [&] {
-        const auto minuteText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMinute(), num::Precision::integer()), minutes % 60);
+        const auto minuteText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMinute(), -1), minutes % 60);
         if (minutes < 60 && minutes > -60)
             return minuteText;
-        const auto hourText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getHour(), num::Precision::integer()), minutes / 60);
+        const auto hourText = Impl::Result(mImpl->Unit(icu::MeasureUnit::getHour(), -1), minutes / 60);
         if (minutes % 60 == 0)
             return hourText;
         UErrorCode status = U_ZERO_ERROR;
@@ -353,27 +364,27 @@ std::string DisplayFormat::Duration(int minutes) const
 std::string DisplayFormat::Seconds(int seconds) const
 {
     return mImpl->Cached(K_SECONDS, static_cast<uint64_t>(seconds),
-        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getSecond(), num::Precision::integer()), seconds); });
+        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getSecond(), -1), seconds); });
 }
 
 std::string DisplayFormat::Kilometres(double km, int fractionDigits) const
 {
     const int digits = Digits(fractionDigits);
     return mImpl->Cached(K_KM | static_cast<uint64_t>(digits) << 8, Bits(km), [&] {
-        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilometer(), num::Precision::fixedFraction(digits)), km);
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilometer(), digits), km);
     });
 }
 
 std::string DisplayFormat::Kilocalories(double kcal) const
 {
     return mImpl->Cached(K_KCAL, Bits(kcal),
-        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilocalorie(), num::Precision::integer()), kcal); });
+        [&] { return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilocalorie(), -1), kcal); });
 }
 
 std::string DisplayFormat::BloodPressure(int high, int low) const
 {
     // The language's text of "80 mmHg" with "120/80" in place of the number.
-    std::string out = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMillimeterOfMercury(), num::Precision::integer()), low);
+    std::string out = Impl::Result(mImpl->Unit(icu::MeasureUnit::getMillimeterOfMercury(), -1), low);
     const std::string lowText = Integer(low);
     if (const size_t at = out.find(lowText); at != std::string::npos)
         out.replace(at, lowText.size(), Integer(high) + "/" + lowText);
@@ -388,17 +399,17 @@ std::string DisplayFormat::Weight(double kg, WeightUnit unit, int fractionDigits
     return mImpl->Cached(K_WEIGHT | static_cast<uint64_t>(unit) << 8 | static_cast<uint64_t>(digits) << 16, Bits(kg), [&] {
         switch (unit) {
         case WeightUnit::LB:
-            return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPound(), num::Precision::fixedFraction(digits)), kg / KG_PER_LB);
+            return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPound(), digits), kg / KG_PER_LB);
         case WeightUnit::ST_LB: {
             UErrorCode status = U_ZERO_ERROR;
-            const auto f = mImpl->Unit(icu::MeasureUnit::forIdentifier("stone-and-pound", status), num::Precision::integer());
+            const auto& f = mImpl->Unit(icu::MeasureUnit::forIdentifier("stone-and-pound", status), -1);
             Check(status, "stone-and-pound");
             return Impl::Result(f, kg / KG_PER_LB / LB_PER_ST);
         }
         case WeightUnit::KG:
             break;
         }
-        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilogram(), num::Precision::fixedFraction(digits)), kg);
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilogram(), digits), kg);
     });
 }
 
@@ -407,11 +418,11 @@ std::string DisplayFormat::Height(double cm, HeightUnit unit) const
     return mImpl->Cached(K_HEIGHT | static_cast<uint64_t>(unit) << 8, Bits(cm), [&] {
         if (unit == HeightUnit::FT_IN) {
             UErrorCode status = U_ZERO_ERROR;
-            const auto f = mImpl->Unit(icu::MeasureUnit::forIdentifier("foot-and-inch", status), num::Precision::integer());
+            const auto& f = mImpl->Unit(icu::MeasureUnit::forIdentifier("foot-and-inch", status), -1);
             Check(status, "foot-and-inch");
             return Impl::Result(f, cm / CM_PER_IN / IN_PER_FT);
         }
-        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getCentimeter(), num::Precision::integer()), cm);
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getCentimeter(), -1), cm);
     });
 }
 
@@ -422,7 +433,7 @@ std::string DisplayFormat::UnitName(std::string_view unitIdentifier) const
     UErrorCode status = U_ZERO_ERROR;
     const icu::MeasureUnit unit = icu::MeasureUnit::forIdentifier(std::string(unitIdentifier).c_str(), status);
     Check(status, "unit name");
-    std::string text = Impl::Result(mImpl->Unit(unit, num::Precision::integer()), 5);
+    std::string text = Impl::Result(mImpl->Unit(unit, -1), 5);
     if (const size_t at = text.find(Integer(5)); at != std::string::npos)
         text.erase(at, Integer(5).size());
     const auto trim = [&text](bool front) {

@@ -66,6 +66,8 @@ int64_t DateTimeToUnixTime(DateTime dt)
 
 DateTime UnixTimeToDateTime(int64_t unixTime) { return TimeZone::ToLocal(static_cast<double>(unixTime)); }
 
+std::optional<DateTime> TryUnixTimeToDateTime(int64_t unixTime) { return TimeZone::TryToLocal(static_cast<double>(unixTime)); }
+
 bool IsInDate(DateTime dt, std::span<const DateTime> dateTimes)
 {
     return std::find(dateTimes.begin(), dateTimes.end(), dt) != dateTimes.end();

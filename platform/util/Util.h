@@ -34,6 +34,8 @@ int64_t DateTimeToUnixTime(DateTime dt);
 // The local date-time of a Unix second under the zone's rules for that instant. Throws
 // std::out_of_range when that lies outside the DateTime range.
 DateTime UnixTimeToDateTime(int64_t unixTime);
+// The same as a value: none for an instant outside the DateTime range.
+std::optional<DateTime> TryUnixTimeToDateTime(int64_t unixTime);
 
 // True when some element equals `dt` exactly.
 bool IsInDate(DateTime dt, std::span<const DateTime> dateTimes);

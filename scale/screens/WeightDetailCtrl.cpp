@@ -174,8 +174,11 @@ Color WeightDetailCtrl::RankTextColor(float rank) const
 void WeightDetailCtrl::SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& w)
 {
     const auto ranks = WeightRanks::Evaluate(w, SaveData::GetProfile()->isMan);
-    DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", w.fatRate, w.muscle, w.boneMass, w.moisture, w.BMR));
-    DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", ranks[0], ranks[1], ranks[2], ranks[3], ranks[4]));
+    if (DebugLog::IsOn()) {
+        const auto h = [](const auto& value) { return DebugLog::Health(Format("{0}", value)); };
+        DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", h(w.fatRate), h(w.muscle), h(w.boneMass), h(w.moisture), h(w.BMR)));
+        DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", h(ranks[0]), h(ranks[1]), h(ranks[2]), h(ranks[3]), h(ranks[4])));
+    }
     RadarChartPolygonUGUI->SetAllVolume(std::vector<float>(ranks.begin(), ranks.end()));
     const DisplayFormat& format = DisplayFormat::Current();
     RadarChartText[0]->SetText(S("fat_rate") + "\n" + Pct(w.fatRate));
@@ -247,14 +250,14 @@ void WeightDetailCtrl::StepMeasurement(int state)
     const std::string json = mBodyFatScalePlugins->GetWeightDataSetResult();
     const auto result = BodyFatScaleDB::WeightDataSetResult::FromJson(json);
     if (!result && !mBadResultLogged) {
-        DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, json));
+        DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, DebugLog::Health(json)));
         mBadResultLogged = true;
     }
-    if (result) {
+    if (result)
         mWeightDataSetResult = result;
-        WeightStateInfoText->SetText(progress);
-        dialog.UpdateText(Kg(result->weightsum), progress);
-    }
+    // The progress shows whether or not the scale has a weight to show yet.
+    WeightStateInfoText->SetText(progress);
+    dialog.UpdateText(result ? Kg(result->weightsum) : std::string(), progress);
     if (state != Scale::STATE_COMPLETE)
         return;
     // Taken over even when unreadable, so that the scale can measure again; nothing is stored then.
@@ -262,7 +265,7 @@ void WeightDetailCtrl::StepMeasurement(int state)
     if (result)
         StoreMeasurement(*result);
     else
-        Main->Toast().ShowToast(S("failed_read"));
+        Main->Toast().ShowToast(S("failed_read_scale"));
     if (dialog.GetIsShowDialog())
         dialog.Hide();
     dialog.SetIsStartDialog(false);
@@ -274,7 +277,7 @@ void WeightDetailCtrl::StoreMeasurement(const BodyFatScaleDB::WeightDataSetResul
         mBodyFatScaleDB->StoreToDB({ result });
     } catch (const SqliteException& e) {
         DebugLog::Error(std::string("WeightDetailCtrl : StoreToDB failed: ") + e.what());
-        Main->Toast().ShowToast(S("failed_write"));
+        Main->Toast().ShowToast(S("failed_save_weight"));
     }
     UpdateInfo();
 }

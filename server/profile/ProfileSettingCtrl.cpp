@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/LocalAccountData.h"
 #include "storage/savedata/SaveData.h"
 #include "server/profile/PageDialogs.h"
@@ -49,6 +50,9 @@ void ProfileSettingCtrl::Awake()
     wire("WeightEditButton", &ProfileSettingCtrl::PushWeightEdit);
     wire("LoginLogoutButton", &ProfileSettingCtrl::PushLoginLogoutButton);
     wire("BackButton", &ProfileSettingCtrl::PushBack);
+    wire("ChangePasswordButton", &ProfileSettingCtrl::PushChangePasswordButton);
+    wire("DeleteAccountButton", &ProfileSettingCtrl::PushDeleteAccountButton);
+    AccountActionsRow = Bind<GameObject>("AccountActionsRow");
 }
 
 void ProfileSettingCtrl::OpenScreen()
@@ -93,6 +97,13 @@ void ProfileSettingCtrl::Update(float dt)
         break;
     case STATE::WAIT_LOGOUT_PROGRESS_HIDDEN:
         StepLogoutProgressHidden();
+        break;
+    case STATE::WAIT_INVALID_VALUE_MESSAGE:
+        if (PageDialogs::Answered(PageDialogs::Message(*Main), [](MessageDialogCtrl&) { }))
+            mState = STATE::IDLE;
+        break;
+    case STATE::WAIT_DELETE_CHECK_DIALOG:
+        StepDeleteDialog();
         break;
     }
 }
@@ -337,10 +348,50 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
     ShowLogoutConfirm();
 }
 
+nv::AccountPasswordCtrl* ProfileSettingCtrl::PasswordPage()
+{
+    return dynamic_cast<nv::AccountPasswordCtrl*>(Main->Pages().Link(*this, PASSWORD_PAGE));
+}
+
+void ProfileSettingCtrl::PushChangePasswordButton()
+{
+    nv::AccountPasswordCtrl* page = PasswordPage();
+    if (mState != STATE::IDLE || !page || SaveData::GetProfile()->mailAddr.empty())
+        return;
+    page->SetMode(nv::AccountPasswordCtrl::MODE::CHANGE_PASSWORD);
+    Main->Open(page);
+}
+
+void ProfileSettingCtrl::PushDeleteAccountButton()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (mState != STATE::IDLE || !message || !PasswordPage() || SaveData::GetProfile()->mailAddr.empty())
+        return;
+    message->Show(StringTable::GetString("confirm_delete_account"));
+    mState = STATE::WAIT_DELETE_CHECK_DIALOG;
+}
+
+void ProfileSettingCtrl::StepDeleteDialog()
+{
+    if (PageDialogs::Answered(PageDialogs::Message(*Main), [this](MessageDialogCtrl&) {
+            if (nv::AccountPasswordCtrl* page = PasswordPage()) {
+                page->SetMode(nv::AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
+                Main->Open(page);
+            }
+        }))
+        mState = STATE::IDLE;
+}
+
 void ProfileSettingCtrl::PushBack()
 {
     if (mState != STATE::IDLE)
         return;
+    // Signed out, the profile is a new user's and always valid; signed in, a value the dialogs
+    // would never give is sent to the band and the server only once it is set.
+    if (PageDialogs::RefuseInvalidProfile(*Main, false)) {
+        mState = STATE::WAIT_INVALID_VALUE_MESSAGE;
+        return;
+    }
     Main->CloseCurrentScreen();
 }
 
@@ -355,6 +406,7 @@ void ProfileSettingCtrl::UpdateTexts()
 {
     const auto profile = SaveData::GetProfile();
     LoginLogoutButtonText->SetText(StringTable::GetString(profile->mailAddr.empty() ? "login" : "logout"));
+    AccountActionsRow->SetActive(!profile->mailAddr.empty());
     MailAddrText->SetText(profile->mailAddr);
     NameText->SetText(profile->name);
     CompanyText->SetText(ProfileTexts::Company(*profile));

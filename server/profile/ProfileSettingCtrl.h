@@ -5,7 +5,9 @@
 
 namespace nv {
 
+class AccountPasswordCtrl;
 class DataUploader;
+class GameObject;
 class LocalAccountData;
 class ScreenHost;
 class NetworkMng;
@@ -36,6 +38,8 @@ public:
         // Logout: an upload of what the server lacks runs under a progress message first.
         WAIT_LOGOUT_UPLOAD = 7,
         WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
+        WAIT_INVALID_VALUE_MESSAGE = 9,
+        WAIT_DELETE_CHECK_DIALOG = 10,
     };
 
     // The frame, handed over by the scene's root.
@@ -48,6 +52,10 @@ public:
     nv::LocalAccountData* LocalAccountData = nullptr;
     // The sign-in page it opens, by name.
     static constexpr const char* LOGIN_PAGE = "LoginCtrl";
+    // The password page of the password change and the deletion, by name.
+    static constexpr const char* PASSWORD_PAGE = "AccountPasswordCtrl";
+    // The row of the password change and the deletion, shown only with an account.
+    GameObject* AccountActionsRow = nullptr;
     Text* LoginLogoutButtonText = nullptr;
     Text* MailAddrText = nullptr;
     Text* NameText = nullptr;
@@ -63,6 +71,9 @@ public:
     void PushWeightEdit();
     void PushSexChangeButton();
     void PushLoginLogoutButton();
+    void PushChangePasswordButton();
+    // Asks first, naming what goes; then the password page in its deletion mode.
+    void PushDeleteAccountButton();
     void PushBack();
 
     STATE GetState() const { return mState; }
@@ -83,6 +94,8 @@ private:
     void StepValueDialog();
     void StepLogoutDialog();
     void StepLogoutUpload();
+    void StepDeleteDialog();
+    nv::AccountPasswordCtrl* PasswordPage();
     void StepLogoutProgressHidden();
     // The confirmation, naming what would be lost with the phone's data.
     void ShowLogoutConfirm();

@@ -17,11 +17,9 @@ std::string Sex(const SaveData::Profile& profile)
 std::string Birthday(const SaveData::Profile& profile)
 {
     // A stored birthday may be any numbers; one that is not a date is shown as stored.
-    try {
-        return DisplayFormat::Current().Date(DateTime(profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay));
-    } catch (const std::out_of_range&) {
-        return Format("{0:0000}-{1:00}-{2:00}", profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay);
-    }
+    if (const auto day = DateTime::TryMake(profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay))
+        return DisplayFormat::Current().Date(*day);
+    return Format("{0:0000}-{1:00}-{2:00}", profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay);
 }
 
 std::string Height(const SaveData::Profile& profile)

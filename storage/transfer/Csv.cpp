@@ -115,11 +115,22 @@ bool IsUtf8(std::string_view text)
     return true;
 }
 
+bool CsvReader::Fill()
+{
+    if (mPos < mBuffer.size())
+        return true;
+    mBuffer.resize(1 << 16);
+    mIn.read(mBuffer.data(), static_cast<std::streamsize>(mBuffer.size()));
+    mBuffer.resize(static_cast<size_t>(mIn.gcount()));
+    mPos = 0;
+    return !mBuffer.empty();
+}
+
 int CsvReader::Get()
 {
-    const int c = mIn.get();
-    if (c == std::char_traits<char>::eof())
-        return c;
+    if (!Fill())
+        return std::char_traits<char>::eof();
+    const int c = static_cast<unsigned char>(mBuffer[mPos++]);
     if (c == '\n') {
         ++mLine;
         mColumn = 1;
@@ -129,7 +140,7 @@ int CsvReader::Get()
     return c;
 }
 
-int CsvReader::Peek() { return mIn.peek(); }
+int CsvReader::Peek() { return Fill() ? static_cast<unsigned char>(mBuffer[mPos]) : std::char_traits<char>::eof(); }
 
 bool CsvReader::Fail(std::string message)
 {
@@ -178,14 +189,19 @@ bool CsvReader::Next(std::vector<std::string>& fields)
             if (after != ',' && after != '\r' && after != '\n' && after != END)
                 return Fail("text after the closing quote of a field");
         } else {
-            while (true) {
-                const int c = Peek();
-                if (c == ',' || c == '\r' || c == '\n' || c == END)
+            while (Fill()) {
+                // A bare field runs to the next separator: taken in one piece from the buffer.
+                const size_t end = mBuffer.find_first_of(",\r\n\"", mPos);
+                const size_t stop = end == std::string::npos ? mBuffer.size() : end;
+                for (size_t i = mPos; i < stop; ++i)
+                    mColumn += (static_cast<unsigned char>(mBuffer[i]) & 0xC0) != 0x80;
+                field.append(mBuffer, mPos, stop - mPos);
+                mPos = stop;
+                if (end != std::string::npos)
                     break;
-                if (c == '"')
-                    return Fail("a quote inside a field that does not begin with one");
-                field += static_cast<char>(Get());
             }
+            if (Peek() == '"')
+                return Fail("a quote inside a field that does not begin with one");
         }
         if (!IsUtf8(field)) {
             mLine = mFieldLines.back();

@@ -69,9 +69,13 @@ public:
 private:
     int Get();
     int Peek();
+    bool Fill();
     bool Fail(std::string message);
 
     std::istream& mIn;
+    // Read in blocks: a character at a time from the stream would cost more than the parsing.
+    std::string mBuffer;
+    size_t mPos = 0;
     std::optional<Error> mError;
     size_t mLine = 1;
     size_t mColumn = 1; // of the next character

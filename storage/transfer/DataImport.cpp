@@ -10,6 +10,8 @@
 #include "storage/transfer/DataExport.h"
 #include "storage/transfer/TransferText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -162,6 +164,14 @@ public:
         : mBand(*band.GetDatabase())
         , mWeights(*weights.GetDatabase())
         , mHasBeats(band.HasStressCheckBeats())
+        , mOriginInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO ORIGIN_DATA (DATE_TIME, RATE_VALUE, STEP_VALUE, "
+                                      "SPORT_VALUE, HIGH_VALUE, LOW_VALUE, CAL_VALUE, DIS_VALUE) VALUES (?, ?, ?, ?, ?, "
+                                      "?, ?, ?)"))
+        , mSleepInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO SLEEP_DATA (DATE, SLEEP_QUALITY, WAKE_COUNT, "
+                                     "DEEP_SLEEP_TIME, LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        , mBeatInsert(mBand.PrepareStatement("INSERT OR IGNORE INTO STRESS_CHECK_BEAT (CHECK_ID, SEQ, TIME, BPM, STATUS) VALUES "
+                                    "(?, ?, ?, ?, ?)"))
     {
     }
 
@@ -176,6 +186,10 @@ private:
     SqliteDatabase& mBand;
     SqliteDatabase& mWeights;
     bool mHasBeats;
+    // Prepared once for the whole import: a file of ten years runs each a million times.
+    SqliteDatabase::Prepared mOriginInsert;
+    SqliteDatabase::Prepared mSleepInsert;
+    SqliteDatabase::Prepared mBeatInsert;
     Occurrences mOccurrences;
     std::optional<std::pair<int64_t, std::optional<int64_t>>> mLastCheck;
 };
@@ -196,17 +210,10 @@ void Importer::Store(DataImport::KIND kind, const DataImport::Row& row, DataImpo
     using K = DataImport::KIND;
     switch (kind) {
     case K::FIVE_MINUTE:
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO ORIGIN_DATA (DATE_TIME, RATE_VALUE, STEP_VALUE, SPORT_VALUE, "
-                                    "HIGH_VALUE, LOW_VALUE, CAL_VALUE, DIS_VALUE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  row),
-            report);
+        Count(mOriginInsert.Execute(row), report);
         return;
     case K::SLEEP:
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO SLEEP_DATA (DATE, SLEEP_QUALITY, WAKE_COUNT, DEEP_SLEEP_TIME, "
-                                    "LOW_SLEEP_TIME, ALL_SLEEP_TIME, SLEEP_LINE, SLEEP_DOWN, SLEEP_UP) VALUES (?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?)",
-                  row),
-            report);
+        Count(mSleepInsert.Execute(row), report);
         return;
     case K::STRESS: {
         const DataImport::Row key { row[0], row[1] };
@@ -229,10 +236,7 @@ void Importer::Store(DataImport::KIND kind, const DataImport::Row& row, DataImpo
             ++report.refused;
             return;
         }
-        Count(mBand.ExecuteNonQuery("INSERT OR IGNORE INTO STRESS_CHECK_BEAT (CHECK_ID, SEQ, TIME, BPM, STATUS) VALUES "
-                                    "(?, ?, ?, ?, ?)",
-                  { SqlParam(*id), row[1], row[2], row[3], row[5] }),
-            report);
+        Count(mBeatInsert.Execute({ SqlParam(*id), row[1], row[2], row[3], row[5] }), report);
         return;
     }
     case K::WEIGHT: {
@@ -291,6 +295,51 @@ void Importer::StoreProfile(const DataImport::Row& row, DataImport::FileReport& 
     ++report.added;
 }
 
+// The store marks every new 5-minute or sleep row for upload with a trigger that runs an UPDATE
+// per row, half the cost of a large import. Within the file's transaction the trigger is set
+// aside and the mark set once for the oldest row added; a rollback brings the trigger back.
+class PendingMark {
+public:
+    PendingMark(SqliteDatabase& db, DataImport::KIND kind)
+        : mDb(db)
+    {
+        if (kind == DataImport::KIND::FIVE_MINUTE) {
+            mTrigger = "ORIGIN_DATA_PENDING";
+            mColumn = "ORIGIN_FROM";
+            mKey = 0; // DATE_TIME
+        } else if (kind == DataImport::KIND::SLEEP) {
+            mTrigger = "SLEEP_DATA_PENDING";
+            mColumn = "SLEEP_FROM";
+            mKey = 0; // DATE
+        } else {
+            return;
+        }
+        db.ForEachRow("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?", { SqlParam(mTrigger) },
+            [&](const SqliteDatabase::RowView& row) { mSql = std::string(row.Text(0)); });
+        if (!mSql.empty())
+            db.ExecuteNonQuery("DROP TRIGGER " + mTrigger);
+    }
+    bool Active() const { return !mSql.empty(); }
+    size_t KeyColumn() const { return mKey; }
+    void Finish(std::optional<int64_t> oldest) const
+    {
+        if (!Active())
+            return;
+        mDb.ExecuteNonQuery(mSql);
+        if (oldest)
+            mDb.ExecuteNonQuery("UPDATE UPLOAD_PENDING SET " + mColumn + " = MIN(COALESCE(" + mColumn + ", ?1), ?1), SEQ = "
+                                "SEQ + 1 WHERE ID = 1",
+                { SqlParam(*oldest) });
+    }
+
+private:
+    SqliteDatabase& mDb;
+    std::string mTrigger;
+    std::string mColumn;
+    size_t mKey = 0;
+    std::string mSql;
+};
+
 // Thrown to end a file's transaction, which rolls it back.
 struct Malformed {
     DataImport::ReadError error;
@@ -311,10 +360,17 @@ DataImport::FileReport Importer::File(DataImport::KIND kind, const fs::path& pat
         db.InTransaction([&] {
             if (kind == DataImport::KIND::BEATS && !mHasBeats)
                 throw Malformed { { 1, 1, "the band database has no table for beats (its upgrade was put back)" } };
-            const auto error
-                = DataImport::Read(kind, in, [&](const DataImport::Row& row, size_t) { Store(kind, row, report); });
+            const PendingMark mark(mBand, kind);
+            std::optional<int64_t> oldest;
+            const auto error = DataImport::Read(kind, in, [&](const DataImport::Row& row, size_t) {
+                const size_t added = report.added;
+                Store(kind, row, report);
+                if (report.added > added && mark.Active())
+                    oldest = std::min(oldest.value_or(INT64_MAX), std::get<int64_t>(row[mark.KeyColumn()]));
+            });
             if (error)
                 throw Malformed { *error };
+            mark.Finish(oldest);
         });
     } catch (const Malformed& m) {
         report = DataImport::FileReport { report.file, 0, 0, 0, true, m.error.Describe() };

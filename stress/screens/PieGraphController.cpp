@@ -34,6 +34,7 @@ void PieGraphController::Awake()
     for (int i = 0; i < LEVEL_COUNT; ++i) {
         labels[i] = Bind<Text>("LevelLabel" + std::to_string(i));
         percentLabels[i] = Bind<Text>("PercentLabel" + std::to_string(i));
+        percentSigns[i] = Bind<Text>("PercentSign" + std::to_string(i));
         balls[i] = Bind<Image>("Ball" + std::to_string(i));
     }
     animator = Owner().GetComponent<Animator>();
@@ -124,6 +125,7 @@ void PieGraphController::ResetArraysAndVariables()
         labels[i]->Owner().SetActive(false);
         percentLabels[i]->SetText("");
         percentLabels[i]->Owner().SetActive(false);
+        percentSigns[i]->Owner().SetActive(false);
     }
     for (Pie& pie : pies) {
         if (pie.wedge)
@@ -160,6 +162,7 @@ void PieGraphController::ShowLevel(int i, bool shown)
     labels[i]->Owner().SetActive(shown);
     balls[i]->Owner().SetActive(shown);
     percentLabels[i]->Owner().SetActive(shown);
+    percentSigns[i]->Owner().SetActive(shown);
 }
 
 void PieGraphController::SetPercentLabel(int i, double value) { percentLabels[i]->SetText(DisplayFormat::Current().Decimal(value, 1)); }
@@ -190,6 +193,26 @@ void PieGraphController::OnDisable()
         isStateChangeDelayRunning = false;
         mDelayRoutine = 0;
     }
+    // A page left while its pie is still on the way (the stack deactivates it) would freeze the
+    // sweep, and the score of a whole measurement would never be stored: the sweep ends now. Not
+    // while the scene is torn down, when the store may be gone.
+    if (!Owner().IsPendingDestroy()
+        && (mState == STATE::FADEIN || mState == STATE::STARTVIEW || mState == STATE::INVIEW
+            || mState == STATE::SHOWBARATTHEEND))
+        FinishSweep();
+}
+
+void PieGraphController::FinishSweep()
+{
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        if (Image* image = pies[i].wedge ? pies[i].wedge->GetComponent<Image>() : nullptr)
+            image->SetFillAmount(static_cast<float>(pies[i].percent / 100.0));
+        ShowLevel(i, true);
+        SetPercentLabel(i, pies[i].percent);
+    }
+    index = LEVEL_COUNT;
+    ShowBarAtTheEnd();
+    mState = STATE::ENDVIEW;
 }
 
 void PieGraphController::Update(float dt)

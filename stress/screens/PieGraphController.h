@@ -62,6 +62,8 @@ public:
     Text* stressScoreLabel = nullptr;
     std::array<Text*, LEVEL_COUNT> labels {};
     std::array<Text*, LEVEL_COUNT> percentLabels {};
+    // The "%" beside each share, shown and hidden with its row.
+    std::array<Text*, LEVEL_COUNT> percentSigns {};
     std::array<Image*, LEVEL_COUNT> balls {};
     Animator* animator = nullptr;
     nv::NorvaneDB* NorvaneDB = nullptr;
@@ -97,6 +99,8 @@ public:
     void Awake() override;
     void Update(float dt) override;
     void OnDisable() override;
+    // Draws the pie as its sweep ends and stores the score, at once.
+    void FinishSweep();
     void RemapReferences(const CloneMap& map) override;
 
 private:

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(NVLogTest, OffAtStart) { EXPECT_FALSE(NVLog::IsEnabled); }
 
-TEST_F(NVLogTest, OffWritesNothingWithAnyArguments)
+TEST_F(NVLogTest, OffWritesOnlyErrorsWithAnyArguments)
 {
     NVLog::IsEnabled = false;
     NVLog::D("plain");
@@ -37,7 +37,8 @@ TEST_F(NVLogTest, OffWritesNothingWithAnyArguments)
     NVLog::E("{0}", true);
     // A bad format string is not even looked at while off.
     NVLog::D("{3}", 1);
-    EXPECT_TRUE(mLines.empty());
+    // Something failed: the application's log hears of it whether or not debugging is on.
+    EXPECT_EQ(mLines, (std::vector<std::pair<LogLevel, std::string>> { { LogLevel::ERROR, "" }, { LogLevel::ERROR, "True" } }));
 }
 
 TEST_F(NVLogTest, OnWritesAtEachSeverity)

@@ -78,6 +78,30 @@ TEST(DateTimeTest, InvalidComponentsThrow)
     EXPECT_THROW(DateTime().AddSeconds(-1), std::out_of_range);
 }
 
+// The factory that returns no value agrees with the constructor on every edge of the calendar.
+TEST(DateTimeTest, TryMakeRefusesExactlyWhatTheConstructorRefuses)
+{
+    struct Case {
+        int y, mo, d, h, mi, s, ms;
+        bool valid;
+    };
+    const Case cases[] = {
+        { 2024, 2, 29, 0, 0, 0, 0, true }, { 2023, 2, 29, 0, 0, 0, 0, false }, { 2023, 13, 1, 0, 0, 0, 0, false },
+        { 0, 1, 1, 0, 0, 0, 0, false }, { 9999, 12, 31, 23, 59, 59, 999, true }, { 10000, 1, 1, 0, 0, 0, 0, false },
+        { 2023, 4, 31, 0, 0, 0, 0, false }, { 2023, 4, 30, 24, 0, 0, 0, false }, { 2023, 4, 30, 23, 60, 0, 0, false },
+        { 2023, 4, 30, 23, 0, -1, 0, false }, { 2023, 4, 30, 23, 0, 0, 1000, false }, { 1, 1, 1, 0, 0, 0, 0, true },
+    };
+    for (const Case& c : cases) {
+        const auto made = DateTime::TryMake(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms);
+        EXPECT_EQ(made.has_value(), c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi;
+        if (c.valid) {
+            EXPECT_EQ(*made, DateTime(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms));
+        } else {
+            EXPECT_THROW(DateTime(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms), std::out_of_range);
+        }
+    }
+}
+
 TEST(DateTimeTest, ParseReadsTheCommonForms)
 {
     EXPECT_EQ(DateTime::Parse("2024/05/14 21:07:09"), DateTime(2024, 5, 14, 21, 7, 9));

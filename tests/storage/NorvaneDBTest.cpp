@@ -290,7 +290,13 @@ TEST_F(NorvaneDBTest, SleepDateTextIsThreeIntegers)
     EXPECT_EQ(NorvaneDB::SleepDateToDateTime("2024-2-29"), DateTime(2024, 2, 29));
     for (const char* bad : { "", "2019", "2019-3", "2019-3-7-1", "2019/3/7", "a-b-c", "2019-3-7x", " 2019-3-7",
              "2019--7", "2019-13-1", "2019-2-30", "0-1-1", "2019-3-", "99999999999-1-1" })
+    {
         EXPECT_THROW(NorvaneDB::SleepDateToDateTime(bad), std::invalid_argument) << bad;
+        const Expected<DateTime> parsed = NorvaneDB::ParseSleepDate(bad);
+        ASSERT_FALSE(parsed) << bad;
+        EXPECT_NE(parsed.Error().message.find("sleep date"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(NorvaneDB::ParseSleepDate("2019-3-7").Value(), DateTime(2019, 3, 7));
 }
 
 TEST_F(NorvaneDBTest, RateSeriesAveragesValidRatesAndEndsAtTheNewestRecord)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -169,6 +170,20 @@ INSTANTIATE_TEST_SUITE_P(Zones, UtilTimeYearTest,
         std::replace(name.begin(), name.end(), '/', '_');
         return name;
     });
+
+// The conversion that returns no value covers the calendar's ends and nothing beyond them.
+TEST_F(UtilTimeTest, TryUnixTimeToDateTimeHasAValueExactlyInsideTheCalendar)
+{
+    SetZone("UTC");
+    EXPECT_EQ(Util::TryUnixTimeToDateTime(0), DateTime(1970, 1, 1));
+    EXPECT_EQ(Util::TryUnixTimeToDateTime(-62'135'596'800), DateTime(1, 1, 1));
+    EXPECT_EQ(Util::TryUnixTimeToDateTime(253'402'300'799), DateTime(9999, 12, 31, 23, 59, 59));
+    for (const int64_t outside : { int64_t { -62'135'596'801 }, int64_t { 253'402'300'800 },
+             std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max() }) {
+        EXPECT_FALSE(Util::TryUnixTimeToDateTime(outside).has_value()) << outside;
+        EXPECT_THROW(Util::UnixTimeToDateTime(outside), std::out_of_range) << outside;
+    }
+}
 
 } // namespace
 } // namespace nv

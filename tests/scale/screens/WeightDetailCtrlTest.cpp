@@ -4,7 +4,9 @@
 #include "tests/scale/support/SimulatedScaleInstall.h"
 #include "tests/ui/top/TopTestSupport.h"
 #include "platform/Format.h"
+#include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
+#include "engine/ui/Text.h"
 #include "ui/localization/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +117,14 @@ TEST_F(WeightDetailCtrlTest, AnUnreadableResultStoresNothingAndIsLoggedOnce)
     // A scale that reports a complete measurement it cannot deliver.
     Bridge().SetNativePluginsState(Scale::STATE_MEASURING);
     Frames(5);
+    // The dialog tells how far the measurement is, weight or none.
+    EXPECT_TRUE(main->WeightDialog().GetIsShowDialog());
+    EXPECT_EQ(TextOf("WeightDialogStatusText"), StringTable::GetString("weight_measuring"));
+    EXPECT_EQ(TextOf("WeightStateInfoText"), StringTable::GetString("weight_measuring"));
     Bridge().SetNativePluginsState(Scale::STATE_COMPLETE);
     Frames(5);
+    // The scale's fault, not the band's.
+    EXPECT_EQ(main->GetToastCtrl()->MessageText->GetText(), StringTable::GetString("failed_read_scale"));
     EXPECT_EQ(Records(), 0);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                   [](const std::string& l) { return l.find("unreadable result") != std::string::npos; }),

@@ -11,11 +11,13 @@
 #include "engine/script/Script.h"
 #include "engine/script/ScriptDriver.h"
 #include "engine/ui/InputField.h"
+#include "platform/Format.h"
 #include "platform/services/AppLanguage.h"
 #include "engine/ui/Text.h"
 #include "tests/server/net/NetTestFixture.h"
 #include "tests/support/scene/ScreenHarness.h"
 #include "tests/ui/frame/FrameTestSupport.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
@@ -27,6 +29,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/StringTable.h"
+#include "tools/account-server/Secrets.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/widgets/ValueFlickInput.h"
@@ -554,6 +557,156 @@ TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADi
     PressBack();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mInitial));
+}
+
+TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
+{
+    InitialSettingCtrl::SetIsFromLogin(false);
+    struct Case {
+        const char* what;
+        std::function<void(SaveData::Profile&)> set;
+        const char* caption; // of the refused value; null when the page may be left
+        bool initialOnly;    // the step goal is edited on the initial setting page alone
+    };
+    const Case cases[] = {
+        { "height 49", [](auto& p) { p.height = 49; }, "height", false },
+        { "height 50", [](auto& p) { p.height = 50; }, nullptr, false },
+        { "height 250", [](auto& p) { p.height = 250; }, nullptr, false },
+        { "height 251", [](auto& p) { p.height = 251; }, "height", false },
+        { "weight 24", [](auto& p) { p.weight = 24; }, "body_weight", false },
+        { "weight 25", [](auto& p) { p.weight = 25; }, nullptr, false },
+        { "weight 300", [](auto& p) { p.weight = 300; }, nullptr, false },
+        { "weight 301", [](auto& p) { p.weight = 301; }, "body_weight", false },
+        { "step goal 999", [](auto& p) { p.stepAim = 999; }, "target_steps", true },
+        { "step goal 1000", [](auto& p) { p.stepAim = 1000; }, nullptr, true },
+        { "step goal 65000", [](auto& p) { p.stepAim = 65000; }, nullptr, true },
+        { "step goal 65001", [](auto& p) { p.stepAim = 65001; }, "target_steps", true },
+        { "born 0000-00-00", [](auto& p) { p.birthDayYear = p.birthDayMonth = p.birthDayDay = 0; }, "birthday", false },
+        { "born 1900-01-01", [](auto& p) { p.birthDayYear = 1900; }, nullptr, false },
+        { "born 2050-12-31", [](auto& p) { p.birthDayYear = 2050; p.birthDayMonth = 12; p.birthDayDay = 31; }, nullptr, false },
+        { "born 2051-01-01", [](auto& p) { p.birthDayYear = 2051; }, "birthday", false },
+    };
+    for (ScreenCtrl* page : std::initializer_list<ScreenCtrl*> { mInitial, mProfilePage }) {
+        for (const Case& c : cases) {
+            auto profile = SaveData::GetProfile();
+            const std::string mail = profile->mailAddr;
+            const std::string credential = profile->credential;
+            *profile = SaveData::Profile {};
+            profile->mailAddr = mail;
+            profile->credential = credential;
+            c.set(*profile);
+            SaveData::SaveProfile();
+            Open(page);
+            if (page == mInitial)
+                mInitial->PushBack();
+            else
+                mProfilePage->PushBack();
+            Frames(12);
+            const bool refused = c.caption && (page == mInitial || !c.initialOnly);
+            EXPECT_EQ(IsShown(page), refused) << c.what << " on " << page->Owner().Name();
+            if (refused) {
+                EXPECT_EQ(mMessage->MessageText->GetText(), Format(Text("profile_value_missing"), Text(c.caption)))
+                    << c.what;
+                mMessage->PushOKButton();
+                Frames(12);
+                // Back to the default, and the page may be left.
+                *profile = SaveData::Profile {};
+                profile->mailAddr = mail;
+                profile->credential = credential;
+                SaveData::SaveProfile();
+                if (page == mInitial)
+                    mInitial->PushBack();
+                else
+                    mProfilePage->PushBack();
+                Frames(12);
+                EXPECT_FALSE(IsShown(page)) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
+{
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    ASSERT_TRUE(mProfilePage->AccountActionsRow->ActiveSelf());
+    auto* page = Find<AccountPasswordCtrl>("AccountPasswordCtrl");
+    ASSERT_NE(page, nullptr);
+    const int64_t account = mServer->Store().FindByMail("taro@example.com")->id;
+    const std::string before = SaveData::GetProfile()->credential;
+    const auto submit = [&](const std::string& password, const std::string& newPassword) {
+        page->PasswordInput->SetText(password);
+        page->NewPasswordInput->SetText(newPassword);
+        page->PushSubmitButton();
+        StepUntil([&] {
+            return page->GetState() == AccountPasswordCtrl::STATE::WAIT_DIALOG
+                || page->GetState() == AccountPasswordCtrl::STATE::END_TO_CLOSE;
+        });
+        Frames(12);
+        return mMessage->MessageText->GetText();
+    };
+
+    mProfilePage->PushChangePasswordButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_TRUE(page->NewPasswordGroup->ActiveSelf());
+    struct Refusal {
+        const char* password;
+        const char* newPassword;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        { "", "password2", Text("input_pwd") },
+        { "password1", "", Text("input_pwd") },
+        { "password1", "short", Format(Text("pwd_length_confirm"), 8) },
+        { "password1", "password1", Text("new_pwd_same") },
+        { "wrong-pass", "password2", Text("pwd_incorrect") }, // refused by the server
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(submit(r.password, r.newPassword), r.message) << r.password << " / " << r.newPassword;
+        mMessage->PushOKButton();
+        Frames(12);
+        EXPECT_EQ(page->GetState(), AccountPasswordCtrl::STATE::IDLE);
+        EXPECT_EQ(SaveData::GetProfile()->credential, before);
+    }
+    EXPECT_EQ(submit("password1", "password2"), Text("password_changed"));
+    const std::string after = SaveData::GetProfile()->credential;
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(mServer->Store().HasCredential(account, account::Secrets::HashToken(before)));
+    EXPECT_TRUE(mServer->Store().HasCredential(account, account::Secrets::HashToken(after)));
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_TRUE(IsShown(mProfilePage));
+
+    // The deletion asks first, naming what goes; cancelling keeps the account.
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_delete_account"));
+    mMessage->PushCancelButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_EQ(page->GetMode(), AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
+    EXPECT_FALSE(page->NewPasswordGroup->ActiveSelf());
+    EXPECT_EQ(submit("password1", ""), Text("pwd_incorrect")) << "the old password no longer counts";
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(submit("password2", ""), Text("account_deleted"));
+    EXPECT_FALSE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
+    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_EQ(SaveData::GetProfile()->name, "");
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
+    EXPECT_FALSE(mProfilePage->AccountActionsRow->ActiveSelf());
 }
 
 // The same scene driven by a script, as a finger would, with the Japanese texts.

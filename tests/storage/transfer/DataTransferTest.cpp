@@ -142,6 +142,19 @@ TEST_F(DataTransferTest, TenYearsRoundTripToByteIdenticalFilesAndASecondImportAd
         EXPECT_EQ(f.added, rows[f.file]) << f.file;
         EXPECT_EQ(f.skipped + f.refused, 0u) << f.file;
     }
+    {
+        // The imported rows are marked for upload from the oldest one, as rows from the band are.
+        NorvaneDB band;
+        band.Init(nullptr);
+        const auto pending = band.GetUploadPending();
+        ASSERT_TRUE(pending.originFrom && pending.sleepFrom);
+        auto oldest = band.GetDatabase()->ExecuteQuery("SELECT MIN(DATE_TIME) AS O FROM ORIGIN_DATA");
+        EXPECT_EQ(pending.originFrom, oldest->Rows[0].AsInt64("O"));
+        auto sleepOldest = band.GetDatabase()->ExecuteQuery("SELECT MIN(DATE) AS O FROM SLEEP_DATA");
+        EXPECT_EQ(pending.sleepFrom, sleepOldest->Rows[0].AsInt64("O"));
+        auto triggers = band.GetDatabase()->ExecuteQuery("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'trigger'");
+        EXPECT_EQ(triggers->Rows[0].AsInt("N"), 2) << "the upload triggers are back";
+    }
     Export(Out("second"));
     const auto again = FolderFiles(Out("second"));
     ASSERT_EQ(again.size(), exported.size());

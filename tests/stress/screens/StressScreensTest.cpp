@@ -11,10 +11,14 @@
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
+#include "ui/dialogs/ToastCtrl.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -225,6 +229,25 @@ TEST_F(StressScreensTest, SevenBeatsEndWithoutAPieButWithTheBeatFile)
     EXPECT_TRUE(Stored().empty());
 }
 
+TEST_F(StressScreensTest, ABeatFileThatCannotBeWrittenIsLoggedAndToldWithDebuggingOff)
+{
+    NVLog::IsEnabled = false;
+    // A folder where the file is written first: no one can write there, root included.
+    std::filesystem::create_directories(HeartBeatMeasurementCtrl::BeatFilePath().string() + ".tmp/x");
+    StartStress();
+    Connected();
+    OpenPage();
+    StartMeasuring();
+    Beats({ 60, 61, 62, 61, 60, 62, 61 });
+    Click("ShindanButton");
+    Frames(2);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                  [](const std::string& l) { return l.find("cannot write") != std::string::npos; }),
+        1);
+    const std::string told = StringTable::GetString("failed_save_beats");
+    EXPECT_TRUE(FramesUntil([&] { return main->GetToastCtrl()->MessageText->GetText() == told; }, 600));
+}
+
 TEST_F(StressScreensTest, TheMainButtonWhileWaitingForTheBandEndsAtOnceAndKeepsTheLastBeatFile)
 {
     StartStress();
@@ -366,6 +389,49 @@ TEST_F(PieTest, HidingWhileAFadeInDelayIsPendingStillSweepsAndStores)
     pie->HidePie();
     ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
     EXPECT_EQ(pie->GetLastStoredValue(), 587);
+}
+
+TEST_F(PieTest, APieLeftDuringItsFadeInStillStoresItsScoreOnce)
+{
+    // Leaving hides the pie; during the fade-in the hiding waits for the fade-in, so the pie goes
+    // on to sweep, with its page no longer stepped. Hidden once its sweep has begun, it is
+    // dropped as the close button drops it.
+    const struct {
+        int framesBeforeLeaving;
+        size_t stored;
+    } cases[] = { { 5, 1 }, { 150, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesBeforeLeaving);
+        const size_t before = Stored().size();
+        page->ShowPie({});
+        Frames(c.framesBeforeLeaving);
+        ASSERT_NE(pie->GetState(), PieGraphController::STATE::ENDVIEW);
+        PressBack();
+        Frames(30);
+        ASSERT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
+        Frames(300);
+        ASSERT_EQ(Stored().size(), before + c.stored);
+        if (c.stored)
+            EXPECT_EQ(Stored().back().mStressValue, 587);
+        // Back on the page: nothing is stored again.
+        Click("StressCheckButton");
+        Frames(300);
+        EXPECT_EQ(Stored().size(), before + c.stored);
+    }
+}
+
+TEST_F(PieTest, TheSignOfARowIsShownWithItsShare)
+{
+    page->ShowPie({});
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::INVIEW; }, 100));
+    Frames(2);
+    EXPECT_TRUE(IsActive("PercentLabel0"));
+    EXPECT_TRUE(IsActive("PercentSign0"));
+    EXPECT_FALSE(IsActive("PercentLabel3"));
+    EXPECT_FALSE(IsActive("PercentSign3")) << "a \"%\" beside a row that is not shown yet";
+    ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::ENDVIEW; }, 400));
+    for (const char* sign : { "PercentSign0", "PercentSign1", "PercentSign2", "PercentSign3" })
+        EXPECT_TRUE(IsActive(sign)) << sign;
 }
 
 TEST_F(PieTest, BoxesTouchAndFollowTheLevelProfile)

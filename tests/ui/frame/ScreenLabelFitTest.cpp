@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
+#include "platform/http/HttpClient.h"
 #include "platform/services/AppLanguage.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/frame/FrameScenes.h"
+#include "stress/screens/StressCheckHistory.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/LocalizationTable.h"
 #include "ui/localization/StringTable.h"
@@ -75,6 +77,14 @@ protected:
     {
         main->Open(Find(name)->GetComponent<ScreenCtrl>());
         Frames(20);
+        Settle();
+        Frames(20);
+    }
+    // A page that asks the server (none listens here) goes on once the failure has come.
+    static void Settle()
+    {
+        while (HttpClient::Shared().ActiveCount() > 0)
+            HttpClient::Shared().Update(20);
     }
     void Frames(int n) { Step(n); }
     // Draws a dialog once its slide has ended, then answers it with cancel.
@@ -106,7 +116,9 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
     ExpectDialog(main->GetDayDialogCtrl(), 3);
     Click("HeightEditButton");
     ExpectDialog(main->GetValueDialogCtrl(), 3);
-    Click("LoginLogoutButton"); // signed in: asks before signing out
+    Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
+    Frames(2);
+    Settle();
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     main->CloseCurrentScreen();
     Frames(20);
@@ -143,6 +155,8 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_permission_noti"));
     ExpectDialog(main->GetMessageDialogCtrl(), 1);
+    main->GetMessageDialogCtrl()->ShowOKOnly(S("msg_storage_read_only"));
+    ExpectDialog(main->GetMessageDialogCtrl(), 1);
     main->GetTimeDialogCtrl()->Show(S("time_detect_start"), 22, 30);
     ExpectDialog(main->GetTimeDialogCtrl(), 3);
     main->GetDayDialogCtrl()->Show(S("birthday"), 1990, 3, 31);
@@ -155,7 +169,7 @@ TEST_P(ScreenLabelFitTest, DialogsWithTheirCallersCaptionsAndTheToast)
     main->GetWeightDialogCtrl()->UpdateText("62.4kg", S("weight_measuring"));
     ExpectDialog(main->GetWeightDialogCtrl(), 2);
 
-    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure" }) {
+    for (const char* key : { "err_info_relogin", "weight_measurement_completed", "time_out_measure", "failed_read_scale" }) {
         main->GetToastCtrl()->ShowToast(S(key));
         Frames(40); // faded in
         Expect("ToastCtrl", 1);
@@ -183,11 +197,23 @@ TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
     NorvaneDB& db = *main->GetNorvaneDB();
     db.AddStressCheckHistoryData(DateTime(2024, 5, 1, 7, 5, 0), 587);
     db.AddStressCheckHistoryData(DateTime(2024, 5, 12, 21, 40, 0), 1000);
-    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250);
+    std::vector<NorvaneDB::StressCheckBeat> beats;
+    for (int i = 0; i < 100; ++i)
+        beats.push_back({ static_cast<float>(i) * 0.85f, 66 + (i * 5) % 9, 4 });
+    db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250, beats);
     Click("HistoryButton");
     Frames(20);
     Expect("StressCheckHistory", 6);
     oneLine("StressCheckHistory/Header_NVC_TOP_BG2/CaptionText");
+    Find("StressCheckHistory")->GetComponent<StressCheckHistory>()->ShowDetail(2);
+    Frames(5);
+    Expect("StressCheckDetail", 9);
+}
+
+TEST_P(ScreenLabelFitTest, SettingsMenu)
+{
+    OpenPage("SettingCtrl");
+    Expect("SettingCtrl", 10);
 }
 
 TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)

@@ -3,7 +3,9 @@
 #include "engine/ui/Button.h"
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
+#include "tests/support/TempDataDir.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/settings/GuideLinks.h"
 #include "ui/settings/MovieGuideCtrl.h"
@@ -12,12 +14,29 @@
 #include "server/profile/ProfileTexts.h"
 #include "ui/widgets/ValueFlickInput.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace nv {
 namespace {
 
-class SettingCtrlTest : public test::SettingsFixture { };
+class SettingCtrlTest : public test::SettingsFixture {
+protected:
+    // The export runs beside the frames for as long as the disk takes: frames are stepped until
+    // it has ended, within a bound of real time.
+    bool FramesUntilExported()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (menu->GetState() == SettingCtrl::STATE::EXPORTING && std::chrono::steady_clock::now() < limit) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(2);
+        return menu->GetState() == SettingCtrl::STATE::IDLE;
+    }
+};
 
 TEST_F(SettingCtrlTest, WithNoBandTheLineSaysDisconnectedWithoutBatteryOrBandButton)
 {
@@ -135,6 +154,32 @@ TEST_F(SettingCtrlTest, BackWhileTheBandCannotBeSparedCancelsTheWaitAndSaysWhy)
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
 }
 
+TEST_F(SettingCtrlTest, ExportMyDataWritesTheFilesAndSaysWhere)
+{
+    StartScene();
+    OpenMenu();
+    const test::TempDataDir folder;
+    const std::filesystem::path target = folder / "exported";
+    menu->ExportTarget = target;
+    ASSERT_TRUE(Click("ExportButton"));
+    ASSERT_TRUE(FramesUntilExported());
+    EXPECT_EQ(menu->GetLastExport(), target);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(target))
+        ++files;
+    EXPECT_EQ(files, 7u);
+    const std::string toast = "toast - " + Format(StringManager::GetString("msg_export_done"), target.string());
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(toast) != std::string::npos; }));
+
+    // The same place again: nothing is overwritten, and a dialog says why.
+    ASSERT_TRUE(Click("ExportButton"));
+    ASSERT_TRUE(FramesUntilExported());
+    Frames(30);
+    EXPECT_TRUE(Find("MessageDialogCtrl")->ActiveSelf());
+    EXPECT_NE(TextOf("MessageDialogCtrl/Dialog/MessageText").find("not an empty folder"), std::string::npos)
+        << TextOf("MessageDialogCtrl/Dialog/MessageText");
+}
+
 TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
 {
     StartConnected();
@@ -181,6 +226,11 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     menu->PushHeightUnit();
     EXPECT_EQ(SaveData::GetHeightUnit(), HeightUnit::FT_IN);
     EXPECT_EQ(menu->HeightUnitText->GetText(), "ft + in");
+    // Back on the top screen, its weight card reads the new unit at once.
+    ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    Frames(30);
+    EXPECT_EQ(TextOf("WeightKgText"), "144.0 lb");
+    OpenMenu();
 
     // The profile page shows them, and its dialogs offer pounds and inches.
     auto profile = SaveData::GetProfile();

@@ -1,4 +1,5 @@
-// Copying the last five days from the band, one step per frame.
+#include "storage/BandLoader.h"
+
 #include "storage/NorvaneDB.h"
 
 #include "band/NVLog.h"
@@ -12,28 +13,23 @@ constexpr int LAST_SLOT_MINUTE = 1435;
 
 } // namespace
 
-void NorvaneDB::LoadFromBand()
+void BandLoader::Start()
 {
     mUpdateDateList.clear();
     mLoadDayOffset = 0;
-    mStep = 0;
+    mStep = STEP::ASK_ORIGIN;
     mIsCancelLoad = false;
     mIsLoadFull = false;
     mIsLoadFailed = false;
     mIsFileReplacedInLoad = false;
-    // Reading the band for a file that takes nothing would only throw the records away: try
-    // to provide the file again (the folder may be writable by now), else the load fails.
-    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
-        OpenStore();
-    if (!mDB || !mDB->CanExQuery()) {
-        if (mDB)
-            mFaults.Unavailable(*mDB);
+    // Reading the band for a file that takes nothing would only throw the records away.
+    if (!mStore.PrepareForLoad()) {
         mState = STATE::IDLE;
         mIsLoadFailed = true;
         return;
     }
     try {
-        mOriginLatest = GetLatestOriginDataDateTime();
+        mStore.RefreshOriginLatest();
     } catch (...) {
         mState = STATE::IDLE;
         mIsLoadFailed = true;
@@ -41,10 +37,10 @@ void NorvaneDB::LoadFromBand()
     }
     mState = STATE::LOAD_FROM_BAND;
     mNowDate = Clock::Today();
-    NVLog::D("Latest origin : {0}", mOriginLatest);
+    NVLog::D("Latest origin : {0}", mStore.GetOriginLatest());
 }
 
-bool NorvaneDB::CancelLoadFromBand()
+bool BandLoader::Cancel()
 {
     if (mState == STATE::IDLE)
         return false;
@@ -52,14 +48,14 @@ bool NorvaneDB::CancelLoadFromBand()
     return true;
 }
 
-std::vector<DateTime> NorvaneDB::GetUpdateDateTimes()
+std::vector<DateTime> BandLoader::TakeUpdateDates()
 {
     std::vector<DateTime> dates;
     dates.swap(mUpdateDateList);
     return dates;
 }
 
-bool NorvaneDB::CheckStateWaitingCommand()
+bool BandLoader::CheckStateWaitingCommand()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::WAITING_COMMAND)
         return true;
@@ -68,25 +64,34 @@ bool NorvaneDB::CheckStateWaitingCommand()
     return false;
 }
 
-void NorvaneDB::Update()
+void BandLoader::Stop()
+{
+    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
+    mIsCancelLoad = true;
+    mIsLoadFull = false;
+    mState = STATE::IDLE;
+    mUpdateDateList.clear();
+}
+
+void BandLoader::Update()
 {
     if (mState != STATE::LOAD_FROM_BAND)
         return;
     try {
         switch (mStep) {
-        case 0:
+        case STEP::ASK_ORIGIN:
             StepAskOrigin();
             break;
-        case 1:
+        case STEP::STORE_ORIGIN:
             StepStoreOrigin();
             break;
-        case 2:
+        case STEP::ASK_SLEEP:
             StepAskSleep();
             break;
-        case 3:
+        case STEP::STORE_SLEEP:
             StepStoreSleep();
             break;
-        default:
+        case STEP::NEXT_DAY:
             StepNextDay();
             break;
         }
@@ -105,84 +110,84 @@ void NorvaneDB::Update()
     }
 }
 
-void NorvaneDB::StepAskOrigin()
+void BandLoader::StepAskOrigin()
 {
     if (!CheckStateWaitingCommand())
         return;
     mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
-    const DateTime latest = GetLatestOriginDataDateTimeAtDay(mLoadDate);
+    const DateTime latest = mStore.GetLatestOriginDataDateTimeAtDay(mLoadDate);
     NVLog::D("Day({0}) 's latestDataTime : {1}", mLoadDate, latest);
     const double minutes = (latest - mLoadDate).TotalMinutes();
     int position = 1; // nothing stored for the day: from its first slot
     if (minutes >= 0) {
         const int whole = static_cast<int>(minutes);
         if (whole >= LAST_SLOT_MINUTE) {
-            mStep = 2;
+            mStep = STEP::ASK_SLEEP;
             return;
         }
         position = whole / 5 + 2; // the slot after the newest stored one, counted from 1
     }
     NVLog::D("Origin load step from : {0}", position);
     mDriver->ReadOriginDataSingleDay(mLoadDayOffset, position);
-    mStep = 1;
+    mStep = STEP::STORE_ORIGIN;
 }
 
-void NorvaneDB::StepStoreOrigin()
+void BandLoader::StepStoreOrigin()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
         return;
     if (!CheckStateWaitingCommand())
         return;
-    StoreToDB(mDriver->GetOriginDataList());
-    mOriginLatest = GetLatestOriginDataDateTime();
+    mStore.StoreToDB(mDriver->GetOriginDataList());
+    mStore.RefreshOriginLatest();
     if (mIsCancelLoad) {
         mState = STATE::IDLE;
         return;
     }
-    mStep = 2;
+    mStep = STEP::ASK_SLEEP;
 }
 
-void NorvaneDB::StepAskSleep()
+void BandLoader::StepAskSleep()
 {
     if (!CheckStateWaitingCommand())
         return;
     mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
     mDriver->ReadSleepDataSingleDay(mLoadDayOffset);
-    mStep = 3;
+    mStep = STEP::STORE_SLEEP;
 }
 
-void NorvaneDB::StepStoreSleep()
+void BandLoader::StepStoreSleep()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
         return;
     if (!CheckStateWaitingCommand())
         return;
-    StoreToDB(mDriver->GetSleepDataList());
-    mStep = 4;
+    mStore.StoreToDB(mDriver->GetSleepDataList());
+    mStep = STEP::NEXT_DAY;
 }
 
-void NorvaneDB::StepNextDay()
+void BandLoader::StepNextDay()
 {
     mUpdateDateList.push_back(mLoadDate);
     mLoadDayOffset += 1;
-    if (mLoadDayOffset >= LOAD_DAY_NUM && !mIsCancelLoad && mIsFileReplacedInLoad) {
+    if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM && !mIsCancelLoad && mIsFileReplacedInLoad) {
         // The days loaded before the damaged file was replaced went aside with it: once more
         // through all five, which asks the band only for what the fresh file lacks.
         NVLog::W("NorvaneDB: the database was replaced during the load; loading the five days again");
         mIsFileReplacedInLoad = false;
         mLoadDayOffset = 0;
-        mStep = 0;
+        mStep = STEP::ASK_ORIGIN;
         return;
     }
-    if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
+    if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM || mIsCancelLoad) {
         // A load cut short by a cancel left older days unread; an upload after it would move
         // the server's newest record past them.
-        if (mLoadDayOffset >= LOAD_DAY_NUM && mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
+        if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM && mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
             mIsLoadFull = true;
         mState = STATE::IDLE;
         return;
     }
-    mStep = 0;
+    mStep = STEP::ASK_ORIGIN;
 }
 
 } // namespace nv
