@@ -79,7 +79,7 @@ std::string CommandLine::Usage()
 {
     return "usage: norvane-account-server --cert CERT --key KEY (--client-key KEY | --client-key-file FILE)\n"
            "                              [--port P] [--db DATABASE] [--host ADDRESS] [--pbkdf2-iterations N]\n"
-           "                              [--credential-days N] [--signups-per-address N]\n"
+           "                              [--credential-days N] [--signups-per-address N] [--workers N]\n"
            "\n"
            "  --port P                 port to answer on (default 8443; 0 picks a free one)\n"
            "  --db DATABASE            where accounts and uploads are kept: sqlite:PATH or a bare PATH (an SQLite\n"
@@ -93,6 +93,8 @@ std::string CommandLine::Usage()
            "  --pbkdf2-iterations N    password hashing cost for new accounts (default and minimum 600000)\n"
            "  --credential-days N      days a credential stays valid after sign-in (default 365)\n"
            "  --signups-per-address N  sign-ups one client address may make in 10 minutes (default 20; 0: no limit)\n"
+           "  --workers N              processes answering on the port, sharing the database (default 1);\n"
+           "                           with PostgreSQL, one per core lets throughput grow with the cores\n"
            "  --help                   this text\n";
 }
 
@@ -143,6 +145,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
             if (!days || *days < 1 || *days > MAX_CREDENTIAL_DAYS)
                 return fail("--credential-days needs a number from 1 to " + std::to_string(MAX_CREDENTIAL_DAYS));
             options.service.credentialDays = *days;
+        } else if (arg == "--workers") {
+            const auto n = ParseInt(value);
+            if (!n || *n < 1 || *n > MAX_WORKERS)
+                return fail("--workers needs a number from 1 to " + std::to_string(MAX_WORKERS));
+            options.workers = *n;
         } else if (arg == "--signups-per-address") {
             const auto n = ParseInt(value);
             if (!n || *n < 0)
@@ -185,18 +192,15 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
         ListenSocketOptions(socket);
         mListenSocket = socket;
     });
-    ConnectionGuard::Limits limits;
-    limits.threads = static_cast<size_t>(std::max(1, mOptions.threads));
-    limits.perAddress = static_cast<size_t>(std::max(1, mOptions.connectionsPerAddress));
-    limits.handshakeTimeout = mOptions.handshakeTimeout;
-    limits.requestTimeout = mOptions.requestTimeout;
-    limits.minBytesPerSecond = static_cast<size_t>(std::max(1, mOptions.minBytesPerSecond));
-    limits.longestRequest = mOptions.longestRequest;
-    mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits);
+    // The guard is made when serving begins (its watcher is a thread, which a worker process
+    // started after binding would not inherit); the pool is asked for only then.
     mHttp->new_task_queue = [this] { return mGuard->NewTaskQueue(); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         mGuard->RequestRead(request.remote_addr, request.remote_port);
-        const Reply reply = mService->Handle(request.method, request.path, request.body, request.remote_addr);
+        // A client that has gone by the time its request is read has no address any more; its
+        // sign-ins and sign-ups still count, all such together.
+        const std::string address = request.remote_addr.empty() ? std::string("unknown") : request.remote_addr;
+        const Reply reply = mService->Handle(request.method, request.path, request.body, address);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
@@ -260,8 +264,30 @@ void AccountServer::Bind()
         listen(mListenSocket, LISTEN_BACKLOG);
 }
 
+void AccountServer::MakeGuard()
+{
+    if (mGuard)
+        return;
+    ConnectionGuard::Limits limits;
+    limits.threads = static_cast<size_t>(std::max(1, mOptions.threads));
+    limits.perAddress = static_cast<size_t>(std::max(1, mOptions.connectionsPerAddress));
+    limits.handshakeTimeout = mOptions.handshakeTimeout;
+    limits.requestTimeout = mOptions.requestTimeout;
+    limits.minBytesPerSecond = static_cast<size_t>(std::max(1, mOptions.minBytesPerSecond));
+    limits.longestRequest = mOptions.longestRequest;
+    mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits);
+}
+
+void AccountServer::CloseStore()
+{
+    mService.reset();
+    mStore.reset();
+}
+
 void AccountServer::OpenStore()
 {
+    if (mStore)
+        return;
     try {
         // One database connection for each thread that may answer at once.
         mStore = AccountStore::Open(mOptions.dbFile, static_cast<size_t>(std::max(1, mOptions.threads)));
@@ -275,22 +301,35 @@ void AccountServer::OpenStore()
     mService = std::make_unique<AccountService>(*mStore, mOptions.service);
 }
 
-int AccountServer::Start()
+int AccountServer::Listen()
 {
     Bind();
+    return mPort;
+}
+
+int AccountServer::Start()
+{
+    Listen();
+    Serve();
+    return mPort;
+}
+
+void AccountServer::Serve()
+{
     OpenStore();
+    MakeGuard();
     mThread = std::thread([this] { mHttp->listen_after_bind(); });
     // A stop() before the listening loop has begun would be lost and the loop would never end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!mHttp->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    return mPort;
 }
 
 void AccountServer::Run()
 {
     Bind();
     OpenStore();
+    MakeGuard();
     mHttp->listen_after_bind();
 }
 

@@ -41,6 +41,8 @@ struct ServerOptions {
     std::chrono::milliseconds requestTimeout { 10000 };
     int minBytesPerSecond = 16 * 1024;
     std::chrono::milliseconds longestRequest { 60000 };
+    // Processes answering on the port (see main); each has `threads` threads.
+    int workers = 1;
     ServiceOptions service;
 };
 
@@ -53,6 +55,7 @@ struct CommandLine {
     static constexpr const char* CLIENT_KEY_ENV = "NORVANE_CLIENT_KEY";
     // A hundred years: beyond it the lifetime in seconds would not be a useful bound.
     static constexpr int MAX_CREDENTIAL_DAYS = 36500;
+    static constexpr int MAX_WORKERS = 256;
     static std::string Usage();
     // `getEnv` reads the environment (tests pass their own).
     static CommandLine Parse(const std::vector<std::string>& args,
@@ -71,6 +74,14 @@ public:
 
     // Binds, opens the database and answers on a background thread; returns the bound port.
     int Start();
+    // The two halves of Start(), for worker processes that share one bound port: Listen()
+    // binds it (and answers the port), Serve() then opens the database and answers.
+    int Listen();
+    void Serve();
+    // Opens the database (once; Serve() does it too) and closes it again, so that a server
+    // checks and migrates it before it starts any worker.
+    void OpenStore();
+    void CloseStore();
     // Binds and answers on this thread until Stop() (from a signal handler's helper thread).
     void Run();
     void Stop();
@@ -78,6 +89,7 @@ public:
 
     // Once started.
     AccountStore& Store() { return *mStore; }
+    // Once serving.
     ConnectionGuard& Guard() { return *mGuard; }
     AccountService& Service() { return *mService; }
 
@@ -88,7 +100,7 @@ public:
 
 private:
     void Bind();
-    void OpenStore();
+    void MakeGuard();
 
     ServerOptions mOptions;
     std::unique_ptr<AccountStore> mStore;

@@ -11,7 +11,7 @@ class SqliteDatabase;
 namespace nv::account {
 
 // The embedded store: one SQLite file behind one connection.
-class SqliteAccountStore final : public AccountStore {
+class SqliteAccountStore : public AccountStore {
 public:
     // ":memory:" keeps everything in memory. Throws StoreError when the file cannot be opened.
     explicit SqliteAccountStore(const std::string& file);

@@ -281,13 +281,16 @@ std::unique_ptr<PgCluster> PgCluster::StandbyOf(const PgCluster& primary, const 
     // -R writes the standby signal and the connection to the primary.
     if (standby->RunProgram(standby->AsOwner({ standby->Program("pg_basebackup"), "-h", primary.mSocketFolder, "-p",
                                 std::to_string(primary.mPort), "-U", SUPERUSER, "-D", standby->mDataFolder.string(),
-                                "-R", "-X", "stream", "--no-sync", "--application-name", name }),
+                                "-R", "-X", "stream", "--no-sync" }),
             log)
         != 0)
         throw std::runtime_error("pg_basebackup failed:\n" + ReadText(log));
     std::ofstream conf(standby->mDataFolder / "postgresql.auto.conf", std::ios::app);
+    // The primary's own synchronous standby list came with the copy; promoted, this cluster has
+    // no standby of its own, and with the list it would wait for ever at every commit.
     conf << "unix_socket_directories = " << Quoted(standby->mSocketFolder) << "\n"
-         << "primary_conninfo = " << Quoted(primary.ConnectionString() + " application_name=" + name) << "\n";
+         << "primary_conninfo = " << Quoted(primary.ConnectionString() + " application_name=" + name) << "\n"
+         << "synchronous_standby_names = ''\n";
     conf.close();
     standby->Start();
     return standby;

@@ -47,6 +47,7 @@ public:
     std::string ConnectionString(const std::string& database = "postgres") const;
     // The socket folder and port, as libpq's host and port take them.
     const std::string& SocketFolder() const { return mSocketFolder; }
+    const std::filesystem::path& DataFolder() const { return mDataFolder; }
     int Port() const { return mPort; }
     // A fresh database; answers its connection string.
     std::string NewDatabase();

@@ -1,5 +1,6 @@
 #include "tools/account-server/AccountServer.h"
 #include "tools/account-server/ConnectionGuard.h"
+#include "tools/account-server/SignInThrottle.h"
 
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
@@ -12,15 +13,24 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
+
+extern char** environ;
 
 namespace nv::account {
 namespace {
@@ -62,6 +72,86 @@ public:
 private:
     int mSocket;
     bool mConnected = false;
+};
+
+// A TLS connection to a loopback port from a chosen loopback address, driven byte by byte.
+// It trusts any certificate: what is tested is the server's handling of the connection.
+class RawTlsClient {
+public:
+    RawTlsClient(int port, const char* fromAddress)
+    {
+        mContext = SSL_CTX_new(TLS_client_method());
+        mSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from {};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, fromAddress, &from.sin_addr);
+        bind(mSocket, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout { 5, 0 };
+        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (connect(mSocket, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            return;
+        mSsl = SSL_new(mContext);
+        SSL_set_fd(mSsl, mSocket);
+        mHandshake = SSL_connect(mSsl) == 1;
+    }
+    ~RawTlsClient()
+    {
+        if (mSsl)
+            SSL_free(mSsl);
+        close(mSocket);
+        SSL_CTX_free(mContext);
+    }
+    RawTlsClient(const RawTlsClient&) = delete;
+    RawTlsClient& operator=(const RawTlsClient&) = delete;
+
+    bool HandshakeDone() const { return mHandshake; }
+    bool Send(std::string_view bytes) { return SSL_write(mSsl, bytes.data(), static_cast<int>(bytes.size())) > 0; }
+    // One request for an unknown path and the start of its answer: afterwards the server has
+    // surely finished the handshake and holds the connection idle, kept alive.
+    bool RoundTrip()
+    {
+        if (!Send("PUT /norvane/other HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}"))
+            return false;
+        char buffer[1024];
+        return SSL_read(mSsl, buffer, sizeof buffer) > 0;
+    }
+    // A PUT of `body` to `path`, answered by the status of the answer (0 when there is none).
+    int Exchange(const std::string& path, const std::string& body)
+    {
+        if (!mHandshake || !Send("PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+            return 0;
+        char buffer[64] = {};
+        if (SSL_read(mSsl, buffer, sizeof buffer - 1) < 12)
+            return 0;
+        return std::atoi(buffer + 9);
+    }
+    // False once the server has closed the connection (it sends nothing else unasked): reads
+    // without waiting, past any session tickets, until nothing more is there or the end is.
+    bool Open() const
+    {
+        const int flags = fcntl(mSocket, F_GETFL);
+        fcntl(mSocket, F_SETFL, flags | O_NONBLOCK);
+        char buffer[256];
+        int n = 0;
+        // Another connection's failure on this thread must not be read as this one's.
+        ERR_clear_error();
+        while ((n = SSL_read(mSsl, buffer, sizeof buffer)) > 0) {
+        }
+        const int error = SSL_get_error(mSsl, n);
+        fcntl(mSocket, F_SETFL, flags);
+        return error == SSL_ERROR_WANT_READ;
+    }
+
+private:
+    SSL_CTX* mContext = nullptr;
+    SSL* mSsl = nullptr;
+    int mSocket = -1;
+    bool mHandshake = false;
 };
 
 // The reference server on an ephemeral loopback port with a throwaway certificate, reached
@@ -310,6 +400,167 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
 
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Put("/norvane/other", "{}").status, 404);
+}
+
+// A client that trickles its request (headers, or a body after whole headers) is ended at the
+// request's deadline; a normal request from another address is answered meanwhile.
+TEST_F(AccountServerTest, ARequestThatTricklesInIsEndedAtItsDeadline)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    ServerOptions options = Options();
+    options.dbFile = test::TestDatabase(mDir.Path() / "slow.db");
+    options.requestTimeout = std::chrono::milliseconds(500);
+    AccountServer server(options);
+    const int port = server.Start();
+    const std::string status = R"({"client_key":"x","mail_addr":"a@example.com","credential":"c"})";
+    struct Case {
+        const char* what;
+        std::string start;
+    };
+    for (const Case& c : { Case { "headers", "PUT /norvane/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " },
+             Case { "body", "PUT /norvane/status HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2000\r\n\r\n{" } }) {
+        const size_t endedBefore = server.Guard().EndedRequests();
+        RawTlsClient slow(port, "127.0.0.2");
+        ASSERT_TRUE(slow.HandshakeDone()) << c.what;
+        ASSERT_TRUE(slow.Send(c.start)) << c.what;
+        bool ended = false;
+        // 40 bytes at 10 a second: far below the minimum rate, so at most the deadline passes.
+        for (int i = 0; i < 40 && !ended; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ended = !slow.Send("a") || !slow.Open();
+        }
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_EQ(server.Guard().EndedRequests(), endedBefore + 1) << c.what;
+    }
+    // A request sent at once still passes.
+    mPort = port;
+    EXPECT_EQ(Put("/norvane/status", status).status, 422);
+    mClient.reset();
+}
+
+// With every thread busy, the connection that makes room is one of the address holding the
+// most; the one connection of another address stays. An address past its cap is refused.
+TEST_F(AccountServerTest, ABusyServerShedsTheBusiestAddressFirstAndCapsEachAddress)
+{
+    ServerOptions options = Options();
+    options.dbFile = test::TestDatabase(mDir.Path() / "busy.db");
+    options.threads = 3;
+    options.connectionsPerAddress = 2;
+    AccountServer server(options);
+    const int port = server.Start();
+    RawTlsClient busy1(port, "127.0.0.2");
+    RawTlsClient busy2(port, "127.0.0.2");
+    RawTlsClient other(port, "127.0.0.3");
+    ASSERT_TRUE(busy1.RoundTrip() && busy2.RoundTrip() && other.RoundTrip());
+
+    mPort = port;
+    EXPECT_EQ(Put("/norvane/status", R"({"client_key":"x","mail_addr":"a@example.com","credential":"c"})").status, 422);
+    EXPECT_TRUE(other.Open());
+    EXPECT_NE(busy1.Open(), busy2.Open()) << "exactly one of the busiest address's connections makes room";
+
+
+    // With threads to spare, a third connection of one address finds its two taken and is
+    // refused at its handshake.
+    options.dbFile = test::TestDatabase(mDir.Path() / "capped.db");
+    options.threads = 8;
+    AccountServer roomy(options);
+    const int roomyPort = roomy.Start();
+    RawTlsClient capped1(roomyPort, "127.0.0.4");
+    RawTlsClient capped2(roomyPort, "127.0.0.4");
+    ASSERT_TRUE(capped1.RoundTrip() && capped2.RoundTrip());
+    RawTlsClient third(roomyPort, "127.0.0.4");
+    EXPECT_FALSE(third.HandshakeDone() && third.Open());
+    EXPECT_TRUE(capped1.Open() && capped2.Open());
+    // Its kept-alive connection would hold the first server's stop for the keep-alive time.
+    mClient.reset();
+}
+
+// The executable with worker processes: they answer on one port, share the sign-in counts
+// through the database (16 wrong passwords at once check only the free failures, whichever
+// worker takes them), a second server on the port is still refused, and SIGTERM stops them all.
+TEST_F(AccountServerTest, WorkersShareOnePortAndTheThrottleAndStopTogether)
+{
+    const std::string database = test::TestDatabase(mDir.Path() / "workers.db");
+    const std::filesystem::path log = mDir.Path() / "workers.log";
+    const std::vector<std::string> args = { NV_ACCOUNT_SERVER, "--port", "0", "--db", database, "--cert",
+        mCerts.certFile, "--key", mCerts.keyFile, "--client-key", ReferenceClientKey(), "--workers", "4" };
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto readLog = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int port = 0;
+    for (int i = 0; i < 600 && port == 0; ++i) {
+        const std::string text = readLog();
+        if (const size_t at = text.find("listening on https://127.0.0.1:"); at != std::string::npos)
+            port = std::atoi(text.c_str() + at + 31);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GT(port, 0) << readLog();
+
+    const std::string key = ReferenceClientKey();
+    {
+        RawTlsClient client(port, "127.0.0.1");
+        ASSERT_EQ(client.Exchange("/norvane/signup",
+                      R"({"client_key":")" + key
+                          + R"(","mail_addr":"w@example.com","password":"password1","name":"W","mac_addr":""})"),
+            200);
+    }
+    constexpr int TRIES = 16;
+    std::vector<int> statuses(TRIES);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < TRIES; ++i)
+            threads.emplace_back([&, i] {
+                RawTlsClient client(port, ("127.0.2." + std::to_string(i + 1)).c_str());
+                statuses[i] = client.Exchange("/norvane/signin",
+                    R"({"client_key":")" + key + R"(","mail_addr":"w@example.com","password":"wrong-pass"})");
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), SignInThrottle::ACCOUNT_POLICY.freeFailures);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), TRIES - SignInThrottle::ACCOUNT_POLICY.freeFailures);
+
+    // A second server, with workers or not, is refused the port and makes no database.
+    const std::string second = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(port) + " --db "
+        + (mDir.Path() / "second.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
+        + " --client-key k --workers 2 2>&1";
+    FILE* pipe = popen(second.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << output;
+    EXPECT_NE(output.find("in use"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "second.db"));
+
+    // The workers, read before the stop, are gone with their parent.
+    std::vector<pid_t> workers;
+    {
+        std::ifstream children("/proc/" + std::to_string(server) + "/task/" + std::to_string(server) + "/children");
+        for (pid_t pid = 0; children >> pid;)
+            workers.push_back(pid);
+    }
+    EXPECT_EQ(workers.size(), 4U);
+    kill(server, SIGTERM);
+    int exit = 0;
+    ASSERT_EQ(waitpid(server, &exit, 0), server);
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << readLog();
+    for (pid_t pid : workers)
+        EXPECT_NE(kill(pid, 0), 0) << "worker " << pid << " still running";
 }
 
 TEST(CommandLineTest, ReadsOptionsAndTheClientKeyFromTheirThreeSources)

@@ -13,12 +13,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace nv::account {
 namespace {
@@ -479,6 +481,111 @@ TEST_F(AccountServiceTest, FailedSignInsFromOneClientAddressAreThrottledAcrossAc
                   "10.0.0.1")
                   .status,
         200);
+}
+
+// Tries in parallel are each counted before any of them is hashed: 16 wrong passwords at once
+// from 16 addresses get the account's free failures checked and the rest refused.
+TEST_F(AccountServiceTest, ParallelWrongPasswordsAreCheckedOnlyUpToTheFreeFailures)
+{
+    SignUp();
+    constexpr int TRIES = 16;
+    std::vector<int> statuses(TRIES);
+    const uint64_t hashedBefore = Secrets::HashedIterations();
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < TRIES; ++i)
+            threads.emplace_back([&, i] {
+                const std::string client = "10.1.0." + std::to_string(i + 1);
+                statuses[i] = mService.Handle("PUT", AccountService::SIGNIN_PATH,
+                    Login("taro@example.com", "wrong-pass" + std::to_string(i)).dump(), client)
+                                  .status;
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    const int free = SignInThrottle::ACCOUNT_POLICY.freeFailures;
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), free);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), TRIES - free);
+    EXPECT_EQ(Secrets::HashedIterations() - hashedBefore, static_cast<uint64_t>(free * Options().pbkdf2Iterations));
+}
+
+// The counts live in the store: a second service over the same store (another server process)
+// sees them, and a right password gives its client address its try back.
+TEST_F(AccountServiceTest, SignInCountsAreSharedThroughTheStore)
+{
+    SignUp();
+    AccountService other(*mStore, Options());
+    const auto signIn = [](AccountService& service, const char* password) {
+        return service.Handle("PUT", AccountService::SIGNIN_PATH, Login("taro@example.com", password).dump(), "10.0.0.1")
+            .status;
+    };
+    for (int i = 0; i < SignInThrottle::ACCOUNT_POLICY.freeFailures; ++i)
+        EXPECT_EQ(signIn(i % 2 ? other : mService, "wrong-pass"), 422) << i;
+    EXPECT_EQ(signIn(other, "password1"), 429);
+    EXPECT_EQ(signIn(mService, "password1"), 429);
+    Clock::Advance(1.01);
+    EXPECT_EQ(signIn(other, "password1"), 200);
+    // Many right sign-ins from one address never add up to a refusal.
+    for (int i = 0; i < SignInThrottle::CLIENT_POLICY.freeFailures + 5; ++i)
+        ASSERT_EQ(signIn(i % 2 ? other : mService, "password1"), 200) << i;
+}
+
+TEST_F(AccountServiceTest, SignUpsArePerAddressLimitedInEachWindow)
+{
+    ServiceOptions options = Options();
+    options.signUpsPerAddress = 3;
+    AccountService service(*mStore, options);
+    int next = 0;
+    const auto signUp = [&](const char* client, std::string mail = "") {
+        if (mail.empty())
+            mail = "user" + std::to_string(next++) + "@example.com";
+        return service.Handle("PUT", AccountService::SIGNUP_PATH, SignUpBody(mail).dump(), client);
+    };
+    // Refused sign-ups cost no hash and are not counted.
+    EXPECT_EQ(signUp("10.0.0.1", "not-an-address").status, 422);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(signUp("10.0.0.1").status, 200) << i;
+    const uint64_t hashedBefore = Secrets::HashedIterations();
+    const Reply refused = signUp("10.0.0.1");
+    EXPECT_EQ(refused.status, 429) << refused.body;
+    EXPECT_TRUE(nlohmann::json::accept(refused.body));
+    EXPECT_EQ(Secrets::HashedIterations(), hashedBefore);
+    ASSERT_EQ(refused.headers.size(), 1U);
+    EXPECT_EQ(refused.headers[0], (std::pair<std::string, std::string>("Retry-After", "600")));
+    // Another address is not held back, and the window's end lets the first one in again.
+    EXPECT_EQ(signUp("10.0.0.2").status, 200);
+    Clock::Advance(300);
+    EXPECT_EQ(signUp("10.0.0.1").status, 429);
+    Clock::Advance(300.5);
+    EXPECT_EQ(signUp("10.0.0.1").status, 200);
+    // No limit when set to 0.
+    options.signUpsPerAddress = 0;
+    AccountService unlimited(*mStore, options);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(unlimited.Handle("PUT", AccountService::SIGNUP_PATH,
+                      SignUpBody("free" + std::to_string(i) + "@example.com").dump(), "10.0.0.3")
+                      .status,
+            200);
+}
+
+// A store that has lost its database: the request is refused as unavailable, to be tried again.
+TEST(AccountServiceUnavailableTest, AStoreOutOfReachAnswers503WithRetryAfter)
+{
+    class LostStore final : public SqliteAccountStore {
+    public:
+        LostStore() : SqliteAccountStore(":memory:") { }
+        std::optional<Account> FindByMail(std::string_view) override { throw StoreUnavailable("gone"); }
+    } store;
+    ServiceOptions options;
+    options.clientKey = KEY;
+    options.pbkdf2Iterations = 1000;
+    AccountService service(store, options);
+    const Reply reply = service.Handle("PUT", AccountService::STATUS_PATH,
+        nlohmann::ordered_json({ { "client_key", KEY }, { "mail_addr", "a@example.com" }, { "credential", "c" } }).dump());
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_TRUE(nlohmann::json::accept(reply.body));
+    ASSERT_EQ(reply.headers.size(), 1U);
+    EXPECT_EQ(reply.headers[0].first, "Retry-After");
 }
 
 // Timing would tell which addresses have accounts: a sign-in to an unknown address must do the
