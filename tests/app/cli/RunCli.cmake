@@ -294,7 +294,7 @@ elseif(CASE STREQUAL "messages")
 
 elseif(CASE STREQUAL "data_folder_is_file")
   file(WRITE "${TMP}/data" "a file where the data folder should be")
-  foreach(command "day 2024-05-01" "stress-history")
+  foreach(command "day 2024-05-01" "stress-history" "load" "dummy --years 1")
     separate_arguments(args UNIX_COMMAND "${command}")
     run("" ${args} --data-dir "${TMP}/data")
     expect_rc(1)
