@@ -147,6 +147,8 @@ function(nv_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   nv_apply_common(${name})
+  # A warning in a test is often the fault the test misses.
+  target_compile_options(${name} PRIVATE -Werror)
   add_dependencies(${name} nv_assets)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
@@ -192,4 +194,5 @@ function(nv_test_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   nv_apply_common(${name})
+  target_compile_options(${name} PRIVATE -Werror)
 endfunction()

@@ -1,5 +1,7 @@
 #include "storage/NorvaneDB.h"
 
+#include "storage/BandSeries.h"
+
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -95,11 +97,22 @@ void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
 
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
-    mDriver = std::move(driver);
-    mState = STATE::IDLE;
+    mLoader.SetDriver(std::move(driver));
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     OpenStore();
     mOriginLatest = GetLatestOriginDataDateTime();
+}
+
+bool NorvaneDB::PrepareForLoad()
+{
+    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
+        OpenStore();
+    if (!mDB || !mDB->CanExQuery()) {
+        if (mDB)
+            mFaults.Unavailable(*mDB);
+        return false;
+    }
+    return true;
 }
 
 bool NorvaneDB::OpenStore()
@@ -114,6 +127,7 @@ bool NorvaneDB::OpenStore()
         if (mDB->IsReadOnly()) {
             if (!SqliteDatabase::IsReadOnlyProcess())
                 mFaults.ReadOnly(*mDB);
+            mHasBeatTable = HasSchemaObject("table", "STRESS_CHECK_BEAT");
             return true;
         }
         UpgradeDB();
@@ -150,8 +164,7 @@ void NorvaneDB::CheckSchema()
 void NorvaneDB::SetUpFreshFile()
 {
     mOriginLatest = DateTime();
-    if (mState == STATE::LOAD_FROM_BAND)
-        mIsFileReplacedInLoad = true;
+    mLoader.FileReplaced();
     try {
         UpgradeDB();
         CreateUploadPending();
@@ -320,11 +333,7 @@ NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAft
 
 void NorvaneDB::DeleteAllRecords()
 {
-    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
-    mIsCancelLoad = true;
-    mIsLoadFull = false;
-    mState = STATE::IDLE;
-    mUpdateDateList.clear();
+    mLoader.Stop();
     Write([](SqliteDatabase& db) {
         db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
         db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
@@ -338,15 +347,18 @@ void NorvaneDB::DeleteAllRecords()
 
 std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string& query)
 {
-    std::vector<OriginData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column dateTime(*table, "DATE_TIME"), rate(*table, "RATE_VALUE"), step(*table, "STEP_VALUE"),
-        sport(*table, "SPORT_VALUE"), high(*table, "HIGH_VALUE"), low(*table, "LOW_VALUE"),
-        cal(*table, "CAL_VALUE"), dis(*table, "DIS_VALUE");
-    for (const auto& row : table->Rows) {
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::OriginDataOf(const DataTable& table)
+{
+    std::vector<OriginData> records;
+    records.reserve(table.Rows.size());
+    const Column dateTime(table, "DATE_TIME"), rate(table, "RATE_VALUE"), step(table, "STEP_VALUE"),
+        sport(table, "SPORT_VALUE"), high(table, "HIGH_VALUE"), low(table, "LOW_VALUE"),
+        cal(table, "CAL_VALUE"), dis(table, "DIS_VALUE");
+    for (const auto& row : table.Rows) {
         OriginData r;
         r.mDateTime = DateTimeOf(row, dateTime);
         r.mRateValue = IntOf(row, rate);
@@ -363,15 +375,18 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string&
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& query)
 {
-    std::vector<SleepData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column date(*table, "DATE"), quality(*table, "SLEEP_QUALITY"), wake(*table, "WAKE_COUNT"),
-        deep(*table, "DEEP_SLEEP_TIME"), light(*table, "LOW_SLEEP_TIME"), all(*table, "ALL_SLEEP_TIME"),
-        line(*table, "SLEEP_LINE"), down(*table, "SLEEP_DOWN"), up(*table, "SLEEP_UP");
-    for (const auto& row : table->Rows) {
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::SleepDataOf(const DataTable& table)
+{
+    std::vector<SleepData> records;
+    records.reserve(table.Rows.size());
+    const Column date(table, "DATE"), quality(table, "SLEEP_QUALITY"), wake(table, "WAKE_COUNT"),
+        deep(table, "DEEP_SLEEP_TIME"), light(table, "LOW_SLEEP_TIME"), all(table, "ALL_SLEEP_TIME"),
+        line(table, "SLEEP_LINE"), down(table, "SLEEP_DOWN"), up(table, "SLEEP_UP");
+    for (const auto& row : table.Rows) {
         SleepData r;
         r.mDate = DateTimeOf(row, date);
         r.mSleepQuality = IntOf(row, quality);
@@ -420,6 +435,20 @@ std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepDataAfter(int64_t fromUnixT
 {
     return QuerySleepData(
         Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::ReadOriginDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", fromUnixTime, count));
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::ReadSleepDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
 }
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(int year, int month, int day)
@@ -648,5 +677,23 @@ void NorvaneDB::StoreSleepDataTo(SqliteDatabase& db, const std::vector<Norvane::
     if (!lines.empty())
         db.ExecuteNonQuery(sql, lines);
 }
+
+// The series are BandSeries'; the store hands them its newest record's time.
+std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const std::vector<OriginData>& originData) const
+{
+    return BandSeries::Rate(originData, mOriginLatest);
+}
+std::vector<NorvaneDB::HalfHourBpData> NorvaneDB::GenHalfHourBpData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Bp(originData);
+}
+std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const std::vector<OriginData>& originData)
+{
+    return BandSeries::Sport(originData);
+}
+int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalStep(sportData); }
+int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData) { return BandSeries::MaxStep(sportData); }
+float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalCal(sportData); }
+float NorvaneDB::GetTotalDis(const std::vector<HalfHourSportData>& sportData) { return BandSeries::TotalDis(sportData); }
 
 } // namespace nv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "band/Norvane.h"
+#include "storage/BandLoader.h"
 #include "platform/DateTime.h"
 #include "platform/Expected.h"
 #include "storage/SqliteDatabase.h"
@@ -41,9 +42,8 @@ public:
     // Years of 365 days that CreateDummyData writes, ending a year before today.
     static constexpr int DUMMY_DATA_YEARS = 10;
 
-    enum class STATE { IDLE = 0, LOAD_FROM_BAND = 1 };
-    // The steps of a load, one a frame, in this order for each day.
-    enum class STEP { ASK_ORIGIN, STORE_ORIGIN, ASK_SLEEP, STORE_SLEEP, NEXT_DAY };
+    using STATE = BandLoader::STATE;
+    using STEP = BandLoader::STEP;
 
     struct OriginData {
         DateTime mDateTime;
@@ -142,6 +142,10 @@ public:
     // The same by Unix seconds, which need no conversion back and forth (the uploader's).
     std::vector<OriginData> GetOriginDataAfter(int64_t fromUnixTime, int count);
     std::vector<SleepData> GetSleepDataAfter(int64_t fromUnixTime, int count);
+    // The same on a connection of another thread's (NewConnection of GetDatabase()); a fault
+    // comes out as SqliteException, for the caller to give up on.
+    static std::vector<OriginData> ReadOriginDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count);
+    static std::vector<SleepData> ReadSleepDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count);
     std::vector<SleepData> GetSleepData(int year, int month, int day);
     // At most `count` records whose day is strictly after `fromDateTime`, by sleep start.
     std::vector<SleepData> GetSleepData(DateTime fromDateTime, int count);
@@ -213,19 +217,27 @@ public:
 
     // Loading from the band. LoadFromBand starts (or restarts) a load of today and the four days
     // before; the host calls Update once per frame, after stepping the driver.
-    void LoadFromBand();
-    bool CancelLoadFromBand();
-    bool IsLoadEnd() const { return mState == STATE::IDLE; }
-    bool IsLoadFull() const { return mIsLoadFull; }
+    // The load itself is the BandLoader's; these are its operations under the store's names.
+    void LoadFromBand() { mLoader.Start(); }
+    bool CancelLoadFromBand() { return mLoader.Cancel(); }
+    bool IsLoadEnd() const { return mLoader.IsEnd(); }
+    bool IsLoadFull() const { return mLoader.IsFull(); }
     // The last load ended on a failure of the database (or found none to load into).
-    bool IsLoadFailed() const { return mIsLoadFailed; }
+    bool IsLoadFailed() const { return mLoader.IsFailed(); }
     // The dates loaded since the last call, today first; the call empties the list.
-    std::vector<DateTime> GetUpdateDateTimes();
-    bool CheckStateWaitingCommand();
+    std::vector<DateTime> GetUpdateDateTimes() { return mLoader.TakeUpdateDates(); }
+    bool CheckStateWaitingCommand() { return mLoader.CheckStateWaitingCommand(); }
     // One step of a running load. An SQL failure ends the load as failed; one that is not the
     // file's fault (see StoreFaultMonitor) is rethrown.
-    void Update();
-    STATE GetState() const { return mState; }
+    void Update() { mLoader.Update(); }
+    STATE GetState() const { return mLoader.GetState(); }
+
+    // For the loader: whether the file can take a load's records (one not provided is tried
+    // again first, the folder may be writable by now; a file still missing is reported).
+    bool PrepareForLoad();
+    // The newest stored five-minute record's time, read again; it bounds the rate series.
+    void RefreshOriginLatest() { mOriginLatest = GetLatestOriginDataDateTime(); }
+    DateTime GetOriginLatest() const { return mOriginLatest; }
 
     // Development aid: fills the store from a background thread with its own connection, with
     // generated data for DUMMY_DATA_YEARS years of 365 days ending a year before today. Reads and
@@ -263,6 +275,8 @@ private:
     bool HasSchemaObject(const std::string& type, const std::string& name);
     std::vector<OriginData> QueryOriginData(const std::string& query);
     std::vector<SleepData> QuerySleepData(const std::string& query);
+    static std::vector<OriginData> OriginDataOf(const DataTable& table);
+    static std::vector<SleepData> SleepDataOf(const DataTable& table);
     DateTime QueryDateTime(const std::string& query, std::string_view column, DateTime fallback);
 
     static void StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData);
@@ -270,28 +284,11 @@ private:
     static void StoreBeatsTo(SqliteDatabase& db, int64_t checkId, const std::vector<StressCheckBeat>& beats);
     void RunDummyData(std::unique_ptr<SqliteDatabase> db, DateTime base, int years, std::stop_token stop);
 
-    void StepAskOrigin();
-    void StepStoreOrigin();
-    void StepAskSleep();
-    void StepStoreSleep();
-    void StepNextDay();
-
     std::unique_ptr<SqliteDatabase> mDB;
-    std::shared_ptr<Norvane> mDriver;
+    BandLoader mLoader { *this };
 
-    STATE mState = STATE::IDLE;
-    STEP mStep = STEP::ASK_ORIGIN;
-    int mLoadDayOffset = 0;
-    DateTime mNowDate;
-    DateTime mLoadDate;
     DateTime mOriginLatest;
-    std::vector<DateTime> mUpdateDateList;
-    bool mIsCancelLoad = false;
-    bool mIsLoadFull = false;
-    bool mIsLoadFailed = false;
     bool mHasBeatTable = false;
-    // The file was replaced while a load ran: the days before lie in the file set aside.
-    bool mIsFileReplacedInLoad = false;
     StoreFaultMonitor mFaults { "NorvaneDB",
         { "msg_storage_unavailable", "msg_storage_corrupt", "msg_storage_full" } };
 

@@ -47,6 +47,8 @@ bool TakeFlag(Args& args, const std::string& name);
 
 // Why `folder` cannot be a data folder (a file stands there); empty when it can be or is missing.
 std::string DataFolderProblem(const std::filesystem::path& folder);
+// Prints the data folder's problem for `command` and returns true when there is one.
+bool RefuseDataFolder(const char* command);
 
 // A command's argument check and the start of its run, from one reader that throws
 // std::invalid_argument for bad arguments. Parse prints the reason and the usage when it fails.

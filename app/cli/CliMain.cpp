@@ -1,5 +1,7 @@
 #include "app/cli/CliCommand.h"
 
+#include "platform/AppPaths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -70,6 +72,15 @@ bool TakeFlag(Args& args, const std::string& name)
     if (it == args.end())
         return false;
     args.erase(it);
+    return true;
+}
+
+bool RefuseDataFolder(const char* command)
+{
+    const std::string problem = DataFolderProblem(AppPaths::DataDir());
+    if (problem.empty())
+        return false;
+    std::fprintf(stderr, "norvane-cli %s: %s\n", command, problem.c_str());
     return true;
 }
 

@@ -102,10 +102,8 @@ int RunDay(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
-    if (const std::string problem = nv::cli::DataFolderProblem(nv::AppPaths::DataDir()); !problem.empty()) {
-        std::fprintf(stderr, "norvane-cli day: %s\n", problem.c_str());
+    if (nv::cli::RefuseDataFolder("day"))
         return 1;
-    }
     // Reading a day must not leave a fresh empty database behind in a folder that had none.
     const auto file = nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME;
     if (!std::filesystem::exists(file)) {

@@ -69,6 +69,8 @@ int RunDummy(const nv::cli::Args& args)
         nv::NVLog::IsEnabled = true;
     }
 
+    if (nv::cli::RefuseDataFolder("dummy"))
+        return 1;
     nv::NorvaneDB db;
     db.Init(nullptr);
     const auto started = std::chrono::steady_clock::now();

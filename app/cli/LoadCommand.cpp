@@ -94,6 +94,8 @@ int RunLoad(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
+    if (nv::cli::RefuseDataFolder("load"))
+        return 1;
     // The host's clock: fixed at the start and advanced frame by frame.
     nv::Clock::SetUnix(nv::Clock::UnixNow());
 

@@ -53,10 +53,8 @@ int RunStressHistory(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
-    if (const std::string problem = nv::cli::DataFolderProblem(nv::AppPaths::DataDir()); !problem.empty()) {
-        std::fprintf(stderr, "norvane-cli stress-history: %s\n", problem.c_str());
+    if (nv::cli::RefuseDataFolder("stress-history"))
         return 1;
-    }
     // Listing must not leave a fresh empty database behind in a folder that had none.
     const auto file = nv::AppPaths::DataDir() / nv::NorvaneDB::DB_NAME;
     if (!std::filesystem::exists(file)) {

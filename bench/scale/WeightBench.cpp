@@ -1,6 +1,7 @@
 // The weight page: a frame while the radar chart grows, stepped, drawn and rendered offscreen at
 // 540 x 960 through the application's "weight" development scene, against the 16.7 ms budget
-// and a raw baseline (clearing and filling the same surface with SDL alone); and the weight
+// and the raw limit of the same frame (SDL alone filling the rectangles that frame redrew; the
+// whole-surface clear and fill is kept as the floor of a full frame); and the weight
 // graph's rebuild for 28 days of measurements beside a raw fill of the same vertex count.
 
 #include "app/norvane/Application.h"
@@ -9,6 +10,7 @@
 #include "devtools/weight/WeightDevCtrl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "platform/Format.h"
 #include "scale/screens/WeightDetailCtrl.h"
@@ -85,7 +87,12 @@ void BM_WeightPageFrame(benchmark::State& state)
     app.Scenes().FindAny("WeightButton")->GetComponent<Button>()->OnClick();
     for (int i = 0; i < 60; ++i)
         app.Frame(1.0f / 60.0f);
-    std::vector<double> ms;
+    // The raw limit of each frame: filling the very rectangles the frame redrew, with SDL alone
+    // on a surface of the same size, in the same loop.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
+    std::vector<double> ms, rawMs;
+    double drawnPixels = 0;
     int frame = 0;
     for (auto _ : state) {
         ms.push_back(Ms([&] {
@@ -93,8 +100,30 @@ void BM_WeightPageFrame(benchmark::State& state)
                 dev->ShowNextPreset();
             app.Frame(1.0f / 60.0f);
         }));
+        const std::vector<Rect>& drawn = app.GetRenderer().LastDrawn();
+        rawMs.push_back(Ms([&] {
+            SDL_SetRenderDrawColor(raw, 240, 244, 250, 255);
+            for (const Rect& r : drawn) {
+                const SDL_Rect fill { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height) };
+                SDL_RenderFillRect(raw, &fill);
+            }
+            SDL_RenderFlush(raw);
+        }));
+        for (const Rect& r : drawn)
+            drawnPixels += r.width * r.height;
     }
+    SDL_DestroyRenderer(raw);
+    SDL_FreeSurface(surface);
+    std::vector<double> sortedRaw = rawMs;
+    std::sort(sortedRaw.begin(), sortedRaw.end());
+    const double rawMedian = sortedRaw.empty() ? 0 : sortedRaw[sortedRaw.size() / 2];
+    std::vector<double> sortedPage = ms;
+    std::sort(sortedPage.begin(), sortedPage.end());
+    const double pageMedian = sortedPage.empty() ? 0 : sortedPage[sortedPage.size() / 2];
     Report(state, std::move(ms));
+    state.counters["raw_median_ms"] = rawMedian;
+    state.counters["ratio"] = rawMedian > 0 ? pageMedian / rawMedian : 0;
+    state.counters["drawn_pixels_per_frame"] = frame > 0 ? drawnPixels / frame : 0;
     // 1 when the measured frames were the weight page's.
     state.counters["page_open"] = app.Scenes().FindActive("WeightDetailCtrl/RadarCard_NVC_TOP_BG0") ? 1 : 0;
 }

@@ -1,4 +1,5 @@
-// Copying the last five days from the band, one step per frame.
+#include "storage/BandLoader.h"
+
 #include "storage/NorvaneDB.h"
 
 #include "band/NVLog.h"
@@ -12,7 +13,7 @@ constexpr int LAST_SLOT_MINUTE = 1435;
 
 } // namespace
 
-void NorvaneDB::LoadFromBand()
+void BandLoader::Start()
 {
     mUpdateDateList.clear();
     mLoadDayOffset = 0;
@@ -21,19 +22,14 @@ void NorvaneDB::LoadFromBand()
     mIsLoadFull = false;
     mIsLoadFailed = false;
     mIsFileReplacedInLoad = false;
-    // Reading the band for a file that takes nothing would only throw the records away: try
-    // to provide the file again (the folder may be writable by now), else the load fails.
-    if (mDB && !mDB->CanExQuery() && mDB->RetryProvide())
-        OpenStore();
-    if (!mDB || !mDB->CanExQuery()) {
-        if (mDB)
-            mFaults.Unavailable(*mDB);
+    // Reading the band for a file that takes nothing would only throw the records away.
+    if (!mStore.PrepareForLoad()) {
         mState = STATE::IDLE;
         mIsLoadFailed = true;
         return;
     }
     try {
-        mOriginLatest = GetLatestOriginDataDateTime();
+        mStore.RefreshOriginLatest();
     } catch (...) {
         mState = STATE::IDLE;
         mIsLoadFailed = true;
@@ -41,10 +37,10 @@ void NorvaneDB::LoadFromBand()
     }
     mState = STATE::LOAD_FROM_BAND;
     mNowDate = Clock::Today();
-    NVLog::D("Latest origin : {0}", mOriginLatest);
+    NVLog::D("Latest origin : {0}", mStore.GetOriginLatest());
 }
 
-bool NorvaneDB::CancelLoadFromBand()
+bool BandLoader::Cancel()
 {
     if (mState == STATE::IDLE)
         return false;
@@ -52,14 +48,14 @@ bool NorvaneDB::CancelLoadFromBand()
     return true;
 }
 
-std::vector<DateTime> NorvaneDB::GetUpdateDateTimes()
+std::vector<DateTime> BandLoader::TakeUpdateDates()
 {
     std::vector<DateTime> dates;
     dates.swap(mUpdateDateList);
     return dates;
 }
 
-bool NorvaneDB::CheckStateWaitingCommand()
+bool BandLoader::CheckStateWaitingCommand()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::WAITING_COMMAND)
         return true;
@@ -68,7 +64,16 @@ bool NorvaneDB::CheckStateWaitingCommand()
     return false;
 }
 
-void NorvaneDB::Update()
+void BandLoader::Stop()
+{
+    // Ended here rather than cancelled: a cancelled load still stores the answer it waits for.
+    mIsCancelLoad = true;
+    mIsLoadFull = false;
+    mState = STATE::IDLE;
+    mUpdateDateList.clear();
+}
+
+void BandLoader::Update()
 {
     if (mState != STATE::LOAD_FROM_BAND)
         return;
@@ -105,12 +110,12 @@ void NorvaneDB::Update()
     }
 }
 
-void NorvaneDB::StepAskOrigin()
+void BandLoader::StepAskOrigin()
 {
     if (!CheckStateWaitingCommand())
         return;
     mLoadDate = mNowDate.AddDays(-mLoadDayOffset);
-    const DateTime latest = GetLatestOriginDataDateTimeAtDay(mLoadDate);
+    const DateTime latest = mStore.GetLatestOriginDataDateTimeAtDay(mLoadDate);
     NVLog::D("Day({0}) 's latestDataTime : {1}", mLoadDate, latest);
     const double minutes = (latest - mLoadDate).TotalMinutes();
     int position = 1; // nothing stored for the day: from its first slot
@@ -127,14 +132,14 @@ void NorvaneDB::StepAskOrigin()
     mStep = STEP::STORE_ORIGIN;
 }
 
-void NorvaneDB::StepStoreOrigin()
+void BandLoader::StepStoreOrigin()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
         return;
     if (!CheckStateWaitingCommand())
         return;
-    StoreToDB(mDriver->GetOriginDataList());
-    mOriginLatest = GetLatestOriginDataDateTime();
+    mStore.StoreToDB(mDriver->GetOriginDataList());
+    mStore.RefreshOriginLatest();
     if (mIsCancelLoad) {
         mState = STATE::IDLE;
         return;
@@ -142,7 +147,7 @@ void NorvaneDB::StepStoreOrigin()
     mStep = STEP::ASK_SLEEP;
 }
 
-void NorvaneDB::StepAskSleep()
+void BandLoader::StepAskSleep()
 {
     if (!CheckStateWaitingCommand())
         return;
@@ -151,21 +156,21 @@ void NorvaneDB::StepAskSleep()
     mStep = STEP::STORE_SLEEP;
 }
 
-void NorvaneDB::StepStoreSleep()
+void BandLoader::StepStoreSleep()
 {
     if (mDriver && mDriver->GetState() == Norvane::STATE::PROCESSING_COMMAND)
         return;
     if (!CheckStateWaitingCommand())
         return;
-    StoreToDB(mDriver->GetSleepDataList());
+    mStore.StoreToDB(mDriver->GetSleepDataList());
     mStep = STEP::NEXT_DAY;
 }
 
-void NorvaneDB::StepNextDay()
+void BandLoader::StepNextDay()
 {
     mUpdateDateList.push_back(mLoadDate);
     mLoadDayOffset += 1;
-    if (mLoadDayOffset >= LOAD_DAY_NUM && !mIsCancelLoad && mIsFileReplacedInLoad) {
+    if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM && !mIsCancelLoad && mIsFileReplacedInLoad) {
         // The days loaded before the damaged file was replaced went aside with it: once more
         // through all five, which asks the band only for what the fresh file lacks.
         NVLog::W("NorvaneDB: the database was replaced during the load; loading the five days again");
@@ -174,10 +179,10 @@ void NorvaneDB::StepNextDay()
         mStep = STEP::ASK_ORIGIN;
         return;
     }
-    if (mLoadDayOffset >= LOAD_DAY_NUM || mIsCancelLoad) {
+    if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM || mIsCancelLoad) {
         // A load cut short by a cancel left older days unread; an upload after it would move
         // the server's newest record past them.
-        if (mLoadDayOffset >= LOAD_DAY_NUM && mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
+        if (mLoadDayOffset >= NorvaneDB::LOAD_DAY_NUM && mDriver && mDriver->GetError() == Norvane::ERROR::NONE)
             mIsLoadFull = true;
         mState = STATE::IDLE;
         return;

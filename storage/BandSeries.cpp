@@ -1,7 +1,5 @@
-// The half-hour series drawn by the graphs, and the text forms of the stored records.
-#include "storage/NorvaneDB.h"
+#include "storage/BandSeries.h"
 
-#include "platform/Format.h"
 #include "platform/util/Util.h"
 
 namespace nv {
@@ -51,51 +49,14 @@ void ForEachInSlot(const std::vector<NorvaneDB::OriginData>& records, const std:
 
 } // namespace
 
-std::string NorvaneDB::OriginData::ToString() const
-{
-    return Format("DT:{0} R:{1} ST:{2} SP:{3} H:{4} L:{5} C:{6} D:{7}", mDateTime, mRateValue, mStepValue,
-        mSportValue, mHighValue, mLowValue, mCalValue, mDisValue);
-}
-
-std::string NorvaneDB::HalfHourRateData::ToString() const { return Format("DT:{0} R:{1}", mDateTime, mRateValue); }
-
-int NorvaneDB::HalfHourRateData::GetSportValueType() const
-{
-    if (mSportValue <= 220)
-        return 0;
-    if (mSportValue <= 700)
-        return 1;
-    if (mSportValue <= 1400)
-        return 2;
-    if (mSportValue <= 3200)
-        return 3;
-    return 4;
-}
-
-std::string NorvaneDB::HalfHourBpData::ToString() const
-{
-    return Format("DT:{0} H:{1} L:{2}", mDateTime, mHighValue, mLowValue);
-}
-
-std::string NorvaneDB::HalfHourSportData::ToString() const
-{
-    return Format("DT:{0} ST:{1} SP:{2} C:{3} D:{4}", mDateTime, mStepValue, mSportValue, mCalValue, mDisValue);
-}
-
-std::string NorvaneDB::SleepData::ToString() const
-{
-    return Format("D:{0} SQ:{1} WC:{2} DS:{3} LS:{4} AS:{5} SL:{6} SD:{7} SU:{8}", mDate, mSleepQuality, mWakeCount,
-        mDeepSleepTime, mLowSleepTime, mAllSleepTime, mSleepLine, mSleepDown, mSleepUp);
-}
-
-std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const std::vector<OriginData>& originData) const
+std::vector<NorvaneDB::HalfHourRateData> BandSeries::Rate(const std::vector<OriginData>& originData, DateTime originLatest)
 {
     std::vector<HalfHourRateData> series;
     if (originData.empty())
         return series;
     const DaySlots slots(originData.front().mDateTime);
     const std::vector<int64_t> instants = InstantsOf(originData);
-    const int64_t latest = Util::DateTimeToUnixTime(mOriginLatest);
+    const int64_t latest = Util::DateTimeToUnixTime(originLatest);
     for (int k = 0; k < slots.count; ++k) {
         const int64_t start = slots.Start(k);
         // Slots after the newest stored record have no data yet; today's series ends there.
@@ -105,7 +66,7 @@ std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const st
         int rateCount = 0;
         int sport = 0;
         ForEachInSlot(originData, instants, start, start + SLOT_SECONDS, [&](const OriginData& r) {
-            if (r.mRateValue >= RATE_VALID_LOW && r.mRateValue <= RATE_VALID_HIGH) {
+            if (r.mRateValue >= NorvaneDB::RATE_VALID_LOW && r.mRateValue <= NorvaneDB::RATE_VALID_HIGH) {
                 rateSum += r.mRateValue;
                 ++rateCount;
             }
@@ -117,18 +78,18 @@ std::vector<NorvaneDB::HalfHourRateData> NorvaneDB::GenHalfHourRateData(const st
     return series;
 }
 
-std::vector<NorvaneDB::HalfHourBpData> NorvaneDB::GenHalfHourBpData(const std::vector<OriginData>& originData)
+std::vector<NorvaneDB::HalfHourBpData> BandSeries::Bp(const std::vector<OriginData>& originData)
 {
     std::vector<HalfHourBpData> series;
     for (const auto& r : originData) {
-        if (r.mHighValue >= BP_HIGH_VALID_LOW && r.mHighValue <= BP_HIGH_VALID_HIGH
-            && r.mLowValue >= BP_LOW_VALID_LOW && r.mLowValue <= BP_LOW_VALID_HIGH)
+        if (r.mHighValue >= NorvaneDB::BP_HIGH_VALID_LOW && r.mHighValue <= NorvaneDB::BP_HIGH_VALID_HIGH
+            && r.mLowValue >= NorvaneDB::BP_LOW_VALID_LOW && r.mLowValue <= NorvaneDB::BP_LOW_VALID_HIGH)
             series.push_back({ r.mDateTime, r.mHighValue, r.mLowValue });
     }
     return series;
 }
 
-std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const std::vector<OriginData>& originData)
+std::vector<NorvaneDB::HalfHourSportData> BandSeries::Sport(const std::vector<OriginData>& originData)
 {
     std::vector<HalfHourSportData> series;
     if (originData.empty())
@@ -144,7 +105,7 @@ std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const 
         double dis = 0;
         ForEachInSlot(originData, instants, start, start + SLOT_SECONDS, [&](const OriginData& r) {
             steps += r.mStepValue;
-            if (r.mSportValue <= SPORT_VALID_HIGH)
+            if (r.mSportValue <= NorvaneDB::SPORT_VALID_HIGH)
                 sport += r.mSportValue;
             cal += r.mCalValue;
             dis += r.mDisValue;
@@ -155,7 +116,7 @@ std::vector<NorvaneDB::HalfHourSportData> NorvaneDB::GenHalfHourSportData(const 
     return series;
 }
 
-int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData)
+int BandSeries::TotalStep(const std::vector<HalfHourSportData>& sportData)
 {
     int total = 0;
     for (const auto& s : sportData)
@@ -163,7 +124,7 @@ int NorvaneDB::GetTotalStep(const std::vector<HalfHourSportData>& sportData)
     return total;
 }
 
-int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData)
+int BandSeries::MaxStep(const std::vector<HalfHourSportData>& sportData)
 {
     int max = 0;
     for (const auto& s : sportData)
@@ -172,7 +133,7 @@ int NorvaneDB::GetMaxStep(const std::vector<HalfHourSportData>& sportData)
     return max;
 }
 
-float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData)
+float BandSeries::TotalCal(const std::vector<HalfHourSportData>& sportData)
 {
     float total = 0;
     for (const auto& s : sportData)
@@ -180,7 +141,7 @@ float NorvaneDB::GetTotalCal(const std::vector<HalfHourSportData>& sportData)
     return total;
 }
 
-float NorvaneDB::GetTotalDis(const std::vector<HalfHourSportData>& sportData)
+float BandSeries::TotalDis(const std::vector<HalfHourSportData>& sportData)
 {
     float total = 0;
     for (const auto& s : sportData)
