@@ -1,7 +1,12 @@
 #pragma once
 
+#include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
+
+#include <filesystem>
+#include <future>
+#include <string>
 
 namespace nv {
 
@@ -40,7 +45,13 @@ public:
         WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
         WAIT_INVALID_VALUE_MESSAGE = 9,
         WAIT_DELETE_CHECK_DIALOG = 10,
+        // Before a logout that would lose data: a copy offered, then written.
+        WAIT_EXPORT_OFFER_DIALOG = 11,
+        EXPORTING = 12,
     };
+
+    // Where the logout's copy goes; empty: the export's own default (the documents folder).
+    std::filesystem::path ExportTarget;
 
     // The frame, handed over by the scene's root.
     ScreenHost* Main = nullptr;
@@ -95,6 +106,8 @@ private:
     void StepLogoutDialog();
     void StepLogoutUpload();
     void StepDeleteDialog();
+    void StepExportOffer();
+    void StepExporting();
     nv::AccountPasswordCtrl* PasswordPage();
     void StepLogoutProgressHidden();
     // The confirmation, naming what would be lost with the phone's data.
@@ -104,6 +117,12 @@ private:
 
     STATE mState = STATE::IDLE;
     bool mIsProfLoading = false;
+    // Within one logout: the copy was offered; what became of it, for the confirmation.
+    bool mExportOffered = false;
+    bool mExportStarted = false;
+    std::string mExportNote;
+    std::future<DataExport::Result> mExport;
+    std::filesystem::path mExportTo;
 };
 
 } // namespace nv

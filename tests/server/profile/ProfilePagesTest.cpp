@@ -30,6 +30,8 @@
 #include "ui/frame/Main.h"
 #include "ui/localization/StringTable.h"
 #include "tools/account-server/Secrets.h"
+#include "ui/screen/ScreenStack.h"
+#include "ui/screen/UtilScreen.h"
 #include "ui/widgets/ValueFlickInput.h"
 
 namespace nv {
@@ -84,11 +86,30 @@ protected:
             mLoop.Step(1.0F / 60);
         }
     }
+    // Whether nothing moves: the stack's slide and every shown dialog's animation have ended, and
+    // with no dialog shown the dialog flag's tail has run out (the back key is the page's again).
+    bool Quiet() const
+    {
+        const auto still = [](const auto* dialog) { return !dialog->Owner().ActiveSelf() || dialog->IsAnimEnd(); };
+        const bool shown = mMessage->Owner().ActiveSelf() || mValue->Owner().ActiveSelf() || mDay->Owner().ActiveSelf()
+            || mTextEdit->Owner().ActiveSelf();
+        return mMain->GetScreenStack()->GetState() == ScreenStack::STATE::IDLE && still(mMessage) && still(mValue)
+            && still(mDay) && still(mTextEdit) && (shown || !Util::IsDialogOpen());
+    }
+    // Steps at least one frame (for the page to take what was pushed), then until it is quiet.
+    void Settle()
+    {
+        int frames = 0;
+        do
+            Frames(1);
+        while (!Quiet() && ++frames < 600);
+        ASSERT_TRUE(Quiet()) << "still moving after 600 frames";
+    }
     // Opens a page over the top screen and lets its slide end.
     void Open(ScreenCtrl* page)
     {
         mMain->Open(page);
-        Frames(12);
+        Settle();
     }
     void PressBack()
     {
@@ -143,10 +164,10 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_EQ(mMessage->MessageText->GetText(), Text("getting_profile_data"));
             EXPECT_EQ(mInitial->HeightText->GetText(), "170 cm"); // the stored values until the answer
             StepUntil([this] { return mInitial->GetState() == InitialSettingCtrl::STATE::IDLE; });
-            Frames(10);
+            Settle();
             EXPECT_FALSE(IsShown(mMessage));
         } else {
-            Frames(12);
+            Settle();
             EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
             EXPECT_EQ(mNetwork->GetState(), NetworkMng::STATE::IDLE);
             EXPECT_FALSE(IsShown(mMessage));
@@ -175,7 +196,7 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
         // The finish button ends the first-run setting and closes the page.
         SaveData::SetInitialSetupEnd(false);
         mInitial->PushBack();
-        Frames(12);
+        Settle();
         EXPECT_TRUE(SaveData::IsInitialSetupEnd());
         EXPECT_FALSE(IsShown(mInitial));
     }
@@ -218,7 +239,7 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.max << " " << c.reported);
         (initial.*c.push)();
-        Frames(10);
+        Settle();
         ValueFlickInput& wheel = *mValue->ValueFlickInput;
         EXPECT_EQ(wheel.MaxValue, c.max);
         EXPECT_EQ(wheel.MinValue, c.min);
@@ -226,7 +247,7 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
         // A wheel set up wider than the page asked for: the page still keeps its range.
         wheel.Setup(c.reported, 100000, -100000, 1, "");
         mValue->PushOKButton();
-        Frames(12);
+        Settle();
         EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
         EXPECT_EQ(SaveData::GetProfile().get()->*c.field, c.stored);
     }
@@ -238,20 +259,20 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
 
     // Cancel changes nothing; the profile page keeps the same clamps.
     mInitial->PushHeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->height, 50);
     mInitial->PushBack();
-    Frames(12);
+    Settle();
     Open(mProfilePage);
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     mProfilePage->PushHeightEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mValue->ValueFlickInput->MaxValue, 250);
     mValue->ValueFlickInput->Setup(400, 1000, 0, 1, "");
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->height, 250);
     EXPECT_EQ(mProfilePage->HeightText->GetText(), "250 cm");
 }
@@ -261,31 +282,31 @@ TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
     Open(mProfilePage);
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     mProfilePage->PushBirthdayEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mDay->GetYear(), 1950);
     mDay->YearInput->Setup(1990, 2050, 1900, 1, "");
     mDay->MonthInput->Setup(2, 12, 1, 1, "");
     mDay->DayInput->Setup(31, 31, 1, 1, "");
     mDay->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->BirthDayText->GetText(), "2/28/1990");
 
     // An empty name is refused and the name dialog comes back.
     mProfilePage->PushNameEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mTextEdit->GetValue(), "Taro");
     mTextEdit->EditText->SetText("");
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NONAME_MESSAGE_DIALOG);
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("input_full_name"));
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NAME_SET_DIALOG);
     EXPECT_TRUE(IsShown(mTextEdit));
     mTextEdit->EditText->SetText("Jiro");
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->name, "Jiro");
     EXPECT_EQ(mProfilePage->NameText->GetText(), "Jiro");
 }
@@ -316,11 +337,11 @@ TEST_F(ProfilePagesTest, ProfilePageTakesCompanyAndDepartmentAndReportsARejected
         // Only company and department come from the server on this page.
         EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
         EXPECT_EQ(SaveData::GetProfile()->height, 170);
-        Frames(12);
+        Settle();
         const bool relogin = mToast->QueuedCount() > 0 || mToast->MessageText->GetText() == Text("err_info_relogin");
         EXPECT_EQ(relogin, c.relogin);
         mProfilePage->PushBack();
-        Frames(12);
+        Settle();
     }
 
     // A page opened while another request runs shows what is stored and does not fetch.
@@ -347,29 +368,29 @@ TEST_F(ProfilePagesTest, ProfilePageEditsGoToTheBandAndTheInitialSettingsDoNot)
     mProfilePage->PushSexChangeButton();
     EXPECT_EQ(sent(), 1);
     mProfilePage->PushWeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2);
     mProfilePage->PushWeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushCancelButton();
-    Frames(12);
+    Settle();
     mProfilePage->PushNameEdit();
-    Frames(10);
+    Settle();
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2); // neither a cancelled edit nor the name reaches the band
     mProfilePage->PushBack();
-    Frames(12);
+    Settle();
 
     InitialSettingCtrl::SetIsFromLogin(false);
     Open(mInitial);
     mInitial->PushSexChangeButton();
     mInitial->PushHeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2);
     EXPECT_TRUE(SaveData::GetProfile()->isMan); // changed twice
 }
@@ -388,18 +409,18 @@ TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConse
 
     // Cancelling changes nothing.
     mProfilePage->PushLoginLogoutButton();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_logout_remove"));
     mMessage->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(profile->mailAddr, "taro@example.com");
     EXPECT_EQ(profile->height, 181);
     EXPECT_TRUE(SaveData::IsStressCheck());
 
     mProfilePage->PushLoginLogoutButton();
-    Frames(10);
+    Settle();
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::IDLE);
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
     EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "");
@@ -421,7 +442,7 @@ TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConse
 
     // Without an account the button leads to the sign-in page.
     mProfilePage->PushLoginLogoutButton();
-    Frames(12);
+    Settle();
     GameObject* login = mLoop.Scenes().FindAny("LoginCtrl");
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->ActiveInHierarchy());
@@ -448,15 +469,15 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
         expected.replace(at, 2, "\n");
     EXPECT_EQ(joined, expected);
     mPrivacy->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     PressBack();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mPrivacy));
     EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
     mPrivacy->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
     EXPECT_FALSE(IsShown(mPrivacy));
 
@@ -465,7 +486,7 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
         Open(page);
         EXPECT_TRUE(IsShown(page));
         PressBack();
-        Frames(12);
+        Settle();
         EXPECT_FALSE(IsShown(page)) << page->Owner().Name();
         EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
     }
@@ -512,8 +533,9 @@ TEST_F(ProfilePagesTest, PolicyParagraphsNeverLieOverEachOther)
         ASSERT_FALSE(spans.empty());
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LT(spans[i - 1].second, spans[i].first) << "paragraphs drawn over each other";
-        if (frame > 0)
+        if (frame > 0) {
             EXPECT_GE(spans.size(), 3u) << "the column stands a frame after the first";
+        }
         Frames(1);
     }
 }
@@ -526,12 +548,12 @@ TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADi
     EXPECT_FALSE(SaveData::GetProfile()->isMan);
     EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
     mInitial->PushBirthdayEdit();
-    Frames(10);
+    Settle();
     PressBack(); // answers the dialog
     Frames(1);
     EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
     EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
-    Frames(12);
+    Settle();
     PressBack();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mInitial));
