@@ -127,6 +127,7 @@ bool NorvaneDB::OpenStore()
         if (mDB->IsReadOnly()) {
             if (!SqliteDatabase::IsReadOnlyProcess())
                 mFaults.ReadOnly(*mDB);
+            mHasBeatTable = HasSchemaObject("table", "STRESS_CHECK_BEAT");
             return true;
         }
         UpgradeDB();
