@@ -292,7 +292,7 @@ void HeartBeatMeasurementCtrl::StepStartHeartDetection()
     ResetGraph();
     RedrawLine();
     stressBoxController->ClearStressBoxes();
-    if (auto band = Norvane::GetInstance()) {
+    if (auto band = Band()) {
         band->StartDetectHeart();
         mDetecting = true;
     }
@@ -320,7 +320,7 @@ void HeartBeatMeasurementCtrl::StepDetection(float dt)
 void HeartBeatMeasurementCtrl::StepEndHeartDetection()
 {
     circleAnimator->SetTrigger("STOP");
-    auto band = Norvane::GetInstance();
+    auto band = Band();
     if (band && !band->StopDetectHeart())
         return; // retried next frame
     mDetecting = false;
@@ -357,7 +357,7 @@ void HeartBeatMeasurementCtrl::StepEndHeartDetection()
 
 void HeartBeatMeasurementCtrl::ProcessSamples()
 {
-    auto band = Norvane::GetInstance();
+    auto band = Band();
     if (!band)
         return;
     const std::vector<Norvane::HeartData> samples = band->GetHeartDataList();
@@ -474,7 +474,7 @@ void HeartBeatMeasurementCtrl::ResetAll()
 {
     if (mState == STATE::DURING_HEART_DETECTION || mState == STATE::INIT_HEART_DETECTION
         || mState == STATE::TIMEOUT_HEARTDETECTION || mDetecting) {
-        if (auto band = Norvane::GetInstance(); band && band->StopDetectHeart())
+        if (auto band = Band(); band && band->StopDetectHeart())
             mDetecting = false;
     }
     // The band is held from the start button on, also while waiting for it.
@@ -571,5 +571,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
         ShowToast("failed_save_beats");
     }
 }
+
+std::shared_ptr<Norvane> HeartBeatMeasurementCtrl::Band() const { return norvaneCtrl ? norvaneCtrl->GetDriver() : nullptr; }
 
 } // namespace nv
