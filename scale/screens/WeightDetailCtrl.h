@@ -70,6 +70,8 @@ public:
     void OpenScreen() override;
     void CloseScreen() override;
     void SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& weightDataSetResult);
+    // The radar and figures without a measurement: empty chart, captions with "–".
+    void ClearWeightDataForUI();
     void SyncUserInfo();
     void PushConnect();
     void PushBack();
@@ -95,6 +97,7 @@ private:
     DateTime mCurrentDate;
     // An unreadable result is reported once per measurement.
     bool mBadResultLogged = false;
+    Color mAxisTextColor { 0, 0, 0, 1 }; // the layout's, for captions without a rank
     bool mIsOpened = false;
 };
 

@@ -292,10 +292,12 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
         MaxStepText->SetText(DisplayFormat::Current().Integer(maxStep) + " " + StringTable::GetString("step"));
         StepGraphDrawer->SetHalfHourSport(std::move(sport));
 
-        if (!rate.empty()) {
-            const auto& last = rate.back();
-            HRLatestText->SetText(LatestText(last.mDateTime));
-            HRLatestBpmText->SetText(DisplayFormat::Current().BeatsPerMinute(last.mRateValue));
+        // The series has a 0 for every slot whose records carry no heart rate; the card shows the
+        // newest slot that was measured.
+        const auto measured = std::find_if(rate.rbegin(), rate.rend(), [](const auto& r) { return r.mRateValue > 0; });
+        if (measured != rate.rend()) {
+            HRLatestText->SetText(LatestText(measured->mDateTime));
+            HRLatestBpmText->SetText(DisplayFormat::Current().BeatsPerMinute(measured->mRateValue));
         } else {
             HRLatestText->SetText("");
             HRLatestBpmText->SetText("");

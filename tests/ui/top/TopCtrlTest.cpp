@@ -163,6 +163,32 @@ TEST_F(TopCtrlTest, SummaryOfAStoredDay)
     EXPECT_FLOAT_EQ(Ring(), 2.0f);
 }
 
+TEST_F(TopCtrlTest, HeartRateCardShowsTheNewestMeasuredSlot)
+{
+    StoreDay(today, 100, 300); // rates at 08:00 and 08:35
+    // The band's newest record carries steps but no heart rate: its slot's mean is 0.
+    std::vector<Norvane::OriginData> late(1);
+    late[0].mTime = band::TimeData(today.AddHours(9).AddMinutes(5));
+    late[0].stepValue = 40;
+    Store().StoreToDB(late);
+    Start();
+    top->UpdateTop(today, false);
+    const auto rate = DB().GenHalfHourRateData(DB().GetOriginData(2024, 5, 20));
+    ASSERT_FALSE(rate.empty());
+    ASSERT_EQ(rate.back().mRateValue, 0) << "the newest slot has no reading";
+    EXPECT_EQ(TextOf("HRLatestText"), StringTable::GetString("latest") + " 08:30");
+    EXPECT_EQ(TextOf("HRLatestBpmText"), "76 bpm");
+
+    // A day whose records all lack a heart rate shows the card's empty state.
+    std::vector<Norvane::OriginData> none(1);
+    none[0].mTime = band::TimeData(today.AddDays(-1).AddHours(7));
+    none[0].stepValue = 10;
+    Store().StoreToDB(none);
+    top->UpdateTop(today.AddDays(-1), false);
+    EXPECT_EQ(TextOf("HRLatestBpmText"), "");
+    EXPECT_EQ(TextOf("HRLatestText"), "");
+}
+
 TEST_F(TopCtrlTest, WeightOfTheLastMeasurementInTheFourWeeks)
 {
     Start();
