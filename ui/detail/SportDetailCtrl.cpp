@@ -47,6 +47,7 @@ void SportDetailCtrl::UpdateInfo()
                                       : Format(StringTable::GetString("to_target"), format.Integer(rest)));
 
     StepDataScrollView->SetData(mSportData, mDataType);
+    ShowNoData(mSportData.empty());
 }
 
 void SportDetailCtrl::PushDataType(int dataType)
