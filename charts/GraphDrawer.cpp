@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 namespace nv {
 
 namespace {
@@ -243,14 +245,13 @@ void GraphDrawer::UpdateGraph()
 
 void GraphDrawer::DrawBPGraph()
 {
-    if (mIsDetail && TimeBaseText && mYTexts.empty()) {
-        for (int i = 0, value = GRAPH_BP_LOW; value <= GRAPH_BP_MAX; ++i, value += GRAPH_BP_STEP) {
-            Text* label = CopyLabel(Format("YText_{0}", i));
-            label->SetText(DisplayFormat::Current().Integer(value));
-            mYTexts.push_back(label);
-        }
-    }
-    GraphGeometry::DrawBPGraph(MakeTarget(), mBpData, mIsDetail);
+    const ValueAxis axis = GraphGeometry::BpAxis(mBpData);
+    if (mIsDetail && TimeBaseText && mYTexts.empty())
+        for (int i = 0; i <= axis.steps; ++i)
+            mYTexts.push_back(CopyLabel(Format("YText_{0}", i)));
+    for (std::size_t i = 0; i < mYTexts.size(); ++i)
+        mYTexts[i]->SetText(DisplayFormat::Current().Integer(static_cast<int>(std::lround(axis.Tick(static_cast<int>(i))))));
+    GraphGeometry::DrawBPGraph(MakeTarget(), mBpData, mIsDetail, axis);
     SyncChildSize();
 }
 

@@ -17,7 +17,6 @@ namespace {
     constexpr float RANGE_LINE_WIDTH = 6.0f;
     constexpr float DOT_SIZE = 14.0f;
     constexpr float AXIS_DOT_SIZE = 10.0f;
-    constexpr float BP_RANGE = 200.0f; // GRAPH_BP_MAX - GRAPH_BP_LOW
     constexpr Color32 BP_GRID_COLOR { 73, 89, 99, 255 };
     constexpr float CURSOR_TEXT_OFFSET_X = 60.0f;
 
@@ -105,7 +104,19 @@ void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData>
     EndWithAxisDots(t, color);
 }
 
-void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail)
+ValueAxis BpAxis(std::span<const NorvaneDB::HalfHourBpData> data)
+{
+    if (data.empty())
+        return { static_cast<float>(GRAPH_BP_LOW), static_cast<float>(GRAPH_BP_MAX), 4 };
+    float low = static_cast<float>(data.front().mLowValue), high = static_cast<float>(data.front().mHighValue);
+    for (const auto& d : data) {
+        low = std::min({ low, static_cast<float>(d.mLowValue), static_cast<float>(d.mHighValue) });
+        high = std::max({ high, static_cast<float>(d.mHighValue), static_cast<float>(d.mLowValue) });
+    }
+    return ValueAxis::Around(low, high, MIN_BP_SPAN, 4);
+}
+
+void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail, const ValueAxis& axis)
 {
     Color color = ColorSet::GetColor("GRAPH_BP");
     Color lineColor = color.WithAlpha(0.5f);
@@ -119,8 +130,8 @@ void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> dat
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
         const auto& d = data[i];
         float x = TimeAxisX(d.mDateTime);
-        float yHigh = static_cast<float>(d.mHighValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
-        float yLow = static_cast<float>(d.mLowValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
+        float yHigh = axis.Normalised(static_cast<float>(d.mHighValue)) + BOTTOM_MARGIN;
+        float yLow = axis.Normalised(static_cast<float>(d.mLowValue)) + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, yHigh }, { x, yLow }, lineColor, RANGE_LINE_WIDTH);
         if (t.circle) {

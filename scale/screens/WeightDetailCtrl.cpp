@@ -123,6 +123,7 @@ void WeightDetailCtrl::UpdateInfo()
         SetWeightDataForUI(*mWeightDataSetResult);
     else
         ClearWeightDataForUI();
+    WeightGraphDrawer->SetValueUnit(SaveData::GetWeightUnit());
     WeightGraphDrawer->Set4WeekWeight(std::move(records));
 }
 
