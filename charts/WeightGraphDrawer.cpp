@@ -99,7 +99,10 @@ void WeightGraphDrawer::SetValueTexts()
             label->SetAlignment(TextAlign::MIDDLE_LEFT);
             mValueTexts.push_back(label);
         }
-    const bool whole = std::fmod(mAxis.Tick(1) - mAxis.Tick(0), 1.0f) == 0.0f && std::fmod(mAxis.low, 1.0f) == 0.0f;
+    // Whole numbers without a decimal; a 2.5 step shows its half.
+    bool whole = true;
+    for (std::size_t i = 0; i < mValueTexts.size(); ++i)
+        whole = whole && std::fmod(mAxis.Tick(static_cast<int>(i) * mAxis.steps / 2), 1.0f) == 0.0f;
     for (std::size_t i = 0; i < mValueTexts.size(); ++i) {
         const float tick = mAxis.Tick(static_cast<int>(i) * mAxis.steps / 2);
         mValueTexts[i]->SetText(DisplayFormat::Current().Weight(tick / UnitPerKg(), mUnit, whole ? 0 : 1));

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,17 @@ TEST_F(WeightGraphDrawerTest, FiveDateLabelsAWeekApartHoweverOftenTheDataIsSet)
         EXPECT_FLOAT_EQ(labels[i]->GetRectTransform().LocalPosition().x, W * 0.25f * i - W * 0.5f);
         EXPECT_FLOAT_EQ(labels[i]->GetRectTransform().LocalPosition().y, -40 - H * 0.5f);
     }
+    // The value labels at the bottom, middle and top of the range around 60 kg, rising.
+    const auto& values = drawer->GetValueTexts();
+    ASSERT_EQ(values.size(), 3u);
+    const float kg[] = { 55, 60, 65 };
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(values[i]->GetText(), DisplayFormat::Current().Weight(kg[i], WeightUnit::KG, 0)) << i;
+    EXPECT_LT(values[0]->GetRectTransform().LocalPosition().y, values[2]->GetRectTransform().LocalPosition().y);
+    drawer->SetValueUnit(WeightUnit::LB);
+    drawer->Set4WeekWeight({ At(NOW, 60) });
+    EXPECT_EQ(values[1]->GetText(), DisplayFormat::Current().Weight(130 / 2.20462262, WeightUnit::LB, 0))
+        << "rounded in pounds: 132.3 lb in a 110-150 lb range";
 }
 
 TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
