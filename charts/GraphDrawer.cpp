@@ -172,6 +172,13 @@ void GraphDrawer::SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> spo
     StartGraph(GRAPH_TYPE::SPORT);
 }
 
+void GraphDrawer::SetSportValue(GraphGeometry::SPORT_VALUE kind)
+{
+    mSportValue = kind;
+    if (mGraphType == GRAPH_TYPE::SPORT)
+        StartGraph(GRAPH_TYPE::SPORT);
+}
+
 void GraphDrawer::SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData)
 {
     mRateData = std::move(rateData);
@@ -221,7 +228,7 @@ void GraphDrawer::UpdateGraph()
     case GRAPH_TYPE::NONE:
         break;
     case GRAPH_TYPE::SPORT:
-        GraphGeometry::DrawSportGraph(MakeTarget(), mSportData);
+        GraphGeometry::DrawSportGraph(MakeTarget(), mSportData, mSportValue);
         break;
     case GRAPH_TYPE::RATE:
         GraphGeometry::DrawRateGraph(MakeTarget(), mRateData);

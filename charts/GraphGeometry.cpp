@@ -55,22 +55,41 @@ void AddAxisDots(CustomMeshBuffer& circle, float height, Color color)
         circle.AddQuad({ x, y }, { AXIS_DOT_SIZE, AXIS_DOT_SIZE }, color);
 }
 
-void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data)
+float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind)
+{
+    switch (kind) {
+    case SPORT_VALUE::STEP:
+        return static_cast<float>(d.mStepValue);
+    case SPORT_VALUE::DISTANCE:
+        return d.mDisValue;
+    case SPORT_VALUE::CALORIE:
+        return d.mCalValue;
+    }
+    return 0;
+}
+
+void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data, SPORT_VALUE kind)
 {
     Color color = ColorSet::GetColor("GRAPH_STEP");
-    int max = 1;
+    float max = 0;
     for (const auto& d : data)
-        max = std::max(max, d.mStepValue);
+        max = std::max(max, SportValue(d, kind));
+    // Steps keep their whole-step scale; a day of fractions of a kilometre is drawn to its own top.
+    if (kind == SPORT_VALUE::STEP)
+        max = std::max(max, 1.0f);
+    if (!(max > 0))
+        max = 1;
 
     Begin(t.bar);
     Begin(t.circle);
     float barWidth = t.width * SPORT_BAR_WIDTH_RATE;
-    float k = SPORT_TOP / static_cast<float>(max);
+    float k = SPORT_TOP / max;
     for (const auto& d : data) {
-        if (d.mStepValue <= 0)
+        const float value = SportValue(d, kind);
+        if (!(value > 0))
             continue;
         float x = TimeAxisX(d.mDateTime);
-        float y = t.animRate * k * static_cast<float>(d.mStepValue) + BOTTOM_MARGIN;
+        float y = t.animRate * k * value + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, 0 }, { x, y }, color, barWidth);
         // The dot rounds the bar's top.

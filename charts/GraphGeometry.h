@@ -43,7 +43,12 @@ namespace GraphGeometry {
     // Four dots under the chart between the time labels (03:00, 09:00, 15:00, 21:00).
     void AddAxisDots(CustomMeshBuffer& circle, float height, Color color);
 
-    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data);
+    // Which measure of the half hours the activity bars show.
+    enum class SPORT_VALUE { STEP = 0, DISTANCE = 1, CALORIE = 2 };
+    float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind);
+    // Bars scaled to the day's largest value of `kind`.
+    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data,
+        SPORT_VALUE kind = SPORT_VALUE::STEP);
     void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data);
     // The value range of a day's blood pressure in four round steps; 30 to 230 mmHg without
     // readings.

@@ -81,6 +81,33 @@ TEST(GraphGeometryTest, SportDayWithoutStepsHasOnlyTheAxisDots)
     }
 }
 
+TEST(GraphGeometryTest, SportBarsShowTheChosenMeasureScaledToItsOwnMaximum)
+{
+    // Fields: time, steps, sport, calories, distance.
+    const std::vector<NorvaneDB::HalfHourSportData> data = {
+        { At(7, 0), 1000, 0, 10.0f, 0.1f },
+        { At(12, 0), 500, 0, 40.0f, 0.4f },
+        { At(13, 0), 200, 0, 0.0f, 0.0f },
+    };
+    const struct {
+        SPORT_VALUE kind;
+        std::vector<float> tops; // bar tops over SPORT_TOP, in time order of the drawn bars
+    } cases[] = {
+        { SPORT_VALUE::STEP, { 1.0f, 0.5f, 0.2f } },
+        { SPORT_VALUE::DISTANCE, { 0.25f, 1.0f } }, // a half hour without distance has no bar
+        { SPORT_VALUE::CALORIE, { 0.25f, 1.0f } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Chart chart;
+        DrawSportGraph(chart.target, data, c.kind);
+        const auto& bars = chart.bar.LineList();
+        ASSERT_EQ(bars.size(), c.tops.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(bars[i].mED.y, 0.85f * c.tops[i], 1e-5f) << i;
+    }
+}
+
 TEST(GraphGeometryTest, SportBarsScaleToTheDaysMaximum)
 {
     Chart c(0.5f);

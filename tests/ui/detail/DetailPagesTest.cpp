@@ -277,6 +277,30 @@ TEST_F(DetailPagesTest, EveryCardWithoutDataSaysSo)
     }
 }
 
+TEST_F(DetailPagesTest, DistanceAndCalorieTabsSwitchTheChartAndItsTitle)
+{
+    Store({ Slot(today.AddHours(8), 300, 50.0, 1.2) });
+    OpenFromTop("SportButton");
+    auto* chart = Find("SportDetailCtrl/GraphCard_NVC_TOP_BG0/SportGraphDrawer")->GetComponent<GraphDrawer>();
+    const struct {
+        const char* button;
+        GraphGeometry::SPORT_VALUE kind;
+        const char* title;
+    } tabs[] = {
+        { "DistButton", GraphGeometry::SPORT_VALUE::DISTANCE, "tab_distance" },
+        { "CalButton", GraphGeometry::SPORT_VALUE::CALORIE, "tab_calories" },
+        { "StepButton", GraphGeometry::SPORT_VALUE::STEP, "tab_steps" },
+    };
+    for (const auto& t : tabs) {
+        Click(std::string("SportDetailCtrl/SportSelect/") + t.button);
+        EXPECT_EQ(chart->GetSportValue(), t.kind) << t.button;
+        EXPECT_EQ(TextIn("SportDetailCtrl", "GraphCard_NVC_TOP_BG0/CardTitleText"), S(t.title)) << t.button;
+    }
+    Click("SportDetailCtrl/SportSelect/DistButton");
+    sport->PushLDate();
+    EXPECT_EQ(chart->GetSportValue(), GraphGeometry::SPORT_VALUE::DISTANCE) << "the tab holds across days";
+}
+
 TEST(BpExtremesTest, LaterWinsAmongEqualValuesAndOneReadingIsBoth)
 {
     const DateTime t(2024, 5, 20, 8, 0, 0);
