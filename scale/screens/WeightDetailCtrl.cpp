@@ -174,7 +174,7 @@ void WeightDetailCtrl::PushBack() { Main->CloseCurrentScreen(); }
 
 Color WeightDetailCtrl::RankTextColor(float rank) const
 {
-    const Color colors[] = { Color { 1, 0, 0, 1 }, Color_RadarChart_Text_Rank_025, Color_RadarChart_Text_Rank_050,
+    const Color colors[] = { Color_RadarChart_Text_Rank_0, Color_RadarChart_Text_Rank_025, Color_RadarChart_Text_Rank_050,
         Color_RadarChart_Text_Rank_075, Color_RadarChart_Text_Rank_100 };
     const int index = std::clamp(static_cast<int>(rank * 4), 0, 4);
     return colors[index];

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace nv {
@@ -243,6 +244,20 @@ TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored
         EXPECT_EQ(Bridge().GetNativePluginsState(), Scale::STATE_TAKEN_OVER) << "the scale may measure again";
     }
     EXPECT_EQ(TextOf("WeightKgDetail"), DisplayFormat::Current().Weight(65.0f, WeightUnit::KG));
+}
+
+TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheWhiteCard)
+{
+    StartWeight();
+    const auto luminance = [](Color c) {
+        const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double white = luminance(Color::White());
+    for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
+        const double text = luminance(page->RankTextColor(rank));
+        EXPECT_GE((white + 0.05) / (text + 0.05), 4.5) << "rank " << rank;
+    }
 }
 
 } // namespace
