@@ -63,7 +63,7 @@ std::shared_ptr<Norvane> CreatePlatformVariant()
     auto profile = NorvaneEditor::ParseProfile(profileText ? profileText : "");
     if (!profile) {
         DebugLog::Warning(std::string("NORVANE_SIMULATED_BAND_PROFILE: unknown profile \"") + profileText
-            + "\" (specified, realistic); using realistic");
+            + "\" (uniform, realistic); using realistic");
         profile = NorvaneEditor::PROFILE::REALISTIC;
     }
     std::shared_ptr<NorvaneEditor> band;

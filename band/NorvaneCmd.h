@@ -4,16 +4,16 @@
 
 namespace nv {
 
-// One queued band operation: Execute starts it on the driver instance, GetResult collects the
-// result once the driver is no longer busy and hands it, with the error flags, to the command's
-// callback (once). Commands run one at a time through NorvaneCmdQueue.
+// One queued band operation: Execute starts it on the driver the queue runs on, GetResult
+// collects the result from that driver once it is no longer busy and hands it, with the error
+// flags, to the command's callback (once). Commands run one at a time through NorvaneCmdQueue.
 class NorvaneCmd {
 public:
     virtual ~NorvaneCmd() = default;
 
-    // What the driver's start operation returned; false also when there is no driver.
-    virtual bool Execute() = 0;
-    virtual void GetResult(Norvane::ERROR error) = 0;
+    // What the driver's start operation returned.
+    virtual bool Execute(Norvane& driver) = 0;
+    virtual void GetResult(Norvane& driver, Norvane::ERROR error) = 0;
 
 protected:
     NorvaneCmd() = default;

@@ -9,10 +9,9 @@ NorvaneCmdClearDeviceData::NorvaneCmdClearDeviceData(ResultCB callback)
 {
 }
 
-bool NorvaneCmdClearDeviceData::Execute()
+bool NorvaneCmdClearDeviceData::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ClearDeviceData();
+    return driver.ClearDeviceData();
 }
 
 } // namespace nv

@@ -9,7 +9,7 @@ class NorvaneCmdClearDeviceData : public NorvaneResultCmd {
 public:
     explicit NorvaneCmdClearDeviceData(ResultCB callback);
 
-    bool Execute() override;
+    bool Execute(Norvane& driver) override;
 };
 
 } // namespace nv

@@ -59,7 +59,7 @@ void NorvaneCmdQueue::StepExecute()
     mCmdQueue.pop_front();
     // Read once before the start, as the plug-ins have always been asked; the value is not used.
     (void)mNV->GetError();
-    if (mCurrentCmd->Execute()) {
+    if (mCurrentCmd->Execute(*mNV)) {
         mState = STATE::WAIT_CMD;
     } else {
         // A refused start is dropped without a callback.
@@ -76,7 +76,7 @@ void NorvaneCmdQueue::StepWaitCmd()
     // Move the command out first: its callback may queue further commands.
     auto cmd = std::move(mCurrentCmd);
     if (cmd)
-        cmd->GetResult(mNV->GetError());
+        cmd->GetResult(*mNV, mNV->GetError());
     mState = mCmdQueue.empty() ? STATE::IDLE : STATE::EXECUTE;
 }
 

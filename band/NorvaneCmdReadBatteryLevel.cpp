@@ -9,21 +9,19 @@ NorvaneCmdReadBatteryLevel::NorvaneCmdReadBatteryLevel(ResultCB callback)
 {
 }
 
-bool NorvaneCmdReadBatteryLevel::Execute()
+bool NorvaneCmdReadBatteryLevel::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ReadBatteryLevel();
+    return driver.ReadBatteryLevel();
 }
 
-void NorvaneCmdReadBatteryLevel::GetResult(Norvane::ERROR error)
+void NorvaneCmdReadBatteryLevel::GetResult(Norvane& driver, Norvane::ERROR error)
 {
     // The callback runs once: it is moved out before it is called.
     ResultCB cb = std::move(mCallback);
     mCallback = nullptr;
     if (!cb)
         return;
-    auto driver = Norvane::GetInstance();
-    int batteryLevel = driver ? driver->GetBatteryLevel() : 0;
+    int batteryLevel = driver.GetBatteryLevel();
     cb(batteryLevel, error);
 }
 

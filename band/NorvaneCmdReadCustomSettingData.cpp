@@ -9,21 +9,19 @@ NorvaneCmdReadCustomSettingData::NorvaneCmdReadCustomSettingData(ResultCB callba
 {
 }
 
-bool NorvaneCmdReadCustomSettingData::Execute()
+bool NorvaneCmdReadCustomSettingData::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ReadCustomSettingData();
+    return driver.ReadCustomSettingData();
 }
 
-void NorvaneCmdReadCustomSettingData::GetResult(Norvane::ERROR error)
+void NorvaneCmdReadCustomSettingData::GetResult(Norvane& driver, Norvane::ERROR error)
 {
     // The callback runs once: it is moved out before it is called.
     ResultCB cb = std::move(mCallback);
     mCallback = nullptr;
     if (!cb)
         return;
-    auto driver = Norvane::GetInstance();
-    auto data = driver ? driver->GetCustomSettingData() : nullptr;
+    auto data = driver.GetCustomSettingData();
     cb(std::move(data), error);
 }
 

@@ -9,21 +9,19 @@ NorvaneCmdReadNightTurnWristData::NorvaneCmdReadNightTurnWristData(ResultCB call
 {
 }
 
-bool NorvaneCmdReadNightTurnWristData::Execute()
+bool NorvaneCmdReadNightTurnWristData::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ReadNightTurnWristData();
+    return driver.ReadNightTurnWristData();
 }
 
-void NorvaneCmdReadNightTurnWristData::GetResult(Norvane::ERROR error)
+void NorvaneCmdReadNightTurnWristData::GetResult(Norvane& driver, Norvane::ERROR error)
 {
     // The callback runs once: it is moved out before it is called.
     ResultCB cb = std::move(mCallback);
     mCallback = nullptr;
     if (!cb)
         return;
-    auto driver = Norvane::GetInstance();
-    auto data = driver ? driver->GetNightTurnWristData() : nullptr;
+    auto data = driver.GetNightTurnWristData();
     cb(std::move(data), error);
 }
 

@@ -9,21 +9,19 @@ NorvaneCmdReadSettingSocialMsg::NorvaneCmdReadSettingSocialMsg(ResultCB callback
 {
 }
 
-bool NorvaneCmdReadSettingSocialMsg::Execute()
+bool NorvaneCmdReadSettingSocialMsg::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ReadSettingSocialMsg();
+    return driver.ReadSettingSocialMsg();
 }
 
-void NorvaneCmdReadSettingSocialMsg::GetResult(Norvane::ERROR error)
+void NorvaneCmdReadSettingSocialMsg::GetResult(Norvane& driver, Norvane::ERROR error)
 {
     // The callback runs once: it is moved out before it is called.
     ResultCB cb = std::move(mCallback);
     mCallback = nullptr;
     if (!cb)
         return;
-    auto driver = Norvane::GetInstance();
-    auto data = driver ? driver->GetSettingSocialMsg() : nullptr;
+    auto data = driver.GetSettingSocialMsg();
     cb(std::move(data), error);
 }
 

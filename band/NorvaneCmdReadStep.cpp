@@ -9,21 +9,19 @@ NorvaneCmdReadStep::NorvaneCmdReadStep(ResultCB callback)
 {
 }
 
-bool NorvaneCmdReadStep::Execute()
+bool NorvaneCmdReadStep::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->ReadStep();
+    return driver.ReadStep();
 }
 
-void NorvaneCmdReadStep::GetResult(Norvane::ERROR error)
+void NorvaneCmdReadStep::GetResult(Norvane& driver, Norvane::ERROR error)
 {
     // The callback runs once: it is moved out before it is called.
     ResultCB cb = std::move(mCallback);
     mCallback = nullptr;
     if (!cb)
         return;
-    auto driver = Norvane::GetInstance();
-    int step = driver ? driver->GetStep() : 0;
+    int step = driver.GetStep();
     cb(step, error);
 }
 

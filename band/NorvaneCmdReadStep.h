@@ -13,8 +13,8 @@ public:
 
     explicit NorvaneCmdReadStep(ResultCB callback);
 
-    bool Execute() override;
-    void GetResult(Norvane::ERROR error) override;
+    bool Execute(Norvane& driver) override;
+    void GetResult(Norvane& driver, Norvane::ERROR error) override;
 
 private:
     ResultCB mCallback;

@@ -10,10 +10,9 @@ NorvaneCmdWriteCustomSettingData::NorvaneCmdWriteCustomSettingData(std::shared_p
 {
 }
 
-bool NorvaneCmdWriteCustomSettingData::Execute()
+bool NorvaneCmdWriteCustomSettingData::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && mCustomSetting && driver->WriteCustomSetting(*mCustomSetting);
+    return mCustomSetting && driver.WriteCustomSetting(*mCustomSetting);
 }
 
 } // namespace nv

@@ -11,7 +11,7 @@ class NorvaneCmdWriteCustomSettingData : public NorvaneResultCmd {
 public:
     NorvaneCmdWriteCustomSettingData(std::shared_ptr<Norvane::CustomSetting> customSetting, ResultCB callback);
 
-    bool Execute() override;
+    bool Execute(Norvane& driver) override;
 
 private:
     std::shared_ptr<Norvane::CustomSetting> mCustomSetting;

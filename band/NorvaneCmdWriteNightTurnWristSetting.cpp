@@ -10,10 +10,9 @@ NorvaneCmdWriteNightTurnWristSetting::NorvaneCmdWriteNightTurnWristSetting(std::
 {
 }
 
-bool NorvaneCmdWriteNightTurnWristSetting::Execute()
+bool NorvaneCmdWriteNightTurnWristSetting::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && mSetting && driver->WriteNightTurnWrist(*mSetting);
+    return mSetting && driver.WriteNightTurnWrist(*mSetting);
 }
 
 } // namespace nv

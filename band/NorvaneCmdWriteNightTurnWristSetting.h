@@ -11,7 +11,7 @@ class NorvaneCmdWriteNightTurnWristSetting : public NorvaneResultCmd {
 public:
     NorvaneCmdWriteNightTurnWristSetting(std::shared_ptr<Norvane::NightTurnWristSetting> setting, ResultCB callback);
 
-    bool Execute() override;
+    bool Execute(Norvane& driver) override;
 
 private:
     std::shared_ptr<Norvane::NightTurnWristSetting> mSetting;

@@ -14,10 +14,9 @@ NorvaneCmdWritePersonInfo::NorvaneCmdWritePersonInfo(bool isMan, int height, int
 {
 }
 
-bool NorvaneCmdWritePersonInfo::Execute()
+bool NorvaneCmdWritePersonInfo::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && driver->WritePersonInfo(mIsMan, mHeight, mWeight, mAge, mStepAim);
+    return driver.WritePersonInfo(mIsMan, mHeight, mWeight, mAge, mStepAim);
 }
 
 } // namespace nv

@@ -9,7 +9,7 @@ class NorvaneCmdWritePersonInfo : public NorvaneResultCmd {
 public:
     NorvaneCmdWritePersonInfo(bool isMan, int height, int weight, int age, int stepAim, ResultCB callback);
 
-    bool Execute() override;
+    bool Execute(Norvane& driver) override;
 
 private:
     bool mIsMan = false;

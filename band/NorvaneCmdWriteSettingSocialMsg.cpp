@@ -10,10 +10,9 @@ NorvaneCmdWriteSettingSocialMsg::NorvaneCmdWriteSettingSocialMsg(std::shared_ptr
 {
 }
 
-bool NorvaneCmdWriteSettingSocialMsg::Execute()
+bool NorvaneCmdWriteSettingSocialMsg::Execute(Norvane& driver)
 {
-    auto driver = Norvane::GetInstance();
-    return driver && mSetting && driver->WriteSettingSocialMsg(*mSetting);
+    return mSetting && driver.WriteSettingSocialMsg(*mSetting);
 }
 
 } // namespace nv

@@ -11,7 +11,7 @@ class NorvaneCmdWriteSettingSocialMsg : public NorvaneResultCmd {
 public:
     NorvaneCmdWriteSettingSocialMsg(std::shared_ptr<Norvane::FunctionSocailMsgData> setting, ResultCB callback);
 
-    bool Execute() override;
+    bool Execute(Norvane& driver) override;
 
 private:
     std::shared_ptr<Norvane::FunctionSocailMsgData> mSetting;

@@ -13,7 +13,7 @@ NorvaneEditor::NorvaneEditor()
 }
 
 NorvaneEditor::NorvaneEditor(uint32_t seed)
-    : NorvaneEditor(seed, PROFILE::SPECIFIED, seed)
+    : NorvaneEditor(seed, PROFILE::UNIFORM, seed)
 {
 }
 
@@ -39,8 +39,8 @@ NorvaneEditor::NorvaneEditor(uint32_t seed, PROFILE profile, uint32_t dataSeed)
 
 std::optional<NorvaneEditor::PROFILE> NorvaneEditor::ParseProfile(std::string_view text)
 {
-    if (text == "specified")
-        return PROFILE::SPECIFIED;
+    if (text == "uniform")
+        return PROFILE::UNIFORM;
     if (text == "realistic" || text.empty())
         return PROFILE::REALISTIC;
     return std::nullopt;
@@ -241,7 +241,7 @@ bool NorvaneEditor::ReadSleepDataSingleDay(int day)
 
 void NorvaneEditor::AppendSleepData(const DateTime& day)
 {
-    if (mProfile == PROFILE::SPECIFIED) {
+    if (mProfile == PROFILE::UNIFORM) {
         mSleepData.push_back(mNVDC.GenSleepData(day));
         return;
     }

@@ -28,9 +28,10 @@ public:
     // The realistic profile's records when no seed is given, so that a restart reads the same days.
     static constexpr uint32_t DEFAULT_DATA_SEED = 20240501;
 
-    // Which records the band makes: those of the generator as first specified (uniformly random,
-    // future slots included), or a believable day derived from the seed and the date.
-    enum class PROFILE { SPECIFIED, REALISTIC };
+    // Which records the band makes: uniformly random values in every slot (future slots included,
+    // the generator the band was first simulated with), or a believable day derived from the seed
+    // and the date.
+    enum class PROFILE { UNIFORM, REALISTIC };
 
     // Seeded from the system's entropy source.
     NorvaneEditor();
@@ -40,7 +41,7 @@ public:
     explicit NorvaneEditor(PROFILE profile);
     NorvaneEditor(uint32_t seed, PROFILE profile);
 
-    // "specified" or "realistic" (the default); std::nullopt for any other text.
+    // "uniform" or "realistic" (the default); std::nullopt for any other text.
     static std::optional<PROFILE> ParseProfile(std::string_view text);
     PROFILE GetProfile() const { return mProfile; }
 
@@ -132,7 +133,7 @@ private:
     std::vector<SleepData> mSleepData;
     std::mt19937 mRandom;
     NorvaneDummyDataCreator mNVDC;
-    PROFILE mProfile = PROFILE::SPECIFIED;
+    PROFILE mProfile = PROFILE::UNIFORM;
     NorvaneRealisticDataCreator mRealistic;
     bool mIsDetectHeart = false;
     std::vector<HeartData> mDetectHeartList;

@@ -13,8 +13,9 @@ class NorvaneResultCmd : public NorvaneCmd {
 public:
     using ResultCB = std::function<void(Norvane::ERROR error)>;
 
-    void GetResult(Norvane::ERROR error) final
+    void GetResult(Norvane& driver, Norvane::ERROR error) final
     {
+        (void)driver;
         // The callback runs once: it is moved out before it is called.
         ResultCB cb = std::move(mCallback);
         mCallback = nullptr;

@@ -17,7 +17,8 @@ namespace nv {
 
 namespace {
 
-    const char* const TIME_LABELS[GraphDrawer::TIME_TEXT_NUM] = { "00:00", "06:00", "12:00", "18:00", "23:59" };
+    // The axis's times of day: 00:00, 06:00, 12:00, 18:00 and the day's last minute.
+    constexpr int TIME_LABEL_MINUTES[GraphDrawer::TIME_TEXT_NUM] = { 0, 6 * 60, 12 * 60, 18 * 60, 23 * 60 + 59 };
 
     std::string PointText(Vector2 p) { return Format("({0:F1}, {1:F1})", p.x, p.y); }
 
@@ -42,7 +43,8 @@ void GraphDrawer::Awake()
         for (int i = 1; i < TIME_TEXT_NUM; ++i)
             mTimeTexts.push_back(CopyLabel(Format("TimeText_{0}", i)));
         for (int i = 0; i < TIME_TEXT_NUM; ++i)
-            mTimeTexts[static_cast<std::size_t>(i)]->SetText(TIME_LABELS[i]);
+            mTimeTexts[static_cast<std::size_t>(i)]->SetText(
+                DisplayFormat::Current().Time(TIME_LABEL_MINUTES[i] / 60, TIME_LABEL_MINUTES[i] % 60));
     }
 }
 

@@ -46,13 +46,13 @@ function(nv_interface_library name)
   set_property(GLOBAL APPEND PROPERTY NV_LIBRARIES ${name})
 endfunction()
 
-# The library targets of `dir` and its subfolders (recursively).
+# The library and executable targets of `dir` and its subfolders (recursively).
 function(nv_collect_library_targets dir out)
   set(found "")
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$" OR type STREQUAL "EXECUTABLE")
       list(APPEND found ${t})
     endif()
   endforeach()
@@ -101,7 +101,7 @@ endfunction()
 
 # Writes <build>/nv-target-graph.json: each library's and executable's folder, sources and direct
 # links, which scripts/check-layers compares with cmake/layers.txt, and as "unlisted" every other
-# library target of the project's folders, which nothing would check. Called once, after every
+# library or executable target of the project's folders, which nothing would check. Called once, after every
 # production folder is added and before tests/, bench/ and fuzz/.
 function(nv_write_target_graph)
   get_property(libraries GLOBAL PROPERTY NV_LIBRARIES)
@@ -117,7 +117,7 @@ function(nv_write_target_graph)
   endforeach()
   nv_collect_library_targets("${PROJECT_SOURCE_DIR}" all)
   foreach(t ${all})
-    if(NOT t IN_LIST libraries)
+    if(NOT t IN_LIST libraries AND NOT t IN_LIST executables)
       nv_graph_entry(${t} unlisted entry)
       list(APPEND entries "${entry}")
     endif()
@@ -147,6 +147,8 @@ function(nv_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   nv_apply_common(${name})
+  # A warning in a test is often the fault the test misses.
+  target_compile_options(${name} PRIVATE -Werror)
   add_dependencies(${name} nv_assets)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
@@ -192,4 +194,5 @@ function(nv_test_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   nv_apply_common(${name})
+  target_compile_options(${name} PRIVATE -Werror)
 endfunction()

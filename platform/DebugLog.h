@@ -26,6 +26,14 @@ public:
     static bool IsOn();
 
     static void SetEcho(bool echo);
+
+    // Health figures and mail addresses go into log lines only when asked for (the
+    // application's --log-health); otherwise a line keeps its shape with MASK in their place.
+    static constexpr const char* MASK = "***";
+    static void SetHealthValues(bool on);
+    static bool HealthValues();
+    // `text` when health values are logged, else MASK.
+    static std::string Health(std::string text);
     // Replaces the sink (tests capture lines); returns the previous one. An empty sink restores
     // the default.
     static Sink SetSink(Sink sink);

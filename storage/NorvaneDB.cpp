@@ -127,6 +127,7 @@ bool NorvaneDB::OpenStore()
         if (mDB->IsReadOnly()) {
             if (!SqliteDatabase::IsReadOnlyProcess())
                 mFaults.ReadOnly(*mDB);
+            mHasBeatTable = HasSchemaObject("table", "STRESS_CHECK_BEAT");
             return true;
         }
         UpgradeDB();
@@ -346,15 +347,18 @@ void NorvaneDB::DeleteAllRecords()
 
 std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string& query)
 {
-    std::vector<OriginData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column dateTime(*table, "DATE_TIME"), rate(*table, "RATE_VALUE"), step(*table, "STEP_VALUE"),
-        sport(*table, "SPORT_VALUE"), high(*table, "HIGH_VALUE"), low(*table, "LOW_VALUE"),
-        cal(*table, "CAL_VALUE"), dis(*table, "DIS_VALUE");
-    for (const auto& row : table->Rows) {
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::OriginDataOf(const DataTable& table)
+{
+    std::vector<OriginData> records;
+    records.reserve(table.Rows.size());
+    const Column dateTime(table, "DATE_TIME"), rate(table, "RATE_VALUE"), step(table, "STEP_VALUE"),
+        sport(table, "SPORT_VALUE"), high(table, "HIGH_VALUE"), low(table, "LOW_VALUE"),
+        cal(table, "CAL_VALUE"), dis(table, "DIS_VALUE");
+    for (const auto& row : table.Rows) {
         OriginData r;
         r.mDateTime = DateTimeOf(row, dateTime);
         r.mRateValue = IntOf(row, rate);
@@ -371,15 +375,18 @@ std::vector<NorvaneDB::OriginData> NorvaneDB::QueryOriginData(const std::string&
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::QuerySleepData(const std::string& query)
 {
-    std::vector<SleepData> records;
     auto table = Query(query);
-    if (!table)
-        return records;
-    records.reserve(table->Rows.size());
-    const Column date(*table, "DATE"), quality(*table, "SLEEP_QUALITY"), wake(*table, "WAKE_COUNT"),
-        deep(*table, "DEEP_SLEEP_TIME"), light(*table, "LOW_SLEEP_TIME"), all(*table, "ALL_SLEEP_TIME"),
-        line(*table, "SLEEP_LINE"), down(*table, "SLEEP_DOWN"), up(*table, "SLEEP_UP");
-    for (const auto& row : table->Rows) {
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::SleepDataOf(const DataTable& table)
+{
+    std::vector<SleepData> records;
+    records.reserve(table.Rows.size());
+    const Column date(table, "DATE"), quality(table, "SLEEP_QUALITY"), wake(table, "WAKE_COUNT"),
+        deep(table, "DEEP_SLEEP_TIME"), light(table, "LOW_SLEEP_TIME"), all(table, "ALL_SLEEP_TIME"),
+        line(table, "SLEEP_LINE"), down(table, "SLEEP_DOWN"), up(table, "SLEEP_UP");
+    for (const auto& row : table.Rows) {
         SleepData r;
         r.mDate = DateTimeOf(row, date);
         r.mSleepQuality = IntOf(row, quality);
@@ -428,6 +435,20 @@ std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepDataAfter(int64_t fromUnixT
 {
     return QuerySleepData(
         Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+}
+
+std::vector<NorvaneDB::OriginData> NorvaneDB::ReadOriginDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM ORIGIN_DATA WHERE {0} < DATE_TIME ORDER BY DATE_TIME LIMIT {1}", fromUnixTime, count));
+    return table ? OriginDataOf(*table) : std::vector<OriginData> {};
+}
+
+std::vector<NorvaneDB::SleepData> NorvaneDB::ReadSleepDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count)
+{
+    const auto table = db.ExecuteQuery(
+        Format("SELECT * FROM SLEEP_DATA WHERE {0} < DATE ORDER BY SLEEP_DOWN LIMIT {1}", fromUnixTime, count));
+    return table ? SleepDataOf(*table) : std::vector<SleepData> {};
 }
 
 std::vector<NorvaneDB::SleepData> NorvaneDB::GetSleepData(int year, int month, int day)

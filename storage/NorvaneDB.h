@@ -142,6 +142,10 @@ public:
     // The same by Unix seconds, which need no conversion back and forth (the uploader's).
     std::vector<OriginData> GetOriginDataAfter(int64_t fromUnixTime, int count);
     std::vector<SleepData> GetSleepDataAfter(int64_t fromUnixTime, int count);
+    // The same on a connection of another thread's (NewConnection of GetDatabase()); a fault
+    // comes out as SqliteException, for the caller to give up on.
+    static std::vector<OriginData> ReadOriginDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count);
+    static std::vector<SleepData> ReadSleepDataAfter(SqliteDatabase& db, int64_t fromUnixTime, int count);
     std::vector<SleepData> GetSleepData(int year, int month, int day);
     // At most `count` records whose day is strictly after `fromDateTime`, by sleep start.
     std::vector<SleepData> GetSleepData(DateTime fromDateTime, int count);
@@ -272,6 +276,8 @@ private:
     bool HasSchemaObject(const std::string& type, const std::string& name);
     std::vector<OriginData> QueryOriginData(const std::string& query);
     std::vector<SleepData> QuerySleepData(const std::string& query);
+    static std::vector<OriginData> OriginDataOf(const DataTable& table);
+    static std::vector<SleepData> SleepDataOf(const DataTable& table);
     DateTime QueryDateTime(const std::string& query, std::string_view column, DateTime fallback);
 
     static void StoreOriginDataTo(SqliteDatabase& db, const std::vector<Norvane::OriginData>& originData);

@@ -199,6 +199,11 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path path, bool canExQuery, MODE
 {
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenExisting(const std::filesystem::path& file)
+{
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(file, true, MODE::KEEP_OPEN));
+}
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenFile(const std::filesystem::path& file)
 {
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(file, true, MODE::KEEP_OPEN));

@@ -53,6 +53,9 @@ public:
     // template: created empty when missing, connection kept open. ":memory:" is one in memory
     // (NewConnection then gives a separate, empty one).
     static std::unique_ptr<SqliteDatabase> OpenFile(const std::filesystem::path& file);
+    // An existing database at a path of the caller's choosing, never created; opened to read
+    // only when it cannot be written (as a store's file is). For readers of a data folder.
+    static std::unique_ptr<SqliteDatabase> OpenExisting(const std::filesystem::path& file);
     // Starts providing the data folder's file on a background thread (copying the template on a
     // first run), for a store made later: its constructor then takes the outcome (waiting for
     // it if need be) instead of providing the file itself, first copy and faults included.

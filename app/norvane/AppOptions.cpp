@@ -54,6 +54,7 @@ std::string AppOptions::Usage()
            "                     RECEIVE_SMS, READ_CONTACTS, NOTIFICATION_LISTENER, COARSE_LOCATION): asking\n"
            "                     grants it (missing) or not (refused); repeatable\n"
            "  --log              echo the debug log to standard error\n"
+           "  --log-health       let log lines show health figures and mail addresses (*** otherwise)\n"
            "  --frame-stats      print frame count and frame times against the 16.7 ms budget at exit\n"
            "  --version          print the version\n"
            "  --help             print this help\n";
@@ -166,6 +167,10 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
             if (!flagOnly())
                 return r;
             o.log = true;
+        } else if (arg == "--log-health") {
+            if (!flagOnly())
+                return r;
+            o.logHealth = true;
         } else if (arg == "--frame-stats") {
             if (!flagOnly())
                 return r;

@@ -19,6 +19,7 @@ struct AppOptions {
     std::optional<long> frames; // stop after this many frames
     std::string screenshot;     // written after the last frame
     bool log = false;
+    bool logHealth = false; // health figures and mail addresses in the log
     bool frameStats = false; // print the frame-time summary at exit
     bool help = false;
     bool version = false;

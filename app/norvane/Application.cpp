@@ -87,6 +87,7 @@ SceneManager& Application::Scenes() { return mLoop->Scenes(); }
 void Application::ApplySettings()
 {
     DebugLog::SetEcho(mOptions.log);
+    DebugLog::SetHealthValues(mOptions.logHealth);
     UrlOpener::SetBrowserEnabled(!mOptions.headless);
     if (!mOptions.assetDir.empty())
         AppPaths::SetAssetDir(mOptions.assetDir);

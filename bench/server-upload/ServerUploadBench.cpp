@@ -52,6 +52,12 @@ constexpr int WEEK_RECORDS = 2016;
 constexpr int SLEEP_RECORDS = 31;
 constexpr int64_t WEEK_SECONDS = WEEK_RECORDS * 300;
 
+// A server that closes a connection must not end the benchmark with SIGPIPE.
+const bool IGNORES_SIGPIPE = [] {
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
 const fs::path& Folder()
 {
     static const fs::path folder = [] {
@@ -172,14 +178,20 @@ public:
         SSL_CTX_free(mContext);
     }
 
-    // The status of a PUT of `body` to `path`, 0 after a few failed tries.
+    // The status of a PUT of `body` to `path`, 0 after a minute of failed tries. A connection
+    // the busy server ended is tried again after a pause that grows, as a phone would.
     int Put(const std::string& path, const std::string& body, std::string* answer = nullptr)
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (!mSsl && !Connect()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int pauseMs = 10;
+        for (int attempt = 0; std::chrono::steady_clock::now() < giveUp; ++attempt) {
+            if (attempt > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+                pauseMs = std::min(pauseMs * 2, 500);
+                ++retries;
             }
+            if (!mSsl && !Connect())
+                continue;
             const std::string request = "PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
             ERR_clear_error();
@@ -272,6 +284,11 @@ private:
         return status;
     }
 
+public:
+    // Tries again after a cut connection or a failed connect.
+    int64_t retries = 0;
+
+private:
     int mPort;
     std::string mFrom;
     SSL_CTX* mContext;
@@ -412,6 +429,7 @@ void BM_ServerUpload(benchmark::State& state)
     state.counters["uploads/s"] = benchmark::Counter(uploads, benchmark::Counter::kIsRate);
     state.counters["records/s"]
         = benchmark::Counter(uploads * (WEEK_RECORDS + SLEEP_RECORDS), benchmark::Counter::kIsRate);
+    state.counters["retries"] = static_cast<double>(client.retries);
     if (state.thread_index() == 0 && meters.server)
         ReportCores(state, meters);
 }

@@ -57,14 +57,14 @@ public:
     {
     }
 
-    bool Execute() override { return mCmd->Execute(); }
-    void GetResult(Norvane::ERROR error) override
+    bool Execute(Norvane& driver) override { return mCmd->Execute(driver); }
+    void GetResult(Norvane& driver, Norvane::ERROR error) override
     {
         if (mOwner.expired()) {
             NVLog::W("NorvaneCtrl: the screen of a command is gone; its result ({0}) is dropped", ToString(error));
             return;
         }
-        mCmd->GetResult(error);
+        mCmd->GetResult(driver, error);
     }
 
 private:

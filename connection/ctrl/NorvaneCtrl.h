@@ -87,6 +87,9 @@ public:
     // Starts the driver, opens the band store and makes the command queue; state INIT.
     void Init();
     NorvaneDB* GetNorvaneDB() const { return mNorvaneDB.get(); }
+    // The band driver the controller runs (none before it has one): screens that read the band's
+    // state or drive it for themselves take it from here.
+    const std::shared_ptr<Norvane>& GetDriver() const { return mNV; }
 
     // Starts a driver scan when both the controller and the driver are PRE_CONNECT.
     void ScaneDevice();

@@ -76,8 +76,8 @@ void DeviceSelectCtrl::Update(float dt)
     // The scan's findings are polled every frame while the page is open.
     KeepLoopAwake();
 
-    if (!mNV)
-        mNV = Norvane::GetInstance();
+    if (!mNV && Ctrl())
+        mNV = Ctrl()->GetDriver();
     switch (mState) {
     case STATE::WAIT_PRE_CONNECT:
         mTimer -= dt;

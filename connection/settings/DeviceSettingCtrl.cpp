@@ -111,7 +111,7 @@ void DeviceSettingCtrl::UpdateDeviceInfo()
     if (!info)
         return;
     mConnectedDevice = info;
-    const std::shared_ptr<Norvane> nv = Norvane::GetInstance();
+    const std::shared_ptr<Norvane>& nv = NorvaneCtrl->GetDriver();
     DeviceInfoText->SetText(info->name + StringManager::GetString("label_separator") + (nv ? nv->GetMacAddr() : info->address));
 
     if (const auto& custom = NorvaneCtrl->GetCustomSettingData()) {

@@ -82,6 +82,7 @@ namespace {
         // last, above them.
         AddLauncher(LayoutLoader::Load("layouts/top_screen.json", canvas));
         for (const char* page : { "layouts/initial_setting.json", "layouts/profile_setting.json",
+                 "layouts/account_password.json",
                  "layouts/privacy_policy.json", "layouts/information_page.json", "layouts/license_page.json",
                  "layouts/login.json", "layouts/account_register.json" })
             LayoutLoader::Load(page, canvas);

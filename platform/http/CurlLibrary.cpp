@@ -25,6 +25,7 @@ namespace {
         library.Bind(curl->multi_remove_handle, "curl_multi_remove_handle");
         library.Bind(curl->multi_perform, "curl_multi_perform");
         library.Bind(curl->multi_poll, "curl_multi_poll");
+        library.Bind(curl->multi_wakeup, "curl_multi_wakeup");
         library.Bind(curl->multi_info_read, "curl_multi_info_read");
         library.Bind(curl->slist_append, "curl_slist_append");
         library.Bind(curl->slist_free_all, "curl_slist_free_all");

@@ -6,10 +6,14 @@
 #include "platform/http/CurlLibrary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include <strings.h>
 
@@ -21,7 +25,11 @@ struct HttpRequest::Transfer {
     curl_slist* headers = nullptr;
     std::string url;
     std::string requestBody;
+    // The answer's body as it arrives, on the worker; it becomes the response's when it ends.
+    std::string incoming;
+    // Written once, under the worker's lock, before `done` is set; read freely after.
     HttpResponse response;
+    std::atomic<bool> done { false };
     size_t maxBodyBytes = 0;
     bool bodyTooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -37,17 +45,63 @@ struct HttpRequest::Transfer {
     }
 };
 
+// The thread that owns the multi handle: every libcurl call on a running transfer is made here.
+struct HttpClient::Worker {
+    using Transfer = HttpRequest::Transfer;
+
+    explicit Worker(const CurlLibrary& library) : curl(library)
+    {
+        multi = curl.multi_init();
+        if (!multi)
+            throw std::runtime_error("libcurl failed to create a multi handle");
+        thread = std::thread([this] { Run(); });
+    }
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        curl.multi_wakeup(multi);
+        thread.join();
+        curl.multi_cleanup(multi);
+    }
+
+    void Run();
+    // Hands the transfers over to the multi handle and drops the cancelled ones.
+    void TakeOver();
+    void Finish(Transfer& transfer, int curlCode);
+    // Completes a transfer that no answer will come for; under the lock.
+    void CompleteLocked(Transfer& transfer, std::string error);
+    void ShutDown();
+
+    const CurlLibrary& curl;
+    CURLM* multi = nullptr;
+    mutable std::mutex mutex;
+    std::condition_variable finished; // a transfer was completed
+    std::vector<std::shared_ptr<Transfer>> adding;
+    std::vector<const Transfer*> cancelling; // compared, never dereferenced
+    std::vector<std::shared_ptr<Transfer>> running; // the worker's own
+    size_t active = 0;
+    std::uint64_t completions = 0;
+    bool stop = false;
+    std::thread thread;
+};
+
 namespace {
+
+// How long the worker sleeps with nothing to do; a new request or a stop wakes it at once.
+constexpr int IDLE_POLL_MS = 1000;
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<HttpRequest::Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->response.body.size() + bytes > transfer->maxBodyBytes) {
+    if (transfer->incoming.size() + bytes > transfer->maxBodyBytes) {
         transfer->bodyTooLarge = true;
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
-    transfer->response.body.append(data, bytes);
+    transfer->incoming.append(data, bytes);
     return bytes;
 }
 
@@ -57,6 +111,130 @@ std::optional<HttpSettings> gSharedSettings;
 std::unique_ptr<HttpClient> gShared;
 
 } // namespace
+
+void HttpClient::Worker::Run()
+{
+    while (true) {
+        {
+            std::lock_guard lock(mutex);
+            if (stop)
+                break;
+        }
+        TakeOver();
+        int stillRunning = 0;
+        curl.multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl.multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* transfer = nullptr;
+            curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer)
+                Finish(*transfer, message->data.result);
+        }
+        curl.multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
+    }
+    ShutDown();
+}
+
+void HttpClient::Worker::TakeOver()
+{
+    std::vector<std::shared_ptr<Transfer>> add;
+    std::vector<const Transfer*> cancel;
+    {
+        std::lock_guard lock(mutex);
+        add.swap(adding);
+        cancel.swap(cancelling);
+    }
+    // Cancellations first: they were asked for before anything in this hand-over was made.
+    for (const Transfer* dropped : cancel) {
+        const auto it = std::find_if(running.begin(), running.end(), [&](const auto& t) { return t.get() == dropped; });
+        if (it == running.end())
+            continue;
+        curl.multi_remove_handle(multi, (*it)->easy);
+        running.erase(it);
+    }
+    for (auto& transfer : add) {
+        if (curl.multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            std::lock_guard lock(mutex);
+            CompleteLocked(*transfer, "cannot start the transfer");
+            continue;
+        }
+        running.push_back(std::move(transfer));
+    }
+    finished.notify_all();
+}
+
+void HttpClient::Worker::CompleteLocked(Transfer& transfer, std::string error)
+{
+    if (transfer.done.load(std::memory_order_relaxed))
+        return;
+    transfer.response.kind = HttpResponse::KIND::TRANSPORT;
+    transfer.response.error = std::move(error);
+    transfer.done.store(true, std::memory_order_release);
+    --active;
+    ++completions;
+}
+
+void HttpClient::Worker::Finish(Transfer& transfer, int curlCode)
+{
+    curl.multi_remove_handle(multi, transfer.easy);
+    long status = 0;
+    curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    HttpResponse response;
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code == CURLE_OK) {
+        response.kind = HttpResponse::KIND::HTTP;
+        response.status = status;
+        response.body = std::move(transfer.incoming);
+    } else {
+        // An answer cut short is no answer: the caller must not act on half a body.
+        response.kind = HttpResponse::KIND::TRANSPORT;
+        response.status = status;
+        if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            response.error = "answer body over " + std::to_string(transfer.maxBodyBytes) + " bytes";
+        else
+            response.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl.easy_strerror(code);
+        DebugLog::Warning("HTTP PUT " + transfer.url + " failed: " + response.error);
+    }
+    std::fill(transfer.requestBody.begin(), transfer.requestBody.end(), '\0');
+    std::shared_ptr<Transfer> keep;
+    {
+        std::lock_guard lock(mutex);
+        // A cancellation that came first keeps its outcome; its pending removal is done here.
+        std::erase(cancelling, &transfer);
+        if (!transfer.done.load(std::memory_order_relaxed)) {
+            transfer.response = std::move(response);
+            transfer.done.store(true, std::memory_order_release);
+            --active;
+            ++completions;
+        }
+    }
+    finished.notify_all();
+    const auto it = std::find_if(running.begin(), running.end(), [&](const auto& t) { return t.get() == &transfer; });
+    if (it != running.end()) {
+        keep = std::move(*it); // freed after the list no longer names it
+        running.erase(it);
+    }
+}
+
+void HttpClient::Worker::ShutDown()
+{
+    std::vector<std::shared_ptr<Transfer>> left;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& transfer : running) {
+            curl.multi_remove_handle(multi, transfer->easy);
+            CompleteLocked(*transfer, "client shut down");
+        }
+        for (auto& transfer : adding)
+            CompleteLocked(*transfer, "client shut down");
+        left.swap(running);
+        adding.clear();
+        cancelling.clear();
+    }
+    finished.notify_all();
+}
 
 HttpSettings HttpSettings::FromDeployment()
 {
@@ -81,34 +259,34 @@ HttpRequest::~HttpRequest()
         mTransfer->client->Cancel(*mTransfer);
 }
 
-bool HttpRequest::IsDone() const { return mTransfer && mTransfer->response.kind != HttpResponse::KIND::NONE; }
+bool HttpRequest::IsDone() const { return mTransfer && mTransfer->done.load(std::memory_order_acquire); }
 
 const HttpResponse& HttpRequest::Response() const
 {
     static const HttpResponse none;
-    return mTransfer ? mTransfer->response : none;
+    return IsDone() ? mTransfer->response : none;
+}
+
+bool HttpRequest::Wait(int waitMs) const
+{
+    if (!mTransfer)
+        return false;
+    if (IsDone() || !mTransfer->client)
+        return IsDone();
+    HttpClient::Worker& worker = *mTransfer->client->mWorker;
+    std::unique_lock lock(worker.mutex);
+    return worker.finished.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)),
+        [this] { return mTransfer->done.load(std::memory_order_acquire); });
 }
 
 HttpClient::HttpClient(HttpSettings settings)
     : mSettings(std::move(settings))
     , mCurl(&CurlLibrary::Get())
+    , mWorker(std::make_unique<Worker>(*mCurl))
 {
-    mMulti = mCurl->multi_init();
-    if (!mMulti)
-        throw std::runtime_error("libcurl failed to create a multi handle");
 }
 
-HttpClient::~HttpClient()
-{
-    for (auto& transfer : mTransfers) {
-        mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer->easy);
-        transfer->client = nullptr;
-        transfer->response.kind = HttpResponse::KIND::TRANSPORT;
-        transfer->response.error = "client shut down";
-    }
-    mTransfers.clear();
-    mCurl->multi_cleanup(static_cast<CURLM*>(mMulti));
-}
+HttpClient::~HttpClient() = default;
 
 HttpRequest HttpClient::Put(const std::string& url, std::string body, const HttpHeaders& headers)
 {
@@ -120,6 +298,7 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
     if (!transfer->easy) {
         transfer->response.kind = HttpResponse::KIND::TRANSPORT;
         transfer->response.error = "cannot create a transfer";
+        transfer->done = true;
         return HttpRequest(std::move(transfer));
     }
 
@@ -156,73 +335,50 @@ HttpRequest HttpClient::Put(const std::string& url, std::string body, const Http
     mCurl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     mCurl->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
-    if (mCurl->multi_add_handle(static_cast<CURLM*>(mMulti), easy) != CURLM_OK) {
-        transfer->response.kind = HttpResponse::KIND::TRANSPORT;
-        transfer->response.error = "cannot start the transfer";
-        return HttpRequest(std::move(transfer));
-    }
     transfer->client = this;
-    mTransfers.push_back(transfer);
-    // Start connecting now rather than a frame later.
-    Update();
+    {
+        std::lock_guard lock(mWorker->mutex);
+        mWorker->adding.push_back(transfer);
+        ++mWorker->active;
+    }
+    mCurl->multi_wakeup(mWorker->multi);
     return HttpRequest(std::move(transfer));
 }
 
 void HttpClient::Update(int waitMs)
 {
-    if (mTransfers.empty())
+    if (waitMs <= 0)
         return;
-    auto* multi = static_cast<CURLM*>(mMulti);
-    if (waitMs > 0)
-        mCurl->multi_poll(multi, nullptr, 0, waitMs, nullptr);
-    int running = 0;
-    mCurl->multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* message = mCurl->multi_info_read(multi, &queued)) {
-        if (message->msg != CURLMSG_DONE)
-            continue;
-        HttpRequest::Transfer* transfer = nullptr;
-        mCurl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        if (transfer)
-            Finish(*transfer, message->data.result);
-    }
+    std::unique_lock lock(mWorker->mutex);
+    if (mWorker->active == 0)
+        return;
+    const std::uint64_t before = mWorker->completions;
+    mWorker->finished.wait_for(
+        lock, std::chrono::milliseconds(waitMs), [&] { return mWorker->completions != before || mWorker->active == 0; });
 }
 
-size_t HttpClient::ActiveCount() const { return mTransfers.size(); }
-
-void HttpClient::Finish(HttpRequest::Transfer& transfer, int curlCode)
+size_t HttpClient::ActiveCount() const
 {
-    mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
-    HttpResponse& response = transfer.response;
-    long status = 0;
-    mCurl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-    const auto code = static_cast<CURLcode>(curlCode);
-    if (code == CURLE_OK) {
-        response.kind = HttpResponse::KIND::HTTP;
-        response.status = status;
-    } else {
-        // An answer cut short is no answer: the caller must not act on half a body.
-        response.kind = HttpResponse::KIND::TRANSPORT;
-        response.status = status;
-        response.body.clear();
-        if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
-            response.error = "answer body over " + std::to_string(transfer.maxBodyBytes) + " bytes";
-        else
-            response.error = transfer.errorBuffer[0] ? transfer.errorBuffer : mCurl->easy_strerror(code);
-        DebugLog::Warning("HTTP PUT " + transfer.url + " failed: " + response.error);
-    }
-    transfer.client = nullptr;
-    std::fill(transfer.requestBody.begin(), transfer.requestBody.end(), '\0');
-    std::erase_if(mTransfers, [&](const auto& t) { return t.get() == &transfer; });
+    std::lock_guard lock(mWorker->mutex);
+    return mWorker->active;
 }
 
 void HttpClient::Cancel(HttpRequest::Transfer& transfer)
 {
-    mCurl->multi_remove_handle(static_cast<CURLM*>(mMulti), transfer.easy);
-    transfer.client = nullptr;
-    transfer.response.kind = HttpResponse::KIND::TRANSPORT;
-    transfer.response.error = "cancelled";
-    std::erase_if(mTransfers, [&](const auto& t) { return t.get() == &transfer; });
+    {
+        std::lock_guard lock(mWorker->mutex);
+        if (transfer.done.load(std::memory_order_relaxed))
+            return;
+        const auto waiting = std::find_if(mWorker->adding.begin(), mWorker->adding.end(),
+            [&](const auto& t) { return t.get() == &transfer; });
+        if (waiting != mWorker->adding.end())
+            mWorker->adding.erase(waiting);
+        else
+            mWorker->cancelling.push_back(&transfer);
+        mWorker->CompleteLocked(transfer, "cancelled");
+    }
+    mWorker->finished.notify_all();
+    mCurl->multi_wakeup(mWorker->multi);
 }
 
 void HttpClient::Prepare()

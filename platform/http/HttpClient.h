@@ -63,6 +63,9 @@ public:
     bool IsDone() const;
     // The outcome once IsDone(); KIND::NONE before.
     const HttpResponse& Response() const;
+    // Blocks up to `waitMs` for the outcome; true once it is there. For threads of their own
+    // (an upload's batches), never for the frame thread.
+    bool Wait(int waitMs) const;
 
     struct Transfer;
 
@@ -72,8 +75,10 @@ private:
     std::shared_ptr<Transfer> mTransfer;
 };
 
-// A non-blocking HTTPS client over libcurl's multi interface. Nothing waits: Update(), called
-// once per frame, moves every transfer on and completes the finished ones. Certificate and host
+// A non-blocking HTTPS client over libcurl's multi interface, driven on a worker thread of its
+// own: Put hands the request over and returns, the worker moves every transfer on as its sockets
+// allow, and a finished request's outcome is there to be taken (IsDone, Response) whenever the
+// caller looks. Nothing on the caller's side waits for the network. Certificate and host
 // verification are always on; only https URLs are fetched.
 class HttpClient {
 public:
@@ -82,11 +87,12 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Starts a PUT of `body`. The body is never logged: it carries passwords and keys.
+    // Starts a PUT of `body`; from any thread. The body is never logged: it carries passwords
+    // and keys.
     HttpRequest Put(const std::string& url, std::string body, const HttpHeaders& headers);
 
-    // Advances every transfer. The frame loop passes 0 and never blocks; tools and tests may
-    // wait up to `waitMs` for socket activity first instead of spinning.
+    // The worker moves the transfers on by itself: the frame loop need not call this. Tools
+    // and tests may wait up to `waitMs` for a transfer to finish instead of spinning.
     void Update(int waitMs = 0);
     // Transfers not yet done.
     size_t ActiveCount() const;
@@ -102,15 +108,15 @@ public:
     // Replaces the shared client's settings (tests, and the --ca-file flag before first use).
     static void ResetShared(HttpSettings settings);
 
+    struct Worker;
+
 private:
     friend class HttpRequest;
     void Cancel(HttpRequest::Transfer& transfer);
-    void Finish(HttpRequest::Transfer& transfer, int curlCode);
 
     HttpSettings mSettings;
     const CurlLibrary* mCurl;
-    void* mMulti = nullptr;
-    std::vector<std::shared_ptr<HttpRequest::Transfer>> mTransfers;
+    std::unique_ptr<Worker> mWorker;
 };
 
 } // namespace nv

@@ -183,8 +183,11 @@ Color WeightDetailCtrl::RankTextColor(float rank) const
 void WeightDetailCtrl::SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& w)
 {
     const auto ranks = WeightRanks::Evaluate(w, SaveData::GetProfile()->isMan);
-    DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", w.fatRate, w.muscle, w.boneMass, w.moisture, w.BMR));
-    DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", ranks[0], ranks[1], ranks[2], ranks[3], ranks[4]));
+    if (DebugLog::IsOn()) {
+        const auto h = [](const auto& value) { return DebugLog::Health(Format("{0}", value)); };
+        DebugLog::Log(Format("Result {0} {1} {2} {3} {4}", h(w.fatRate), h(w.muscle), h(w.boneMass), h(w.moisture), h(w.BMR)));
+        DebugLog::Log(Format("arEval {0} {1} {2} {3} {4}", h(ranks[0]), h(ranks[1]), h(ranks[2]), h(ranks[3]), h(ranks[4])));
+    }
     RadarChartPolygonUGUI->SetAllVolume(std::vector<float>(ranks.begin(), ranks.end()));
     const DisplayFormat& format = DisplayFormat::Current();
     RadarChartText[0]->SetText(S("fat_rate") + "\n" + Pct(w.fatRate));
@@ -271,7 +274,7 @@ void WeightDetailCtrl::StepMeasurement(int state)
     const std::string json = mBodyFatScalePlugins->GetWeightDataSetResult();
     const auto result = BodyFatScaleDB::WeightDataSetResult::FromJson(json);
     if (!result && !mBadResultLogged) {
-        DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, json));
+        DebugLog::Warning(Format("WeightDetailCtrl : unreadable result in state {0}: {1}", state, DebugLog::Health(json)));
         mBadResultLogged = true;
     }
     if (result)

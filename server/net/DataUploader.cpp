@@ -62,18 +62,89 @@ std::string DataUploader::DescribeUpload(const std::vector<NorvaneDB::OriginData
     return text + Format(", {0} bytes", bodyBytes);
 }
 
+namespace {
+
+DataUploader::Batch Finished(DataUploader::Batch batch, const NetworkMng::CredentialInfo& identity,
+    const std::string& macAddr, const SaveData::Profile& profile)
+{
+    if (batch.origin.empty() && batch.sleep.empty())
+        return batch;
+    batch.body = Json::Write(DataUploader::BuildAllDataSet(identity, macAddr, profile, batch.origin, batch.sleep));
+    if (DebugLog::IsOn())
+        DebugLog::Log(DataUploader::DescribeUpload(batch.origin, batch.sleep, batch.body.size()));
+    return batch;
+}
+
+} // namespace
+
 DataUploader::Batch DataUploader::PrepareBatch(NorvaneDB& db, int64_t originFrom, int64_t sleepFrom,
     const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile)
 {
     Batch batch;
     batch.origin = db.GetOriginDataAfter(originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
     batch.sleep = db.GetSleepDataAfter(sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
-    if (batch.origin.empty() && batch.sleep.empty())
-        return batch;
-    batch.body = Json::Write(BuildAllDataSet(identity, macAddr, profile, batch.origin, batch.sleep));
-    if (DebugLog::IsOn())
-        DebugLog::Log(DescribeUpload(batch.origin, batch.sleep, batch.body.size()));
-    return batch;
+    return Finished(std::move(batch), identity, macAddr, profile);
+}
+
+DataUploader::Batch DataUploader::PrepareBatch(SqliteDatabase& db, int64_t originFrom, int64_t sleepFrom,
+    const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile)
+{
+    Batch batch;
+    batch.origin = NorvaneDB::ReadOriginDataAfter(db, originFrom, ORIGIN_ONE_TIME_UPLOAD_COUNT);
+    batch.sleep = NorvaneDB::ReadSleepDataAfter(db, sleepFrom, SLEEP_ONE_TIME_UPLOAD_COUNT);
+    return Finished(std::move(batch), identity, macAddr, profile);
+}
+
+DataUploader::BatchRun DataUploader::SendBatches(SqliteDatabase& db, int64_t originFrom, int64_t sleepFrom,
+    const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile,
+    std::stop_token stop)
+{
+    // How often a request in flight looks whether the upload was called off.
+    constexpr int STOP_CHECK_MS = 100;
+    BatchRun run;
+    try {
+        while (!stop.stop_requested()) {
+            if (BeforeBatch)
+                BeforeBatch();
+            Batch batch = PrepareBatch(db, originFrom, sleepFrom, identity, macAddr, profile);
+            if (batch.origin.empty() && batch.sleep.empty()) {
+                DebugLog::Log("Origin and sleep no data. end.");
+                run.complete = true;
+                break;
+            }
+            const bool originFull = batch.origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
+            const bool sleepFull = batch.sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
+            if (!batch.origin.empty())
+                originFrom = Util::DateTimeToUnixTime(batch.origin.back().mDateTime);
+            if (!batch.sleep.empty())
+                sleepFrom = Util::DateTimeToUnixTime(batch.sleep.back().mDate);
+            run = {};
+            // Dropped unfinished when the upload is called off, which cancels it.
+            HttpRequest request = NetworkMng::Send(DATA_UPLOAD_URL, std::move(batch.body));
+            while (!request.Wait(STOP_CHECK_MS))
+                if (stop.stop_requested())
+                    return run;
+            const HttpResponse& response = request.Response();
+            run.responseCode = response.status;
+            if (!NetworkMng::IsSuccess(response)) {
+                run.result = NetworkMng::EvaluateFailure(response, run.serverError);
+                DebugLog::Log("Data upload error end");
+                break;
+            }
+            DebugLog::Log("Data Send Complete!");
+            run.result = NetworkMng::RESULT::SUCCESS;
+            if (!originFull && !sleepFull) {
+                run.complete = true;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        // A store fault on this connection: the frame thread's own queries report and mend it.
+        DebugLog::Error(Format("DataUploader: the upload stopped: {0}", e.what()));
+        run.result = NetworkMng::RESULT::ERROR_UNEXPECTED;
+        run.complete = false;
+    }
+    return run;
 }
 
 void DataUploader::StartUpload()
@@ -118,6 +189,11 @@ void DataUploader::ClearResults()
 void DataUploader::EvaluateFailure(const HttpResponse& response)
 {
     mResult = NetworkMng::EvaluateFailure(response, mServerError);
+    TellIfIdentityRefused();
+}
+
+void DataUploader::TellIfIdentityRefused()
+{
     if (mResult == NetworkMng::RESULT::ERROR_SERVER
         && (mServerError
                & (NetworkMng::MAIL_ADDRESS_INVALID | NetworkMng::PASSWORD_INVALID | NetworkMng::CREDENTIAL_INVALID))
@@ -162,33 +238,37 @@ Routine DataUploader::UploadSequence()
         originFrom = *pending.originFrom - 1;
     if (pending.sleepFrom && *pending.sleepFrom - 1 < sleepFrom)
         sleepFrom = *pending.sleepFrom - 1;
-    bool complete = false;
-    while (true) {
-        Batch batch = PrepareBatch(*NorvaneDBRef, originFrom, sleepFrom, mCredentialInfo, mMacAddr, mProfileAtStart);
-        if (batch.origin.empty() && batch.sleep.empty()) {
-            DebugLog::Log("Origin and sleep no data. end.");
-            complete = true;
-            break;
-        }
-        const bool originFull = batch.origin.size() >= static_cast<size_t>(ORIGIN_ONE_TIME_UPLOAD_COUNT);
-        const bool sleepFull = batch.sleep.size() >= static_cast<size_t>(SLEEP_ONE_TIME_UPLOAD_COUNT);
-        if (!batch.origin.empty())
-            originFrom = Util::DateTimeToUnixTime(batch.origin.back().mDateTime);
-        if (!batch.sleep.empty())
-            sleepFrom = Util::DateTimeToUnixTime(batch.sleep.back().mDate);
-        co_await UploadRequest(std::move(batch.body));
-        if (mResult != NetworkMng::RESULT::SUCCESS) {
-            DebugLog::Log("Data upload error end");
-            break;
-        }
-        if (!originFull && !sleepFull) {
-            complete = true;
-            break;
+    std::unique_ptr<SqliteDatabase> connection;
+    if (SqliteDatabase* db = NorvaneDBRef->GetDatabase(); db && db->CanExQuery()) {
+        try {
+            connection = db->NewConnection();
+        } catch (const std::exception& e) {
+            DebugLog::Error(Format("DataUploader: no connection for the upload: {0}", e.what()));
         }
     }
-    if (complete)
+    if (!connection) {
+        mResult = NetworkMng::RESULT::ERROR_UNEXPECTED;
+        mState = STATE::IDLE;
+        co_return;
+    }
+    const auto job = std::make_shared<BatchJob>();
+    mBatchJob = job;
+    job->thread = std::jthread([job = job.get(), db = std::move(connection), originFrom, sleepFrom,
+                                   identity = mCredentialInfo, macAddr = mMacAddr,
+                                   profile = mProfileAtStart](std::stop_token stop) {
+        job->run = SendBatches(*db, originFrom, sleepFrom, identity, macAddr, profile, stop);
+        job->done.store(true, std::memory_order_release);
+    });
+    // A plain pointer in the awaited predicate: the routine's own reference keeps the job.
+    BatchJob* const waited = job.get();
+    co_await WaitUntil { [waited] { return waited->done.load(std::memory_order_acquire); } };
+    mResult = job->run.result;
+    mServerError = job->run.serverError;
+    mResponseCode = job->run.responseCode;
+    TellIfIdentityRefused();
+    if (job->run.complete)
         NorvaneDBRef->ClearUploadPending(pending.seq);
-    mLastUploadComplete = complete;
+    mLastUploadComplete = job->run.complete;
     mState = STATE::IDLE;
 }
 
@@ -206,21 +286,6 @@ Routine DataUploader::MostRecentRequest()
         if (DebugLog::IsOn())
             DebugLog::Log(NetworkMng::ForLog(response.body, { mCredentialInfo.credential, mCredentialInfo.client_key }));
         mRetRecentDate = Json::Read<RetRecentDate>(response.body);
-        mResult = NetworkMng::RESULT::SUCCESS;
-    } else {
-        EvaluateFailure(response);
-    }
-}
-
-Routine DataUploader::UploadRequest(std::string body)
-{
-    ClearResults();
-    HttpRequest request;
-    co_await NetworkMng::Exchange(DATA_UPLOAD_URL, std::move(body), request);
-    const HttpResponse& response = request.Response();
-    mResponseCode = response.status;
-    if (NetworkMng::IsSuccess(response)) {
-        DebugLog::Log("Data Send Complete!");
         mResult = NetworkMng::RESULT::SUCCESS;
     } else {
         EvaluateFailure(response);

@@ -3,9 +3,13 @@
 #include "server/net/NetworkMng.h"
 #include "storage/NorvaneDB.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nv {
@@ -63,17 +67,45 @@ public:
     // The body is built only when there is a record to send; the log line only when the log is on.
     static Batch PrepareBatch(NorvaneDB& db, int64_t originFrom, int64_t sleepFrom,
         const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile);
+    // The same on a connection of the batches' own thread.
+    static Batch PrepareBatch(SqliteDatabase& db, int64_t originFrom, int64_t sleepFrom,
+        const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile);
+
+    // What sending the batches came to.
+    struct BatchRun {
+        NetworkMng::RESULT result = NetworkMng::RESULT::NONE;
+        int serverError = 0;
+        int64_t responseCode = 0;
+        bool complete = false; // everything after the starting times was accepted
+    };
+    // Prepares and sends the batches after the given Unix times one after another, each once the
+    // one before was accepted; on a thread of its own (the frame never waits for a query, a body
+    // or the network), which `stop` ends between batches and during a request.
+    static BatchRun SendBatches(SqliteDatabase& db, int64_t originFrom, int64_t sleepFrom,
+        const NetworkMng::CredentialInfo& identity, const std::string& macAddr, const SaveData::Profile& profile,
+        std::stop_token stop);
+    // Called on the batches' thread before each batch is prepared (tests hold it there).
+    static inline std::function<void()> BeforeBatch;
 
     // The log line of one upload request: counts and time ranges, never a value.
     static std::string DescribeUpload(const std::vector<NorvaneDB::OriginData>& origin,
         const std::vector<NorvaneDB::SleepData>& sleep, size_t bodyBytes);
 
 private:
+    // The batches' thread and its outcome, joined when the last holder lets go (the routine
+    // that waits for it, or the uploader when it goes first).
+    struct BatchJob {
+        BatchRun run;
+        std::atomic<bool> done { false };
+        std::jthread thread; // last: joined before the outcome goes
+    };
+
     Routine UploadSequence();
     Routine MostRecentRequest();
-    Routine UploadRequest(std::string body);
     void ClearResults();
     void EvaluateFailure(const HttpResponse& response);
+    // The "warning_relogin" toast when the server refused the account identity.
+    void TellIfIdentityRefused();
 
     // IDLE from construction on: resetting it in Start() would cut short an upload begun in the
     // object's first frame.
@@ -87,6 +119,7 @@ private:
     int mServerError = 0;
     int64_t mResponseCode = 0;
     bool mLastUploadComplete = false;
+    std::shared_ptr<BatchJob> mBatchJob;
 };
 
 } // namespace nv

@@ -11,14 +11,21 @@
 namespace nv {
 namespace {
 
-constexpr std::string_view SECRET_KEYS[] = { "password", "credential", "client_key" };
-constexpr const char* MASK = "***";
+constexpr std::string_view SECRET_KEYS[] = { "password", "new_password", "credential", "client_key" };
+// The mail address and the body figures: logged only with the health values.
+constexpr std::string_view HEALTH_KEYS[] = { "mail_addr", "birth_day_year", "birth_day_month", "birth_day_day",
+    "height", "weight" };
+constexpr const char* MASK = DebugLog::MASK;
 
 void LeaveOutSecrets(nlohmann::ordered_json& json)
 {
     if (json.is_object()) {
         for (std::string_view key : SECRET_KEYS)
             json.erase(std::string(key));
+        if (!DebugLog::HealthValues())
+            for (std::string_view key : HEALTH_KEYS)
+                if (const auto it = json.find(std::string(key)); it != json.end())
+                    *it = MASK;
         for (auto& [key, value] : json.items())
             LeaveOutSecrets(value);
     } else if (json.is_array()) {
@@ -39,16 +46,26 @@ void Mask(std::string& text, std::string_view secret)
 
 void NetworkMng::ProfileInfo::ToSaveDataProfile(SaveData::Profile& profile) const
 {
-    profile.name = name;
+    // An account that never uploaded a profile answers zeros (and "woman"): those are no values
+    // and keep what the phone has, a new user's defaults at the least.
+    using P = SaveData::Profile;
+    if (!name.empty())
+        profile.name = name;
     profile.company = company;
     profile.department = department;
-    profile.isMan = is_man;
-    profile.birthDayYear = birth_day_year;
-    profile.birthDayMonth = birth_day_month;
-    profile.birthDayDay = birth_day_day;
-    profile.height = height;
-    profile.weight = weight;
-    profile.stepAim = step_aim;
+    if (P::IsBirthdayValid(birth_day_year, birth_day_month, birth_day_day)) {
+        // The sex is told apart from the unset default only by a profile that was uploaded.
+        profile.isMan = is_man;
+        profile.birthDayYear = birth_day_year;
+        profile.birthDayMonth = birth_day_month;
+        profile.birthDayDay = birth_day_day;
+    }
+    if (P::IsHeightValid(height))
+        profile.height = height;
+    if (P::IsWeightValid(weight))
+        profile.weight = weight;
+    if (P::IsStepAimValid(step_aim))
+        profile.stepAim = step_aim;
 }
 
 std::string NetworkMng::GetClientKey() { return Util::Decrypt(DeploymentSettings::Get().clientKeyCipher); }

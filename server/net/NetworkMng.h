@@ -68,7 +68,8 @@ public:
 
     struct ProfileInfo : wire::ProfileInfo {
         // Name, company, department, sex, birthday, height, weight and step goal; the e-mail
-        // address and credential are left alone.
+        // address and credential are left alone, and so is every value the answer lacks or
+        // holds outside what the profile pages offer (an empty name, a 0).
         void ToSaveDataProfile(SaveData::Profile& profile) const;
     };
 

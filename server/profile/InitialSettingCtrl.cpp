@@ -84,6 +84,10 @@ void InitialSettingCtrl::Update(float dt)
     case STATE::WAIT_STEP_AIM_DIALOG:
         StepValueDialog();
         break;
+    case STATE::WAIT_INVALID_VALUE_MESSAGE:
+        if (PageDialogs::Answered(PageDialogs::Message(*Main), [](MessageDialogCtrl&) { }))
+            mState = STATE::IDLE;
+        break;
     }
 }
 
@@ -183,6 +187,11 @@ void InitialSettingCtrl::PushBack()
 {
     if (mState != STATE::IDLE)
         return;
+    // A value the dialogs would never give (a 0 from the server) is not finished.
+    if (PageDialogs::RefuseInvalidProfile(*Main, true)) {
+        mState = STATE::WAIT_INVALID_VALUE_MESSAGE;
+        return;
+    }
     SaveData::SetInitialSetupEnd(true);
     Main->CloseCurrentScreen();
 }

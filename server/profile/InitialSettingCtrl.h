@@ -30,6 +30,7 @@ public:
         WAIT_HEIGHT_SET_DIALOG = 3,
         WAIT_WEIGHT_SET_DIALOG = 4,
         WAIT_STEP_AIM_DIALOG = 5,
+        WAIT_INVALID_VALUE_MESSAGE = 6,
     };
 
     // Whether the next time this page comes to the front it fetches the server's profile. True at

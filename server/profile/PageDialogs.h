@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "platform/Format.h"
 #include "storage/savedata/SaveData.h"
 #include "server/profile/ProfileTexts.h"
 #include "ui/dialogs/DayDialogCtrl.h"
@@ -65,6 +66,33 @@ inline void SaveBirthday(DayDialogCtrl& dialog)
     profile->birthDayDay = dialog.GetDay();
     SaveData::SaveProfile();
 }
+// The caption key of the first profile value outside what the dialogs offer, or null when every
+// one is within. `withStepAim` for the page that edits the step goal.
+inline const char* FirstInvalidValue(const SaveData::Profile& profile, bool withStepAim)
+{
+    using P = SaveData::Profile;
+    if (!P::IsBirthdayValid(profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay))
+        return "birthday";
+    if (!P::IsHeightValid(profile.height))
+        return "height";
+    if (!P::IsWeightValid(profile.weight))
+        return "body_weight";
+    if (withStepAim && !P::IsStepAimValid(profile.stepAim))
+        return "target_steps";
+    return nullptr;
+}
+// Refuses to leave a page while a profile value is invalid: says which one in an OK-only
+// message and gives true.
+inline bool RefuseInvalidProfile(const ScreenHost& main, bool withStepAim)
+{
+    const char* caption = FirstInvalidValue(*SaveData::GetProfile(), withStepAim);
+    if (!caption)
+        return false;
+    if (MessageDialogCtrl* message = Message(main))
+        message->ShowOKOnly(Format(StringTable::GetString("profile_value_missing"), StringTable::GetString(caption)));
+    return true;
+}
+
 // Stores the other sex.
 inline void ToggleSex()
 {

@@ -1,6 +1,7 @@
 #include "server/profile/ProfileComponentTypes.h"
 
 #include "engine/layout/ComponentTypes.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
@@ -11,6 +12,7 @@ void RegisterProfileComponentTypes()
 {
     ComponentTypes::Register<InitialSettingCtrl>("InitialSettingCtrl");
     ComponentTypes::Register<ProfileSettingCtrl>("ProfileSettingCtrl");
+    ComponentTypes::Register<AccountPasswordCtrl>("AccountPasswordCtrl");
     ComponentTypes::Register<PrivacyPolicyCtrl>("PrivacyPolicyCtrl")
         .Field("IsPrivacyPolicy", &PrivacyPolicyCtrl::IsPrivacyPolicy);
 }

@@ -4,9 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/LocalAccountData.h"
 #include "storage/savedata/SaveData.h"
 #include "server/profile/PageDialogs.h"
@@ -15,6 +17,8 @@
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
+
+#include <chrono>
 
 namespace nv {
 
@@ -49,6 +53,9 @@ void ProfileSettingCtrl::Awake()
     wire("WeightEditButton", &ProfileSettingCtrl::PushWeightEdit);
     wire("LoginLogoutButton", &ProfileSettingCtrl::PushLoginLogoutButton);
     wire("BackButton", &ProfileSettingCtrl::PushBack);
+    wire("ChangePasswordButton", &ProfileSettingCtrl::PushChangePasswordButton);
+    wire("DeleteAccountButton", &ProfileSettingCtrl::PushDeleteAccountButton);
+    AccountActionsRow = Bind<GameObject>("AccountActionsRow");
 }
 
 void ProfileSettingCtrl::OpenScreen()
@@ -93,6 +100,19 @@ void ProfileSettingCtrl::Update(float dt)
         break;
     case STATE::WAIT_LOGOUT_PROGRESS_HIDDEN:
         StepLogoutProgressHidden();
+        break;
+    case STATE::WAIT_INVALID_VALUE_MESSAGE:
+        if (PageDialogs::Answered(PageDialogs::Message(*Main), [](MessageDialogCtrl&) { }))
+            mState = STATE::IDLE;
+        break;
+    case STATE::WAIT_DELETE_CHECK_DIALOG:
+        StepDeleteDialog();
+        break;
+    case STATE::WAIT_EXPORT_OFFER_DIALOG:
+        StepExportOffer();
+        break;
+    case STATE::EXPORTING:
+        StepExporting();
         break;
     }
 }
@@ -226,10 +246,60 @@ void ProfileSettingCtrl::ShowLogoutConfirm()
             text += "\n\n" + Format(StringTable::GetString("logout_not_uploaded"), counts.BandRecords());
         if (counts.stressChecks + counts.weights > 0)
             text += "\n\n" + Format(StringTable::GetString("logout_phone_only"), counts.stressChecks, counts.weights);
-        // Where the phone's data can be saved elsewhere first, this dialog is the place to offer it.
+        // Something would be lost: a copy is offered once, before the last question.
+        if (counts.Total() > 0 && !mExportOffered) {
+            mExportOffered = true;
+            message->Show(text + "\n\n" + StringTable::GetString("logout_offer_export"));
+            mState = STATE::WAIT_EXPORT_OFFER_DIALOG;
+            return;
+        }
     }
+    if (!mExportNote.empty())
+        text = mExportNote + "\n\n" + text;
     message->Show(text);
     mState = STATE::WAIT_LOGOUT_CHECK_DIALOG;
+}
+
+void ProfileSettingCtrl::StepExportOffer()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (!message) {
+        mState = STATE::IDLE;
+        return;
+    }
+    if (message->GetResult() == MessageDialogCtrl::RESULT::NONE)
+        return;
+    mExportStarted = message->GetResult() == MessageDialogCtrl::RESULT::OK;
+    // Either way the last question follows once this one has slid out; a copy is written first.
+    mState = mExportStarted ? STATE::EXPORTING : STATE::WAIT_LOGOUT_PROGRESS_HIDDEN;
+    if (mExportStarted) {
+        mExportTo = ExportTarget.empty() ? DataExport::DefaultTarget() : ExportTarget;
+        DataExport::Options options { mExportTo, std::nullopt, std::nullopt };
+        // The profile is the frame thread's; the export takes a copy of it.
+        options.profile = *SaveData::GetProfile();
+        mExport = std::async(std::launch::async, [options] { return DataExport::Run(options); });
+    }
+}
+
+void ProfileSettingCtrl::StepExporting()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (mExportStarted && message && message->IsAnimEnd()) {
+        message->ShowMessageOnly(StringTable::GetString("logout_exporting"));
+        mExportStarted = false;
+    }
+    if (mExport.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const DataExport::Result result = mExport.get();
+    if (result.ok) {
+        mExportNote = Format(StringTable::GetString("msg_export_done"), mExportTo.string());
+    } else {
+        DebugLog::Error("ProfileSettingCtrl: export failed: " + result.error);
+        mExportNote = Format(StringTable::GetString("msg_export_failed"), result.error);
+    }
+    if (message)
+        message->Hide();
+    mState = STATE::WAIT_LOGOUT_PROGRESS_HIDDEN;
 }
 
 void ProfileSettingCtrl::StepLogoutDialog()
@@ -326,6 +396,8 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
     MessageDialogCtrl* message = PageDialogs::Message(*Main);
     if (!message)
         return;
+    mExportOffered = false;
+    mExportNote.clear();
     // What the server lacks goes first when sending is allowed, so that less is lost.
     if (SaveData::IsSendServer() && DataUploader) {
         if (DataUploader->IsUploadingEnd())
@@ -337,10 +409,50 @@ void ProfileSettingCtrl::PushLoginLogoutButton()
     ShowLogoutConfirm();
 }
 
+nv::AccountPasswordCtrl* ProfileSettingCtrl::PasswordPage()
+{
+    return dynamic_cast<nv::AccountPasswordCtrl*>(Main->Pages().Link(*this, PASSWORD_PAGE));
+}
+
+void ProfileSettingCtrl::PushChangePasswordButton()
+{
+    nv::AccountPasswordCtrl* page = PasswordPage();
+    if (mState != STATE::IDLE || !page || SaveData::GetProfile()->mailAddr.empty())
+        return;
+    page->SetMode(nv::AccountPasswordCtrl::MODE::CHANGE_PASSWORD);
+    Main->Open(page);
+}
+
+void ProfileSettingCtrl::PushDeleteAccountButton()
+{
+    MessageDialogCtrl* message = PageDialogs::Message(*Main);
+    if (mState != STATE::IDLE || !message || !PasswordPage() || SaveData::GetProfile()->mailAddr.empty())
+        return;
+    message->Show(StringTable::GetString("confirm_delete_account"));
+    mState = STATE::WAIT_DELETE_CHECK_DIALOG;
+}
+
+void ProfileSettingCtrl::StepDeleteDialog()
+{
+    if (PageDialogs::Answered(PageDialogs::Message(*Main), [this](MessageDialogCtrl&) {
+            if (nv::AccountPasswordCtrl* page = PasswordPage()) {
+                page->SetMode(nv::AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
+                Main->Open(page);
+            }
+        }))
+        mState = STATE::IDLE;
+}
+
 void ProfileSettingCtrl::PushBack()
 {
     if (mState != STATE::IDLE)
         return;
+    // Signed out, the profile is a new user's and always valid; signed in, a value the dialogs
+    // would never give is sent to the band and the server only once it is set.
+    if (PageDialogs::RefuseInvalidProfile(*Main, false)) {
+        mState = STATE::WAIT_INVALID_VALUE_MESSAGE;
+        return;
+    }
     Main->CloseCurrentScreen();
 }
 
@@ -355,6 +467,7 @@ void ProfileSettingCtrl::UpdateTexts()
 {
     const auto profile = SaveData::GetProfile();
     LoginLogoutButtonText->SetText(StringTable::GetString(profile->mailAddr.empty() ? "login" : "logout"));
+    AccountActionsRow->SetActive(!profile->mailAddr.empty());
     MailAddrText->SetText(profile->mailAddr);
     NameText->SetText(profile->name);
     CompanyText->SetText(ProfileTexts::Company(*profile));

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
 #include "ui/screen/ScreenServices.h"
 
+#include <filesystem>
+#include <future>
+#include <string>
+
 namespace nv {
 
+class AccountPasswordCtrl;
 class DataUploader;
+class GameObject;
 class LocalAccountData;
 class ScreenHost;
 class NetworkMng;
@@ -36,7 +43,15 @@ public:
         // Logout: an upload of what the server lacks runs under a progress message first.
         WAIT_LOGOUT_UPLOAD = 7,
         WAIT_LOGOUT_PROGRESS_HIDDEN = 8,
+        WAIT_INVALID_VALUE_MESSAGE = 9,
+        WAIT_DELETE_CHECK_DIALOG = 10,
+        // Before a logout that would lose data: a copy offered, then written.
+        WAIT_EXPORT_OFFER_DIALOG = 11,
+        EXPORTING = 12,
     };
+
+    // Where the logout's copy goes; empty: the export's own default (the documents folder).
+    std::filesystem::path ExportTarget;
 
     // The frame, handed over by the scene's root.
     ScreenHost* Main = nullptr;
@@ -48,6 +63,10 @@ public:
     nv::LocalAccountData* LocalAccountData = nullptr;
     // The sign-in page it opens, by name.
     static constexpr const char* LOGIN_PAGE = "LoginCtrl";
+    // The password page of the password change and the deletion, by name.
+    static constexpr const char* PASSWORD_PAGE = "AccountPasswordCtrl";
+    // The row of the password change and the deletion, shown only with an account.
+    GameObject* AccountActionsRow = nullptr;
     Text* LoginLogoutButtonText = nullptr;
     Text* MailAddrText = nullptr;
     Text* NameText = nullptr;
@@ -63,6 +82,9 @@ public:
     void PushWeightEdit();
     void PushSexChangeButton();
     void PushLoginLogoutButton();
+    void PushChangePasswordButton();
+    // Asks first, naming what goes; then the password page in its deletion mode.
+    void PushDeleteAccountButton();
     void PushBack();
 
     STATE GetState() const { return mState; }
@@ -83,6 +105,10 @@ private:
     void StepValueDialog();
     void StepLogoutDialog();
     void StepLogoutUpload();
+    void StepDeleteDialog();
+    void StepExportOffer();
+    void StepExporting();
+    nv::AccountPasswordCtrl* PasswordPage();
     void StepLogoutProgressHidden();
     // The confirmation, naming what would be lost with the phone's data.
     void ShowLogoutConfirm();
@@ -91,6 +117,12 @@ private:
 
     STATE mState = STATE::IDLE;
     bool mIsProfLoading = false;
+    // Within one logout: the copy was offered; what became of it, for the confirmation.
+    bool mExportOffered = false;
+    bool mExportStarted = false;
+    std::string mExportNote;
+    std::future<DataExport::Result> mExport;
+    std::filesystem::path mExportTo;
 };
 
 } // namespace nv

@@ -9,12 +9,12 @@ namespace nv::ProfileTexts {
 
 // Ranges of the value dialogs of the two profile pages. A value read back from a dialog is
 // clamped to them again, whatever the wheel reports.
-inline constexpr int HEIGHT_MIN = 50;
-inline constexpr int HEIGHT_MAX = 250;
-inline constexpr int WEIGHT_MIN = 25;
-inline constexpr int WEIGHT_MAX = 300;
-inline constexpr int STEP_AIM_MIN = 1000;
-inline constexpr int STEP_AIM_MAX = 65000;
+inline constexpr int HEIGHT_MIN = SaveData::Profile::HEIGHT_MIN;
+inline constexpr int HEIGHT_MAX = SaveData::Profile::HEIGHT_MAX;
+inline constexpr int WEIGHT_MIN = SaveData::Profile::WEIGHT_MIN;
+inline constexpr int WEIGHT_MAX = SaveData::Profile::WEIGHT_MAX;
+inline constexpr int STEP_AIM_MIN = SaveData::Profile::STEP_AIM_MIN;
+inline constexpr int STEP_AIM_MAX = SaveData::Profile::STEP_AIM_MAX;
 inline constexpr int STEP_AIM_STEP = 1000;
 
 inline int ClampHeight(int value) { return std::clamp(value, HEIGHT_MIN, HEIGHT_MAX); }

@@ -207,6 +207,15 @@ void SaveData::SaveProfile()
 
 void SaveData::Profile::Save() const { SaveData::SaveProfile(); }
 
+bool SaveData::Profile::IsBirthdayValid(int year, int month, int day)
+{
+    if (year < BIRTH_YEAR_MIN || year > BIRTH_YEAR_MAX || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int DAYS[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= DAYS[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 int SaveData::Profile::GetAge() const
 {
     const DateTime today = Clock::Today();

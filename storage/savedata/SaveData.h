@@ -37,6 +37,23 @@ public:
         int weight = 70;
         int stepAim = 10000;
 
+        // The values the profile pages offer; anything else (a 0 from a server that holds no
+        // profile) is no value for the user.
+        static constexpr int HEIGHT_MIN = 50;
+        static constexpr int HEIGHT_MAX = 250;
+        static constexpr int WEIGHT_MIN = 25;
+        static constexpr int WEIGHT_MAX = 300;
+        static constexpr int STEP_AIM_MIN = 1000;
+        static constexpr int STEP_AIM_MAX = 65000;
+        // The day dialog's years.
+        static constexpr int BIRTH_YEAR_MIN = 1900;
+        static constexpr int BIRTH_YEAR_MAX = 2050;
+        static bool IsHeightValid(int value) { return value >= HEIGHT_MIN && value <= HEIGHT_MAX; }
+        static bool IsWeightValid(int value) { return value >= WEIGHT_MIN && value <= WEIGHT_MAX; }
+        static bool IsStepAimValid(int value) { return value >= STEP_AIM_MIN && value <= STEP_AIM_MAX; }
+        // A calendar date within the day dialog's years.
+        static bool IsBirthdayValid(int year, int month, int day);
+
         // Writes the cached profile (whichever object it is called on).
         void Save() const;
         // Whole years at today's local date.

@@ -145,7 +145,7 @@ void Exporter::Band(const fs::path& file)
     std::error_code ec;
     const bool exists = fs::is_regular_file(file, ec);
     if (exists) {
-        db = SqliteDatabase::OpenFile(file);
+        db = SqliteDatabase::OpenExisting(file);
         // One read transaction: every file shows the database at one moment, also while the
         // application goes on loading.
         db->ExecuteNonQuery("BEGIN");
@@ -247,7 +247,7 @@ void Exporter::Weights(const fs::path& file)
     auto out = Open(DataExport::WEIGHT_FILE, DataExport::WeightHeader());
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
-        auto db = SqliteDatabase::OpenFile(file);
+        auto db = SqliteDatabase::OpenExisting(file);
         Rows(*db, *out,
             "SELECT DATE_TIME, WEIGHT_SUM, BMI, FAT_RATE, MUSCLE, MOISTURE, BONE_MASS, SUBCUTANEOUS_FAT, BMR, "
             "PROTEIN_RATE, VISCERAL_FAT, PHYSICAL_AGE, NEW_ADC FROM WEIGHT_DATA WHERE DATE_TIME >= ? AND DATE_TIME "

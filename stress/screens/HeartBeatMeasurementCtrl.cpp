@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
@@ -23,6 +24,11 @@
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -99,7 +105,7 @@ void HeartBeatMeasurementCtrl::MakeAnalyzer()
 {
     const auto profile = SaveData::GetProfile();
     const int age = profile->GetAge();
-    NVLog::D("age = {0}", age);
+    NVLog::D("age = {0}", DebugLog::Health(Format("{0}", age)));
     stressAnalyzer = std::make_unique<sc::StressAnalyzer>(age, profile->isMan ? sc::Gender::Male : sc::Gender::Female);
 }
 
@@ -286,7 +292,7 @@ void HeartBeatMeasurementCtrl::StepStartHeartDetection()
     ResetGraph();
     RedrawLine();
     stressBoxController->ClearStressBoxes();
-    if (auto band = Norvane::GetInstance()) {
+    if (auto band = Band()) {
         band->StartDetectHeart();
         mDetecting = true;
     }
@@ -314,7 +320,7 @@ void HeartBeatMeasurementCtrl::StepDetection(float dt)
 void HeartBeatMeasurementCtrl::StepEndHeartDetection()
 {
     circleAnimator->SetTrigger("STOP");
-    auto band = Norvane::GetInstance();
+    auto band = Band();
     if (band && !band->StopDetectHeart())
         return; // retried next frame
     mDetecting = false;
@@ -351,7 +357,7 @@ void HeartBeatMeasurementCtrl::StepEndHeartDetection()
 
 void HeartBeatMeasurementCtrl::ProcessSamples()
 {
-    auto band = Norvane::GetInstance();
+    auto band = Band();
     if (!band)
         return;
     const std::vector<Norvane::HeartData> samples = band->GetHeartDataList();
@@ -468,7 +474,7 @@ void HeartBeatMeasurementCtrl::ResetAll()
 {
     if (mState == STATE::DURING_HEART_DETECTION || mState == STATE::INIT_HEART_DETECTION
         || mState == STATE::TIMEOUT_HEARTDETECTION || mDetecting) {
-        if (auto band = Norvane::GetInstance(); band && band->StopDetectHeart())
+        if (auto band = Band(); band && band->StopDetectHeart())
             mDetecting = false;
     }
     // The band is held from the start button on, also while waiting for it.
@@ -536,10 +542,21 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << BeatFileText(heartDataList);
-        out.close();
-        if (!out) {
+        // The beats are the user's health data: for the owner alone, whatever the umask and
+        // whoever made the folder, and also when an earlier temporary file was left wider.
+        const std::string text = BeatFileText(heartDataList);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool written = fd >= 0 && ::fchmod(fd, 0600) == 0;
+        for (size_t done = 0; written && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            written = n > 0;
+            done += written ? static_cast<size_t>(n) : 0;
+        }
+        if (fd >= 0 && ::close(fd) != 0)
+            written = false;
+        if (!written) {
             NVLog::E("HeartBeatMeasurementCtrl: cannot write {0}", temporary.string());
             std::filesystem::remove(temporary, ec);
             ShowToast("failed_save_beats");
@@ -554,5 +571,7 @@ void HeartBeatMeasurementCtrl::SaveDataToPersistentDataPath()
         ShowToast("failed_save_beats");
     }
 }
+
+std::shared_ptr<Norvane> HeartBeatMeasurementCtrl::Band() const { return norvaneCtrl ? norvaneCtrl->GetDriver() : nullptr; }
 
 } // namespace nv

@@ -106,6 +106,8 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
+    // The band the controller runs; none without one.
+    std::shared_ptr<Norvane> Band() const;
     void StepIdleOrWaiting();
     void StepWaitForStart(float dt);
     void StepStartHeartDetection();

@@ -324,17 +324,27 @@ TEST_F(NorvaneCmdQueueTest, CallbackMayQueueTheNextCommand)
     EXPECT_TRUE(mQueue->IsIdle());
 }
 
-TEST(NorvaneCmdTest, CommandsWithoutADriverAreRefused)
+// Commands run on the driver their queue hands them: a queue made before any driver exists
+// keeps its commands and runs none; a write without its setting is refused on a driver.
+TEST(NorvaneCmdTest, CommandsWithoutADriverOrASettingDoNotRun)
 {
     Norvane::ReleaseInstance();
     int calls = 0;
-    NorvaneCmdReadStep read([&](int, ERROR) { ++calls; });
-    EXPECT_FALSE(read.Execute());
+    NorvaneCmdQueue queue;
+    queue.Enqueue(std::make_unique<NorvaneCmdReadStep>([&](int, ERROR) { ++calls; }));
+    for (int i = 0; i < 3; ++i)
+        queue.Update();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(queue.GetCount(), 1u);
+
+    ScriptedBand band;
     NorvaneCmdWriteCustomSettingData write(nullptr, [&](ERROR) { ++calls; });
-    EXPECT_FALSE(write.Execute());
+    EXPECT_FALSE(write.Execute(band));
+    EXPECT_TRUE(band.started.empty());
     // A callback fires once however often the result is asked for.
-    read.GetResult(ERROR::NONE);
-    read.GetResult(ERROR::NONE);
+    NorvaneCmdReadStep read([&](int, ERROR) { ++calls; });
+    read.GetResult(band, ERROR::NONE);
+    read.GetResult(band, ERROR::NONE);
     EXPECT_EQ(calls, 1);
 }
 

@@ -201,12 +201,13 @@ TEST(RealisticProfileTest, TheBandAnswersLiveStepsThatAgreeWithTodaysRecords)
 
 TEST(RealisticProfileTest, ProfileNames)
 {
-    EXPECT_EQ(NorvaneEditor::ParseProfile("specified"), PROFILE::SPECIFIED);
+    EXPECT_EQ(NorvaneEditor::ParseProfile("uniform"), PROFILE::UNIFORM);
     EXPECT_EQ(NorvaneEditor::ParseProfile("realistic"), PROFILE::REALISTIC);
     EXPECT_EQ(NorvaneEditor::ParseProfile(""), PROFILE::REALISTIC);
-    EXPECT_EQ(NorvaneEditor::ParseProfile("Specified"), std::nullopt);
-    // The seeded constructor the existing tests use keeps the generator as specified.
-    EXPECT_EQ(NorvaneEditor(3u).GetProfile(), PROFILE::SPECIFIED);
+    for (const char* other : { "Uniform", "random" })
+        EXPECT_EQ(NorvaneEditor::ParseProfile(other), std::nullopt) << other;
+    // The seeded constructor the existing tests use keeps the uniform generator.
+    EXPECT_EQ(NorvaneEditor(3u).GetProfile(), PROFILE::UNIFORM);
 }
 
 } // namespace

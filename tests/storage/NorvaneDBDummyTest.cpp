@@ -58,7 +58,6 @@ TEST_F(NorvaneDBDummyTest, TheGeneratorAndTheFrameThreadWaitForEachOther)
     }
     EXPECT_TRUE(db.WaitDummyData());
     EXPECT_EQ(db.GetDummyDataProgress(), 365);
-    EXPECT_FALSE(Logged(LogLevel::ERROR, "CreateDummyData stopped"));
 
     // Days base-365 ... base-729, 288 records and one sleep record each.
     EXPECT_EQ(StoredOn(db, base.AddDays(-364)), 0u);
@@ -73,7 +72,6 @@ TEST_F(NorvaneDBDummyTest, TheGeneratorAndTheFrameThreadWaitForEachOther)
     EXPECT_EQ(count->Rows[0].AsInt("N"), 365 * 288);
     EXPECT_TRUE(db.IsLoadFull()) << "the frame thread's loads went through as well";
     EXPECT_EQ(StoredOn(db, Clock::Today()), 287u);
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "Store To DB : " + base.AddDays(-365).ToString() + " in "));
 }
 
 TEST_F(NorvaneDBDummyTest, DestroyingTheStoreStopsARunningGenerator)

@@ -150,8 +150,6 @@ TEST_F(NorvaneDBLoadTest, EachDayIsAskedFromTheSlotAfterItsNewestStoredRecord)
     EXPECT_EQ(mBand->originReads, asked);
     EXPECT_EQ(mBand->sleepReads, (std::vector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(mDB.GetUpdateDateTimes(), FiveDays());
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "Origin load step from : 123"));
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "Latest origin : " + today.AddMinutes(605).ToString()));
 }
 
 TEST_F(NorvaneDBLoadTest, ACancelDuringTheFiveMinuteReadEndsAfterStoringItWithoutReportingTheDay)
@@ -188,7 +186,6 @@ TEST_F(NorvaneDBLoadTest, ABusyDriverEndsTheLoadAtOnce)
     Frame();
     EXPECT_TRUE(mDB.IsLoadEnd());
     EXPECT_FALSE(mDB.IsLoadFull());
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "Norvane invalid State! Fail to Load"));
     EXPECT_TRUE(mBand->originReads.empty());
     EXPECT_TRUE(mDB.GetUpdateDateTimes().empty());
 }
@@ -206,7 +203,6 @@ TEST_F(NorvaneDBLoadTest, ALinkLostDuringAReadEndsTheLoadAndKeepsTheDaysAlreadyS
     EXPECT_EQ(mDB.GetUpdateDateTimes(), (std::vector<DateTime> { Clock::Today(), Clock::Today().AddDays(-1) }));
     EXPECT_EQ(StoredOn(Clock::Today().AddDays(-1)), 287u);
     EXPECT_EQ(StoredOn(Clock::Today().AddDays(-2)), 0u);
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "Norvane invalid State! Fail to Load"));
 }
 
 TEST_F(NorvaneDBLoadTest, WithoutADriverTheLoadEndsAtOnce)

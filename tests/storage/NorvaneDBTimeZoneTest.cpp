@@ -119,10 +119,11 @@ TEST_P(NorvaneDBTimeZoneTest, HalfHourSeriesOfChangeDaysSpanTheDaysRealLength)
         mDB.Init(nullptr); // newest record now at the end of that day
         EXPECT_EQ(mDB.GenHalfHourRateData(rows).size(), sport.size()) << "a past day has every slot";
     }
-    if (zone == "Australia/Lord_Howe")
+    if (zone == "Australia/Lord_Howe") {
         EXPECT_EQ(lengths, (std::multiset<size_t> { 47, 49 }));
-    else if (zone != "Asia/Tokyo")
+    } else if (zone != "Asia/Tokyo") {
         EXPECT_EQ(lengths, (std::multiset<size_t> { 46, 50 }));
+    }
 }
 
 TEST_P(NorvaneDBTimeZoneTest, TheRepeatedHoursRecordsAreKeptOnceAtTheirFirstOccurrence)

@@ -102,8 +102,9 @@ TEST_F(SqliteFaultTest, WhatIsNoDatabaseIsRefusedWithoutBeingTouched)
             EXPECT_NE(e.Describe().find(File().string()), std::string::npos) << e.Describe();
         }
         EXPECT_EQ(folder, fs::is_directory(File()));
-        if (!folder)
+        if (!folder) {
             EXPECT_EQ(fs::file_size(File()), 0u) << "SQLite wrote no header into it";
+        }
     }
 }
 

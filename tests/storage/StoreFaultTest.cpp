@@ -220,7 +220,7 @@ TEST_F(StoreFaultTest, HealthDataIsCreatedForItsOwnerAlone)
         return st.st_mode & 0777;
     };
     EXPECT_EQ(mode(folder), 0700u);
-    for (const std::string name :
+    for (const std::string& name :
         { std::string(NorvaneDB::DB_NAME), std::string(NorvaneDB::DB_NAME) + "-wal", std::string(NorvaneDB::DB_NAME) + "-shm", std::string("preferences.json") })
         EXPECT_EQ(mode(folder / name), 0600u) << name;
 

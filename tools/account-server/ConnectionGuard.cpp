@@ -265,7 +265,7 @@ bool ConnectionGuard::MakeRoom()
             busiest = &c.address;
         }
     if (!busiest || most < 2)
-        return EndOldestLocked({}, nullptr);
+        return EndOldestLocked({}, nullptr, mLimits.stalledHandshake);
     if (EndOldestLocked(*busiest, nullptr))
         return true;
     // Its handshakes are done: the connection whose request has gone on longest, an idle one first.
@@ -284,11 +284,13 @@ bool ConnectionGuard::MakeRoom()
     return true;
 }
 
-bool ConnectionGuard::EndOldestLocked(const std::string& address, const SSL* except)
+bool ConnectionGuard::EndOldestLocked(const std::string& address, const SSL* except, std::chrono::milliseconds minAge)
 {
+    const auto startedBefore = std::chrono::steady_clock::now() - minAge;
     Connection* oldest = nullptr;
     for (auto& [ssl, c] : mConnections) {
-        if (ssl == except || c.established || c.ended || (!address.empty() && c.address != address))
+        if (ssl == except || c.established || c.ended || (!address.empty() && c.address != address)
+            || c.start > startedBefore)
             continue;
         if (!oldest || c.start < oldest->start)
             oldest = &c;

@@ -27,7 +27,7 @@ namespace nv::account {
 //   makes room for a newer connection, else the newer one is refused),
 // - when every thread is busy and a connection waits, ends a connection of the address that
 //   holds the most (an unfinished handshake first, never one whose request is being answered);
-//   only when no address holds more than one does it end the oldest unfinished handshake.
+//   only when no address holds more than one does it end the oldest handshake that has stalled.
 class ConnectionGuard {
 public:
     struct Limits {
@@ -37,6 +37,10 @@ public:
         std::chrono::milliseconds requestTimeout { 10000 };
         size_t minBytesPerSecond = 16 * 1024;
         std::chrono::milliseconds longestRequest { 60000 };
+        // When no address holds more than one connection, only a handshake that has gone on
+        // this long is ended to make room: clients that are merely many wait for a thread
+        // rather than cut each other's handshakes.
+        std::chrono::milliseconds stalledHandshake { 1000 };
     };
 
     // Hooks into `context`; must outlive every connection made with it.
@@ -89,7 +93,9 @@ private:
     void Forget(const SSL* ssl);
     // Makes room for a connection that would wait for a thread; false when nothing may go.
     bool MakeRoom();
-    bool EndOldestLocked(const std::string& address, const SSL* except);
+    // Of those begun at least `minAge` ago.
+    bool EndOldestLocked(const std::string& address, const SSL* except,
+        std::chrono::milliseconds minAge = std::chrono::milliseconds(0));
     void End(Connection& connection);
     void Watch();
 

@@ -36,7 +36,7 @@ void ConnectIcon::Update(float dt)
     switch (ctrl->GetState()) {
     case S::INIT:
     case S::PRE_CONNECT: {
-        std::shared_ptr<Norvane> nv = Norvane::GetInstance();
+        const std::shared_ptr<Norvane>& nv = ctrl->GetDriver();
         if (nv && nv->GetState() == Norvane::STATE::SCANNING) {
             ChangePicture(ScanIcon);
             mBlink = true;

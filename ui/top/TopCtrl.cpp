@@ -358,9 +358,9 @@ void TopCtrl::Update(float dt)
 
 void TopCtrl::UpdateHeader()
 {
-    std::shared_ptr<Norvane> nv = Norvane::GetInstance();
-    const Norvane::STATE bandState = nv ? nv->GetState() : Norvane::STATE::PRE_INIT;
     nv::NorvaneCtrl* ctrl = Ctrl();
+    const std::shared_ptr<Norvane> nv = ctrl ? ctrl->GetDriver() : nullptr;
+    const Norvane::STATE bandState = nv ? nv->GetState() : Norvane::STATE::PRE_INIT;
     if (Norvane::IsConnectedState(bandState)) {
         DeviceConnectButton->Owner().SetActive(false);
         std::string name;
@@ -444,8 +444,8 @@ void TopCtrl::UpdateSyncStatus()
 
 void TopCtrl::UpdateLiveStep(float dt)
 {
-    std::shared_ptr<Norvane> nv = Norvane::GetInstance();
     nv::NorvaneCtrl* ctrl = Ctrl();
+    const std::shared_ptr<Norvane> nv = ctrl ? ctrl->GetDriver() : nullptr;
     if (!nv || !ctrl || nv->GetState() != Norvane::STATE::WAITING_COMMAND || TopDaySelect->GetSelectedDay() != 0)
         return;
     if (mStepUpdateTimer >= STEP_UPDATE_SEC)

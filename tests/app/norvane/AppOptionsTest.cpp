@@ -9,7 +9,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
 {
     const auto r = AppOptions::Parse({ "--size", "720x1280", "--data-dir", "/tmp/d", "--lang", "thai", "--server",
         "https://127.0.0.1:9443", "--ca-file=/tmp/ca.pem", "--headless", "--frames", "5", "--screenshot", "s.png", "--log",
-        "--frame-stats", "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
+        "--log-health", "--frame-stats", "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_EQ(o.width, 720);
@@ -22,6 +22,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_TRUE(o.log);
+    EXPECT_TRUE(o.logHealth);
     EXPECT_TRUE(o.frameStats);
     EXPECT_EQ(o.scene, "Gallery");
     EXPECT_EQ(o.script, "demo.txt");
@@ -37,6 +38,7 @@ TEST(AppOptionsTest, DefaultsToAPhoneSizedWindow)
     EXPECT_FALSE(r.options.headless);
     EXPECT_FALSE(r.options.frames);
     EXPECT_FALSE(r.options.frameStats);
+    EXPECT_FALSE(r.options.logHealth);
 }
 
 TEST(AppOptionsTest, BadCommandLinesSayWhy)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -264,7 +265,11 @@ void PrepareSetUpFolder(const fs::path& data)
 // and a second run shows that same check, date, time and score, on the history screen.
 TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
 {
+    // A folder the application did not make, open to others: what it writes there is still
+    // for the owner alone.
     const fs::path data = dir / "data";
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms(0755));
     PrepareSetUpFolder(data);
     const std::string band = "NORVANE_SIMULATED_BAND_SEED=1 ";
     const fs::path measure = Script("wait 1\n"
@@ -308,6 +313,16 @@ TEST_F(NorvaneProcessTest, StressCheckOnTheSimulatedBandIsStoredAndListed)
     const std::string text = beatText.str();
     EXPECT_GE(std::count(text.begin(), text.end(), '\r'), 8) << text;
     EXPECT_NE(text.find(" ,STATE_HEART_DETECT\n\r"), std::string::npos) << text;
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600U) << entry.path();
+    }
+    EXPECT_GE(files, 4U) << "the preferences, both databases and the beat file";
 
     const std::string cli = Quote(NV_NORVANE_CLI_EXE) + " stress-history --data-dir " + Quote(data.string()) + " > "
         + Quote((dir / "history.txt").string()) + " 2>&1";

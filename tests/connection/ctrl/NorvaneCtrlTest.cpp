@@ -137,12 +137,6 @@ TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndL
     EXPECT_TRUE(mCtrl->IsSettingOpenable());
     EXPECT_TRUE(mToasts.empty());
 
-    EXPECT_TRUE(Logged("Connect to : " + picked.address));
-    EXPECT_TRUE(Logged("NEED WRITE DEFAULT VALUE!"));
-    EXPECT_TRUE(Logged("Write CustomSetting"));
-    EXPECT_TRUE(Logged("Write NightTurnWriste"));
-    EXPECT_TRUE(Logged(Format("**** BATTERY:{0} ******", mCtrl->GetBatteryLevel())));
-    EXPECT_EQ(std::count_if(mLog.begin(), mLog.end(), [](const std::string& l) { return l.starts_with("**** update date:"); }), 5);
 }
 
 TEST_F(NorvaneCtrlTest, TheRememberedBandIsConnectedWithoutScanAndGetsNoDefaults)
@@ -160,7 +154,7 @@ TEST_F(NorvaneCtrlTest, TheRememberedBandIsConnectedWithoutScanAndGetsNoDefaults
     EXPECT_TRUE(Band().customWrites.empty());
     EXPECT_TRUE(Band().turnWristWrites.empty());
     EXPECT_EQ(Band().personWrites.size(), 1u);
-    EXPECT_FALSE(Logged("NEED WRITE DEFAULT VALUE!"));
+    EXPECT_EQ(std::count(Band().commands.begin(), Band().commands.end(), "WriteCustomSetting"), 0);
 }
 
 TEST_F(NorvaneCtrlTest, ARememberedAddressWithoutNameIsFoundByScanningAgain)
@@ -220,7 +214,7 @@ TEST_F(NorvaneCtrlTest, ThreeFailedAttemptsStopAutomaticReconnectionUntilABandIs
     EXPECT_EQ(Band().connects, std::vector<std::string>(3, "00:01:02:03:04:99"));
     EXPECT_EQ(mCtrl->GetState(), STATE::PRE_CONNECT);
     EXPECT_EQ(mCtrl->GetDeviceConnectCount(), 3);
-    EXPECT_TRUE(Logged("Disconnected! State : PRE_CONNECT"));
+    EXPECT_EQ(Band().GetState(), Norvane::STATE::PRE_CONNECT) << "the driver waits for a band";
 
     const auto picked = PickBand();
     ASSERT_TRUE(StepUntilState(STATE::UPDATED));
@@ -290,7 +284,7 @@ TEST_P(NorvaneCtrlLostLinkTest, GoesBackToReconnectingInTheSameFrame)
     EXPECT_EQ(mCtrl->GetState(), STATE::PRE_CONNECT);
     EXPECT_FALSE(mCtrl->GetConncetedDeviceInfo().has_value());
     EXPECT_EQ(mCtrl->GetDeviceScanCount(), 0);
-    EXPECT_TRUE(Logged("Disconnected! State : INIT"));
+    EXPECT_FALSE(Norvane::IsConnectedState(Band().GetState())) << "the driver let the link go";
     if (GetParam() == STATE::START_READ_STATUS) {
         // Lost before the band was remembered: nothing to reconnect to until a band is picked.
         Step(60);

@@ -32,6 +32,9 @@ protected:
     void Frame()
     {
         HttpClient::Shared().Update(5);
+        // The upload's batches go out on a thread of their own, which frames do not drive.
+        if (!mUploader->IsUploadingEnd() && HttpClient::Shared().ActiveCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const STATE before = mCtrl->GetState();
         mLoop.Step(1.0F / 60);
         if (before != STATE::UPLOADING && mCtrl->GetState() == STATE::UPLOADING)

@@ -65,10 +65,10 @@ TEST_F(DeviceSelectCtrlTest, TappingARowConnectsToThatBandAndCloses)
     OpenPage();
     EXPECT_FALSE(ctrl->IsAutoConnect()) << "the page holds the choice";
     ASSERT_TRUE(FramesUntil([this] { return loop.Scenes().FindActive("BaseBandButtonPanel_0") != nullptr; }, 3000));
-    Frames(8); // the slide has ended
+    UntilFront("DeviceSelectCtrl");
     const Device picked = Find("BaseBandButtonPanel_0")->GetComponent<BandButtonPanel>()->GetDeviceInfo();
     Click("BaseBandButtonPanel_0");
-    Frames(8);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
     EXPECT_EQ(main->GetScreenStack()->GetScreens().size(), 1u);
     ASSERT_TRUE(FramesUntil([this] { return !Band().connects.empty(); }, 100));
@@ -92,7 +92,7 @@ TEST_F(DeviceSelectCtrlTest, NoScanWhileTheDriverIsBusyAndBackLeavesWithoutAChoi
     EXPECT_EQ(page->GetState(), DeviceSelectCtrl::STATE::WAIT_SCAN);
 
     PressBack();
-    Frames(8);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
     EXPECT_FALSE(input.TakeSendToBackgroundRequest()) << "the back key closed the page only";
 }
@@ -104,14 +104,14 @@ TEST_F(DeviceSelectCtrlTest, OpeningAgainStartsAnEmptyListAtTheTopAndScansAtOnce
         many.push_back({ "NV-Band", Format("00:01:02:03:04:{0:00}", i), -40 });
     OpenPage(many);
     ASSERT_TRUE(FramesUntil([this] { return !page->GetBandButtons().empty(); }, 5));
-    Frames(10);
+    UntilFront("DeviceSelectCtrl");
     // Scrolled down to the last rows, then left.
     auto& content = Find("ContentRect")->GetRectTransform();
     content.SetAnchoredPosition({ 0, 900 });
     Frame();
     ASSERT_GT(content.AnchoredPosition().y, 100);
     PressBack();
-    Frames(10);
+    UntilFront("TopCtrl");
     ASSERT_FALSE(Find("DeviceSelectCtrl")->ActiveSelf());
     ASSERT_GT(page->GetTimer(), 2.0f);
 

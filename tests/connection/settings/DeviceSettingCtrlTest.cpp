@@ -68,14 +68,14 @@ TEST_F(DeviceSettingCtrlTest, StartTimeDialogAt0730SetsTheTimeTheTextAndWrites)
     OpenBandSettings();
     ASSERT_TRUE(Click("ArmStartTimeButton"));
     EXPECT_EQ(device->GetState(), DeviceSettingCtrl::STATE::WAIT_ARM_START_TIME_DIALOG);
-    Frames(30);
     auto* dialog = main->GetTimeDialogCtrl();
+    UntilShown(*dialog);
     EXPECT_EQ(TextOf("TimeDialogCtrl/Dialog/CaptionText"), StringManager::GetString("time_detect_start"));
     dialog->Show(StringManager::GetString("time_detect_start"), 7, 30);
-    Frames(30);
+    UntilShown(*dialog);
     const int writes = Band().Count("WriteNightTurnWrist");
     ASSERT_TRUE(Click("TimeDialogCtrl/Dialog/OKButton"));
-    Frames(2);
+    UntilHidden(*dialog);
     EXPECT_EQ(device->GetState(), DeviceSettingCtrl::STATE::IDLE);
     EXPECT_EQ(ctrl->GetNightTurnWristeData()->startTime->hour, 7);
     EXPECT_EQ(ctrl->GetNightTurnWristeData()->startTime->minute, 30);
@@ -87,7 +87,7 @@ TEST_F(DeviceSettingCtrlTest, StartTimeDialogAt0730SetsTheTimeTheTextAndWrites)
 
     // Cancel leaves the end time as it was and writes nothing.
     ASSERT_TRUE(Click("ArmEndTimeButton"));
-    Frames(30);
+    UntilShown(*dialog);
     ASSERT_TRUE(Click("TimeDialogCtrl/Dialog/CancelButton"));
     Settle();
     EXPECT_EQ(device->GetState(), DeviceSettingCtrl::STATE::IDLE);
@@ -158,7 +158,7 @@ TEST_F(DeviceSettingCtrlTest, DisconnectForgetsTheBandSoTheControllerDoesNotReco
     device->PushDisconnect();
     Frames(30);
     Click("MessageDialogCtrl/Dialog/OKButton");
-    Frames(30);
+    UntilFront("SettingCtrl");
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
     const auto remembered = SaveData::LoadPrevConnectDevice();
     EXPECT_FALSE(remembered[0].has_value());
@@ -199,7 +199,7 @@ TEST_F(DeviceSettingCtrlTest, EraseAfterConfirmationEmptiesTheBandOrCancelKeepsI
     StartConnected();
     OpenBandSettings();
     device->PushDataClearButton();
-    Frames(30);
+    UntilShown(*main->GetMessageDialogCtrl());
     EXPECT_EQ(TextOf("MessageDialogCtrl/Dialog/MessageText"), StringManager::GetString("confirm_all_erase"));
     ASSERT_TRUE(Click("MessageDialogCtrl/Dialog/CancelButton"));
     Settle();
@@ -207,12 +207,12 @@ TEST_F(DeviceSettingCtrlTest, EraseAfterConfirmationEmptiesTheBandOrCancelKeepsI
     EXPECT_EQ(device->GetState(), DeviceSettingCtrl::STATE::IDLE);
 
     device->PushDataClearButton();
-    Frames(30);
+    UntilShown(*main->GetMessageDialogCtrl());
     ClearLog();
     ASSERT_TRUE(Click("MessageDialogCtrl/Dialog/OKButton"));
     ASSERT_TRUE(FramesUntil([this] { return Toasts("complete_erase") == 1; }, 3000));
     EXPECT_EQ(Band().Count("ClearDeviceData"), 1);
-    Frames(30);
+    UntilFront("SettingCtrl");
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
     EXPECT_TRUE(Find("SettingCtrl")->ActiveSelf());
     ASSERT_TRUE(Band().GetErasedAt().has_value());

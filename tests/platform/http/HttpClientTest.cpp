@@ -3,6 +3,8 @@
 #include "tests/support/server/TlsServer.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
 #include <httplib.h>
 
 #include <netinet/in.h>
@@ -218,6 +220,63 @@ TEST_F(HttpClientTest, DroppingARequestCancelsIt)
     }
     EXPECT_EQ(client.ActiveCount(), 0U);
     client.Update();
+}
+
+// A server that holds its answer until the test lets it go. The transfer reaches it and comes
+// back with nobody stepping the client, and while it is held nothing on the caller's side waits.
+TEST_F(HttpClientTest, ATransferRunsOnItsOwnAndTheCallerNeverWaitsForIt)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false, release = false;
+    sServer->On("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        arrived = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        res.set_content("late", "text/plain");
+    });
+    HttpClient client(Settings(30));
+    HttpRequest request = client.Put(sServer->Url("/slow"), "{}", {});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return arrived; }))
+            << "the request did not leave without the caller";
+    }
+    // As a frame polls it: every look returns at once, the answer not yet there.
+    for (int frame = 0; frame < 600; ++frame) {
+        client.Update();
+        ASSERT_FALSE(request.IsDone());
+        ASSERT_EQ(request.Response().kind, HttpResponse::KIND::NONE);
+    }
+    EXPECT_EQ(client.ActiveCount(), 1U);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(request.Wait(20000));
+    EXPECT_EQ(request.Response().status, 200);
+    EXPECT_EQ(request.Response().body, "late");
+    EXPECT_EQ(client.ActiveCount(), 0U);
+}
+
+// Requests from several threads at once each get their own answer.
+TEST_F(HttpClientTest, RequestsFromOtherThreadsShareTheClient)
+{
+    HttpClient client(Settings(10));
+    std::vector<std::string> bodies(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        threads.emplace_back([&, i] {
+            HttpRequest request = client.Put(sServer->Url("/echo"), "n" + std::to_string(i), {});
+            if (request.Wait(20000))
+                bodies[i] = request.Response().body;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_EQ(bodies[i], "||n" + std::to_string(i));
 }
 
 TEST_F(HttpClientTest, NoLogLineCarriesTheRequestBody)

@@ -212,5 +212,23 @@ TEST_F(JniPluginHostTest, OtherThreadsAreAttachedAndCanCall)
     EXPECT_TRUE(mErrors.empty());
 }
 
+TEST_F(JniPluginHostTest, AThreadTheBridgeAttachedIsDetachedWhenItEnds)
+{
+    std::vector<int> ids(3, -1);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < ids.size(); ++t)
+        threads.emplace_back([&, t] { ids[t] = mProbe->CallInt("threadId").value_or(-1); });
+    for (auto& thread : threads)
+        thread.join();
+    const int own = mProbe->CallInt("threadId").value_or(-1);
+    for (int id : ids) {
+        ASSERT_GE(id, 0);
+        EXPECT_NE(id, own);
+        EXPECT_EQ(mProbe->CallBool("threadAttached", { int32_t { id } }), false) << "thread " << id;
+    }
+    EXPECT_EQ(mProbe->CallBool("threadAttached", { int32_t { own } }), true) << "the probe sees a thread that is attached";
+    EXPECT_TRUE(mErrors.empty());
+}
+
 } // namespace
 } // namespace nv

@@ -86,7 +86,7 @@ protected:
     void OpenPageAndPickScale(int row)
     {
         Click("WeightButton");
-        Frames(40);
+        UntilFront("WeightDetailCtrl");
         ASSERT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
         Click("WeightDeviceConnectButton");
         ASSERT_TRUE(FramesUntil([this] { return select->GetBandButtons().size() == 3u; }, 400));
@@ -145,7 +145,7 @@ TEST_F(WeightDetailCtrlTest, AnUnreadableResultStoresNothingAndIsLoggedOnce)
 {
     StartWeight();
     Click("WeightButton");
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     // A scale that reports a complete measurement it cannot deliver.
     Bridge().SetNativePluginsState(Scale::STATE_MEASURING);
     Frames(5);
@@ -169,12 +169,12 @@ TEST_F(WeightDetailCtrlTest, BackingOutOfTheSelectionConnectsNothingAndKeepsTheB
 {
     StartWeight();
     Click("WeightButton");
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     Click("WeightDeviceConnectButton");
-    Frames(40);
+    UntilFront("WeightDeviceSelectCtrl");
     EXPECT_EQ(select->GetSelectedIndex(), -1);
     PressBack();
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     EXPECT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
     EXPECT_EQ(select->GetSelectedIndex(), -1);
     EXPECT_EQ(scale.Scale()->GetConnectedIndex(), -1);

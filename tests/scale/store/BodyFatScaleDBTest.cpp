@@ -73,7 +73,6 @@ TEST_F(BodyFatScaleDBTest, TheWindowEndsAtTheAskedDaysLastSecondAndReachesBackWh
     EXPECT_EQ(result[0].strDateTime, "2024-06-02 23:59:59");
     EXPECT_EQ(result[1].weightsum, 3.0f);
     EXPECT_EQ(result[2].weightsum, 4.0f);
-    EXPECT_TRUE(Logged(LogLevel::DEBUG, "GetWeightDataFromDB:COUNT 3 2024-06-02 23:59:59 "));
     EXPECT_TRUE(mDB.GetWeightDataFromDB(2024, 5, 1, 28).empty()) << "days without measurements give nothing";
 }
 

@@ -3,7 +3,9 @@
 #include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <regex>
 #include <set>
 
@@ -113,6 +115,56 @@ TEST_F(DataUploaderTest, OneRecordOverAFullBatchGoesInASecondRequest)
     EXPECT_EQ(sleep[0].sleep_down, FIRST_DAY - 7200);
     // The profile went with the data.
     EXPECT_EQ(mServer->Store().FindByMail("taro@example.com")->profile.height, SaveData::GetProfile()->height);
+}
+
+// The batches are prepared and sent beside the frame: held before its second batch, the
+// upload runs on while frames go on, and let go it ends with every record on the server.
+TEST_F(DataUploaderTest, FramesGoOnWhileABatchIsPrepared)
+{
+    SignUp();
+    AddOrigin(FIRST_SLOT, 2017);
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int reached = 0;
+        bool open = false;
+        void Open()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
+        // Opened and unhooked whatever the test ends with, so that no thread stays held.
+        ~Gate()
+        {
+            Open();
+            DataUploader::BeforeBatch = {};
+        }
+    } gate;
+    DataUploader::BeforeBatch = [&gate] {
+        std::unique_lock lock(gate.mutex);
+        if (++gate.reached == 2)
+            gate.changed.notify_all();
+        gate.changed.wait(lock, [&gate] { return gate.open || gate.reached == 1; });
+    };
+    mUploader->StartUpload();
+    StepUntil([&] {
+        std::lock_guard lock(gate.mutex);
+        return gate.reached == 2;
+    });
+    const uint64_t before = mLoop.FrameCount();
+    for (int frame = 0; frame < 120; ++frame)
+        mLoop.Step(1.0F / 60);
+    EXPECT_EQ(mLoop.FrameCount(), before + 120);
+    EXPECT_EQ(mUploader->GetState(), DataUploader::STATE::UPLOADING);
+    EXPECT_EQ(ServerCount("PUT /norvane/upload 200", 1), 1);
+    gate.Open();
+    StepUntil([this] { return mUploader->IsUploadingEnd(); });
+    EXPECT_EQ(mUploader->GetResult(), RESULT::SUCCESS);
+    EXPECT_EQ(LoggedBatches(), (Batches { { 2016, 0 }, { 1, 0 } }));
+    EXPECT_EQ(mServer->Store().OriginRecords(AccountId()).size(), 2017U);
 }
 
 TEST_F(DataUploaderTest, AFullMonthOfSleepRecordsAsksAgain)

@@ -1,6 +1,7 @@
 #include "tests/server/net/NetTestFixture.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace nv {
@@ -149,6 +150,83 @@ TEST_F(NetworkMngTest, StartLoadProfileIsRefusedWhileARequestRuns)
     WaitNetwork();
 }
 
+TEST(ServerProfileTest, ValuesOutsideWhatThePagesOfferKeepThePhonesOwn)
+{
+    // Each answer holds one value; the others are what an account without a profile answers.
+    const auto height = [](int v) { return [v](NetworkMng::ProfileInfo& p) { p.height = v; }; };
+    const auto weight = [](int v) { return [v](NetworkMng::ProfileInfo& p) { p.weight = v; }; };
+    const auto steps = [](int v) { return [v](NetworkMng::ProfileInfo& p) { p.step_aim = v; }; };
+    const auto born = [](int y, int m, int d) {
+        return [y, m, d](NetworkMng::ProfileInfo& p) {
+            p.birth_day_year = y;
+            p.birth_day_month = m;
+            p.birth_day_day = d;
+            p.is_man = false;
+        };
+    };
+    const auto isHeight = [](int v) { return [v](const SaveData::Profile& p) { return p.height == v; }; };
+    const auto isWeight = [](int v) { return [v](const SaveData::Profile& p) { return p.weight == v; }; };
+    const auto isSteps = [](int v) { return [v](const SaveData::Profile& p) { return p.stepAim == v; }; };
+    const auto isBorn = [](int y) { return [y](const SaveData::Profile& p) { return p.birthDayYear == y && !p.isMan; }; };
+    const struct {
+        const char* what;
+        std::function<void(NetworkMng::ProfileInfo&)> answer;
+        std::function<bool(const SaveData::Profile&)> copied;
+        bool expected;
+    } cases[] = {
+        { "height 49", height(49), isHeight(49), false }, { "height 50", height(50), isHeight(50), true },
+        { "height 250", height(250), isHeight(250), true }, { "height 251", height(251), isHeight(251), false },
+        { "height 0", height(0), isHeight(0), false }, { "weight 24", weight(24), isWeight(24), false },
+        { "weight 25", weight(25), isWeight(25), true }, { "weight 300", weight(300), isWeight(300), true },
+        { "weight 301", weight(301), isWeight(301), false }, { "steps 999", steps(999), isSteps(999), false },
+        { "steps 1000", steps(1000), isSteps(1000), true }, { "steps 65000", steps(65000), isSteps(65000), true },
+        { "steps 65001", steps(65001), isSteps(65001), false }, { "steps 0", steps(0), isSteps(0), false },
+        { "born 0000-00-00", born(0, 0, 0), isBorn(0), false }, { "born 1899-12-31", born(1899, 12, 31), isBorn(1899), false },
+        { "born 1900-01-01", born(1900, 1, 1), isBorn(1900), true }, { "born 2023-02-29", born(2023, 2, 29), isBorn(2023), false },
+        { "born 2024-02-29", born(2024, 2, 29), isBorn(2024), true }, { "born 1985-13-01", born(1985, 13, 1), isBorn(1985), false },
+    };
+    for (const auto& c : cases) {
+        NetworkMng::ProfileInfo info;
+        c.answer(info);
+        SaveData::Profile profile;
+        profile.name = "Taro";
+        profile.height = 171;
+        profile.weight = 66;
+        profile.stepAim = 9000;
+        profile.birthDayYear = 1980;
+        info.ToSaveDataProfile(profile);
+        EXPECT_EQ(c.copied(profile), c.expected) << c.what;
+        EXPECT_EQ(profile.name, "Taro") << c.what << ": an empty name is none";
+        if (!c.expected) {
+            EXPECT_EQ(profile.height == 171 && profile.weight == 66 && profile.stepAim == 9000
+                    && profile.birthDayYear == 1980 && profile.isMan,
+                true)
+                << c.what;
+        }
+    }
+}
+
+TEST(NetworkMngLogTest, BodiesInTheLogShowNoHealthFigureOrMailAddressUnlessAskedFor)
+{
+    const std::string body = R"({"client_key":"k","mail_addr":"hanako@example.com","credential":"c",)"
+                             R"("profile":{"name":"Hanako","birth_day_year":1985,"birth_day_month":4,)"
+                             R"("birth_day_day":12,"height":158,"weight":52,"step_aim":8000}})";
+    const std::string masked = NetworkMng::ForLog(body);
+    for (const char* value : { "hanako@example.com", "1985", "158", "52" })
+        EXPECT_EQ(masked.find(value), std::string::npos) << value << " in " << masked;
+    // The shape stays: every key is there.
+    for (const char* key : { "mail_addr", "birth_day_year", "birth_day_month", "birth_day_day", "height", "weight" })
+        EXPECT_NE(masked.find(std::string("\"") + key + "\":\"***\""), std::string::npos) << key << " in " << masked;
+    EXPECT_EQ(masked.find("\"k\""), std::string::npos);
+
+    DebugLog::SetHealthValues(true);
+    const std::string shown = NetworkMng::ForLog(body);
+    DebugLog::SetHealthValues(false);
+    for (const char* value : { "hanako@example.com", "1985", "158", "52" })
+        EXPECT_NE(shown.find(value), std::string::npos) << value << " in " << shown;
+    EXPECT_EQ(shown.find("\"credential\""), std::string::npos) << "secrets never";
+}
+
 TEST_F(NetworkMngTest, ErrorTexts)
 {
     EXPECT_EQ(NetworkMng::ConvertToServerErrorString(160), "MAIL_ADDRESS_ALREADY_EXIST, NAME_INVALID");
@@ -174,10 +252,10 @@ TEST_F(NetworkMngTest, NoLogLineCarriesAPasswordCredentialOrClientKey)
     const auto log = Log();
     EXPECT_GT(log.size(), 5U);
     for (const std::string& line : log) {
-        for (const std::string& secret : { password, first, second, key })
+        for (const std::string& secret : { password, first, second, key, std::string("hanako@example.com") })
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
-    EXPECT_EQ(NetworkMng::ForLog(R"({"client_key":"k","mail_addr":"m","password":"p"})"), R"({"mail_addr":"m"})");
+    EXPECT_EQ(NetworkMng::ForLog(R"({"client_key":"k","mail_addr":"m","password":"p"})"), R"({"mail_addr":"***"})");
     EXPECT_EQ(NetworkMng::ForLog("oops secret-value here", { "secret-value" }), "oops *** here");
 }
 

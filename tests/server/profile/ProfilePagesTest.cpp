@@ -11,11 +11,13 @@
 #include "engine/script/Script.h"
 #include "engine/script/ScriptDriver.h"
 #include "engine/ui/InputField.h"
+#include "platform/Format.h"
 #include "platform/services/AppLanguage.h"
 #include "engine/ui/Text.h"
 #include "tests/server/net/NetTestFixture.h"
 #include "tests/support/scene/ScreenHarness.h"
 #include "tests/ui/frame/FrameTestSupport.h"
+#include "server/profile/AccountPasswordCtrl.h"
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
@@ -27,6 +29,9 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/StringTable.h"
+#include "tools/account-server/Secrets.h"
+#include "ui/screen/ScreenStack.h"
+#include "ui/screen/UtilScreen.h"
 #include "ui/widgets/ValueFlickInput.h"
 
 namespace nv {
@@ -81,11 +86,30 @@ protected:
             mLoop.Step(1.0F / 60);
         }
     }
+    // Whether nothing moves: the stack's slide and every shown dialog's animation have ended, and
+    // with no dialog shown the dialog flag's tail has run out (the back key is the page's again).
+    bool Quiet() const
+    {
+        const auto still = [](const auto* dialog) { return !dialog->Owner().ActiveSelf() || dialog->IsAnimEnd(); };
+        const bool shown = mMessage->Owner().ActiveSelf() || mValue->Owner().ActiveSelf() || mDay->Owner().ActiveSelf()
+            || mTextEdit->Owner().ActiveSelf();
+        return mMain->GetScreenStack()->GetState() == ScreenStack::STATE::IDLE && still(mMessage) && still(mValue)
+            && still(mDay) && still(mTextEdit) && (shown || !Util::IsDialogOpen());
+    }
+    // Steps at least one frame (for the page to take what was pushed), then until it is quiet.
+    void Settle()
+    {
+        int frames = 0;
+        do
+            Frames(1);
+        while (!Quiet() && ++frames < 600);
+        ASSERT_TRUE(Quiet()) << "still moving after 600 frames";
+    }
     // Opens a page over the top screen and lets its slide end.
     void Open(ScreenCtrl* page)
     {
         mMain->Open(page);
-        Frames(12);
+        Settle();
     }
     void PressBack()
     {
@@ -140,10 +164,10 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_EQ(mMessage->MessageText->GetText(), Text("getting_profile_data"));
             EXPECT_EQ(mInitial->HeightText->GetText(), "170 cm"); // the stored values until the answer
             StepUntil([this] { return mInitial->GetState() == InitialSettingCtrl::STATE::IDLE; });
-            Frames(10);
+            Settle();
             EXPECT_FALSE(IsShown(mMessage));
         } else {
-            Frames(12);
+            Settle();
             EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
             EXPECT_EQ(mNetwork->GetState(), NetworkMng::STATE::IDLE);
             EXPECT_FALSE(IsShown(mMessage));
@@ -172,7 +196,7 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
         // The finish button ends the first-run setting and closes the page.
         SaveData::SetInitialSetupEnd(false);
         mInitial->PushBack();
-        Frames(12);
+        Settle();
         EXPECT_TRUE(SaveData::IsInitialSetupEnd());
         EXPECT_FALSE(IsShown(mInitial));
     }
@@ -215,7 +239,7 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.max << " " << c.reported);
         (initial.*c.push)();
-        Frames(10);
+        Settle();
         ValueFlickInput& wheel = *mValue->ValueFlickInput;
         EXPECT_EQ(wheel.MaxValue, c.max);
         EXPECT_EQ(wheel.MinValue, c.min);
@@ -223,7 +247,7 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
         // A wheel set up wider than the page asked for: the page still keeps its range.
         wheel.Setup(c.reported, 100000, -100000, 1, "");
         mValue->PushOKButton();
-        Frames(12);
+        Settle();
         EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
         EXPECT_EQ(SaveData::GetProfile().get()->*c.field, c.stored);
     }
@@ -235,20 +259,20 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
 
     // Cancel changes nothing; the profile page keeps the same clamps.
     mInitial->PushHeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->height, 50);
     mInitial->PushBack();
-    Frames(12);
+    Settle();
     Open(mProfilePage);
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     mProfilePage->PushHeightEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mValue->ValueFlickInput->MaxValue, 250);
     mValue->ValueFlickInput->Setup(400, 1000, 0, 1, "");
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->height, 250);
     EXPECT_EQ(mProfilePage->HeightText->GetText(), "250 cm");
 }
@@ -258,31 +282,31 @@ TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
     Open(mProfilePage);
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     mProfilePage->PushBirthdayEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mDay->GetYear(), 1990);
     mDay->YearInput->Setup(1990, 2050, 1900, 1, "");
     mDay->MonthInput->Setup(2, 12, 1, 1, "");
     mDay->DayInput->Setup(31, 31, 1, 1, "");
     mDay->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->BirthDayText->GetText(), "2/28/1990");
 
     // An empty name is refused and the name dialog comes back.
     mProfilePage->PushNameEdit();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mTextEdit->GetValue(), "Taro");
     mTextEdit->EditText->SetText("");
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NONAME_MESSAGE_DIALOG);
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("input_full_name"));
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::WAIT_NAME_SET_DIALOG);
     EXPECT_TRUE(IsShown(mTextEdit));
     mTextEdit->EditText->SetText("Jiro");
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(SaveData::GetProfile()->name, "Jiro");
     EXPECT_EQ(mProfilePage->NameText->GetText(), "Jiro");
 }
@@ -313,11 +337,11 @@ TEST_F(ProfilePagesTest, ProfilePageTakesCompanyAndDepartmentAndReportsARejected
         // Only company and department come from the server on this page.
         EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
         EXPECT_EQ(SaveData::GetProfile()->height, 170);
-        Frames(12);
+        Settle();
         const bool relogin = mToast->QueuedCount() > 0 || mToast->MessageText->GetText() == Text("err_info_relogin");
         EXPECT_EQ(relogin, c.relogin);
         mProfilePage->PushBack();
-        Frames(12);
+        Settle();
     }
 
     // A page opened while another request runs shows what is stored and does not fetch.
@@ -344,29 +368,29 @@ TEST_F(ProfilePagesTest, ProfilePageEditsGoToTheBandAndTheInitialSettingsDoNot)
     mProfilePage->PushSexChangeButton();
     EXPECT_EQ(sent(), 1);
     mProfilePage->PushWeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2);
     mProfilePage->PushWeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushCancelButton();
-    Frames(12);
+    Settle();
     mProfilePage->PushNameEdit();
-    Frames(10);
+    Settle();
     mTextEdit->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2); // neither a cancelled edit nor the name reaches the band
     mProfilePage->PushBack();
-    Frames(12);
+    Settle();
 
     InitialSettingCtrl::SetIsFromLogin(false);
     Open(mInitial);
     mInitial->PushSexChangeButton();
     mInitial->PushHeightEdit();
-    Frames(10);
+    Settle();
     mValue->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(sent(), 2);
     EXPECT_TRUE(SaveData::GetProfile()->isMan); // changed twice
 }
@@ -385,18 +409,18 @@ TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConse
 
     // Cancelling changes nothing.
     mProfilePage->PushLoginLogoutButton();
-    Frames(10);
+    Settle();
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_logout_remove"));
     mMessage->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(profile->mailAddr, "taro@example.com");
     EXPECT_EQ(profile->height, 181);
     EXPECT_TRUE(SaveData::IsStressCheck());
 
     mProfilePage->PushLoginLogoutButton();
-    Frames(10);
+    Settle();
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mProfilePage->GetState(), ProfileSettingCtrl::STATE::IDLE);
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
     EXPECT_EQ(mProfilePage->MailAddrText->GetText(), "");
@@ -418,7 +442,7 @@ TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConse
 
     // Without an account the button leads to the sign-in page.
     mProfilePage->PushLoginLogoutButton();
-    Frames(12);
+    Settle();
     GameObject* login = mLoop.Scenes().FindAny("LoginCtrl");
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->ActiveInHierarchy());
@@ -445,15 +469,15 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
         expected.replace(at, 2, "\n");
     EXPECT_EQ(joined, expected);
     mPrivacy->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     PressBack();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mPrivacy));
     EXPECT_FALSE(SaveData::IsPrivacyPolicyEnd());
     mPrivacy->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
     EXPECT_FALSE(IsShown(mPrivacy));
 
@@ -462,7 +486,7 @@ TEST_F(ProfilePagesTest, PrivacyPolicyIsLeftOnlyByAcceptingAndTextPagesCloseOnBa
         Open(page);
         EXPECT_TRUE(IsShown(page));
         PressBack();
-        Frames(12);
+        Settle();
         EXPECT_FALSE(IsShown(page)) << page->Owner().Name();
         EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
     }
@@ -509,8 +533,9 @@ TEST_F(ProfilePagesTest, PolicyParagraphsNeverLieOverEachOther)
         ASSERT_FALSE(spans.empty());
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LT(spans[i - 1].second, spans[i].first) << "paragraphs drawn over each other";
-        if (frame > 0)
+        if (frame > 0) {
             EXPECT_GE(spans.size(), 3u) << "the column stands a frame after the first";
+        }
         Frames(1);
     }
 }
@@ -523,15 +548,165 @@ TEST_F(ProfilePagesTest, InitialSettingSendsTheAppToTheBackgroundOnBackUnlessADi
     EXPECT_FALSE(SaveData::GetProfile()->isMan);
     EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
     mInitial->PushBirthdayEdit();
-    Frames(10);
+    Settle();
     PressBack(); // answers the dialog
     Frames(1);
     EXPECT_EQ(mInitial->GetState(), InitialSettingCtrl::STATE::IDLE);
     EXPECT_FALSE(mInput.TakeSendToBackgroundRequest());
-    Frames(12);
+    Settle();
     PressBack();
     EXPECT_TRUE(mInput.TakeSendToBackgroundRequest());
     EXPECT_TRUE(IsShown(mInitial));
+}
+
+TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
+{
+    InitialSettingCtrl::SetIsFromLogin(false);
+    struct Case {
+        const char* what;
+        std::function<void(SaveData::Profile&)> set;
+        const char* caption; // of the refused value; null when the page may be left
+        bool initialOnly;    // the step goal is edited on the initial setting page alone
+    };
+    const Case cases[] = {
+        { "height 49", [](auto& p) { p.height = 49; }, "height", false },
+        { "height 50", [](auto& p) { p.height = 50; }, nullptr, false },
+        { "height 250", [](auto& p) { p.height = 250; }, nullptr, false },
+        { "height 251", [](auto& p) { p.height = 251; }, "height", false },
+        { "weight 24", [](auto& p) { p.weight = 24; }, "body_weight", false },
+        { "weight 25", [](auto& p) { p.weight = 25; }, nullptr, false },
+        { "weight 300", [](auto& p) { p.weight = 300; }, nullptr, false },
+        { "weight 301", [](auto& p) { p.weight = 301; }, "body_weight", false },
+        { "step goal 999", [](auto& p) { p.stepAim = 999; }, "target_steps", true },
+        { "step goal 1000", [](auto& p) { p.stepAim = 1000; }, nullptr, true },
+        { "step goal 65000", [](auto& p) { p.stepAim = 65000; }, nullptr, true },
+        { "step goal 65001", [](auto& p) { p.stepAim = 65001; }, "target_steps", true },
+        { "born 0000-00-00", [](auto& p) { p.birthDayYear = p.birthDayMonth = p.birthDayDay = 0; }, "birthday", false },
+        { "born 1900-01-01", [](auto& p) { p.birthDayYear = 1900; }, nullptr, false },
+        { "born 2050-12-31", [](auto& p) { p.birthDayYear = 2050; p.birthDayMonth = 12; p.birthDayDay = 31; }, nullptr, false },
+        { "born 2051-01-01", [](auto& p) { p.birthDayYear = 2051; }, "birthday", false },
+    };
+    for (ScreenCtrl* page : std::initializer_list<ScreenCtrl*> { mInitial, mProfilePage }) {
+        for (const Case& c : cases) {
+            auto profile = SaveData::GetProfile();
+            const std::string mail = profile->mailAddr;
+            const std::string credential = profile->credential;
+            *profile = SaveData::Profile {};
+            profile->mailAddr = mail;
+            profile->credential = credential;
+            c.set(*profile);
+            SaveData::SaveProfile();
+            Open(page);
+            if (page == mInitial)
+                mInitial->PushBack();
+            else
+                mProfilePage->PushBack();
+            Frames(12);
+            const bool refused = c.caption && (page == mInitial || !c.initialOnly);
+            EXPECT_EQ(IsShown(page), refused) << c.what << " on " << page->Owner().Name();
+            if (refused) {
+                EXPECT_EQ(mMessage->MessageText->GetText(), Format(Text("profile_value_missing"), Text(c.caption)))
+                    << c.what;
+                mMessage->PushOKButton();
+                Frames(12);
+                // Back to the default, and the page may be left.
+                *profile = SaveData::Profile {};
+                profile->mailAddr = mail;
+                profile->credential = credential;
+                SaveData::SaveProfile();
+                if (page == mInitial)
+                    mInitial->PushBack();
+                else
+                    mProfilePage->PushBack();
+                Frames(12);
+                EXPECT_FALSE(IsShown(page)) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
+{
+    Open(mProfilePage);
+    StepUntil([this] { return !mProfilePage->IsProfLoading(); });
+    ASSERT_TRUE(mProfilePage->AccountActionsRow->ActiveSelf());
+    auto* page = Find<AccountPasswordCtrl>("AccountPasswordCtrl");
+    ASSERT_NE(page, nullptr);
+    const int64_t account = mServer->Store().FindByMail("taro@example.com")->id;
+    const std::string before = SaveData::GetProfile()->credential;
+    const auto submit = [&](const std::string& password, const std::string& newPassword) {
+        page->PasswordInput->SetText(password);
+        page->NewPasswordInput->SetText(newPassword);
+        page->PushSubmitButton();
+        StepUntil([&] {
+            return page->GetState() == AccountPasswordCtrl::STATE::WAIT_DIALOG
+                || page->GetState() == AccountPasswordCtrl::STATE::END_TO_CLOSE;
+        });
+        Frames(12);
+        return mMessage->MessageText->GetText();
+    };
+
+    mProfilePage->PushChangePasswordButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_TRUE(page->NewPasswordGroup->ActiveSelf());
+    struct Refusal {
+        const char* password;
+        const char* newPassword;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        { "", "password2", Text("input_pwd") },
+        { "password1", "", Text("input_pwd") },
+        { "password1", "short", Format(Text("pwd_length_confirm"), 8) },
+        { "password1", "password1", Text("new_pwd_same") },
+        { "wrong-pass", "password2", Text("pwd_incorrect") }, // refused by the server
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(submit(r.password, r.newPassword), r.message) << r.password << " / " << r.newPassword;
+        mMessage->PushOKButton();
+        Frames(12);
+        EXPECT_EQ(page->GetState(), AccountPasswordCtrl::STATE::IDLE);
+        EXPECT_EQ(SaveData::GetProfile()->credential, before);
+    }
+    EXPECT_EQ(submit("password1", "password2"), Text("password_changed"));
+    const std::string after = SaveData::GetProfile()->credential;
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(mServer->Store().HasCredential(account, account::Secrets::HashToken(before)));
+    EXPECT_TRUE(mServer->Store().HasCredential(account, account::Secrets::HashToken(after)));
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_TRUE(IsShown(mProfilePage));
+
+    // The deletion asks first, naming what goes; cancelling keeps the account.
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_delete_account"));
+    mMessage->PushCancelButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    mProfilePage->PushDeleteAccountButton();
+    Frames(12);
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(IsShown(page));
+    EXPECT_EQ(page->GetMode(), AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
+    EXPECT_FALSE(page->NewPasswordGroup->ActiveSelf());
+    EXPECT_EQ(submit("password1", ""), Text("pwd_incorrect")) << "the old password no longer counts";
+    mMessage->PushOKButton();
+    Frames(12);
+    ASSERT_TRUE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(submit("password2", ""), Text("account_deleted"));
+    EXPECT_FALSE(mServer->Store().FindByMail("taro@example.com"));
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
+    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_EQ(SaveData::GetProfile()->name, "");
+    mMessage->PushOKButton();
+    Frames(12);
+    EXPECT_FALSE(IsShown(page));
+    EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
+    EXPECT_FALSE(mProfilePage->AccountActionsRow->ActiveSelf());
 }
 
 // The same scene driven by a script, as a finger would, with the Japanese texts.

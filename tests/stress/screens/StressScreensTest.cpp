@@ -411,8 +411,9 @@ TEST_F(PieTest, APieLeftDuringItsFadeInStillStoresItsScoreOnce)
         ASSERT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
         Frames(300);
         ASSERT_EQ(Stored().size(), before + c.stored);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(Stored().back().mStressValue, 587);
+        }
         // Back on the page: nothing is stored again.
         Click("StressCheckButton");
         Frames(300);

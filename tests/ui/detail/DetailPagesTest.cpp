@@ -474,14 +474,16 @@ TEST_F(DetailPagesTest, WalkAfterALoadMatchesTheStore)
     ClickIn("RateDetailCtrl", "DateRButton");
     const auto r = DB().GenHalfHourRateData(DB().GetOriginData(2024, 5, 20));
     ASSERT_EQ(rate->RateDataScrollView->GetPanels().size(), r.size());
-    if (!r.empty())
+    if (!r.empty()) {
         EXPECT_EQ(rate->RateDataScrollView->GetPanels().back()->RateText->GetText(), r.back().mRateValue > 0 ? DisplayFormat::Current().Integer(r.back().mRateValue) : "-");
+    }
     ClosePage();
 
     OpenFromTop("BpButton");
     const auto b = NorvaneDB::GenHalfHourBpData(DB().GetOriginData(2024, 5, 20));
-    if (const auto e = BpDetailCtrl::FindExtremes(b))
+    if (const auto e = BpDetailCtrl::FindExtremes(b)) {
         EXPECT_EQ(TextIn("BpDetailCtrl", "HighBpText"), S("highest") + "\n" + DisplayFormat::Current().BloodPressure(e->highest.mHighValue, e->highest.mLowValue));
+    }
     ClosePage();
 
     OpenFromTop("SleepButton");

@@ -36,7 +36,10 @@ protected:
     void OpenFromTop(const std::string& button)
     {
         Click(button);
-        Frames(12);
+        ASSERT_TRUE(FramesUntil([this] {
+            const ScreenStack* stack = main->GetScreenStack();
+            return stack->GetState() == ScreenStack::STATE::IDLE && stack->GetFrontScreen() != top;
+        }, 600)) << button;
     }
     // The object at `path` below the page's object (its first segment anywhere below it).
     GameObject& In(std::string_view page, std::string_view path)
@@ -56,7 +59,7 @@ protected:
     void ClosePage()
     {
         PressBack();
-        Frames(12);
+        UntilFront("TopCtrl");
     }
 };
 

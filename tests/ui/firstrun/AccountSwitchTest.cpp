@@ -12,13 +12,18 @@
 #include "platform/Format.h"
 #include "platform/util/Util.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
+#include "tests/support/TempDataDir.h"
 #include "tests/ui/firstrun/FirstRunFixture.h"
 #include "tools/account-server/Secrets.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/top/TopCtrl.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace nv {
 namespace {
@@ -53,10 +58,17 @@ protected:
         db = ctrl->GetNorvaneDB();
     }
 
-    bool FrameUntil(const std::function<bool()>& done, int limit = 4000)
+    // Frames until `done`, for at most a minute of real time: the upload's batches are made on a
+    // thread of their own that frames do not wait for, so on a busy machine a fixed count of
+    // frames can run out first. The pause keeps the application's clock below its next load.
+    bool FrameUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < limit && !done(); ++i)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; !done() && std::chrono::steady_clock::now() < limit; ++i) {
             Frame();
+            if (i > 100)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return done();
     }
 
@@ -102,17 +114,36 @@ protected:
         return table->Rows.at(0).AsInt64("N").value_or(-1);
     }
 
-    // Opens the profile page and presses its logout button; waits for the confirmation.
-    MessageDialogCtrl& AskToLogOut()
+    // Opens the profile page and presses its logout button; answers the offer of a copy, when
+    // one comes, with `copy`, and waits for the last question.
+    MessageDialogCtrl& AskToLogOut(std::optional<bool> copy = std::nullopt)
     {
+        using STATE = ProfileSettingCtrl::STATE;
         ProfileSettingCtrl* page = main->GetProfileSettingCtrl();
         if (stack->GetFrontScreen() != page) {
             main->Open(page);
             Settle();
         }
         page->PushLoginLogoutButton();
-        EXPECT_TRUE(FrameUntil([&] { return page->GetState() == ProfileSettingCtrl::STATE::WAIT_LOGOUT_CHECK_DIALOG; }));
+        EXPECT_TRUE(FrameUntil([&] {
+            return page->GetState() == STATE::WAIT_LOGOUT_CHECK_DIALOG || page->GetState() == STATE::WAIT_EXPORT_OFFER_DIALOG;
+        }));
         Settle();
+        if (page->GetState() == STATE::WAIT_EXPORT_OFFER_DIALOG) {
+            EXPECT_TRUE(copy.has_value()) << "a copy was offered";
+            EXPECT_NE(main->GetMessageDialogCtrl()->MessageText->GetText().find(S("logout_offer_export")), std::string::npos);
+            Click(copy.value_or(false) ? "MessageDialogCtrl/Dialog/OKButton" : "MessageDialogCtrl/Dialog/CancelButton");
+            // The copy is written beside the frames for as long as the disk takes.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (page->GetState() != STATE::WAIT_LOGOUT_CHECK_DIALOG && std::chrono::steady_clock::now() < limit) {
+                Frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_EQ(page->GetState(), STATE::WAIT_LOGOUT_CHECK_DIALOG);
+            Settle();
+        } else {
+            EXPECT_FALSE(copy.has_value()) << "no copy was offered";
+        }
         return *main->GetMessageDialogCtrl();
     }
 
@@ -138,7 +169,7 @@ TEST_F(AccountSwitchTest, AfterALogoutTheNextAccountGetsNoneOfTheEarlierUsersDat
 
     // The confirmation says what goes; everything was uploaded, so only the phone-only records
     // are counted. Cancelling keeps everything.
-    MessageDialogCtrl& confirm = AskToLogOut();
+    MessageDialogCtrl& confirm = AskToLogOut(false);
     const std::string text = confirm.MessageText->GetText();
     EXPECT_EQ(text.rfind(S("confirm_logout_remove"), 0), 0U) << text;
     EXPECT_NE(text.find(Format(S("logout_phone_only"), 1, 1)), std::string::npos) << text;
@@ -151,7 +182,14 @@ TEST_F(AccountSwitchTest, AfterALogoutTheNextAccountGetsNoneOfTheEarlierUsersDat
     EXPECT_TRUE(SaveData::LoadPrevConnectDevice()[0].has_value());
     EXPECT_TRUE(std::filesystem::exists(HeartBeatMeasurementCtrl::BeatFilePath()));
 
-    AskToLogOut();
+    // This time with a copy first, which the last question reports.
+    const test::TempDataDir copies;
+    const std::filesystem::path copy = copies / "alice-copy";
+    main->GetProfileSettingCtrl()->ExportTarget = copy;
+    const std::string withCopy = AskToLogOut(true).MessageText->GetText();
+    EXPECT_EQ(withCopy.rfind(Format(S("msg_export_done"), copy.string()), 0), 0U) << withCopy;
+    EXPECT_TRUE(std::filesystem::exists(copy / "stress_checks.csv"));
+    EXPECT_TRUE(std::filesystem::exists(copy / "weights.csv"));
     Click("MessageDialogCtrl/Dialog/OKButton");
     Settle();
     Frames(10); // the sign-out goes out in the background
@@ -200,7 +238,7 @@ TEST_F(AccountSwitchTest, WithSendingOffTheLogoutCountsTheBandRecordsTheServerLa
     ASSERT_GT(counts.origin, 0);
     EXPECT_TRUE(OnServer("carol@example.com").empty());
 
-    MessageDialogCtrl& confirm = AskToLogOut();
+    MessageDialogCtrl& confirm = AskToLogOut(false);
     const std::string text = confirm.MessageText->GetText();
     EXPECT_NE(text.find(Format(S("logout_not_uploaded"), counts.origin + counts.sleep)), std::string::npos) << text;
     EXPECT_TRUE(OnServer("carol@example.com").empty()) << "nothing is sent while sending is off";

@@ -259,6 +259,16 @@ TEST_F(FirstRunWalkTest, SignInInsteadOfRegistrationBringsTheServersProfile)
     EXPECT_EQ(initial->GetState(), InitialSettingCtrl::STATE::IDLE) << "the profile was fetched";
     EXPECT_EQ(SaveData::GetProfile()->name, "Taro");
     EXPECT_EQ(SaveData::GetProfile()->mailAddr, "taro@example.com");
+    // The account holds no profile (made as the README's curl does): its zeros are no values, and
+    // the page offers a new user's defaults, which also go to the band.
+    const SaveData::Profile fresh;
+    const auto profile = SaveData::GetProfile();
+    EXPECT_EQ(profile->height, fresh.height);
+    EXPECT_EQ(profile->weight, fresh.weight);
+    EXPECT_EQ(profile->stepAim, fresh.stepAim);
+    EXPECT_EQ(profile->birthDayYear, fresh.birthDayYear);
+    EXPECT_EQ(profile->birthDayMonth, fresh.birthDayMonth);
+    EXPECT_EQ(profile->isMan, fresh.isMan);
     Click("InitialSettingCtrl/BackButton");
     Settle();
     EXPECT_EQ(StackNames(), std::vector<std::string> { "TopCtrl" });

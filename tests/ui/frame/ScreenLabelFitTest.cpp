@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
+#include "platform/http/HttpClient.h"
 #include "platform/services/AppLanguage.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
@@ -76,6 +77,14 @@ protected:
     {
         main->Open(Find(name)->GetComponent<ScreenCtrl>());
         Frames(20);
+        Settle();
+        Frames(20);
+    }
+    // A page that asks the server (none listens here) goes on once the failure has come.
+    static void Settle()
+    {
+        while (HttpClient::Shared().ActiveCount() > 0)
+            HttpClient::Shared().Update(20);
     }
     void Frames(int n) { Step(n); }
     // Draws a dialog once its slide has ended, then answers it with cancel.
@@ -107,7 +116,9 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
     ExpectDialog(main->GetDayDialogCtrl(), 3);
     Click("HeightEditButton");
     ExpectDialog(main->GetValueDialogCtrl(), 3);
-    Click("LoginLogoutButton"); // signed in: asks before signing out
+    Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
+    Frames(2);
+    Settle();
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     main->CloseCurrentScreen();
     Frames(20);

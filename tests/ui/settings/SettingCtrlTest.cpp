@@ -70,9 +70,9 @@ TEST_F(SettingCtrlTest, GoalDialogConfirmedUnchangedStillSavesAndSendsTheProfile
     const int writesBefore = Band().Count("WritePersonInfo");
     ASSERT_TRUE(Click("StepAimEditButton"));
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::WAIT_STEP_AIM_DIALOG);
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
-    Frames(2);
+    UntilHidden(*main->GetValueDialogCtrl());
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
     Settle();
     EXPECT_EQ(Band().Count("WritePersonInfo"), writesBefore + 1);
@@ -87,9 +87,9 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     OpenMenu();
     // A changed goal is kept, shown and reaches the band.
     menu->PushStepAimEdit();
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     main->GetValueDialogCtrl()->Show(StringManager::GetString("target_steps"), 12000, 65000, 1000, 1000, "");
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
@@ -99,11 +99,11 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     // Cancel: back to IDLE, nothing saved or written.
     const int writes = Band().Count("WritePersonInfo");
     menu->PushStepAimEdit();
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     main->GetValueDialogCtrl()->Show(StringManager::GetString("target_steps"), 20000, 65000, 1000, 1000, "");
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/CancelButton"));
-    Frames(2);
+    UntilHidden(*main->GetValueDialogCtrl());
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->stepAim, 12000);
@@ -125,7 +125,7 @@ TEST_F(SettingCtrlTest, SwitchesKeepTheirChoiceAndTheStressButtonFollows)
     EXPECT_TRUE(SaveData::IsSendServer());
     SaveData::SetSendServer(false);
     Back();
-    Frames(30);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("SettingCtrl")->ActiveSelf());
     EXPECT_TRUE(Find("ShindanButtonGo")->ActiveSelf()) << "the stress check is offered on the top screen";
 }
@@ -136,15 +136,13 @@ TEST_F(SettingCtrlTest, BackWhileTheBandCannotBeSparedCancelsTheWaitAndSaysWhy)
     OpenMenu();
     // The link goes: the controller reconnects, and the band settings cannot open meanwhile.
     Band().DropLink();
-    Frames(2);
-    ASSERT_FALSE(ctrl->IsSettingOpenable());
+    ASSERT_TRUE(FramesUntil([this] { return !ctrl->IsSettingOpenable(); }, 600));
     menu->PushDeviceButton();
-    Frames(3);
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->IsWaitLoadFromBand(); }, 600));
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::WAIT_DEVICE_SETTING_SETUP_OPEN);
-    EXPECT_TRUE(ctrl->IsWaitLoadFromBand());
     ClearLog();
     Back();
-    Frames(2);
+    ASSERT_TRUE(FramesUntil([this] { return menu->GetState() == SettingCtrl::STATE::IDLE; }, 600));
     EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is let go";
     EXPECT_TRUE(Find("SettingCtrl")->ActiveSelf()) << "the back key ended the wait, not the menu";
@@ -187,13 +185,11 @@ TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
     StartConnected();
     OpenMenu();
     ASSERT_TRUE(Click("LicenseButton"));
-    Frames(30);
-    EXPECT_TRUE(Find("LicenseTextCtrl")->ActiveSelf());
+    UntilFront("LicenseTextCtrl");
     Back();
-    Frames(30);
+    UntilFront("SettingCtrl");
     ASSERT_TRUE(Click("ProfileButton"));
-    Frames(30);
-    EXPECT_TRUE(Find("ProfileSettingCtrl")->ActiveSelf());
+    UntilFront("ProfileSettingCtrl");
 }
 
 // The units chosen in the menu reach every text that shows a weight or a height, and every
@@ -241,21 +237,21 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     profile->height = 170;
     profile->weight = 70;
     ASSERT_TRUE(Click("ProfileButton"));
-    Frames(30);
+    UntilFront("ProfileSettingCtrl");
     ASSERT_TRUE(Find("ProfileSettingCtrl")->ActiveSelf());
     EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/HeightEditButton/HeightText"), "5 ft, 7 in");
     EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/WeightEditButton/WeightText"), "154 lb");
     ASSERT_TRUE(Click("HeightEditButton"));
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 67);
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
-    Frames(30);
+    UntilHidden(*main->GetValueDialogCtrl());
     EXPECT_EQ(SaveData::GetProfile()->height, 170) << "67 in is 170 cm again";
     ASSERT_TRUE(Click("WeightEditButton"));
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 154);
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
-    Frames(30);
+    UntilHidden(*main->GetValueDialogCtrl());
     EXPECT_EQ(SaveData::GetProfile()->weight, 70) << "154 lb is 70 kg again";
 }
 
@@ -296,7 +292,7 @@ TEST_F(MovieGuideCtrlTest, FourLinksOpenTheirGuidesAndOtherNumbersNothing)
 {
     StartConnected();
     ASSERT_TRUE(Click("QuesButton"));
-    Frames(30);
+    UntilFront("MovieGuideCtrl");
     ASSERT_TRUE(Find("MovieGuideCtrl")->ActiveSelf());
     auto* guide = Get<MovieGuideCtrl>("MovieGuideCtrl");
     std::vector<std::string> opened;
@@ -318,7 +314,7 @@ TEST_F(MovieGuideCtrlTest, FourLinksOpenTheirGuidesAndOtherNumbersNothing)
     EXPECT_NE(opened[0].find("pairing.html"), std::string::npos);
     EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 0);
     Back();
-    Frames(30);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("MovieGuideCtrl")->ActiveSelf());
 }
 
@@ -326,11 +322,11 @@ TEST_F(MovieGuideCtrlTest, ABrowserThatCannotStartIsToldWithAToast)
 {
     StartConnected();
     ASSERT_TRUE(Click("QuesButton"));
-    Frames(30);
+    UntilFront("MovieGuideCtrl");
     Get<MovieGuideCtrl>("MovieGuideCtrl")->OpenUrl = [](const std::string&) { return false; };
     ClearLog();
     ASSERT_TRUE(Click("Link1Button"));
-    Frames(5);
+    ASSERT_TRUE(FramesUntil([this] { return Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY) > 0; }, 600));
     EXPECT_EQ(Toasts(MovieGuideCtrl::BROWSER_FAILED_KEY), 1);
 }
 

@@ -144,23 +144,22 @@ protected:
     void OpenMenu()
     {
         ASSERT_TRUE(Click("SettingButton"));
-        Frames(30);
-        ASSERT_TRUE(Find("SettingCtrl")->ActiveSelf());
+        UntilFront("SettingCtrl");
     }
     // The band settings from the menu, once the controller spares the band.
     void OpenBandSettings()
     {
         OpenMenu();
         ASSERT_TRUE(Click("DeviceButton"));
-        ASSERT_TRUE(FramesUntil([this] { return Find("DeviceSettingCtrl")->ActiveSelf(); }, 600));
+        UntilFront("DeviceSettingCtrl");
+        // A click right after the slide misses the page's buttons; the page settles within frames.
         Frames(30);
     }
     void OpenNotificationSettings()
     {
         OpenBandSettings();
         device->PushNotificationSettingButton();
-        Frames(30);
-        ASSERT_TRUE(Find("NotificationSettingCtrl")->ActiveSelf());
+        UntilFront("NotificationSettingCtrl");
     }
     // Lets the queue run what the pages asked for.
     void Settle() { ASSERT_TRUE(FramesUntil([this] { return ctrl->GetCmdQueue()->IsIdle(); }, 600)); Frames(5); }
@@ -186,6 +185,24 @@ protected:
     Toggle& ToggleAt(const char* path) { return *Get<Toggle>(path); }
 
     void Frames(int n) { Step(n); }
+    // Until the page is in front and the stack's slide has ended.
+    void UntilFront(const char* page)
+    {
+        ASSERT_TRUE(FramesUntil([this, page] {
+            const ScreenStack* stack = main->GetScreenStack();
+            const ScreenCtrl* front = stack->GetFrontScreen();
+            return stack->GetState() == ScreenStack::STATE::IDLE && front && front->Owner().Name() == page;
+        }, 600)) << page;
+    }
+    // Until the dialog is shown with its opening animation ended, or hidden again.
+    template <class D> void UntilShown(D& dialog)
+    {
+        ASSERT_TRUE(FramesUntil([&dialog] { return dialog.Owner().ActiveSelf() && dialog.IsAnimEnd(); }, 600));
+    }
+    template <class D> void UntilHidden(D& dialog)
+    {
+        ASSERT_TRUE(FramesUntil([&dialog] { return !dialog.Owner().ActiveSelf(); }, 600));
+    }
     SettingsBand& Band() { return static_cast<SettingsBand&>(*Norvane::GetInstance()); }
 
     Main* main = nullptr;

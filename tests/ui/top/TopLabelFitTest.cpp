@@ -57,7 +57,7 @@ TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TopLabelFitTest, ::testing::ValuesIn(LOCALIZATION_COLUMNS),
-    [](const auto& info) { return std::string(info.param); });
+    [](const auto& column) { return std::string(column.param); });
 
 } // namespace
 } // namespace nv

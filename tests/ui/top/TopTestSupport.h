@@ -25,6 +25,7 @@
 #include "ui/frame/Main.h"
 #include "ui/frame/SceneRoot.h"
 #include "ui/widgets/BandButtonPanel.h"
+#include "ui/screen/ScreenStack.h"
 #include "ui/top/TopCtrl.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,15 @@ protected:
     }
 
     void Frames(int n, float dt = DT) { Step(n, dt); }
+    // Until the page is in front and the stack's slide has ended.
+    void UntilFront(const char* page)
+    {
+        ASSERT_TRUE(FramesUntil([this, page] {
+            const ScreenStack* stack = main->GetScreenStack();
+            const ScreenCtrl* front = stack->GetFrontScreen();
+            return stack->GetState() == ScreenStack::STATE::IDLE && front && front->Owner().Name() == page;
+        }, 600)) << page;
+    }
     void PressBack() { Back(); }
     CountingBand& Band() { return static_cast<CountingBand&>(*Norvane::GetInstance()); }
     NorvaneDB& DB() { return *ctrl->GetNorvaneDB(); }

@@ -35,9 +35,13 @@ TEST(BatteryIconTest, OnlyLevelsWithAPictureChangeIt)
 TEST(BatteryIconTest, WithoutAnImageNothingHappens)
 {
     test::UiTestScene scene;
-    auto& icon = scene.Add("BatteryIcon", 0, 0, 96, 54).AddComponent<BatteryIcon>();
+    GameObject& o = scene.Add("BatteryIcon", 0, 0, 96, 54);
+    auto& childImage = scene.Add(o, "Frame", 0, 0, 96, 54).AddComponent<Image>();
+    auto& icon = o.AddComponent<BatteryIcon>();
     icon.BatteryIcons.push_back(TopIcons::Battery(0));
-    icon.SetBatteryLevel(0); // no crash
+    icon.SetBatteryLevel(0);
+    EXPECT_EQ(o.GetComponent<Image>(), nullptr) << "no image is made for the icon";
+    EXPECT_EQ(childImage.GetPicture(), nullptr) << "a child's image is not the icon's";
 }
 
 TEST(BandButtonPanelTest, ShowsAndKeepsTheRecord)

@@ -44,6 +44,15 @@ public class SurfaceProbe {
     public String activityClass() { return activity.getClass().getName(); }
     public String threadName() { return Thread.currentThread().getName(); }
     public boolean isDaemonThread() { return Thread.currentThread().isDaemon(); }
+    public int threadId() { return (int) Thread.currentThread().getId(); }
+    // Whether the virtual machine still counts the thread as running: a native thread that ends
+    // without detaching stays attached (Android's runtime aborts when such a thread exits).
+    public boolean threadAttached(int id) {
+        for (Thread t : Thread.getAllStackTraces().keySet())
+            if ((int) t.getId() == id)
+                return t.isAlive();
+        return false;
+    }
 
     // A fresh object handed out (or taken in) and watched: once native code has released its
     // reference, a collection clears the watch.
