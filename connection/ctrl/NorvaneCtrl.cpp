@@ -367,6 +367,8 @@ void NorvaneCtrl::ReportStoreFault()
 void NorvaneCtrl::AtLoadEnd()
 {
     mSchedule.LoadEnded(mNorvaneDB->IsLoadFailed());
+    if (!mNorvaneDB->IsLoadFailed() && mNorvaneDB->IsLoadFull())
+        mLastSyncTime = Clock::Now();
 }
 
 void NorvaneCtrl::StepStore()
