@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 namespace nv {
 
 namespace {
@@ -172,6 +174,13 @@ void GraphDrawer::SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> spo
     StartGraph(GRAPH_TYPE::SPORT);
 }
 
+void GraphDrawer::SetSportValue(GraphGeometry::SPORT_VALUE kind)
+{
+    mSportValue = kind;
+    if (mGraphType == GRAPH_TYPE::SPORT)
+        StartGraph(GRAPH_TYPE::SPORT);
+}
+
 void GraphDrawer::SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData)
 {
     mRateData = std::move(rateData);
@@ -221,7 +230,7 @@ void GraphDrawer::UpdateGraph()
     case GRAPH_TYPE::NONE:
         break;
     case GRAPH_TYPE::SPORT:
-        GraphGeometry::DrawSportGraph(MakeTarget(), mSportData);
+        GraphGeometry::DrawSportGraph(MakeTarget(), mSportData, mSportValue);
         break;
     case GRAPH_TYPE::RATE:
         GraphGeometry::DrawRateGraph(MakeTarget(), mRateData);
@@ -245,14 +254,13 @@ void GraphDrawer::UpdateGraph()
 
 void GraphDrawer::DrawBPGraph()
 {
-    if (mIsDetail && TimeBaseText && mYTexts.empty()) {
-        for (int i = 0, value = GRAPH_BP_LOW; value <= GRAPH_BP_MAX; ++i, value += GRAPH_BP_STEP) {
-            Text* label = CopyLabel(Format("YText_{0}", i));
-            label->SetText(DisplayFormat::Current().Integer(value));
-            mYTexts.push_back(label);
-        }
-    }
-    GraphGeometry::DrawBPGraph(MakeTarget(), mBpData, mIsDetail);
+    const ValueAxis axis = GraphGeometry::BpAxis(mBpData);
+    if (mIsDetail && TimeBaseText && mYTexts.empty())
+        for (int i = 0; i <= axis.steps; ++i)
+            mYTexts.push_back(CopyLabel(Format("YText_{0}", i)));
+    for (std::size_t i = 0; i < mYTexts.size(); ++i)
+        mYTexts[i]->SetText(DisplayFormat::Current().Integer(static_cast<int>(std::lround(axis.Tick(static_cast<int>(i))))));
+    GraphGeometry::DrawBPGraph(MakeTarget(), mBpData, mIsDetail, axis);
     SyncChildSize();
 }
 

@@ -56,6 +56,9 @@ public:
     Text* TimeBaseText = nullptr;
 
     void SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> sportData);
+    // The measure the activity bars show (steps by default); redraws them.
+    void SetSportValue(GraphGeometry::SPORT_VALUE kind);
+    GraphGeometry::SPORT_VALUE GetSportValue() const { return mSportValue; }
     void SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData);
     void SetHalfHourBp(std::vector<NorvaneDB::HalfHourBpData> bpData, bool isDetail);
     void SetSleepData(std::vector<NorvaneDB::SleepData> sleepData);
@@ -107,6 +110,7 @@ private:
     void RefreshMousePoint(Vector2 world);
 
     std::vector<NorvaneDB::HalfHourSportData> mSportData;
+    GraphGeometry::SPORT_VALUE mSportValue = GraphGeometry::SPORT_VALUE::STEP;
     std::vector<NorvaneDB::HalfHourRateData> mRateData;
     std::vector<NorvaneDB::HalfHourBpData> mBpData;
     bool mHasBpData = false;

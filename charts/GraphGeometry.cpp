@@ -17,7 +17,6 @@ namespace {
     constexpr float RANGE_LINE_WIDTH = 6.0f;
     constexpr float DOT_SIZE = 14.0f;
     constexpr float AXIS_DOT_SIZE = 10.0f;
-    constexpr float BP_RANGE = 200.0f; // GRAPH_BP_MAX - GRAPH_BP_LOW
     constexpr Color32 BP_GRID_COLOR { 73, 89, 99, 255 };
     constexpr float CURSOR_TEXT_OFFSET_X = 60.0f;
 
@@ -56,22 +55,41 @@ void AddAxisDots(CustomMeshBuffer& circle, float height, Color color)
         circle.AddQuad({ x, y }, { AXIS_DOT_SIZE, AXIS_DOT_SIZE }, color);
 }
 
-void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data)
+float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind)
+{
+    switch (kind) {
+    case SPORT_VALUE::STEP:
+        return static_cast<float>(d.mStepValue);
+    case SPORT_VALUE::DISTANCE:
+        return d.mDisValue;
+    case SPORT_VALUE::CALORIE:
+        return d.mCalValue;
+    }
+    return 0;
+}
+
+void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data, SPORT_VALUE kind)
 {
     Color color = ColorSet::GetColor("GRAPH_STEP");
-    int max = 1;
+    float max = 0;
     for (const auto& d : data)
-        max = std::max(max, d.mStepValue);
+        max = std::max(max, SportValue(d, kind));
+    // Steps keep their whole-step scale; a day of fractions of a kilometre is drawn to its own top.
+    if (kind == SPORT_VALUE::STEP)
+        max = std::max(max, 1.0f);
+    if (!(max > 0))
+        max = 1;
 
     Begin(t.bar);
     Begin(t.circle);
     float barWidth = t.width * SPORT_BAR_WIDTH_RATE;
-    float k = SPORT_TOP / static_cast<float>(max);
+    float k = SPORT_TOP / max;
     for (const auto& d : data) {
-        if (d.mStepValue <= 0)
+        const float value = SportValue(d, kind);
+        if (!(value > 0))
             continue;
         float x = TimeAxisX(d.mDateTime);
-        float y = t.animRate * k * static_cast<float>(d.mStepValue) + BOTTOM_MARGIN;
+        float y = t.animRate * k * value + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, 0 }, { x, y }, color, barWidth);
         // The dot rounds the bar's top.
@@ -105,7 +123,19 @@ void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData>
     EndWithAxisDots(t, color);
 }
 
-void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail)
+ValueAxis BpAxis(std::span<const NorvaneDB::HalfHourBpData> data)
+{
+    if (data.empty())
+        return { static_cast<float>(GRAPH_BP_LOW), static_cast<float>(GRAPH_BP_MAX), 4 };
+    float low = static_cast<float>(data.front().mLowValue), high = static_cast<float>(data.front().mHighValue);
+    for (const auto& d : data) {
+        low = std::min({ low, static_cast<float>(d.mLowValue), static_cast<float>(d.mHighValue) });
+        high = std::max({ high, static_cast<float>(d.mHighValue), static_cast<float>(d.mLowValue) });
+    }
+    return ValueAxis::Around(low, high, MIN_BP_SPAN, 4);
+}
+
+void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail, const ValueAxis& axis)
 {
     Color color = ColorSet::GetColor("GRAPH_BP");
     Color lineColor = color.WithAlpha(0.5f);
@@ -119,8 +149,8 @@ void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> dat
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
         const auto& d = data[i];
         float x = TimeAxisX(d.mDateTime);
-        float yHigh = static_cast<float>(d.mHighValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
-        float yLow = static_cast<float>(d.mLowValue - GRAPH_BP_LOW) / BP_RANGE + BOTTOM_MARGIN;
+        float yHigh = axis.Normalised(static_cast<float>(d.mHighValue)) + BOTTOM_MARGIN;
+        float yLow = axis.Normalised(static_cast<float>(d.mLowValue)) + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, yHigh }, { x, yLow }, lineColor, RANGE_LINE_WIDTH);
         if (t.circle) {

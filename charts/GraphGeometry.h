@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/ValueAxis.h"
 #include "charts/CustomMeshBuffer.h"
 #include "platform/DateTime.h"
 #include "storage/NorvaneDB.h"
@@ -22,6 +23,8 @@ namespace GraphGeometry {
     inline constexpr int GRAPH_BP_MAX = 230;
     inline constexpr int GRAPH_BP_LOW = 30;
     inline constexpr int GRAPH_BP_STEP = 50;
+    // The blood-pressure range follows the day's readings, at least this wide (mmHg).
+    inline constexpr float MIN_BP_SPAN = 40.0f;
     inline constexpr int SPORT_CLASS_NUM = 5;
 
     // What a chart is drawn on and how far it has grown. `circle` may be absent (a drawer
@@ -40,10 +43,18 @@ namespace GraphGeometry {
     // Four dots under the chart between the time labels (03:00, 09:00, 15:00, 21:00).
     void AddAxisDots(CustomMeshBuffer& circle, float height, Color color);
 
-    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data);
+    // Which measure of the half hours the activity bars show.
+    enum class SPORT_VALUE { STEP = 0, DISTANCE = 1, CALORIE = 2 };
+    float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind);
+    // Bars scaled to the day's largest value of `kind`.
+    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data,
+        SPORT_VALUE kind = SPORT_VALUE::STEP);
     void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data);
-    // In detail mode, five grid lines at 30, 80, 130, 180 and 230 mmHg under the ranges.
-    void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail);
+    // The value range of a day's blood pressure in four round steps; 30 to 230 mmHg without
+    // readings.
+    ValueAxis BpAxis(std::span<const NorvaneDB::HalfHourBpData> data);
+    // In detail mode, five grid lines at the range's steps under the ranges.
+    void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail, const ValueAxis& axis);
 
     // The day's sleeps as one state string: the lines one after the other with one awake
     // character ('2') per whole five minutes between a sleep's end and the next one's start, and

@@ -10,6 +10,7 @@
 #include "platform/display/DisplayFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nv {
 
@@ -29,6 +30,8 @@ void WeightGraphDrawer::RemapReferences(const CloneMap& map)
     map.Remap(CircleRender);
     map.Remap(DayText);
     for (Text*& t : mDayTexts)
+        map.Remap(t);
+    for (Text*& t : mValueTexts)
         map.Remap(t);
 }
 
@@ -54,7 +57,9 @@ void WeightGraphDrawer::Set4WeekWeight(std::vector<Record> arWeightData)
     mGraphType = GRAPH_TYPE::WEIGHT;
     mAnimRate = 0;
     mArWeightData = std::move(arWeightData);
+    mAxis = WeightGraphGeometry::WeightAxis(mArWeightData, UnitPerKg());
     SetDayText();
+    SetValueTexts();
     SyncChildSize();
     DrawWeightGraph();
 }
@@ -78,6 +83,33 @@ void WeightGraphDrawer::SetDayText()
     }
 }
 
+void WeightGraphDrawer::SetValueUnit(WeightUnit unit) { mUnit = unit; }
+
+float WeightGraphDrawer::UnitPerKg() const { return mUnit == WeightUnit::KG ? 1.0f : 2.20462262f; }
+
+void WeightGraphDrawer::SetValueTexts()
+{
+    if (!DayText)
+        return;
+    if (mValueTexts.empty())
+        for (int i = 0; i < 3; ++i) {
+            GameObject& copy = Instantiate(DayText->Owner(), Owner(), Format("ValueText_{0}", i));
+            copy.SetActive(true);
+            Text* label = copy.GetComponent<Text>();
+            label->SetAlignment(TextAlign::MIDDLE_LEFT);
+            mValueTexts.push_back(label);
+        }
+    // Whole numbers without a decimal; a 2.5 step shows its half.
+    bool whole = true;
+    for (std::size_t i = 0; i < mValueTexts.size(); ++i)
+        whole = whole && std::fmod(mAxis.Tick(static_cast<int>(i) * mAxis.steps / 2), 1.0f) == 0.0f;
+    for (std::size_t i = 0; i < mValueTexts.size(); ++i) {
+        const float tick = mAxis.Tick(static_cast<int>(i) * mAxis.steps / 2);
+        mValueTexts[i]->SetText(DisplayFormat::Current().Weight(tick / UnitPerKg(), mUnit, whole ? 0 : 1));
+        mValueTexts[i]->Owner().SetActive(!mArWeightData.empty());
+    }
+}
+
 void WeightGraphDrawer::SyncChildSize()
 {
     const Vector2 size = GetRectTransform().Size();
@@ -89,13 +121,20 @@ void WeightGraphDrawer::SyncChildSize()
         rt.SetLocalPosition(Vector3 { w * 0.25f * static_cast<float>(i) - w * 0.5f,
             WeightGraphGeometry::TEXT_OFFSET_Y - h * 0.5f, rt.LocalPosition().z });
     }
+    // Left-aligned just inside the chart, at the heights of their values.
+    for (std::size_t i = 0; i < mValueTexts.size(); ++i) {
+        RectTransform& rt = mValueTexts[i]->GetRectTransform();
+        const float tick = mAxis.Tick(static_cast<int>(i) * mAxis.steps / 2);
+        const float y = WeightGraphGeometry::DaysAndWeightToGraphPosition(0, tick / UnitPerKg(), mAxis, UnitPerKg()).y;
+        rt.SetLocalPosition(Vector3 { -w * 0.5f + rt.Size().x * 0.5f, y * h - h * 0.5f + 16.0f, rt.LocalPosition().z });
+    }
 }
 
 void WeightGraphDrawer::DrawWeightGraph()
 {
     mBaseDate = Clock::Now();
     mGraphPointData = WeightGraphGeometry::DrawWeightGraph(
-        BarRender, CircleRender, mArWeightData, mBaseDate, mAnimRate, GetRectTransform().Size().y);
+        BarRender, CircleRender, mArWeightData, mBaseDate, mAnimRate, GetRectTransform().Size().y, mAxis, UnitPerKg());
 }
 
 void WeightGraphDrawer::PopulateMesh(UiMesh& mesh, const MeshContext& context) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/WeightGraphGeometry.h"
+#include "platform/display/DisplayFormat.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
@@ -37,10 +38,11 @@ public:
     const std::optional<Record>& GetSelectedWeightData() const { return mSelectedWeightData; }
     bool GetIsChangeDate() const { return misChangeDate; }
     void SetIsChangeDate(bool flag) { misChangeDate = flag; }
-    static Vector2 DaysAndWeightToGraphPosition(float days, float weight)
-    {
-        return WeightGraphGeometry::DaysAndWeightToGraphPosition(days, weight);
-    }
+    // The unit of the value labels (the user's); the range is rounded in it.
+    void SetValueUnit(WeightUnit unit);
+    const ValueAxis& GetValueAxis() const { return mAxis; }
+    // The value labels at the bottom, middle and top of the range; only with DayText.
+    const std::vector<Text*>& GetValueTexts() const { return mValueTexts; }
 
     GRAPH_TYPE GetGraphType() const { return mGraphType; }
     float GetAnimRate() const { return mAnimRate; }
@@ -65,6 +67,8 @@ protected:
 
 private:
     void SetDayText();
+    void SetValueTexts();
+    float UnitPerKg() const;
     void OnGraphPointClicked(const GraphPointData& point);
 
     std::vector<Record> mArWeightData;
@@ -72,6 +76,9 @@ private:
     bool misChangeDate = false;
     std::vector<std::optional<GraphPointData>> mGraphPointData;
     std::vector<Text*> mDayTexts;
+    std::vector<Text*> mValueTexts;
+    ValueAxis mAxis;
+    WeightUnit mUnit = WeightUnit::KG;
     float mWidth = 0;
     Vector2 mSeenSize { -1, -1 };
     GRAPH_TYPE mGraphType = GRAPH_TYPE::NONE;

@@ -7,10 +7,19 @@ namespace nv::WeightGraphGeometry {
 
 Color GraphColor() { return Color { 1.0f / 255, 156.0f / 255, 223.0f / 255, 1 }; }
 
-Vector2 DaysAndWeightToGraphPosition(float days, float weight)
+ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg)
 {
-    const float shown = std::min(weight, GRAPH_MAX_WEIGHT);
-    return { days * (-1.0f / GRPAH_DAYS) + 1.0f, shown / GRAPH_MAX_WEIGHT * GRAPH_MAX_RATE + BOTTOM_MARGIN };
+    std::vector<float> weights;
+    for (const Record& r : data)
+        if (r.weightsum > 0 && std::isfinite(r.weightsum))
+            weights.push_back(r.weightsum * unitPerKg);
+    return ValueAxis::Around(weights, MIN_WEIGHT_SPAN * unitPerKg, AXIS_STEPS);
+}
+
+Vector2 DaysAndWeightToGraphPosition(float days, float weight, const ValueAxis& axis, float unitPerKg)
+{
+    const float shown = std::clamp(axis.Normalised(weight * unitPerKg), 0.0f, 1.0f);
+    return { days * (-1.0f / GRPAH_DAYS) + 1.0f, BOTTOM_MARGIN + shown * (GRAPH_MAX_RATE - BOTTOM_MARGIN) };
 }
 
 std::optional<int> DaysBefore(const Record& record, DateTime baseDate)
@@ -22,7 +31,8 @@ std::optional<int> DaysBefore(const Record& record, DateTime baseDate)
 }
 
 std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
-    std::span<const Record> data, DateTime baseDate, float animRate, float height)
+    std::span<const Record> data, DateTime baseDate, float animRate, float height, const ValueAxis& axis,
+    float unitPerKg)
 {
     const Color color = GraphColor();
     const Color lineColor = color.WithAlpha(0.5f);
@@ -41,7 +51,7 @@ std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar
         const std::optional<int> days = DaysBefore(r, baseDate);
         if (!days)
             continue;
-        const Vector2 p = DaysAndWeightToGraphPosition(static_cast<float>(*days), r.weightsum);
+        const Vector2 p = DaysAndWeightToGraphPosition(static_cast<float>(*days), r.weightsum, axis, unitPerKg);
         points[i] = GraphPointData { p, r };
         // A skipped record does not break the line: it joins the points around it.
         if (previous && bar)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/CustomMeshBuffer.h"
+#include "charts/ValueAxis.h"
 #include "platform/DateTime.h"
 #include "scale/store/BodyFatScaleDB.h"
 
@@ -15,11 +16,13 @@ namespace nv {
 namespace WeightGraphGeometry {
 
     inline constexpr int GRPAH_DAYS = 28;
-    // Weights are kilograms, as the scale reports them. The scale measures up to 150 kg, so that
-    // is the top of the scale; a heavier value is drawn at the top rather than above the chart.
-    inline constexpr float GRAPH_MAX_WEIGHT = 150.0f;
+    // Weights are kilograms, as the scale reports them. The value range follows the readings,
+    // at least MIN_WEIGHT_SPAN kg wide, so that a month's change reads as a slope; it is drawn
+    // from BOTTOM_MARGIN up to GRAPH_MAX_RATE of the height.
+    inline constexpr float MIN_WEIGHT_SPAN = 10.0f;
+    inline constexpr int AXIS_STEPS = 4;
     inline constexpr float GRAPH_MAX_RATE = 0.9f;
-    inline constexpr float BOTTOM_MARGIN = 0.0f;
+    inline constexpr float BOTTOM_MARGIN = 0.05f;
     inline constexpr float CLICK_HIT_LENGTH = 0.25f;
     inline constexpr float TEXT_OFFSET_Y = -40.0f;
     inline constexpr float LINE_WIDTH = 6.0f;
@@ -35,7 +38,12 @@ namespace WeightGraphGeometry {
 
     Color GraphColor();
 
-    Vector2 DaysAndWeightToGraphPosition(float days, float weight);
+    // The value range of the readings with a weight, in the shown unit (`unitPerKg` of it to the
+    // kilogram: 1 for kilograms).
+    ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg = 1.0f);
+
+    // A value outside the range is drawn at its edge.
+    Vector2 DaysAndWeightToGraphPosition(float days, float weight, const ValueAxis& axis, float unitPerKg = 1.0f);
 
     // Whole days from the record's time to `baseDate` (the day part of the difference); none for
     // a time text that cannot be read.
@@ -46,7 +54,8 @@ namespace WeightGraphGeometry {
     // returns the drawn dots at their records' indices (none for records not drawn). Ends both
     // updates.
     std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
-        std::span<const Record> data, DateTime baseDate, float animRate, float height);
+        std::span<const Record> data, DateTime baseDate, float animRate, float height, const ValueAxis& axis,
+        float unitPerKg = 1.0f);
 
     // The index of the dot nearest to `point` within CLICK_HIT_LENGTH (the earlier one on a tie),
     // or none.

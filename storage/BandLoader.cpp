@@ -5,7 +5,18 @@
 #include "band/NVLog.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace nv {
+
+float BandLoader::GetProgress() const
+{
+    if (mState != STATE::LOAD_FROM_BAND)
+        return 0.0f;
+    // Five steps a day; a second round after a replaced file starts again from 0.
+    const float steps = static_cast<float>(mLoadDayOffset) * 5.0f + static_cast<float>(mStep);
+    return std::clamp(steps / (5.0f * NorvaneDB::LOAD_DAY_NUM), 0.0f, 1.0f);
+}
 namespace {
 
 // The day's last slot starts at 23:55; a newest record there means nothing is left to ask for.

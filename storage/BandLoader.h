@@ -41,6 +41,8 @@ public:
     // file's fault (see StoreFaultMonitor) is rethrown.
     void Update();
     STATE GetState() const { return mState; }
+    // How far a running load is, 0 to 1 (0 when none runs).
+    float GetProgress() const;
     // The store's file was replaced by a fresh one: the days loaded so far went aside with it.
     void FileReplaced()
     {

@@ -224,6 +224,7 @@ public:
     bool IsLoadFull() const { return mLoader.IsFull(); }
     // The last load ended on a failure of the database (or found none to load into).
     bool IsLoadFailed() const { return mLoader.IsFailed(); }
+    float GetLoadProgress() const { return mLoader.GetProgress(); }
     // The dates loaded since the last call, today first; the call empties the list.
     std::vector<DateTime> GetUpdateDateTimes() { return mLoader.TakeUpdateDates(); }
     bool CheckStateWaitingCommand() { return mLoader.CheckStateWaitingCommand(); }

@@ -157,6 +157,8 @@ public:
     bool IsWaitLoadFromBand() const { return mIsWaitLoadFromBand; }
     bool IsLoadFromBandCanceled() const { return mIsLoadFromBandCanceled; }
     DateTime GetLastUpdateTime() const { return mSchedule.GetLastUpdateTime(); }
+    // The end of the last load that read every day without a fault; none before one in this run.
+    std::optional<DateTime> GetLastSyncTime() const { return mLastSyncTime; }
     DateTime GetLastUploadTime() const { return mSchedule.GetLastUploadTime(); }
     // Seconds from the end of the last upload to the next one: the hour, or less after failures.
     double GetUploadDelay() const { return mSchedule.GetUploadDelay(); }
@@ -197,6 +199,7 @@ private:
     std::shared_ptr<Norvane> mNV;
     std::optional<DeviceInfo> mConnectRequestDeviceInfo;
     std::optional<DeviceInfo> mConnectedDevice;
+    std::optional<DateTime> mLastSyncTime;
     std::unique_ptr<NorvaneCmdQueue> mCmdQueue;
     bool mIsWaitLoadFromBand = false;
     bool mIsLoadFromBandCanceled = false;

@@ -249,6 +249,13 @@ void DeviceSettingCtrl::PushNotificationSettingButton() { Main->Open(Notificatio
 
 void DeviceSettingCtrl::PushDisconnect()
 {
+    // Forgetting the band is not undone by a tap: it asks first.
+    Main->MessageDialog().Show(StringManager::GetString("confirm_disconnect"));
+    mState = STATE::WAIT_DISCONNECT_DIALOG;
+}
+
+void DeviceSettingCtrl::DisconnectNow()
+{
     SaveData::SavePrevConnectDevice(std::nullopt, std::nullopt);
     NorvaneCtrl->Disconnect();
     PushBack();
@@ -300,6 +307,16 @@ void DeviceSettingCtrl::Update(float dt)
             NorvaneCtrl->EnequeueCmd(std::make_unique<NorvaneCmdClearDeviceData>([this](Norvane::ERROR error) { ClearDeviceDataCB(error); }),
                 mGuard.GetToken());
             mState = STATE::IDLE;
+        } else if (dialog.GetResult() == MessageDialogCtrl::RESULT::CANCEL) {
+            mState = STATE::IDLE;
+        }
+        break;
+    }
+    case STATE::WAIT_DISCONNECT_DIALOG: {
+        const MessageDialogCtrl& dialog = Main->MessageDialog();
+        if (dialog.GetResult() == MessageDialogCtrl::RESULT::OK) {
+            mState = STATE::IDLE;
+            DisconnectNow();
         } else if (dialog.GetResult() == MessageDialogCtrl::RESULT::CANCEL) {
             mState = STATE::IDLE;
         }

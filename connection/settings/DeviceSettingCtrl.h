@@ -33,6 +33,7 @@ public:
         WAIT_ARM_START_TIME_DIALOG = 1,
         WAIT_ARM_END_TIME_DIALOG = 2,
         WAIT_DATA_CLEAR_DIALOG = 3,
+        WAIT_DISCONNECT_DIALOG = 4,
     };
     static constexpr int DEFAULT_SENSITIVITY = 5;
     // Opacity of the turn-wrist texts while the detection is off.
@@ -79,6 +80,8 @@ public:
     void PushArmSensivityDefaultValue();
     void PushNotificationSettingButton();
     void PushDisconnect();
+    // After the confirmation: forgets the band and disconnects.
+    void DisconnectNow();
     void PushDataClearButton();
     // Shows the connected band and its settings as the controller holds them; changes nothing
     // without a band.

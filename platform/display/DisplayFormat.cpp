@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bit>
+#include <mutex>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -203,7 +204,34 @@ const char* DisplayFormat::LocaleForColumn(std::string_view column)
     return "en";
 }
 
+namespace {
+
+// ICU's unit preferences are read per question; the answer for a locale is kept.
+template <typename Unit, typename Ask>
+Unit Remembered(std::string_view systemLocale, Ask ask)
+{
+    static std::mutex guard;
+    static std::unordered_map<std::string, Unit> known;
+    const std::lock_guard lock(guard);
+    const std::string key(systemLocale);
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    return known.emplace(key, ask()).first->second;
+}
+
+} // namespace
+
 WeightUnit DisplayFormat::DefaultWeightUnit(std::string_view systemLocale)
+{
+    return Remembered<WeightUnit>(systemLocale, [systemLocale] { return AskWeightUnit(systemLocale); });
+}
+
+HeightUnit DisplayFormat::DefaultHeightUnit(std::string_view systemLocale)
+{
+    return Remembered<HeightUnit>(systemLocale, [systemLocale] { return AskHeightUnit(systemLocale); });
+}
+
+WeightUnit DisplayFormat::AskWeightUnit(std::string_view systemLocale)
 {
     const std::string id = IcuLocaleOf(systemLocale);
     if (id.empty())
@@ -216,7 +244,7 @@ WeightUnit DisplayFormat::DefaultWeightUnit(std::string_view systemLocale)
     return unit == "pound" ? WeightUnit::LB : unit == "stone-and-pound" ? WeightUnit::ST_LB : WeightUnit::KG;
 }
 
-HeightUnit DisplayFormat::DefaultHeightUnit(std::string_view systemLocale)
+HeightUnit DisplayFormat::AskHeightUnit(std::string_view systemLocale)
 {
     const std::string id = IcuLocaleOf(systemLocale);
     if (id.empty())

@@ -92,6 +92,9 @@ public:
     static constexpr double IN_PER_FT = 12.0;
 
 private:
+    static WeightUnit AskWeightUnit(std::string_view systemLocale);
+    static HeightUnit AskHeightUnit(std::string_view systemLocale);
+
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };

@@ -12,6 +12,7 @@
 #include "platform/display/DisplayFormat.h"
 #include "scale/bridge/BodyFatScalePlugins.h"
 #include "scale/screens/WeightDeviceSelectCtrl.h"
+#include "scale/screens/WeightPlausibility.h"
 #include "scale/screens/WeightRanks.h"
 #include "storage/SqliteException.h"
 #include "storage/savedata/SaveData.h"
@@ -67,6 +68,7 @@ void WeightDetailCtrl::Awake()
         RadarChartText[i] = Bind<Text>(Format("RadarChartText{0}", i + 1));
     for (std::size_t i = 0; i < WeightItemText.size(); ++i)
         WeightItemText[i] = Bind<Text>(Format("WeightItem{0:00}Text", i + 1));
+    mAxisTextColor = RadarChartText[0]->GetColor();
     WeightDeviceConnectButton->OnClick = [this] { PushConnect(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
 }
@@ -113,9 +115,16 @@ void WeightDetailCtrl::UpdateInfo()
     std::vector<BodyFatScaleDB::WeightDataSetResult> records
         = mBodyFatScaleDB->GetWeightDataFromDB(mCurrentDate.Year(), mCurrentDate.Month(), mCurrentDate.Day(), 28);
     WeightKgDetail->SetText(records.empty() ? std::string() : Kg(records.back().weightsum));
-    WeightGraphDrawer->Set4WeekWeight(std::move(records));
-    if (mWeightDataSetResult)
+    // The composition beside the shown weight is the same reading's: the newest stored one, or a
+    // measurement of this run that could not be stored.
+    if (!records.empty())
+        SetWeightDataForUI(records.back());
+    else if (mWeightDataSetResult)
         SetWeightDataForUI(*mWeightDataSetResult);
+    else
+        ClearWeightDataForUI();
+    WeightGraphDrawer->SetValueUnit(SaveData::GetWeightUnit());
+    WeightGraphDrawer->Set4WeekWeight(std::move(records));
 }
 
 void WeightDetailCtrl::OpenScreen()
@@ -165,7 +174,7 @@ void WeightDetailCtrl::PushBack() { Main->CloseCurrentScreen(); }
 
 Color WeightDetailCtrl::RankTextColor(float rank) const
 {
-    const Color colors[] = { Color { 1, 0, 0, 1 }, Color_RadarChart_Text_Rank_025, Color_RadarChart_Text_Rank_050,
+    const Color colors[] = { Color_RadarChart_Text_Rank_0, Color_RadarChart_Text_Rank_025, Color_RadarChart_Text_Rank_050,
         Color_RadarChart_Text_Rank_075, Color_RadarChart_Text_Rank_100 };
     const int index = std::clamp(static_cast<int>(rank * 4), 0, 4);
     return colors[index];
@@ -195,6 +204,21 @@ void WeightDetailCtrl::SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetRes
         { "adc", w.newAdc } };
     for (std::size_t i = 0; i < std::size(figures); ++i)
         WeightItemText[i + 1]->SetText(S(figures[i].first) + "\n" + format.Number(figures[i].second, 1));
+}
+
+void WeightDetailCtrl::ClearWeightDataForUI()
+{
+    static const std::string NONE = "\u2013";
+    RadarChartPolygonUGUI->SetAllVolume(std::vector<float>(RADAR_AXES, 0.0f));
+    const char* axes[] = { "fat_rate", "muscle_rate", "bone_mass", "moisture", "bmr" };
+    for (std::size_t i = 0; i < RadarChartText.size(); ++i) {
+        RadarChartText[i]->SetText(S(axes[i]) + "\n" + NONE);
+        RadarChartText[i]->SetColor(mAxisTextColor);
+    }
+    WeightItemText[0]->SetText("BMI\n" + NONE);
+    const char* figures[] = { "visceral_fat", "subcutaneous_fat", "protein_rate", "physical_age", "adc" };
+    for (std::size_t i = 0; i < std::size(figures); ++i)
+        WeightItemText[i + 1]->SetText(S(figures[i]) + "\n" + NONE);
 }
 
 void WeightDetailCtrl::Update(float dt)
@@ -262,10 +286,15 @@ void WeightDetailCtrl::StepMeasurement(int state)
         return;
     // Taken over even when unreadable, so that the scale can measure again; nothing is stored then.
     mBodyFatScalePlugins->SetNativePluginsState(Scale::STATE_TAKEN_OVER);
-    if (result)
-        StoreMeasurement(*result);
-    else
+    if (!result) {
         Main->Toast().ShowToast(S("failed_read_scale"));
+    } else if (!WeightPlausibility::IsPlausible(*result)) {
+        DebugLog::Warning(Format("WeightDetailCtrl : implausible result refused: {0}", json));
+        mWeightDataSetResult.reset();
+        Main->Toast().ShowToast(S("scale_reading_implausible"));
+    } else {
+        StoreMeasurement(*result);
+    }
     if (dialog.GetIsShowDialog())
         dialog.Hide();
     dialog.SetIsStartDialog(false);

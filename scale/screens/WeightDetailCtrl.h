@@ -58,9 +58,12 @@ public:
     Color Color_RadarChart_Bg_Rank_050 = Color::FromRgb(0xF9D5BD);
     Color Color_RadarChart_Bg_Rank_025 = Color::FromRgb(0xF7BF98);
     Color Color_RadarChart_Text_Rank_100 = Color::FromRgb(0x46785A);
-    Color Color_RadarChart_Text_Rank_075 = Color::FromRgb(0xFFD214);
-    Color Color_RadarChart_Text_Rank_050 = Color::FromRgb(0xFFB47F);
-    Color Color_RadarChart_Text_Rank_025 = Color::FromRgb(0xFF7F0A);
+    // Darkened in their own hue to at least 4.5:1 on the white card (they were #FFD214, #FFB47F
+    // and #FF7F0A, 1.45 to 2.53:1).
+    Color Color_RadarChart_Text_Rank_075 = Color::FromRgb(0x8C7100);
+    Color Color_RadarChart_Text_Rank_050 = Color::FromRgb(0xC45100);
+    Color Color_RadarChart_Text_Rank_025 = Color::FromRgb(0xBA5900);
+    Color Color_RadarChart_Text_Rank_0 = Color::FromRgb(0xEB0000); // red, 4.6:1
 
     void SetCurrentDate(DateTime date) override;
     void UpdateInfo(std::span<const DateTime> updateDates) override;
@@ -70,6 +73,8 @@ public:
     void OpenScreen() override;
     void CloseScreen() override;
     void SetWeightDataForUI(const BodyFatScaleDB::WeightDataSetResult& weightDataSetResult);
+    // The radar and figures without a measurement: empty chart, captions with "–".
+    void ClearWeightDataForUI();
     void SyncUserInfo();
     void PushConnect();
     void PushBack();
@@ -95,6 +100,7 @@ private:
     DateTime mCurrentDate;
     // An unreadable result is reported once per measurement.
     bool mBadResultLogged = false;
+    Color mAxisTextColor { 0, 0, 0, 1 }; // the layout's, for captions without a rank
     bool mIsOpened = false;
 };
 

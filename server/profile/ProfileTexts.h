@@ -38,7 +38,7 @@ int WeightFromDialog(int value, WeightUnit unit);
 // The texts both pages show for the stored profile.
 std::string Sex(const SaveData::Profile& profile);      // localized "man" / "woman"
 // In the language and the user's units.
-std::string Birthday(const SaveData::Profile& profile); // "1950/1/1"
+std::string Birthday(const SaveData::Profile& profile); // "1990/1/1"
 std::string Height(const SaveData::Profile& profile);   // "170 cm", "5 ft 7 in"
 std::string Weight(const SaveData::Profile& profile);   // "70 kg", "154 lb"
 std::string StepAim(const SaveData::Profile& profile);  // "10,000"

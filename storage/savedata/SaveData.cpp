@@ -91,7 +91,7 @@ std::shared_ptr<SaveData::Profile> LoadProfile()
     profile->company = store.GetString(KEY_COMPANY);
     profile->department = store.GetString(KEY_DEPARTMENT);
     profile->isMan = store.GetInt(KEY_PROFILE_SEX, 1) != 0;
-    profile->birthDayYear = store.GetInt(KEY_PROFILE_BIRTHDAY_Y, 1950);
+    profile->birthDayYear = store.GetInt(KEY_PROFILE_BIRTHDAY_Y, SaveData::Profile {}.birthDayYear);
     profile->birthDayMonth = store.GetInt(KEY_PROFILE_BIRTHDAY_M, 1);
     profile->birthDayDay = store.GetInt(KEY_PROFILE_BIRTHDAY_D, 1);
     profile->height = store.GetInt(KEY_PROFILE_HEIGHT, 170);

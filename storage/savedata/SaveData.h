@@ -28,7 +28,9 @@ public:
         std::string company;
         std::string department;
         bool isMan = true;
-        int birthDayYear = 1950;
+        // Until the initial setting asks: a plausible adult, so that body age and the scale's
+        // figures are not computed for someone in their eighties.
+        int birthDayYear = 1990;
         int birthDayMonth = 1;
         int birthDayDay = 1;
         int height = 170;

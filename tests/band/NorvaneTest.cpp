@@ -60,10 +60,14 @@ TEST_F(NorvaneInstanceTest, OnDestroyToleratesASecondCall)
     EXPECT_EQ(Norvane::GetInstance(), band);
     EXPECT_EQ(band->GetState(), Norvane::STATE::PRE_CONNECT);
     EXPECT_EQ(band->GetError(), Norvane::ERROR::NONE);
-    EXPECT_TRUE(band->ScanDevices());
-    for (int frame = 0; frame < 3 && band->GetDevices().empty(); ++frame)
-        band->Update(1.0f / 60);
-    EXPECT_FALSE(band->GetDevices().empty());
+    // A scan may find no band at all (the simulated scan draws how many are in range), so scan
+    // again until one shows.
+    for (int scan = 0; scan < 50 && band->GetDevices().empty(); ++scan) {
+        EXPECT_TRUE(band->ScanDevices());
+        for (int frame = 0; frame < 3 && band->GetState() == Norvane::STATE::SCANNING; ++frame)
+            band->Update(1.0f / 60);
+    }
+    ASSERT_FALSE(band->GetDevices().empty());
 
     // A connected band is not cut off by a second call either.
     band->Connect(band->GetDevices().front().address);

@@ -153,7 +153,7 @@ TEST_F(GraphDrawerTest, DetailedBloodPressureMakesValueLabelsOnce)
     Frame(1);
     const auto& labels = drawer->GetYTexts();
     ASSERT_EQ(labels.size(), 5u);
-    const char* texts[] = { "30", "80", "130", "180", "230" };
+    const char* texts[] = { "60", "80", "100", "120", "140" }; // the day's range in round steps
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);

@@ -81,6 +81,33 @@ TEST(GraphGeometryTest, SportDayWithoutStepsHasOnlyTheAxisDots)
     }
 }
 
+TEST(GraphGeometryTest, SportBarsShowTheChosenMeasureScaledToItsOwnMaximum)
+{
+    // Fields: time, steps, sport, calories, distance.
+    const std::vector<NorvaneDB::HalfHourSportData> data = {
+        { At(7, 0), 1000, 0, 10.0f, 0.1f },
+        { At(12, 0), 500, 0, 40.0f, 0.4f },
+        { At(13, 0), 200, 0, 0.0f, 0.0f },
+    };
+    const struct {
+        SPORT_VALUE kind;
+        std::vector<float> tops; // bar tops over SPORT_TOP, in time order of the drawn bars
+    } cases[] = {
+        { SPORT_VALUE::STEP, { 1.0f, 0.5f, 0.2f } },
+        { SPORT_VALUE::DISTANCE, { 0.25f, 1.0f } }, // a half hour without distance has no bar
+        { SPORT_VALUE::CALORIE, { 0.25f, 1.0f } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Chart chart;
+        DrawSportGraph(chart.target, data, c.kind);
+        const auto& bars = chart.bar.LineList();
+        ASSERT_EQ(bars.size(), c.tops.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(bars[i].mED.y, 0.85f * c.tops[i], 1e-5f) << i;
+    }
+}
+
 TEST(GraphGeometryTest, SportBarsScaleToTheDaysMaximum)
 {
     Chart c(0.5f);
@@ -157,7 +184,7 @@ TEST(GraphGeometryTest, BloodPressureRangesAndDetailGrid)
     for (bool detail : { false, true }) {
         SCOPED_TRACE(detail ? "detail" : "summary");
         Chart c;
-        DrawBPGraph(c.target, data, detail);
+        DrawBPGraph(c.target, data, detail, ValueAxis { 30, 230, 4 });
         const auto& lines = c.bar.LineList();
         std::size_t grid = detail ? 5 : 0;
         ASSERT_EQ(lines.size(), grid + 2);
@@ -179,6 +206,32 @@ TEST(GraphGeometryTest, BloodPressureRangesAndDetailGrid)
         EXPECT_EQ(quads[0].mCenter, range.mST);
         EXPECT_EQ(quads[1].mCenter, range.mED);
         ExpectAxisDots(quads, 4, 200, C32("GRAPH_BP"));
+    }
+}
+
+TEST(GraphGeometryTest, BloodPressureRangeFollowsTheDaysReadings)
+{
+    const struct {
+        std::vector<std::pair<int, int>> highLow;
+        float low, high;
+    } cases[] = {
+        { {}, 30, 230 },                     // no readings: the whole scale
+        { { { 130, 80 } }, 60, 140 },
+        { { { 121, 79 }, { 99, 65 } }, 60, 140 },
+        { { { 180, 110 }, { 95, 55 } }, 0, 200 },
+        { { { 118, 76 }, { 120, 78 } }, 60, 140 },
+    };
+    for (const auto& c : cases) {
+        std::vector<NorvaneDB::HalfHourBpData> data;
+        for (auto [high, low] : c.highLow)
+            data.push_back({ At(9, 0), high, low });
+        const ValueAxis axis = BpAxis(data);
+        EXPECT_FLOAT_EQ(axis.low, c.low) << testing::PrintToString(c.highLow);
+        EXPECT_FLOAT_EQ(axis.high, c.high) << testing::PrintToString(c.highLow);
+        for (const auto& d : data) {
+            EXPECT_GE(axis.Normalised(static_cast<float>(d.mLowValue)), 0.0f);
+            EXPECT_LE(axis.Normalised(static_cast<float>(d.mHighValue)), 1.0f);
+        }
     }
 }
 

@@ -6,8 +6,11 @@
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace nv;
 namespace G = nv::WeightGraphGeometry;
@@ -32,23 +35,78 @@ struct ClickCatcher : ComponentT<ClickCatcher>, IPointerClickHandler {
     void OnPointerClick(PointerEvent&) override { ++clicks; }
 };
 
-TEST(WeightGraphGeometryTest, DaysPlaceDotsFromTodayOnTheRightAndKilogramsUpToTheScalesRange)
+TEST(WeightGraphGeometryTest, TheValueRangeFollowsTheReadingsAtLeastTenKilogramsWide)
 {
+    const struct {
+        std::vector<float> kg;
+        float low, high;
+    } cases[] = {
+        { { 60, 62, 65, 71 }, 55, 75 },     // four weeks from 60 to 71 kg: 5 kg steps
+        { { 65.3f }, 60, 70 },              // one reading: a 10 kg window around it
+        { { 70, 70.4f }, 65, 75 },
+        { { 64.9f, 65.1f }, 60, 70 },
+        { { 48, 112 }, 40, 120 },           // a wide spread: 20 kg steps
+        { { 3 }, 0, 10 },                   // never below 0
+        { { 0, 66 }, 60, 70 },              // a reading without a weight is left out
+        { {}, 0, 10 },                      // no readings
+    };
+    for (const auto& c : cases) {
+        std::vector<G::Record> data;
+        for (float kg : c.kg)
+            data.push_back(At(NOW, kg));
+        const ValueAxis axis = G::WeightAxis(data);
+        SCOPED_TRACE(testing::PrintToString(c.kg));
+        EXPECT_FLOAT_EQ(axis.low, c.low);
+        EXPECT_FLOAT_EQ(axis.high, c.high);
+        EXPECT_EQ(axis.steps, G::AXIS_STEPS);
+        EXPECT_GE(axis.high - axis.low, G::MIN_WEIGHT_SPAN);
+    }
+    // In pounds the range is rounded in pounds.
+    const ValueAxis lb = G::WeightAxis(std::vector<G::Record> { At(NOW, 60), At(NOW, 71) }, 2.20462262f);
+    EXPECT_LE(lb.low, 60 * 2.20462262f);
+    EXPECT_GE(lb.high, 71 * 2.20462262f);
+    EXPECT_FLOAT_EQ(std::fmod(lb.Tick(1) - lb.Tick(0), 5.0f), 0.0f);
+}
+
+TEST(ValueAxisTest, RoundStepsHoldTheValues)
+{
+    const struct {
+        float min, max, minSpan;
+        int steps;
+        ValueAxis expected;
+    } cases[] = {
+        { 62, 138, 40, 4, { 60, 140, 4 } },   // blood pressure of a day
+        { 118, 121, 40, 4, { 100, 140, 4 } }, // nearly one value
+        { 0.2f, 0.9f, 1, 4, { 0, 1, 4 } },
+        { 1234, 5678, 0, 5, { 1000, 6000, 5 } },
+    };
+    for (const auto& c : cases) {
+        const ValueAxis axis = ValueAxis::Around(c.min, c.max, c.minSpan, c.steps);
+        EXPECT_EQ(axis, c.expected) << c.min << "-" << c.max << ": " << axis.low << "-" << axis.high;
+        EXPECT_FLOAT_EQ(axis.Normalised(axis.low), 0);
+        EXPECT_FLOAT_EQ(axis.Normalised(axis.high), 1);
+    }
+}
+
+TEST(WeightGraphGeometryTest, DaysPlaceDotsFromTodayOnTheRightAndKilogramsWithinTheRange)
+{
+    const ValueAxis axis { 55, 75, 4 };
+    const float bottom = G::BOTTOM_MARGIN, top = G::GRAPH_MAX_RATE;
     const struct {
         DateTime time;
         float weight;
         Vector2 expected;
     } cases[] = {
-        { NOW, 75, { 1.0f, 0.45f } },
-        { NOW.AddDays(-14).AddHours(-3), 150, { 0.5f, 0.9f } },
-        { NOW.AddDays(-30), 45, { 1 - 30.0f / 28, 0.27f } }, // left of the chart
-        { NOW.AddDays(-2), 210, { 1 - 2.0f / 28, 0.9f } },   // beyond the scale's range: at the top
+        { NOW, 65, { 1.0f, (bottom + top) / 2 } },
+        { NOW.AddDays(-14).AddHours(-3), 75, { 0.5f, top } },
+        { NOW.AddDays(-30), 55, { 1 - 30.0f / 28, bottom } }, // left of the chart
+        { NOW.AddDays(-2), 90, { 1 - 2.0f / 28, top } },      // beyond the range: at its edge
     };
     CustomMeshBuffer circle;
     std::vector<G::Record> data;
     for (const auto& c : cases)
         data.push_back(At(c.time, c.weight));
-    const auto points = G::DrawWeightGraph(nullptr, &circle, data, NOW, 1, H);
+    const auto points = G::DrawWeightGraph(nullptr, &circle, data, NOW, 1, H, axis);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(points[i].has_value());
@@ -56,9 +114,11 @@ TEST(WeightGraphGeometryTest, DaysPlaceDotsFromTodayOnTheRightAndKilogramsUpToTh
         EXPECT_NEAR(points[i]->mPoint.y, cases[i].expected.y, 1e-5);
     }
     EXPECT_NEAR(points[2]->mPoint.x, -0.0714f, 1e-4);
-    // Every adult weight the scale reports lies inside the chart's height.
-    for (float kg : { 30.0f, 65.4f, 120.0f, 150.0f })
-        EXPECT_LE(G::DaysAndWeightToGraphPosition(0, kg).y, 0.9f) << kg;
+    // Every reading of the four weeks lies inside the chart's height, apart from each other.
+    const std::vector<G::Record> month { At(NOW, 60), At(NOW, 71) };
+    const ValueAxis own = G::WeightAxis(month);
+    EXPECT_GT(G::DaysAndWeightToGraphPosition(0, 71, own).y - G::DaysAndWeightToGraphPosition(0, 60, own).y, 0.4f)
+        << "an 11 kg change fills half the height, not a flat line";
 }
 
 TEST(WeightGraphGeometryTest, AZeroWeightIsSkippedAndTheLineJoinsItsNeighbours)
@@ -68,7 +128,7 @@ TEST(WeightGraphGeometryTest, AZeroWeightIsSkippedAndTheLineJoinsItsNeighbours)
     circle.SetPositionAndSize({ -W / 2, -H / 2 }, W, H);
     const std::vector<G::Record> data { At(NOW.AddDays(-3), 60), At(NOW.AddDays(-2), 0), At(NOW.AddDays(-1), 61),
         At(NOW, 62) };
-    const auto points = G::DrawWeightGraph(&bar, &circle, data, NOW, 1, H);
+    const auto points = G::DrawWeightGraph(&bar, &circle, data, NOW, 1, H, G::WeightAxis(data));
     EXPECT_FALSE(points[1].has_value());
     ASSERT_EQ(bar.LineList().size(), 2u);
     EXPECT_EQ(bar.LineList()[0].mST, points[0]->mPoint);
@@ -84,7 +144,7 @@ TEST(WeightGraphGeometryTest, AZeroWeightIsSkippedAndTheLineJoinsItsNeighbours)
     EXPECT_EQ(circle.QuadList()[0].mColor.g, 156);
     EXPECT_EQ(circle.QuadList()[0].mColor.b, 223);
     // Growing: half of the records from the oldest.
-    const auto half = G::DrawWeightGraph(&bar, &circle, data, NOW, 0.5f, H);
+    const auto half = G::DrawWeightGraph(&bar, &circle, data, NOW, 0.5f, H, G::WeightAxis(data));
     EXPECT_TRUE(half[0].has_value());
     EXPECT_FALSE(half[2].has_value());
 }
@@ -146,13 +206,24 @@ TEST_F(WeightGraphDrawerTest, FiveDateLabelsAWeekApartHoweverOftenTheDataIsSet)
         drawer->Set4WeekWeight({ At(NOW, 60) });
     const auto& labels = drawer->GetDayTexts();
     ASSERT_EQ(labels.size(), 5u);
-    EXPECT_EQ(drawer->Owner().Children().size(), 3u + 4u);
+    EXPECT_EQ(drawer->Owner().Children().size(), 3u + 4u + 3u) << "and the three value labels, made once";
     const char* texts[] = { "4/22", "4/29", "5/6", "5/13", "5/20" };
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
         EXPECT_FLOAT_EQ(labels[i]->GetRectTransform().LocalPosition().x, W * 0.25f * i - W * 0.5f);
         EXPECT_FLOAT_EQ(labels[i]->GetRectTransform().LocalPosition().y, -40 - H * 0.5f);
     }
+    // The value labels at the bottom, middle and top of the range around 60 kg, rising.
+    const auto& values = drawer->GetValueTexts();
+    ASSERT_EQ(values.size(), 3u);
+    const float kg[] = { 55, 60, 65 };
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(values[i]->GetText(), DisplayFormat::Current().Weight(kg[i], WeightUnit::KG, 0)) << i;
+    EXPECT_LT(values[0]->GetRectTransform().LocalPosition().y, values[2]->GetRectTransform().LocalPosition().y);
+    drawer->SetValueUnit(WeightUnit::LB);
+    drawer->Set4WeekWeight({ At(NOW, 60) });
+    EXPECT_EQ(values[1]->GetText(), DisplayFormat::Current().Weight(130 / 2.20462262, WeightUnit::LB, 0))
+        << "rounded in pounds: 132.3 lb in a 110-150 lb range";
 }
 
 TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
@@ -162,16 +233,18 @@ TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
     for (int i = 0; i < 31; ++i)
         Frame();
     EXPECT_EQ(drawer->GetAnimRate(), 1.0f);
+    ASSERT_TRUE(drawer->GetGraphPointData()[0].has_value());
     ASSERT_TRUE(drawer->GetGraphPointData()[1].has_value());
+    const Vector2 older = drawer->GetGraphPointData()[0]->mPoint, newer = drawer->GetGraphPointData()[1]->mPoint;
 
-    TapNormalised({ 0.98f, 0.47f });
+    TapNormalised(newer + Vector2 { -0.02f, -0.02f });
     EXPECT_EQ(catcher->clicks, 1) << "the click reaches the enclosing handler first";
     ASSERT_TRUE(drawer->GetIsChangeDate());
     EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 75);
-    TapNormalised({ 0.5f, 0.36f });
+    TapNormalised(older + Vector2 { 0, 0.01f });
     EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 75) << "the first tap still waits";
     drawer->SetIsChangeDate(false);
-    TapNormalised({ 0.5f, 0.36f });
+    TapNormalised(older + Vector2 { 0, 0.01f });
     EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 60);
     drawer->SetIsChangeDate(false);
     TapNormalised({ 0.1f, 0.9f });

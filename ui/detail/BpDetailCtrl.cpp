@@ -69,6 +69,7 @@ void BpDetailCtrl::UpdateInfo()
         HighBpTimeText->SetText(time);
     }
     BpDataScrollView->SetData(mBpData);
+    ShowNoData(mBpData.empty());
 }
 
 void BpDetailCtrl::OnDayShown() { BpDataScrollView->ScrollToTop(); }

@@ -29,6 +29,16 @@ void DayDetailPage::Awake()
     Bind<Button>("LDateButton")->OnClick = [this] { PushLDate(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
     mCurrentDate = Clock::Now();
+    for (const char* card : { "GraphCard_NVC_TOP_BG0", "SportCountCard_NVC_TOP_BG0", "ListCard_NVC_TOP_BG0",
+             "QualityCard_NVC_TOP_BG0" })
+        if (GameObject* label = TryBind<GameObject>(std::string(card) + "/NoDataText"))
+            mNoDataTexts.push_back(label);
+}
+
+void DayDetailPage::ShowNoData(bool noData)
+{
+    for (GameObject* label : mNoDataTexts)
+        label->SetActive(noData);
 }
 
 NorvaneDB* DayDetailPage::DB() const { return mNorvaneCtrl ? mNorvaneCtrl->GetNorvaneDB() : nullptr; }

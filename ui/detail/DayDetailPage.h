@@ -6,10 +6,12 @@
 #include "ui/screen/DayDetailScreen.h"
 
 #include <span>
+#include <vector>
 
 namespace nv {
 
 class Button;
+class GameObject;
 class NorvaneCtrl;
 class NorvaneDB;
 class ScreenHost;
@@ -59,11 +61,14 @@ protected:
     virtual int TodayOffsetDays() const { return 0; }
     // After a new day is shown: lists go back to their top.
     virtual void OnDayShown() { }
+    // The cards' "No data" labels, shown while the day has nothing to draw.
+    void ShowNoData(bool noData);
 
     DateTime mCurrentDate;
 
 private:
     NorvaneCtrl* mNorvaneCtrl = nullptr;
+    std::vector<GameObject*> mNoDataTexts;
 };
 
 } // namespace nv

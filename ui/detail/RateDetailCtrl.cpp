@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "ui/detail/DataScrollViews.h"
 
+#include <algorithm>
+
 namespace nv {
 
 void RateDetailCtrl::Awake()
@@ -23,6 +25,8 @@ void RateDetailCtrl::UpdateInfo()
     RateGraphDrawer->SetHalfHourRate(mRateData);
     RateSportGraphDrawer->SetRateSportCount(mRateData);
     RateDataScrollView->SetData(mRateData);
+    // Slots without a reading hold 0.
+    ShowNoData(std::none_of(mRateData.begin(), mRateData.end(), [](const auto& r) { return r.mRateValue > 0; }));
 }
 
 void RateDetailCtrl::OnDayShown() { RateDataScrollView->ScrollToTop(); }

@@ -68,6 +68,7 @@ void SleepDetailCtrl::UpdateInfoIdxChange()
         ShowRecord((*mSleepData)[static_cast<size_t>(mCurrentIdx)]);
     else
         ShowNoRecord();
+    ShowNoData(RecordCount() == 0);
 }
 
 void SleepDetailCtrl::ShowRecord(const NorvaneDB::SleepData& r)

@@ -9,6 +9,7 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
+#include "ui/localization/scene/UIStaticTextLocalizer.h"
 
 namespace nv {
 
@@ -22,6 +23,7 @@ void SportDetailCtrl::Awake()
     DistText = Bind<Text>("TotalCard_NVC_TOP_BG0/DistText");
     CalText = Bind<Text>("TotalCard_NVC_TOP_BG0/CalText");
     StepDataScrollView = Bind<SportDataScrollView>("StepDataScrollView");
+    GraphTitleText = Bind<Text>("GraphCard_NVC_TOP_BG0/CardTitleText");
 }
 
 void SportDetailCtrl::UpdateInfo()
@@ -47,12 +49,21 @@ void SportDetailCtrl::UpdateInfo()
                                       : Format(StringTable::GetString("to_target"), format.Integer(rest)));
 
     StepDataScrollView->SetData(mSportData, mDataType);
+    ShowNoData(mSportData.empty());
 }
 
 void SportDetailCtrl::PushDataType(int dataType)
 {
     mDataType = dataType;
     StepDataScrollView->SetData(mSportData, mDataType);
+    // The chart and its title follow the tab, as the list does.
+    using KIND = GraphGeometry::SPORT_VALUE;
+    const KIND kind = dataType == 1 ? KIND::DISTANCE : dataType == 2 ? KIND::CALORIE : KIND::STEP;
+    SportGraphDrawer->SetSportValue(kind);
+    const char* key = kind == KIND::DISTANCE ? "tab_distance" : kind == KIND::CALORIE ? "tab_calories" : "tab_steps";
+    GraphTitleText->SetText(StringTable::GetString(key));
+    if (auto* localizer = GraphTitleText->GetComponent<UIStaticTextLocalizer>())
+        localizer->string_key = key; // kept when the page is shown again
 }
 
 void SportDetailCtrl::OnDayShown() { StepDataScrollView->ScrollToTop(); }

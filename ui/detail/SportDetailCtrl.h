@@ -19,6 +19,7 @@ public:
     Text* StepText = nullptr;
     Text* DistText = nullptr;
     Text* CalText = nullptr;
+    Text* GraphTitleText = nullptr; // the chart card's title, naming the chosen measure
     SportDataScrollView* StepDataScrollView = nullptr;
 
     using DayDetailPage::UpdateInfo;

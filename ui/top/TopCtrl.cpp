@@ -18,6 +18,7 @@
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
+#include "ui/localization/scene/UIStaticTextLocalizer.h"
 #include "ui/screen/DayDetailScreen.h"
 #include "ui/top/TopDaySelect.h"
 
@@ -96,6 +97,10 @@ void TopCtrl::Awake()
     StepText = Bind<Text>("StepText");
     RingGraphDrawer = Bind<nv::RingGraphDrawer>("RingGraphDrawer");
     MaxStepText = Bind<Text>("MaxStepText");
+    SyncStatusText = Bind<Text>("SyncStatusText");
+    for (const char* hint : { "HRLatestBpmNoDataText", "BPLatestmmhgNoDataText", "SleepTimeNoDataText", "WeightKgNoDataText" })
+        if (Text* label = TryBind<Text>(hint))
+            mCardHints.emplace_back(label, label->GetComponent<UIStaticTextLocalizer>());
     StepGraphDrawer = Bind<GraphDrawer>("StepGraphDrawer");
     WeightKgText = Bind<Text>("WeightKgText");
     WeightGraphDrawer = Bind<nv::WeightGraphDrawer>("WeightGraphDrawer");
@@ -142,10 +147,10 @@ ScreenCtrl* TopCtrl::PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accou
         return Main->Pages().Find(INITIAL_SETTING_PAGE);
     case FIRST_RUN_PAGE::ACCOUNT_REGISTER: {
         // Before the page is stacked, so that it comes to the front with its buttons already right.
-        ScreenCtrl* page = Main->Pages().Find(ACCOUNT_REGISTER_PAGE);
-        if (auto* account = dynamic_cast<TakesAccountMode*>(page))
+        ScreenCtrl* registerPage = Main->Pages().Find(ACCOUNT_REGISTER_PAGE);
+        if (auto* account = dynamic_cast<TakesAccountMode*>(registerPage))
             account->SetMode(accountMode);
-        return page;
+        return registerPage;
     }
     case FIRST_RUN_PAGE::NONE:
         break;
@@ -289,13 +294,17 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
 
         const int total = dateTime.Date() == mNowDate.Date() && mNowTotalStep != 0 ? mNowTotalStep : storedTotal;
         ShowStep(total, true);
-        MaxStepText->SetText(DisplayFormat::Current().Integer(maxStep) + " " + StringTable::GetString("step"));
+        // A day without steps has no busiest half hour.
+        MaxStepText->SetText(maxStep > 0 ? DisplayFormat::Current().Integer(maxStep) + " " + StringTable::GetString("step")
+                                         : std::string("\u2013"));
         StepGraphDrawer->SetHalfHourSport(std::move(sport));
 
-        if (!rate.empty()) {
-            const auto& last = rate.back();
-            HRLatestText->SetText(LatestText(last.mDateTime));
-            HRLatestBpmText->SetText(DisplayFormat::Current().BeatsPerMinute(last.mRateValue));
+        // The series has a 0 for every slot whose records carry no heart rate; the card shows the
+        // newest slot that was measured.
+        const auto measured = std::find_if(rate.rbegin(), rate.rend(), [](const auto& r) { return r.mRateValue > 0; });
+        if (measured != rate.rend()) {
+            HRLatestText->SetText(LatestText(measured->mDateTime));
+            HRLatestBpmText->SetText(DisplayFormat::Current().BeatsPerMinute(measured->mRateValue));
         } else {
             HRLatestText->SetText("");
             HRLatestBpmText->SetText("");
@@ -364,6 +373,7 @@ void TopCtrl::UpdateHeader()
     }
     if (!ctrl)
         return;
+    UpdateSyncStatus();
 
     using S = NorvaneCtrl::STATE;
     const auto show = [this](bool interactable, const char* key) {
@@ -392,6 +402,43 @@ void TopCtrl::UpdateHeader()
     case S::TEMPORALY_DISCONNECT:
         DeviceConnectButton->Owner().SetActive(false);
         break;
+    }
+}
+
+std::string TopCtrl::SyncedText(DateTime syncedAt, DateTime now)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    const double minutes = (now - syncedAt).TotalSeconds() / 60.0;
+    if (minutes < 1.0)
+        return StringTable::GetString("synced_just_now"); // also a clock set back since
+    if (minutes < 60.0)
+        return Format(StringTable::GetString("synced_minutes_ago"), format.Integer(static_cast<int>(minutes)));
+    const std::string at = syncedAt.Date() == now.Date() ? format.Time(syncedAt) : format.MonthDayTime(syncedAt);
+    return Format(StringTable::GetString("synced_at"), at);
+}
+
+void TopCtrl::UpdateSyncStatus()
+{
+    nv::NorvaneCtrl* ctrl = Ctrl();
+    const bool loading = ctrl->GetState() == NorvaneCtrl::STATE::LOADING;
+    std::string text;
+    if (loading) {
+        const NorvaneDB* db = ctrl->GetNorvaneDB();
+        const float progress = db ? db->GetLoadProgress() : 0.0f;
+        text = Format(StringTable::GetString("syncing_progress"), DisplayFormat::Current().Percent(progress * 100.0, 0));
+    } else if (const auto at = ctrl->GetLastSyncTime()) {
+        text = SyncedText(*at, Clock::Now());
+    }
+    if (text != SyncStatusText->GetText())
+        SyncStatusText->SetText(text);
+    if (loading != mHintsLoading) {
+        mHintsLoading = loading;
+        const char* key = loading ? "loading_data" : "no_data";
+        for (auto [label, localizer] : mCardHints) {
+            label->SetText(StringTable::GetString(key));
+            if (localizer)
+                localizer->string_key = key; // kept when the page is shown again
+        }
     }
 }
 

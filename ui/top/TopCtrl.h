@@ -22,6 +22,7 @@ class NorvaneCtrl;
 class NorvaneDB;
 class RingGraphDrawer;
 class Text;
+class UIStaticTextLocalizer;
 class TopDaySelect;
 class WeightGraphDrawer;
 
@@ -77,6 +78,7 @@ public:
     Text* StepText = nullptr;
     nv::RingGraphDrawer* RingGraphDrawer = nullptr;
     Text* MaxStepText = nullptr;
+    Text* SyncStatusText = nullptr; // under the band's name: when it last synced, or a load's progress
     GraphDrawer* StepGraphDrawer = nullptr;
     // Weight panel.
     Text* WeightKgText = nullptr;
@@ -110,6 +112,8 @@ public:
     DateTime GetSelectedDate() const;
     // The same for a given day and selection: 0 today, 1 yesterday, anything else the day before.
     static DateTime SelectedDate(DateTime nowDate, int selectedDay);
+    // "Synced 2 min ago": the time of the last whole sync as read at `now`.
+    static std::string SyncedText(DateTime syncedAt, DateTime now);
     void ReadStepCB(int step, Norvane::ERROR error);
     // Drops the band's live count of today's steps (its band was forgotten).
     void ClearLiveStep() { mNowTotalStep = 0; }
@@ -149,6 +153,7 @@ private:
     nv::NorvaneCtrl* Ctrl() const { return mNorvaneCtrl; }
     void UpdateHeader();
     void UpdateLiveStep(float dt);
+    void UpdateSyncStatus();
     void OpenDetail(const char* page, DateTime date);
     void OpenPage(const char* page);
     // Every day page of the scene that is open (DayDetailScreen).
@@ -157,6 +162,9 @@ private:
 
     // Handed over by the scene's root; development scenes of the account pages have no band.
     nv::NorvaneCtrl* mNorvaneCtrl = nullptr;
+    // The cards' "No data" labels, which say "Loading…" while a load runs.
+    std::vector<std::pair<Text*, UIStaticTextLocalizer*>> mCardHints;
+    bool mHintsLoading = false;
     BodyFatScaleDB* mBodyFatScaleDB = nullptr;
     Text* mStepAimText = nullptr; // the goal inside the ring
     DateTime mNowDate;

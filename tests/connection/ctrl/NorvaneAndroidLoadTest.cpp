@@ -84,7 +84,7 @@ TEST_F(NorvaneAndroidLoadTest, AWholeConnectionAndFiveDayLoadStoresWhatThePlugin
     EXPECT_TRUE(called(std::string("connect(") + ADDRESS + ")"));
     EXPECT_TRUE(called("setNotificationText(Resident,Channel,Channel description)"));
     EXPECT_TRUE(called("startNotificationCheckService()"));
-    EXPECT_TRUE(called("writePersonInfo(true,170,70,74,10000)"));
+    EXPECT_TRUE(called("writePersonInfo(true,170,70,34,10000)"));
     for (int day = 0; day < DAYS; ++day) {
         EXPECT_TRUE(called("readOriginDataSingleDay(" + std::to_string(day) + ",1)")) << day;
         EXPECT_TRUE(called("readSleepDataSingleDay(" + std::to_string(day) + ")")) << day;

@@ -119,8 +119,8 @@ TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndL
     EXPECT_EQ(wrist.endTime->hour, 22);
     EXPECT_EQ(wrist.endTime->minute, 0);
     EXPECT_EQ(wrist.level, 5);
-    // The profile's defaults: a man born 1950-01-01, 170 cm, 70 kg, 10000 steps.
-    EXPECT_EQ(Band().personWrites, (std::vector<std::vector<int>> { { 1, 170, 70, 74, 10000 } }));
+    // The profile's defaults: a man born 1990-01-01, 170 cm, 70 kg, 10000 steps.
+    EXPECT_EQ(Band().personWrites, (std::vector<std::vector<int>> { { 1, 170, 70, 34, 10000 } }));
 
     ASSERT_NE(mCtrl->GetCustomSettingData(), nullptr);
     EXPECT_EQ(mCtrl->GetCustomSettingData()->autoBpDetect, Norvane::EFunctionStatus::SUPPORT_OPEN);

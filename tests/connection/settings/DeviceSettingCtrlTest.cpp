@@ -145,7 +145,19 @@ TEST_F(DeviceSettingCtrlTest, DisconnectForgetsTheBandSoTheControllerDoesNotReco
     StartConnected();
     OpenBandSettings();
     const size_t connects = Band().connects.size();
+    // Asked first: cancelling keeps the band.
     device->PushDisconnect();
+    Frames(30);
+    EXPECT_EQ(TextOf("MessageDialogCtrl/Dialog/MessageText"), StringManager::GetString("confirm_disconnect"));
+    Click("MessageDialogCtrl/Dialog/CancelButton");
+    Frames(30);
+    EXPECT_TRUE(Find("DeviceSettingCtrl")->ActiveSelf());
+    EXPECT_TRUE(SaveData::LoadPrevConnectDevice()[0].has_value()) << "still remembered after Cancel";
+    EXPECT_TRUE(ctrl->GetConncetedDeviceInfo().has_value());
+
+    device->PushDisconnect();
+    Frames(30);
+    Click("MessageDialogCtrl/Dialog/OKButton");
     UntilFront("SettingCtrl");
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
     const auto remembered = SaveData::LoadPrevConnectDevice();

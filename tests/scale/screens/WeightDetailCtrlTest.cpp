@@ -12,11 +12,43 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace nv {
 namespace {
 
 using Scale = BodyFatScalePlugins;
+
+// A scale that holds one state and one result JSON, as a test sets them.
+class FixedResultScale : public PluginObject {
+public:
+    std::optional<PluginValue> Call(std::string_view method, PluginType, std::span<const PluginValue> args) override
+    {
+        if (method == "getNativePluginsState")
+            return PluginValue { int32_t { state } };
+        if (method == "setNativePluginsState" && !args.empty())
+            state = std::get<int32_t>(args[0]);
+        if (method == "getWeightDataSetResult")
+            return PluginValue { json };
+        if (method == "getDeviceNumber")
+            return PluginValue { int32_t { 0 } };
+        return PluginValue {};
+    }
+    int32_t state = -999;
+    std::string json;
+};
+
+class FixedResultHost : public PluginHost {
+public:
+    std::unique_ptr<PluginObject> CreateObject(std::string_view) override
+    {
+        auto scale = std::make_unique<FixedResultScale>();
+        last = scale.get();
+        return scale;
+    }
+    FixedResultScale* last = nullptr;
+};
 
 // The top screen, the weight page and the scale selection with the band controller, over the
 // simulated scale on the harness's frame time.
@@ -149,6 +181,83 @@ TEST_F(WeightDetailCtrlTest, BackingOutOfTheSelectionConnectsNothingAndKeepsTheB
     EXPECT_EQ(Suspensions(), 1);
     EXPECT_EQ(Resumptions(), 0);
     EXPECT_EQ(ctrl->GetState(), NorvaneCtrl::STATE::TEMPORALY_DISCONNECT);
+}
+
+TEST_F(WeightDetailCtrlTest, OpensWithTheNewestStoredReadingsCompositionOrDashesWithoutOne)
+{
+    StartWeight();
+    Click("WeightButton");
+    Frames(40);
+    const DisplayFormat& f = DisplayFormat::Current();
+    EXPECT_EQ(TextOf("WeightKgDetail"), "");
+    EXPECT_EQ(TextOf("RadarChartText1"), StringTable::GetString("fat_rate") + "\n\u2013");
+    EXPECT_EQ(TextOf("WeightItem01Text"), "BMI\n\u2013");
+    EXPECT_EQ(TextOf("WeightItem05Text"), StringTable::GetString("physical_age") + "\n\u2013");
+    PressBack();
+    Frames(40);
+
+    BodyFatScaleDB::WeightDataSetResult older, newer;
+    older.strDateTime = "2024/05/10 07:00:00";
+    older.weightsum = 70.0f;
+    older.fatRate = 25.0f;
+    older.BMI = 24.2f;
+    newer.strDateTime = "2024/05/18 07:30:00";
+    newer.weightsum = 68.5f;
+    newer.fatRate = 21.5f;
+    newer.BMI = 23.7f;
+    main->GetBodyFatScaleDB()->StoreToDB({ older, newer });
+    Click("WeightButton");
+    Frames(40);
+    // As after a restart: nothing measured in this run, the newest reading beside its weight.
+    EXPECT_FALSE(page->GetWeightDataSetResult().has_value());
+    EXPECT_EQ(TextOf("WeightKgDetail"), f.Weight(68.5f, WeightUnit::KG));
+    EXPECT_EQ(TextOf("RadarChartText1"), StringTable::GetString("fat_rate") + "\n" + f.Percent(21.5f, 1));
+    EXPECT_EQ(TextOf("WeightItem01Text"), "BMI\n" + f.Number(23.7f, 1));
+}
+
+TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored)
+{
+    auto host = std::make_shared<FixedResultHost>();
+    Scale::ReleaseInstance();
+    PluginHost::SetCurrent(host);
+    StartWeight();
+    Click("WeightButton");
+    Frames(40);
+    ASSERT_NE(host->last, nullptr);
+    const struct {
+        float weight;
+        float fatRate;
+        bool stored;
+    } cases[] = { { 312.0f, 20.0f, false }, { 12.0f, 20.0f, false }, { 65.0f, 140.0f, false }, { 65.0f, 20.0f, true } };
+    int expected = 0;
+    for (const auto& c : cases) {
+        ToastCtrl& toast = *main->GetToastCtrl();
+        ASSERT_TRUE(FramesUntil([&] { return !toast.Owner().ActiveSelf(); }, 2000)) << "the last toast has gone";
+        toast.MessageText->SetText("");
+        host->last->json = Format(R"({{"strDateTime":"2024/05/20 07:00:00","weightsum":{0},"fatRate":{1}}})", c.weight, c.fatRate);
+        Bridge().SetNativePluginsState(Scale::STATE_COMPLETE);
+        Frames(5);
+        expected += c.stored ? 1 : 0;
+        EXPECT_EQ(Records(), expected) << c.weight << " kg, " << c.fatRate << " %";
+        EXPECT_EQ(toast.MessageText->GetText(), c.stored ? "" : StringTable::GetString("scale_reading_implausible"))
+            << c.weight << " kg, " << c.fatRate << " %";
+        EXPECT_EQ(Bridge().GetNativePluginsState(), Scale::STATE_TAKEN_OVER) << "the scale may measure again";
+    }
+    EXPECT_EQ(TextOf("WeightKgDetail"), DisplayFormat::Current().Weight(65.0f, WeightUnit::KG));
+}
+
+TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheWhiteCard)
+{
+    StartWeight();
+    const auto luminance = [](Color c) {
+        const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double white = luminance(Color::White());
+    for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
+        const double text = luminance(page->RankTextColor(rank));
+        EXPECT_GE((white + 0.05) / (text + 0.05), 4.5) << "rank " << rank;
+    }
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
     StepUntil([this] { return !mProfilePage->IsProfLoading(); });
     mProfilePage->PushBirthdayEdit();
     Settle();
-    EXPECT_EQ(mDay->GetYear(), 1950);
+    EXPECT_EQ(mDay->GetYear(), 1990);
     mDay->YearInput->Setup(1990, 2050, 1900, 1, "");
     mDay->MonthInput->Setup(2, 12, 1, 1, "");
     mDay->DayInput->Setup(31, 31, 1, 1, "");

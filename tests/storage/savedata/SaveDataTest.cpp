@@ -52,7 +52,7 @@ TEST_F(SaveDataTest, FreshInstallReadsTheDefaults)
     EXPECT_EQ(profile->company, "");
     EXPECT_EQ(profile->department, "");
     EXPECT_TRUE(profile->isMan);
-    EXPECT_EQ(profile->birthDayYear, 1950);
+    EXPECT_EQ(profile->birthDayYear, 1990);
     EXPECT_EQ(profile->birthDayMonth, 1);
     EXPECT_EQ(profile->birthDayDay, 1);
     EXPECT_EQ(profile->height, 170);

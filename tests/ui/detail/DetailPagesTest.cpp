@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "tests/ui/detail/DetailTestSupport.h"
@@ -229,6 +230,75 @@ TEST_F(DetailPagesTest, ARefreshForAnotherDayChangesNothing)
     EXPECT_EQ(sport->GetTotalStep(), 0);
     top->UpdateInfo(std::vector<DateTime> { today });
     EXPECT_EQ(sport->GetTotalStep(), 444) << "the top screen hands the active page its refresh";
+}
+
+TEST_F(DetailPagesTest, EveryCardWithoutDataSaysSo)
+{
+    const auto noData = [this](const char* page, const char* card) {
+        return Find(std::string(page) + "/" + card + "/NoDataText")->ActiveSelf();
+    };
+    struct Page {
+        DayDetailPage* page;
+        const char* name;
+        std::vector<const char*> cards;
+    };
+    const Page pages[] = {
+        { sport, "SportDetailCtrl", { "GraphCard_NVC_TOP_BG0", "ListCard_NVC_TOP_BG0" } },
+        { rate, "RateDetailCtrl", { "GraphCard_NVC_TOP_BG0", "SportCountCard_NVC_TOP_BG0", "ListCard_NVC_TOP_BG0" } },
+        { bp, "BpDetailCtrl", { "GraphCard_NVC_TOP_BG0", "ListCard_NVC_TOP_BG0" } },
+        { sleep, "SleepDetailCtrl", { "QualityCard_NVC_TOP_BG0", "GraphCard_NVC_TOP_BG0" } },
+    };
+    // Steps only: the activity page has a day, the heart-rate and blood-pressure pages do not.
+    Store({ Slot(today.AddHours(8), 300) });
+    const auto check = [&](const char* when, std::initializer_list<bool> empty) {
+        auto expected = empty.begin();
+        for (const Page& p : pages) {
+            p.page->SetCurrentDate(today);
+            for (const char* card : p.cards)
+                EXPECT_EQ(noData(p.name, card), *expected) << when << ": " << p.name << "/" << card;
+            ++expected;
+        }
+    };
+    check("steps only", { false, true, true, true });
+
+    Norvane::OriginData measured = Slot(today.AddHours(9), 10);
+    measured.rateValue = 72;
+    measured.highValue = 118;
+    measured.lowValue = 76;
+    Store({ measured });
+    DB().RefreshOriginLatest(); // as a load does
+    StoreSleep(today, today.AddHours(1), 360, 3);
+    check("every measure", { false, false, false, false });
+
+    for (const Page& p : pages) {
+        p.page->SetCurrentDate(today.AddDays(-3));
+        for (const char* card : p.cards)
+            EXPECT_TRUE(noData(p.name, card)) << "a day without records: " << p.name << "/" << card;
+    }
+}
+
+TEST_F(DetailPagesTest, DistanceAndCalorieTabsSwitchTheChartAndItsTitle)
+{
+    Store({ Slot(today.AddHours(8), 300, 50.0, 1.2) });
+    OpenFromTop("SportButton");
+    auto* chart = Find("SportDetailCtrl/GraphCard_NVC_TOP_BG0/SportGraphDrawer")->GetComponent<GraphDrawer>();
+    const struct {
+        const char* button;
+        GraphGeometry::SPORT_VALUE kind;
+        const char* title;
+    } tabs[] = {
+        { "DistButton", GraphGeometry::SPORT_VALUE::DISTANCE, "tab_distance" },
+        { "CalButton", GraphGeometry::SPORT_VALUE::CALORIE, "tab_calories" },
+        { "StepButton", GraphGeometry::SPORT_VALUE::STEP, "tab_steps" },
+    };
+    for (const auto& t : tabs) {
+        Click(std::string("SportDetailCtrl/SportSelect/") + t.button);
+        EXPECT_EQ(chart->GetSportValue(), t.kind) << t.button;
+        EXPECT_EQ(TextIn("SportDetailCtrl", "GraphCard_NVC_TOP_BG0/CardTitleText"), S(t.title)) << t.button;
+    }
+    Click("SportDetailCtrl/SportSelect/DistButton");
+    sport->PushLDate();
+    EXPECT_EQ(chart->GetSportValue(), GraphGeometry::SPORT_VALUE::DISTANCE) << "the tab holds across days";
 }
 
 TEST(BpExtremesTest, LaterWinsAmongEqualValuesAndOneReadingIsBoth)

@@ -58,10 +58,17 @@ protected:
         db = ctrl->GetNorvaneDB();
     }
 
-    bool FrameUntil(const std::function<bool()>& done, int limit = 4000)
+    // Frames until `done`, for at most a minute of real time: the upload's batches are made on a
+    // thread of their own that frames do not wait for, so on a busy machine a fixed count of
+    // frames can run out first. The pause keeps the application's clock below its next load.
+    bool FrameUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < limit && !done(); ++i)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; !done() && std::chrono::steady_clock::now() < limit; ++i) {
             Frame();
+            if (i > 100)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return done();
     }
 

@@ -124,6 +124,7 @@ TEST_F(TopCtrlTest, WithoutTheFirstRunPagesTheSummaryIsTheFirstPage)
     EXPECT_NE(std::find(log.begin(), log.end(), "TopCtrl:InitialSetupEnd"), log.end());
     // Nothing stored: zero steps, empty texts.
     EXPECT_EQ(TextOf("StepText"), "0");
+    EXPECT_EQ(TextOf("MaxStepText"), "\u2013") << "no busiest half hour without steps";
     for (const char* name : { "HRLatestText", "HRLatestBpmText", "BPLatestText", "BPLatestmmhgText", "WeightKgText", "SleepTimeText" })
         EXPECT_EQ(TextOf(name), "") << name;
 }
@@ -161,6 +162,32 @@ TEST_F(TopCtrlTest, SummaryOfAStoredDay)
     SaveData::GetProfile()->stepAim = 200;
     top->UpdateTop(today, false);
     EXPECT_FLOAT_EQ(Ring(), 2.0f);
+}
+
+TEST_F(TopCtrlTest, HeartRateCardShowsTheNewestMeasuredSlot)
+{
+    StoreDay(today, 100, 300); // rates at 08:00 and 08:35
+    // The band's newest record carries steps but no heart rate: its slot's mean is 0.
+    std::vector<Norvane::OriginData> late(1);
+    late[0].mTime = band::TimeData(today.AddHours(9).AddMinutes(5));
+    late[0].stepValue = 40;
+    Store().StoreToDB(late);
+    Start();
+    top->UpdateTop(today, false);
+    const auto rate = DB().GenHalfHourRateData(DB().GetOriginData(2024, 5, 20));
+    ASSERT_FALSE(rate.empty());
+    ASSERT_EQ(rate.back().mRateValue, 0) << "the newest slot has no reading";
+    EXPECT_EQ(TextOf("HRLatestText"), StringTable::GetString("latest") + " 08:30");
+    EXPECT_EQ(TextOf("HRLatestBpmText"), "76 bpm");
+
+    // A day whose records all lack a heart rate shows the card's empty state.
+    std::vector<Norvane::OriginData> none(1);
+    none[0].mTime = band::TimeData(today.AddDays(-1).AddHours(7));
+    none[0].stepValue = 10;
+    Store().StoreToDB(none);
+    top->UpdateTop(today.AddDays(-1), false);
+    EXPECT_EQ(TextOf("HRLatestBpmText"), "");
+    EXPECT_EQ(TextOf("HRLatestText"), "");
 }
 
 TEST_F(TopCtrlTest, WeightOfTheLastMeasurementInTheFourWeeks)
@@ -310,6 +337,55 @@ TEST_F(TopCtrlTest, ConnectButtonAndIconFollowTheController)
     EXPECT_EQ(icon->GetPicture(), TopIcons::Connected());
     EXPECT_FALSE(connectIcon->IsBlink());
     EXPECT_FALSE(button->Owner().ActiveSelf());
+}
+
+TEST_F(TopCtrlTest, SyncedTextByTheTimeSinceTheLastSync)
+{
+    Start();
+    const DisplayFormat& f = DisplayFormat::Current();
+    const DateTime at { 2024, 5, 20, 9, 0, 0 };
+    const struct {
+        DateTime now;
+        std::string text;
+    } cases[] = {
+        { at, StringTable::GetString("synced_just_now") },
+        { at.AddSeconds(59), StringTable::GetString("synced_just_now") },
+        { at.AddMinutes(-5), StringTable::GetString("synced_just_now") }, // the clock was set back
+        { at.AddSeconds(60), Format(StringTable::GetString("synced_minutes_ago"), "1") },
+        { at.AddMinutes(59.9), Format(StringTable::GetString("synced_minutes_ago"), "59") },
+        { at.AddHours(2), Format(StringTable::GetString("synced_at"), f.Time(at)) },
+        { at.AddDays(1), Format(StringTable::GetString("synced_at"), f.MonthDayTime(at)) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TopCtrl::SyncedText(at, c.now), c.text) << c.now.ToString();
+}
+
+TEST_F(TopCtrlTest, ALoadShowsItsProgressThenWhenItSynced)
+{
+    Start();
+    EXPECT_EQ(TextOf("SyncStatusText"), "") << "nothing synced yet in this run";
+    ctrl->SetConnectRequestDeviceInfo(PickFirstBand());
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::LOADING; }, 4000));
+    const std::string syncing = Format(StringTable::GetString("syncing_progress"), "");
+    std::vector<float> progress;
+    bool hintsSaidLoading = false;
+    while (ctrl->GetState() == NorvaneCtrl::STATE::LOADING && progress.size() < 20000) {
+        top->Update(0);
+        progress.push_back(DB().GetLoadProgress());
+        EXPECT_EQ(TextOf("SyncStatusText").rfind(syncing, 0), 0u) << TextOf("SyncStatusText");
+        hintsSaidLoading = hintsSaidLoading || TextOf("HRLatestBpmNoDataText") == StringTable::GetString("loading_data");
+        Frame();
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress only goes forward";
+    EXPECT_GT(progress.back(), 0.5f);
+    EXPECT_LE(progress.back(), 1.0f);
+    EXPECT_TRUE(hintsSaidLoading) << "an empty card says it is loading, not that there is no data";
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000));
+    top->Update(0);
+    ASSERT_TRUE(ctrl->GetLastSyncTime().has_value());
+    EXPECT_EQ(TextOf("SyncStatusText"), StringTable::GetString("synced_just_now"));
+    EXPECT_EQ(TextOf("HRLatestBpmNoDataText"), StringTable::GetString("no_data"));
 }
 
 TEST_F(TopCtrlTest, CancelingCannotBePressed)
