@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
+#include "storage/TrendQuery.h"
 #include "storage/savedata/SaveData.h"
 
 #include <benchmark/benchmark.h>
@@ -309,6 +310,76 @@ void BM_RawDayQuery_TenYears(benchmark::State& state)
     state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_RawDayQuery_TenYears)->Unit(benchmark::kMicrosecond);
+
+// A year of one measure's summary from the ten-year store (the query alone, without a frame):
+// Arg = measure (steps, heart rate, blood pressure, sleep; stress and weight are not generated).
+void BM_TrendQueryYear_TenYears(benchmark::State& state)
+{
+    const fs::path dir = TenYearStore();
+    nv::Clock::SetLocal(NOW);
+    nv::SaveData::Unload();
+    nv::AppPaths::SetDataDir(dir);
+    NorvaneDB db;
+    db.Init(nullptr);
+    nv::TrendQuery query(db.GetDatabase(), nullptr, 8000);
+    const auto measure = static_cast<nv::TrendMeasure>(state.range(0));
+    const nv::DateTime day = QueryDay(0);
+    int days = 0;
+    for (auto _ : state) {
+        const auto summary = query.Summarize(measure, nv::TrendPeriod::YEAR, day);
+        days = summary.dataDays;
+        benchmark::DoNotOptimize(summary.buckets.data());
+    }
+    state.counters["days"] = days;
+}
+BENCHMARK(BM_TrendQueryYear_TenYears)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The steps aggregate of the same year by the shortest path: the per-day sums of one statement
+// prepared once on an open connection, read by column type.
+void BM_RawTrendQueryYearSteps_TenYears(benchmark::State& state)
+{
+    const fs::path dir = TenYearStore();
+    nv::Clock::SetLocal(NOW);
+    sqlite3* db = OpenRaw(dir / NorvaneDB::DB_NAME);
+    const auto range = nv::PeriodRange(nv::TrendPeriod::YEAR, QueryDay(0));
+    std::string days;
+    int index = 0;
+    for (nv::DateTime d = range.from; d < range.to; d = d.AddDays(1), ++index)
+        days += (days.empty() ? "" : ",") + std::to_string(index) + ","
+            + std::to_string(nv::Util::DateTimeToUnixTime(d)) + "," + std::to_string(nv::Util::DateTimeToUnixTime(d.AddDays(1)));
+    std::string text = "WITH D(I, A, B) AS (VALUES ";
+    for (size_t at = 0, n = 0; at < days.size(); ++n) {
+        size_t end = at;
+        for (int commas = 0; end < days.size() && commas < 3; ++end)
+            if (days[end] == ',' && ++commas == 3)
+                break;
+        text += (n ? ",(" : "(") + days.substr(at, end - at) + ")";
+        at = end + 1;
+    }
+    text += ") SELECT D.I, SUM(O.STEP_VALUE), SUM(O.CAL_VALUE), SUM(O.DIS_VALUE) FROM D JOIN ORIGIN_DATA O "
+            "ON O.DATE_TIME >= D.A AND O.DATE_TIME < D.B GROUP BY D.I";
+    sqlite3_stmt* select = nullptr;
+    Check(sqlite3_prepare_v3(db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr), db, "prepare");
+    struct Day {
+        int index;
+        int64_t steps;
+        double cal, dis;
+    };
+    std::vector<Day> rows;
+    for (auto _ : state) {
+        sqlite3_reset(select);
+        rows.clear();
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.push_back({ sqlite3_column_int(select, 0), sqlite3_column_int64(select, 1),
+                sqlite3_column_double(select, 2), sqlite3_column_double(select, 3) });
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    state.counters["days"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_RawTrendQueryYearSteps_TenYears)->Unit(benchmark::kMillisecond);
+
 
 // The generator writing one year (365 days of 288 five-minute rows and one sleep row).
 void BM_CreateDummyData(benchmark::State& state)
