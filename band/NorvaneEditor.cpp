@@ -430,7 +430,8 @@ bool NorvaneEditor::ClearDeviceData()
         return false;
     mErasedAt = Clock::Now();
     // An erase forgets every setting written too; the band answers as a new one.
-    const SimulatedBandFlash::Contents erased { .erasedAt = mErasedAt };
+    SimulatedBandFlash::Contents erased;
+    erased.erasedAt = mErasedAt;
     Take(erased);
     if (mFlash)
         mFlash->Update([&](SimulatedBandFlash::Contents& c) { c = erased; });

@@ -90,7 +90,7 @@ int RunExport(const nv::cli::Args& args)
         nv::DebugLog::SetEcho(true);
         nv::NVLog::IsEnabled = true;
     }
-    const auto result = nv::DataExport::Run({ parsed->out, parsed->from, parsed->until });
+    const auto result = nv::DataExport::Run({ parsed->out, parsed->from, parsed->until, std::nullopt });
     if (!result.ok) {
         std::fprintf(stderr, "norvane-cli export: %s\n", result.error.c_str());
         return 1;

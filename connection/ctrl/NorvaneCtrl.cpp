@@ -447,16 +447,13 @@ bool NorvaneCtrl::IsAtRest() const
 {
     // Connecting, reading, loading, uploading and queued commands advance a step a frame; what
     // is left waits for the clock, a tap or the band, which a slower look notices as well.
-    switch (mState) {
-    case STATE::UPDATED:
+    if (mState == STATE::UPDATED)
         return !mCmdQueue || mCmdQueue->IsIdle();
-    case STATE::TEMPORALY_DISCONNECT:
+    if (mState == STATE::TEMPORALY_DISCONNECT)
         return true;
-    case STATE::PRE_CONNECT:
+    if (mState == STATE::PRE_CONNECT)
         return mNV && mNV->GetState() == DSTATE::PRE_CONNECT && !mConnectRequestDeviceInfo;
-    default:
-        return false;
-    }
+    return false;
 }
 
 void NorvaneCtrl::StepWaitLock(float dt)

@@ -31,9 +31,12 @@ std::string ErrorMessage(NetworkMng::RESULT result, int serverError, int64_t res
         return Format(StringTable::GetString("err_http"), responseCode);
     case NetworkMng::RESULT::ERROR_NETWORK:
         return StringTable::GetString("err_network");
-    default:
-        return StringTable::GetString("err_unexpected");
+    case NetworkMng::RESULT::NONE:
+    case NetworkMng::RESULT::SUCCESS:
+    case NetworkMng::RESULT::ERROR_UNEXPECTED:
+        break;
     }
+    return StringTable::GetString("err_unexpected");
 }
 
 void Clear(InputField* field)

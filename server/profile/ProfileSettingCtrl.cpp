@@ -274,7 +274,7 @@ void ProfileSettingCtrl::StepExportOffer()
     mState = mExportStarted ? STATE::EXPORTING : STATE::WAIT_LOGOUT_PROGRESS_HIDDEN;
     if (mExportStarted) {
         mExportTo = ExportTarget.empty() ? DataExport::DefaultTarget() : ExportTarget;
-        DataExport::Options options { mExportTo, std::nullopt, std::nullopt };
+        DataExport::Options options { mExportTo, std::nullopt, std::nullopt, std::nullopt };
         // The profile is the frame thread's; the export takes a copy of it.
         options.profile = *SaveData::GetProfile();
         mExport = std::async(std::launch::async, [options] { return DataExport::Run(options); });

@@ -10,7 +10,7 @@
 namespace nv::account {
 namespace {
 
-Reply JsonReply(int status, std::string body) { return Reply { status, std::move(body), {} }; }
+Reply JsonReply(int status, std::string body) { return Reply { status, std::move(body), {}, {} }; }
 
 Reply Problem(int status, std::string_view message)
 {

@@ -164,7 +164,7 @@ void SettingCtrl::PushExportButton()
     if (mState != STATE::IDLE)
         return;
     mExportTarget = ExportTarget.empty() ? DataExport::DefaultTarget() : ExportTarget;
-    DataExport::Options options { mExportTarget, std::nullopt, std::nullopt };
+    DataExport::Options options { mExportTarget, std::nullopt, std::nullopt, std::nullopt };
     // The profile is the frame thread's; the export takes a copy of it.
     options.profile = *SaveData::GetProfile();
     mExport = std::async(std::launch::async, [options] { return DataExport::Run(options); });

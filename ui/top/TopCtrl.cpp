@@ -147,10 +147,10 @@ ScreenCtrl* TopCtrl::PrepareFirstRunPage(FIRST_RUN_PAGE page, ACCOUNT_MODE accou
         return Main->Pages().Find(INITIAL_SETTING_PAGE);
     case FIRST_RUN_PAGE::ACCOUNT_REGISTER: {
         // Before the page is stacked, so that it comes to the front with its buttons already right.
-        ScreenCtrl* page = Main->Pages().Find(ACCOUNT_REGISTER_PAGE);
-        if (auto* account = dynamic_cast<TakesAccountMode*>(page))
+        ScreenCtrl* registerPage = Main->Pages().Find(ACCOUNT_REGISTER_PAGE);
+        if (auto* account = dynamic_cast<TakesAccountMode*>(registerPage))
             account->SetMode(accountMode);
-        return page;
+        return registerPage;
     }
     case FIRST_RUN_PAGE::NONE:
         break;

@@ -1,4 +1,5 @@
 #include "scale/store/BodyFatScaleDB.h"
+#include "storage/TrendQuery.h"
 #include "tests/scale/store/WeightTestSupport.h"
 
 #include "tests/storage/StorageTestSupport.h"
@@ -197,6 +198,35 @@ TEST_F(BodyFatScaleDBTest, WithoutATemplateReadsAreEmptyAndWritesAreDropped)
     db.StoreToDB({ Measurement("2024-06-30 08:00:00", 70) });
     EXPECT_EQ(db.GetWeightDataFromDB(2024, 6, 30, 28).size(), 1u);
     EXPECT_FALSE(db.GetStandingFault());
+}
+
+} // namespace
+} // namespace nv
+
+namespace nv {
+namespace {
+
+TEST_F(BodyFatScaleDBTest, WeightTrendRunsFromTheFirstToTheLastMeasurement)
+{
+    auto m = [](const char* time, float weight, float fat) {
+        auto r = test::Measurement(time, weight);
+        r.fatRate = fat;
+        return r;
+    };
+    mDB.StoreToDB({
+        m("2026-11-30 07:00:00", 90.0f, 30.0f), // the month before
+        m("2026-12-01 07:00:00", 70.5f, 22.0f),
+        m("2026-12-01 21:00:00", 71.0f, 22.5f),
+        m("2026-12-31 07:00:00", 69.0f, 21.0f),
+    });
+    const auto s = TrendQuery(nullptr, mDB.GetDatabase()).Summarize(TrendMeasure::WEIGHT, TrendPeriod::MONTH,
+        DateTime(2026, 12, 10));
+    EXPECT_EQ(s.dataDays, 2);
+    EXPECT_DOUBLE_EQ(s.firstWeight, 70.5);
+    EXPECT_DOUBLE_EQ(s.lastWeight, 69.0);
+    EXPECT_DOUBLE_EQ(s.buckets[0].value, 71.0); // the day's last measurement
+    EXPECT_NE(s.ToText().find("change: -1.5 kg"), std::string::npos) << s.ToText();
+    EXPECT_NE(s.ToText().find("Body fat: 22.0 % to 21.0 %, change: -1.0 %"), std::string::npos) << s.ToText();
 }
 
 } // namespace

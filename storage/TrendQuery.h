@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/DateTime.h"
+#include "storage/SqliteDatabase.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nv {
+
+enum class TrendMeasure { STEPS, HEART_RATE, BLOOD_PRESSURE, SLEEP, WEIGHT, STRESS };
+enum class TrendPeriod { WEEK, MONTH, YEAR };
+
+std::optional<TrendMeasure> ParseTrendMeasure(std::string_view name);
+std::optional<TrendPeriod> ParseTrendPeriod(std::string_view name);
+
+// The local days [from, to) of the period that holds `date`; a week starts on `firstDay`.
+struct TrendRange {
+    DateTime from;
+    DateTime to;
+};
+TrendRange PeriodRange(TrendPeriod period, DateTime date, DayOfWeek firstDay = DayOfWeek::Monday);
+
+// One bucket of the chart: a day (week, month) or a month (year), and whether it holds data.
+struct TrendBucket {
+    DateTime start;
+    bool hasData = false;
+    double value = 0; // steps, resting rate, mean upper pressure, minutes asleep, last weight, mean score
+    double value2 = 0; // mean lower pressure, deep sleep minutes, last body fat
+};
+
+// The period's figures over the days that hold data.
+struct TrendSummary {
+    TrendMeasure measure = TrendMeasure::STEPS;
+    TrendRange range;
+    int dataDays = 0;
+    std::vector<TrendBucket> buckets;
+
+    // activity
+    int64_t totalSteps = 0;
+    double totalCal = 0;
+    double totalDis = 0;
+    int goalDays = 0;
+    // heart rate: the mean of the days' resting rates
+    double restingRate = 0;
+    // blood pressure
+    double meanHigh = 0, meanLow = 0;
+    int highestHigh = 0, highestLow = 0, lowestHigh = 0, lowestLow = 0;
+    int readings = 0;
+    // sleep, minutes; bed and rise as minutes after midnight
+    double meanAsleep = 0, meanDeep = 0, meanBed = 0, meanRise = 0;
+    // weight, kg and percent
+    double firstWeight = 0, lastWeight = 0, firstFat = 0, lastFat = 0;
+    // stress
+    double meanScore = 0;
+    int checks = 0;
+
+    // The figures as plain text lines, the same for the terminal and the page.
+    std::string ToText() const;
+};
+
+// Per-day aggregates by SQL over indexed DATE_TIME ranges: a year reads about 365 rows per
+// measure (17 520 half-hour means for the resting rate), never its five-minute records.
+// `band` is the band store's connection, `weight` the weight store's; either may be absent.
+class TrendQuery {
+public:
+    TrendQuery(SqliteDatabase* band, SqliteDatabase* weight, int stepGoal = 8000)
+        : mBand(band)
+        , mWeight(weight)
+        , mStepGoal(stepGoal)
+    {
+    }
+
+    TrendSummary Summarize(TrendMeasure measure, TrendPeriod period, DateTime date,
+        DayOfWeek firstDay = DayOfWeek::Monday);
+
+private:
+    std::string DayTable(const TrendRange& range) const;
+    void Steps(TrendSummary& s);
+    void HeartRate(TrendSummary& s);
+    void BloodPressure(TrendSummary& s);
+    void Sleep(TrendSummary& s);
+    void Weight(TrendSummary& s);
+    void Stress(TrendSummary& s);
+
+    SqliteDatabase* mBand;
+    SqliteDatabase* mWeight;
+    int mStepGoal;
+    std::vector<DateTime> mDays;
+};
+
+} // namespace nv

@@ -1,0 +1,199 @@
+// Week, month and year summaries of each measure against figures worked out by hand on small
+// stores: a week with a missing day, a month across a clock change, a leap year.
+#include "storage/TrendQuery.h"
+
+#include "platform/util/Util.h"
+#include "storage/NorvaneDB.h"
+#include "tests/storage/NorvaneDBTestSupport.h"
+#include "tests/storage/StorageTestSupport.h"
+
+namespace nv {
+namespace {
+
+using test::Origin;
+
+class TrendQueryTest : public test::StorageFixture {
+protected:
+    void SetUp() override
+    {
+        StorageFixture::SetUp();
+        mDB.Init(nullptr);
+    }
+    TrendSummary Run(TrendMeasure m, TrendPeriod p, DateTime date, DayOfWeek first = DayOfWeek::Monday)
+    {
+        return TrendQuery(mDB.GetDatabase(), nullptr, 1000).Summarize(m, p, date, first);
+    }
+
+    NorvaneDB mDB;
+};
+
+TEST_F(TrendQueryTest, PeriodRangesFollowTheWeekStartAndTheCalendar)
+{
+    struct Case {
+        TrendPeriod period;
+        DateTime date;
+        DayOfWeek first;
+        DateTime from, to;
+    };
+    const Case cases[] = {
+        // 2027-01-01 is a Friday.
+        { TrendPeriod::WEEK, DateTime(2027, 1, 1, 15), DayOfWeek::Monday, DateTime(2026, 12, 28), DateTime(2027, 1, 4) },
+        { TrendPeriod::WEEK, DateTime(2027, 1, 1), DayOfWeek::Sunday, DateTime(2026, 12, 27), DateTime(2027, 1, 3) },
+        { TrendPeriod::WEEK, DateTime(2026, 12, 27), DayOfWeek::Sunday, DateTime(2026, 12, 27), DateTime(2027, 1, 3) },
+        { TrendPeriod::MONTH, DateTime(2024, 2, 29), DayOfWeek::Monday, DateTime(2024, 2, 1), DateTime(2024, 3, 1) },
+        { TrendPeriod::MONTH, DateTime(2026, 12, 31), DayOfWeek::Monday, DateTime(2026, 12, 1), DateTime(2027, 1, 1) },
+        { TrendPeriod::YEAR, DateTime(2024, 7, 4), DayOfWeek::Monday, DateTime(2024, 1, 1), DateTime(2025, 1, 1) },
+    };
+    for (const auto& c : cases) {
+        const auto r = PeriodRange(c.period, c.date, c.first);
+        EXPECT_EQ(r.from, c.from) << c.date.ToString();
+        EXPECT_EQ(r.to, c.to) << c.date.ToString();
+    }
+}
+
+TEST_F(TrendQueryTest, WeekOfStepsSkipsTheMissingDay)
+{
+    // Mon 2026-12-28 .. Sun 2027-01-03; Wednesday has nothing. The goal is 1000.
+    mDB.StoreToDB({
+        Origin(DateTime(2026, 12, 28, 8), 0, 600, 0, 0, 0, 10.0, 0.5),
+        Origin(DateTime(2026, 12, 28, 23, 55), 0, 600, 0, 0, 0, 10.0, 0.5),
+        Origin(DateTime(2026, 12, 29, 0), 0, 300),
+        Origin(DateTime(2026, 12, 31, 12), 0, 0),
+        Origin(DateTime(2027, 1, 3, 23, 55), 0, 2000, 0, 0, 0, 8.0, 1.0),
+        Origin(DateTime(2027, 1, 4, 0), 0, 9999), // next week
+        Origin(DateTime(2026, 12, 27, 23, 55), 0, 9999), // last week
+    });
+    const auto s = Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 30));
+    EXPECT_EQ(s.dataDays, 4);
+    EXPECT_EQ(s.totalSteps, 3500);
+    EXPECT_DOUBLE_EQ(s.totalCal, 28.0);
+    EXPECT_DOUBLE_EQ(s.totalDis, 2.0);
+    EXPECT_EQ(s.goalDays, 2);
+    ASSERT_EQ(s.buckets.size(), 7u);
+    EXPECT_TRUE(s.buckets[0].hasData);
+    EXPECT_DOUBLE_EQ(s.buckets[0].value, 1200);
+    EXPECT_FALSE(s.buckets[2].hasData);
+    EXPECT_EQ(s.ToText(),
+        "Steps 2026-12-28 to 2027-01-03: 4 days with data\n"
+        "Total: 3500 steps, 28.0 kcal, 2.00 km\n"
+        "Daily average: 875 steps, 7.0 kcal, 0.50 km\n"
+        "Step goal reached: 2 days\n");
+}
+
+TEST_F(TrendQueryTest, MonthAcrossTheSpringChangeKeepsEachRecordOnItsLocalDay)
+{
+    SetZone("Europe/Berlin"); // clocks go forward on 2026-03-29 at 02:00
+    mDB.StoreToDB({
+        Origin(DateTime(2026, 3, 28, 23, 55), 0, 100),
+        Origin(DateTime(2026, 3, 29, 0, 0), 0, 10),
+        Origin(DateTime(2026, 3, 29, 3, 0), 0, 20),
+        Origin(DateTime(2026, 3, 29, 23, 55), 0, 30),
+        Origin(DateTime(2026, 3, 30, 0, 0), 0, 1000),
+        Origin(DateTime(2026, 4, 1, 0, 0), 0, 5000),
+    });
+    const auto s = Run(TrendMeasure::STEPS, TrendPeriod::MONTH, DateTime(2026, 3, 5));
+    ASSERT_EQ(s.buckets.size(), 31u);
+    EXPECT_DOUBLE_EQ(s.buckets[27].value, 100);
+    EXPECT_DOUBLE_EQ(s.buckets[28].value, 60);
+    EXPECT_DOUBLE_EQ(s.buckets[29].value, 1000);
+    EXPECT_EQ(s.totalSteps, 1160);
+    EXPECT_EQ(s.dataDays, 3);
+    EXPECT_EQ(s.goalDays, 1);
+}
+
+TEST_F(TrendQueryTest, LeapYearCountsTheLeapDayAndBarsByMonth)
+{
+    mDB.StoreToDB({
+        Origin(DateTime(2024, 2, 28, 12), 0, 100),
+        Origin(DateTime(2024, 2, 29, 12), 0, 300),
+        Origin(DateTime(2024, 3, 1, 12), 0, 1000),
+        Origin(DateTime(2024, 12, 31, 23, 55), 0, 7),
+        Origin(DateTime(2025, 1, 1, 0), 0, 9999),
+    });
+    const auto s = Run(TrendMeasure::STEPS, TrendPeriod::YEAR, DateTime(2024, 6, 1));
+    EXPECT_EQ(s.totalSteps, 1407);
+    EXPECT_EQ(s.dataDays, 4);
+    ASSERT_EQ(s.buckets.size(), 12u);
+    EXPECT_DOUBLE_EQ(s.buckets[1].value, 200); // February: the mean of its two days
+    EXPECT_DOUBLE_EQ(s.buckets[2].value, 1000);
+    EXPECT_FALSE(s.buckets[0].hasData);
+    EXPECT_TRUE(s.buckets[11].hasData);
+}
+
+TEST_F(TrendQueryTest, RestingRateIsTheLowestHalfHourOfTheNightElseOfTheDay)
+{
+    // Monday: a night 2026-12-27 23:00 - 2026-12-28 06:00 whose lowest half hour is 23:30 (50,
+    // the mean of 49 and 51), below a daytime 40 that does not count. Tuesday: no night, the
+    // lowest half hour of the day is 61 (60 and 62; 20 and 250 are not rates).
+    mDB.StoreToDB({
+        Origin(DateTime(2026, 12, 27, 23, 30), 49),
+        Origin(DateTime(2026, 12, 27, 23, 35), 51),
+        Origin(DateTime(2026, 12, 28, 2, 0), 58),
+        Origin(DateTime(2026, 12, 28, 14, 0), 40),
+        Origin(DateTime(2026, 12, 29, 9, 0), 60),
+        Origin(DateTime(2026, 12, 29, 9, 5), 62),
+        Origin(DateTime(2026, 12, 29, 9, 10), 20),
+        Origin(DateTime(2026, 12, 29, 12, 0), 250),
+        Origin(DateTime(2026, 12, 29, 13, 0), 70),
+    });
+    mDB.StoreToDB({ test::Sleep("2026-12-28", DateTime(2026, 12, 27, 23, 0), 120, 300, "0") });
+    const auto s = Run(TrendMeasure::HEART_RATE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.dataDays, 2);
+    EXPECT_DOUBLE_EQ(s.buckets[0].value, 50);
+    EXPECT_DOUBLE_EQ(s.buckets[1].value, 61);
+    EXPECT_DOUBLE_EQ(s.restingRate, 55.5);
+}
+
+TEST_F(TrendQueryTest, BloodPressureSleepAndStressFigures)
+{
+    mDB.StoreToDB({
+        Origin(DateTime(2026, 12, 28, 8), 0, 0, 0, 120, 80),
+        Origin(DateTime(2026, 12, 28, 9), 0, 0, 0, 140, 90),
+        Origin(DateTime(2026, 12, 30, 9), 0, 0, 0, 100, 60),
+        Origin(DateTime(2026, 12, 30, 10), 0, 0, 0, 301, 90), // not a reading
+    });
+    const auto bp = Run(TrendMeasure::BLOOD_PRESSURE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(bp.readings, 3);
+    EXPECT_DOUBLE_EQ(bp.meanHigh, 120);
+    EXPECT_DOUBLE_EQ(bp.meanLow, 230.0 / 3);
+    EXPECT_EQ(bp.highestHigh, 140);
+    EXPECT_EQ(bp.highestLow, 90);
+    EXPECT_EQ(bp.lowestHigh, 100);
+    EXPECT_EQ(bp.lowestLow, 60);
+    EXPECT_EQ(bp.dataDays, 2);
+
+    // Bed at 23:00 and 01:00 averages to midnight, not noon.
+    mDB.StoreToDB({
+        test::Sleep("2026-12-28", DateTime(2026, 12, 27, 23, 0), 60, 360, "0"),
+        test::Sleep("2026-12-29", DateTime(2026, 12, 29, 1, 0), 120, 300, "0"),
+    });
+    const auto sleep = Run(TrendMeasure::SLEEP, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(sleep.dataDays, 2);
+    EXPECT_DOUBLE_EQ(sleep.meanAsleep, 420);
+    EXPECT_DOUBLE_EQ(sleep.meanDeep, 90);
+    EXPECT_DOUBLE_EQ(sleep.meanBed, 0);
+    EXPECT_DOUBLE_EQ(sleep.meanRise, 7 * 60);
+    EXPECT_NE(sleep.ToText().find("Average bedtime: 00:00\n"), std::string::npos);
+
+    mDB.AddStressCheckHistoryData(DateTime(2026, 12, 1, 9), 40);
+    mDB.AddStressCheckHistoryData(DateTime(2026, 12, 1, 21), 60);
+    mDB.AddStressCheckHistoryData(DateTime(2026, 12, 31, 9), 80);
+    mDB.AddStressCheckHistoryData(DateTime(2027, 1, 1, 0), 10);
+    const auto stress = Run(TrendMeasure::STRESS, TrendPeriod::MONTH, DateTime(2026, 12, 15));
+    EXPECT_EQ(stress.checks, 3);
+    EXPECT_DOUBLE_EQ(stress.meanScore, 60);
+    EXPECT_EQ(stress.dataDays, 2);
+}
+
+TEST_F(TrendQueryTest, PeriodWithoutDataSaysSo)
+{
+    for (auto m : { TrendMeasure::STEPS, TrendMeasure::HEART_RATE, TrendMeasure::BLOOD_PRESSURE, TrendMeasure::SLEEP,
+             TrendMeasure::WEIGHT, TrendMeasure::STRESS }) {
+        const auto s = Run(m, TrendPeriod::MONTH, DateTime(2026, 2, 10));
+        EXPECT_EQ(s.dataDays, 0);
+        EXPECT_NE(s.ToText().find("No data in this period"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace nv
