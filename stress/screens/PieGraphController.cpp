@@ -108,6 +108,17 @@ int PieGraphController::StressValue(float bar)
     return static_cast<int>(value);
 }
 
+PieGraphController::StressLevel PieGraphController::LevelOfScore(float bar)
+{
+    if (bar < 0.375f)
+        return StressLevel::Relax;
+    if (bar < 0.625f)
+        return StressLevel::Lo;
+    if (bar < 0.875f)
+        return StressLevel::Mid;
+    return StressLevel::Hi;
+}
+
 float PieGraphController::GetBarLength() const
 {
     return BarLength({ pies[0].percent, pies[1].percent, pies[2].percent, pies[3].percent });
@@ -278,6 +289,8 @@ void PieGraphController::ShowBarAtTheEnd()
 {
     const float bar = GetBarLength();
     stressBar->GetRectTransform().SetLocalScale(Vector3 { bar, 1, 1 });
+    // Coloured by the score's own level, not always the high-stress colour.
+    stressBar->SetColor(StressColour(LevelOfScore(bar)));
     const int stressValue = StressValue(bar);
     stressScoreLabel->SetText(DisplayFormat::Current().Decimal(stressValue / 10.0, 1));
     if (NorvaneDB)

@@ -86,6 +86,8 @@ public:
     // depends on it; and the stored value of a score, in tenths of a point (250 to 1000).
     static float BarLength(const std::array<double, LEVEL_COUNT>& percents);
     static int StressValue(float bar);
+    // The level whose weight (0.25, 0.5, 0.75, 1) lies nearest the score: the bar's colour.
+    static StressLevel LevelOfScore(float bar);
 
     STATE GetState() const { return mState; }
     int GetIndex() const { return index; }

@@ -35,6 +35,20 @@ TEST(PieScoreTest, SharesGiveTheStoredValueInTenths)
     }
 }
 
+TEST(PieScoreTest, TheBarTakesTheColourOfTheLevelNearestItsScore)
+{
+    using L = PieGraphController::StressLevel;
+    const struct {
+        float bar;
+        L level;
+    } cases[] = {
+        { 0.25f, L::Relax }, { 0.374f, L::Relax }, { 0.375f, L::Lo }, { 0.5875f, L::Lo }, { 0.625f, L::Mid },
+        { 0.75f, L::Mid }, { 0.875f, L::Hi }, { 1.0f, L::Hi },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PieGraphController::LevelOfScore(c.bar), c.level) << c.bar;
+}
+
 TEST(StressBoxHeightTest, LevelsAreQuartersOfThePlot)
 {
     EXPECT_EQ(StressBoxController::StressHeight(Level::Relax), 25);
