@@ -117,7 +117,11 @@ bool ScriptDriver::StillWaiting()
 
 std::string ScriptDriver::Unmet(const ScriptCommand& cmd)
 {
-    GameObject* object = mHost.Scenes().FindAny(cmd.path);
+    // The first active match, as a click takes it: several pages may hold an object of the same
+    // path, and the one on screen is meant. Without one, the first match tells what is wrong.
+    GameObject* object = mHost.Scenes().FindActive(cmd.path);
+    if (!object)
+        object = mHost.Scenes().FindAny(cmd.path);
     if (!object)
         return "no object matches " + Quoted(cmd.path);
     switch (cmd.condition) {

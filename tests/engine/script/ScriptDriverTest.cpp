@@ -83,6 +83,11 @@ void BuildTiny(GameObject& root)
     hidden.AddChild("Inner").AddComponent<Text>().SetText("inside");
     hidden.SetActive(false);
     root.AddChild("Back").AddComponent<BackProbe>();
+    // Two pages with an object of the same path, the first one hidden.
+    GameObject& oldPage = root.AddChild("Page");
+    oldPage.AddChild("Title").AddComponent<Text>().SetText("old");
+    oldPage.SetActive(false);
+    root.AddChild("Page").AddChild("Title").AddComponent<Text>().SetText("new");
 }
 
 class ScriptDriverTest : public testing::Test, public ScriptHost {
@@ -182,6 +187,15 @@ TEST_F(ScriptDriverTest, ActivityChecksLookAtTheHierarchy)
     EXPECT_EQ(Run("expect-active Hidden/Inner"), ScriptDriver::STATE::FAILED);
     EXPECT_NE(driver->Failure().find("Hidden/Inner is not active"), std::string::npos);
     EXPECT_EQ(Run("expect-inactive Label"), ScriptDriver::STATE::FAILED);
+}
+
+TEST_F(ScriptDriverTest, ChecksTakeTheFirstActiveMatchAsAClickDoes)
+{
+    EXPECT_EQ(Run("expect-text Page/Title new\nexpect-active Page/Title\nwait-until Page/Title text new 1\n"),
+        ScriptDriver::STATE::PASSED)
+        << driver->Failure();
+    EXPECT_EQ(Run("expect-inactive Page/Title"), ScriptDriver::STATE::FAILED);
+    EXPECT_NE(driver->Failure().find("is active"), std::string::npos) << driver->Failure();
 }
 
 TEST_F(ScriptDriverTest, WaitAndFramesRunFramesOfTheHost)
