@@ -23,6 +23,17 @@ function(nv_apply_common target)
   endif()
 endfunction()
 
+# A warning in a test is often the fault the test misses, so tests build with warnings as errors.
+# Not under the sanitizers: their instrumentation makes GCC report uninitialised reads inside the
+# standard library's own headers (std::regex) that the plain build does not, and cannot be mended here.
+function(nv_tests_werror target)
+  if(NV_SANITIZE)
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  else()
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # Every library and executable of the project, for the layer check (see nv_write_target_graph).
 set_property(GLOBAL PROPERTY NV_LIBRARIES "")
 set_property(GLOBAL PROPERTY NV_EXECUTABLES "")
@@ -147,8 +158,7 @@ function(nv_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   nv_apply_common(${name})
-  # A warning in a test is often the fault the test misses.
-  target_compile_options(${name} PRIVATE -Werror)
+  nv_tests_werror(${name})
   add_dependencies(${name} nv_assets)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
@@ -194,5 +204,5 @@ function(nv_test_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   nv_apply_common(${name})
-  target_compile_options(${name} PRIVATE -Werror)
+  nv_tests_werror(${name})
 endfunction()
