@@ -99,7 +99,7 @@ protected:
         for (int frame = 0; frame < 3000 && !done(); ++frame) {
             HttpClient::Shared().Update(5);
             // The upload's batches go out on a thread of their own, which frames do not drive.
-            if (!mUploader->IsUploadingEnd() && HttpClient::Shared().ActiveCount() == 0)
+            if (mUploader && !mUploader->IsUploadingEnd() && HttpClient::Shared().ActiveCount() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             mLoop.Step(1.0F / 60);
         }

@@ -52,6 +52,9 @@ protected:
         RegisterProfileDevScene(mLoop.Scenes());
         mLoop.Scenes().LoadSceneNow(PROFILE_DEV_SCENE);
         Frames(2);
+        // The fixture's own scene, and its uploader, went with the load.
+        GameObject* uploader = mLoop.Scenes().FindAny("DataUploader");
+        mUploader = uploader ? uploader->GetComponent<DataUploader>() : nullptr;
         mMain = Find<Main>("Main");
         mNetwork = Find<NetworkMng>("NetworkMng");
         mInitial = Find<InitialSettingCtrl>("InitialSettingCtrl");
