@@ -2,10 +2,8 @@
 // one back.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
 #include "platform/AppPaths.h"
 #include "platform/DataFolderLock.h"
-#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/DatabaseBackup.h"
@@ -77,12 +75,7 @@ Options ParseRestore(const nv::cli::Args& argsIn)
 
 void Apply(const Options& o)
 {
-    if (!o.dataDir.empty())
-        nv::AppPaths::SetDataDir(o.dataDir);
-    if (o.log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(o.dataDir, o.log);
 }
 
 // The schema version a database of the folder is at: the band store's is kept in the

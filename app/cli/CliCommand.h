@@ -49,6 +49,8 @@ bool TakeFlag(Args& args, const std::string& name);
 std::string DataFolderProblem(const std::filesystem::path& folder);
 // Prints the data folder's problem for `command` and returns true when there is one.
 bool RefuseDataFolder(const char* command);
+// The start every command shares: its `--data-dir` (empty keeps the default) and `--log`.
+void UseDataDirAndLog(const std::string& dataDir, bool log);
 
 // A command's argument check and the start of its run, from one reader that throws
 // std::invalid_argument for bad arguments. Parse prints the reason and the usage when it fails.

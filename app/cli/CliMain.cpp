@@ -1,6 +1,8 @@
 #include "app/cli/CliCommand.h"
 
+#include "band/NVLog.h"
 #include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +75,16 @@ bool TakeFlag(Args& args, const std::string& name)
         return false;
     args.erase(it);
     return true;
+}
+
+void UseDataDirAndLog(const std::string& dataDir, bool log)
+{
+    if (!dataDir.empty())
+        AppPaths::SetDataDir(dataDir);
+    if (log) {
+        DebugLog::SetEcho(true);
+        NVLog::IsEnabled = true;
+    }
 }
 
 bool RefuseDataFolder(const char* command)

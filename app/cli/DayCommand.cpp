@@ -1,9 +1,7 @@
 // norvane-cli day: prints what the band store holds for one day, and the day's half-hour series.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
 #include "platform/AppPaths.h"
-#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "storage/NorvaneDB.h"
 
@@ -96,12 +94,7 @@ int RunDay(const nv::cli::Args& args)
         return 2;
     const DayOptions& o = *parsed;
     const nv::DateTime date = o.date;
-    if (!o.dataDir.empty())
-        nv::AppPaths::SetDataDir(o.dataDir);
-    if (o.log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(o.dataDir, o.log);
     if (nv::cli::RefuseDataFolder("day"))
         return 1;
     // Reading a day must not leave a fresh empty database behind in a folder that had none.

@@ -1,9 +1,6 @@
 // norvane-cli dummy: fills the band store of a data folder with generated development data.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
-#include "platform/AppPaths.h"
-#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "storage/NorvaneDB.h"
 
@@ -62,12 +59,7 @@ int RunDummy(const nv::cli::Args& args)
         return 2;
     const DummyOptions& o = *parsed;
     const int years = o.years;
-    if (!o.dataDir.empty())
-        nv::AppPaths::SetDataDir(o.dataDir);
-    if (o.log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(o.dataDir, o.log);
 
     if (nv::cli::RefuseDataFolder("dummy"))
         return 1;

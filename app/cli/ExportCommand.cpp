@@ -1,9 +1,6 @@
 // norvane-cli export: writes everything a data folder holds as CSV files with a README.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
-#include "platform/AppPaths.h"
-#include "platform/DebugLog.h"
 #include "storage/transfer/DataExport.h"
 #include "storage/transfer/TransferText.h"
 
@@ -84,12 +81,7 @@ int RunExport(const nv::cli::Args& args)
     const auto parsed = nv::cli::Parse<ParseExport>(args, "export", USAGE);
     if (!parsed)
         return 2;
-    if (!parsed->dataDir.empty())
-        nv::AppPaths::SetDataDir(parsed->dataDir);
-    if (parsed->log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(parsed->dataDir, parsed->log);
     const auto result = nv::DataExport::Run({ parsed->out, parsed->from, parsed->until, std::nullopt });
     if (!result.ok) {
         std::fprintf(stderr, "norvane-cli export: %s\n", result.error.c_str());

@@ -1,9 +1,6 @@
 // norvane-cli import: reads an export's CSV files into the stores of a data folder.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
-#include "platform/AppPaths.h"
-#include "platform/DebugLog.h"
 #include "storage/transfer/DataImport.h"
 
 #include <cstdio>
@@ -50,12 +47,7 @@ int RunImport(const nv::cli::Args& args)
     const auto parsed = nv::cli::Parse<ParseImport>(args, "import", USAGE);
     if (!parsed)
         return 2;
-    if (!parsed->dataDir.empty())
-        nv::AppPaths::SetDataDir(parsed->dataDir);
-    if (parsed->log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(parsed->dataDir, parsed->log);
     const auto result = nv::DataImport::Run(parsed->path);
     if (!result.error.empty()) {
         std::fprintf(stderr, "norvane-cli import: %s\n", result.error.c_str());

@@ -1,11 +1,9 @@
 // norvane-cli load: one full load from the simulated band into the band store of a data folder.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
 #include "band/NorvaneEditor.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "storage/NorvaneDB.h"
 
@@ -88,12 +86,7 @@ int RunLoad(const nv::cli::Args& args)
     if (!parsed)
         return 2;
     const LoadOptions& o = *parsed;
-    if (!o.dataDir.empty())
-        nv::AppPaths::SetDataDir(o.dataDir);
-    if (o.log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(o.dataDir, o.log);
     if (nv::cli::RefuseDataFolder("load"))
         return 1;
     // The host's clock: fixed at the start and advanced frame by frame.

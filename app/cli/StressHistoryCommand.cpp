@@ -1,10 +1,8 @@
 // norvane-cli stress-history: lists the stress checks the band store holds, month by month.
 
 #include "app/cli/CliCommand.h"
-#include "band/NVLog.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "storage/NorvaneDB.h"
 
@@ -47,12 +45,7 @@ int RunStressHistory(const nv::cli::Args& args)
     const auto parsed = nv::cli::Parse<ParseStressHistory>(args, "stress-history", USAGE);
     if (!parsed)
         return 2;
-    if (!parsed->dataDir.empty())
-        nv::AppPaths::SetDataDir(parsed->dataDir);
-    if (parsed->log) {
-        nv::DebugLog::SetEcho(true);
-        nv::NVLog::IsEnabled = true;
-    }
+    nv::cli::UseDataDirAndLog(parsed->dataDir, parsed->log);
     if (nv::cli::RefuseDataFolder("stress-history"))
         return 1;
     // Listing must not leave a fresh empty database behind in a folder that had none.
