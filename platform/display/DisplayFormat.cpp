@@ -1,6 +1,5 @@
 #include "platform/display/DisplayFormat.h"
 
-#include <unicode/calendar.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
@@ -391,16 +390,6 @@ std::string DisplayFormat::DayRange(DateTime first, DateTime last) const
     mImpl->dayInterval->format(&interval, out, pos, status);
     Check(status, "day range");
     return Utf8(out);
-}
-
-DayOfWeek DisplayFormat::FirstDayOfWeek() const
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(mImpl->icuLocale, status));
-    Check(status, "calendar");
-    const UCalendarDaysOfWeek day = calendar->getFirstDayOfWeek(status);
-    Check(status, "first day of week");
-    return static_cast<DayOfWeek>(static_cast<int>(day) - UCAL_SUNDAY);
 }
 
 std::string DisplayFormat::Time(DateTime value) const { return Time(value.Hour(), value.Minute()); }

@@ -65,8 +65,6 @@ public:
     // The days `first` to `last` (both shown) as the language writes a range: "Dec 28 – Jan 3",
     // "12月28日～1月3日"; with the years when they differ from each other.
     std::string DayRange(DateTime first, DateTime last) const;
-    // The day a week starts on in the language's region (Sunday in en and ja, Monday in de).
-    DayOfWeek FirstDayOfWeek() const;
     // "7:30" (ja), "07:30" (de), "07.30" (id): 24-hour.
     std::string Time(DateTime value) const;
     std::string Time(int hour, int minute) const;

@@ -176,15 +176,6 @@ TEST(DisplayFormatTest, UnitsDefaultByTheSystemLocalesRegion)
     }
 }
 
-TEST(DisplayFormatTest, WeeksStartOnTheRegionsFirstDay)
-{
-    EXPECT_EQ(DisplayFormat("en").FirstDayOfWeek(), DayOfWeek::Sunday);
-    EXPECT_EQ(DisplayFormat("ja").FirstDayOfWeek(), DayOfWeek::Sunday);
-    EXPECT_EQ(DisplayFormat("de").FirstDayOfWeek(), DayOfWeek::Monday);
-    EXPECT_EQ(DisplayFormat("fr").FirstDayOfWeek(), DayOfWeek::Monday);
-    EXPECT_EQ(DisplayFormat("en_GB").FirstDayOfWeek(), DayOfWeek::Monday);
-}
-
 TEST(DisplayFormatTest, CurrentFollowsTheLanguageColumn)
 {
     DisplayFormat::SetLanguage("german");
