@@ -60,6 +60,13 @@ public:
     std::string MonthDayTime(DateTime value) const;
     // "2027年1月", "Januar 2027".
     std::string YearMonth(int year, int month) const;
+    // "2026", "2026年": a year's heading.
+    std::string Year(int year) const;
+    // "Jan", "1月": a month's chart label.
+    std::string MonthShort(int month) const;
+    // The days `first` to `last` (both shown) as the language writes a range: "Dec 28 – Jan 3",
+    // "12月28日～1月3日"; with the years when they differ from each other.
+    std::string DayRange(DateTime first, DateTime last) const;
     // "7:30" (ja), "07:30" (de), "07.30" (id): 24-hour.
     std::string Time(DateTime value) const;
     std::string Time(int hour, int minute) const;
