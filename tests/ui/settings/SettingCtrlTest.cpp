@@ -328,8 +328,9 @@ TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
             EXPECT_EQ(range.sub->value, c.shownSub);
             EXPECT_EQ(range.sub->max, subMax);
         }
-        if (unit == WeightUnit::KG)
+        if (unit == WeightUnit::KG) {
             EXPECT_EQ(range.main.unit, ".");
+        }
         EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answerMain, c.answerSub, unit, c.stored), c.back);
     }
     // Metric heights pass through, clamped.
