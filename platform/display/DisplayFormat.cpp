@@ -1,5 +1,6 @@
 #include "platform/display/DisplayFormat.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
@@ -259,6 +260,16 @@ HeightUnit DisplayFormat::AskHeightUnit(std::string_view systemLocale)
 }
 
 const std::string& DisplayFormat::Locale() const { return mImpl->locale; }
+
+std::string DisplayFormat::DecimalSeparator() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(mImpl->icuLocale, status);
+    Check(status, "decimal separator");
+    std::string text;
+    symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(text);
+    return text;
+}
 
 std::string DisplayFormat::Integer(int64_t value) const
 {

@@ -47,6 +47,8 @@ public:
     // Up to `maxFractionDigits` digits, trailing zeros dropped: 9 -> "9", 18.25 -> "18.3".
     std::string Number(double value, int maxFractionDigits) const;
     std::string Percent(double value, int fractionDigits) const;
+    // "." (en, ja), "," (de, fr): between a picker's whole and tenths wheels.
+    std::string DecimalSeparator() const;
 
     // 2027-01-02 -> "2027/1/2" (ja), "2.1.2027" (de).
     std::string Date(DateTime value) const;

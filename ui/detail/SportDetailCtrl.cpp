@@ -7,10 +7,11 @@
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
-#include "ui/widgets/PeriodView.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
 #include "ui/localization/scene/UIStaticTextLocalizer.h"
+#include "ui/widgets/PeriodView.h"
 
 namespace nv {
 
@@ -37,7 +38,7 @@ void SportDetailCtrl::UpdateInfo()
     const int live = Band() ? Band()->GetLiveStep(d) : 0;
     mTotalStep = live != 0 ? live : NorvaneDB::GetTotalStep(mSportData);
 
-    SportGraphDrawer->SetHalfHourSport(mSportData);
+    SportGraphDrawer->SetHalfHourSport(ChartRecords::Sport(mSportData));
     const DisplayFormat& format = DisplayFormat::Current();
     StepText->SetText(StringTable::GetString("target_num_steps") + "\n" + format.Integer(mTotalStep));
     DistText->SetText(StringTable::GetString("distance") + "\n" + format.Kilometres(NorvaneDB::GetTotalDis(mSportData), 1));
