@@ -101,6 +101,8 @@ private:
     BodyFatScalePlugins* mBodyFatScalePlugins = nullptr;
     BodyFatScaleDB* mBodyFatScaleDB = nullptr;
     std::optional<BodyFatScaleDB::WeightDataSetResult> mWeightDataSetResult;
+    // The readings the graph shows, by the graph's index.
+    std::vector<BodyFatScaleDB::WeightDataSetResult> mGraphRecords;
     DateTime mCurrentDate;
     // An unreadable result is reported once per measurement.
     bool mBadResultLogged = false;
