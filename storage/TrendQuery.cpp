@@ -152,6 +152,7 @@ TrendSummary TrendQuery::Summarize(TrendMeasure measure, TrendPeriod period, Dat
             } else {
                 m.value += b.value;
                 m.value2 += b.value2;
+                m.value3 += b.value3;
             }
             ++counts[b.start.Month() - 1];
         }
@@ -160,6 +161,7 @@ TrendSummary TrendQuery::Summarize(TrendMeasure measure, TrendPeriod period, Dat
                 if (counts[m] > 0) {
                     months[m].value /= counts[m];
                     months[m].value2 /= counts[m];
+                    months[m].value3 /= counts[m];
                 }
         s.buckets = std::move(months);
     }
@@ -176,9 +178,11 @@ void TrendQuery::Steps(TrendSummary& s)
         const int64_t steps = AsInt(r.At(1));
         b.hasData = true;
         b.value = static_cast<double>(steps);
+        b.value2 = AsDouble(r.At(2));
+        b.value3 = AsDouble(r.At(3));
         s.totalSteps += steps;
-        s.totalCal += AsDouble(r.At(2));
-        s.totalDis += AsDouble(r.At(3));
+        s.totalCal += b.value2;
+        s.totalDis += b.value3;
         s.goalDays += steps >= mStepGoal ? 1 : 0;
     }
 }

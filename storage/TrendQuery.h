@@ -28,7 +28,8 @@ struct TrendBucket {
     DateTime start;
     bool hasData = false;
     double value = 0; // steps, resting rate, mean upper pressure, minutes asleep, last weight, mean score
-    double value2 = 0; // mean lower pressure, deep sleep minutes, last body fat
+    double value2 = 0; // kcal, mean lower pressure, deep sleep minutes, last body fat
+    double value3 = 0; // km
 };
 
 // The period's figures over the days that hold data.

@@ -1,6 +1,8 @@
 #include "platform/display/DisplayFormat.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
 #include <unicode/listformatter.h>
@@ -58,8 +60,8 @@ std::string IcuLocaleOf(std::string_view systemLocale)
     return code;
 }
 
-enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, SKELETON_COUNT };
-constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE" };
+enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, SKELETON_COUNT };
+constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE", u"y", u"MMM" };
 
 enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER, K_PERCENT_CHANGE, K_WEIGHT_CHANGE };
 
@@ -154,6 +156,7 @@ struct DisplayFormat::Impl {
     std::array<std::unique_ptr<icu::SimpleDateFormat>, SKELETON_COUNT> dates;
     std::unique_ptr<icu::ListFormatter> unitList;
     std::string rangePattern;
+    std::unique_ptr<icu::DateIntervalFormat> dayInterval;
     mutable std::unordered_map<std::string, num::LocalizedNumberFormatter> units;
     std::map<std::string, std::unique_ptr<icu::MessageFormat>, std::less<>> messages;
     std::unique_ptr<icu::NumberFormat> messageNumbers;
@@ -282,6 +285,16 @@ HeightUnit DisplayFormat::AskHeightUnit(std::string_view systemLocale)
 
 const std::string& DisplayFormat::Locale() const { return mImpl->locale; }
 
+std::string DisplayFormat::DecimalSeparator() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(mImpl->icuLocale, status);
+    Check(status, "decimal separator");
+    std::string text;
+    symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(text);
+    return text;
+}
+
 std::string DisplayFormat::Integer(int64_t value) const
 {
     return mImpl->Cached(K_INTEGER, static_cast<uint64_t>(value), [&] {
@@ -400,6 +413,74 @@ std::string DisplayFormat::YearMonth(int year, int month) const
     const DateTime first(year, month, 1);
     return mImpl->Cached(K_DATE | YEAR_MONTH << 8, static_cast<uint64_t>(first.Ticks()),
         [&] { return mImpl->FormatDate(YEAR_MONTH, ToUDate(first)); });
+}
+
+std::string DisplayFormat::Year(int year) const
+{
+    const DateTime first(year, 1, 1);
+    return mImpl->Cached(K_DATE | YEAR << 8, static_cast<uint64_t>(first.Ticks()),
+        [&] { return mImpl->FormatDate(YEAR, ToUDate(first)); });
+}
+
+std::string DisplayFormat::MonthShort(int month) const
+{
+    const DateTime first(2001, month, 1);
+    return mImpl->Cached(K_DATE | MONTH_SHORT << 8, static_cast<uint64_t>(first.Ticks()),
+        [&] { return mImpl->FormatDate(MONTH_SHORT, ToUDate(first)); });
+}
+
+std::string DisplayFormat::DayRange(DateTime first, DateTime last) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    if (!mImpl->dayInterval) {
+        mImpl->dayInterval.reset(icu::DateIntervalFormat::createInstance(u"MMMd", mImpl->icuLocale, status));
+        Check(status, "interval format");
+        mImpl->dayInterval->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    }
+    if (first.Year() + 1 == last.Year()) {
+        // A week across New Year: ICU would add both years; the period's title reads as the
+        // language's month range does ("Dec 28 – Jan 3"), each half formatted on its own.
+        icu::DateIntervalInfo info(mImpl->icuLocale, status);
+        icu::UnicodeString pattern;
+        info.getIntervalPattern(u"MMMd", UCAL_MONTH, pattern, status);
+        if (U_SUCCESS(status) && !pattern.isEmpty()) {
+            // The second half starts at the first pattern letter that repeats.
+            bool quoted = false;
+            std::u16string seen;
+            int32_t split = -1;
+            for (int32_t i = 0; i < pattern.length() && split < 0; ++i) {
+                const char16_t c = pattern.charAt(i);
+                if (c == u'\'') {
+                    quoted = !quoted;
+                } else if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+                    const bool starts = i == 0 || pattern.charAt(i - 1) != c;
+                    if (starts && seen.find(c) != std::u16string::npos)
+                        split = i;
+                    else if (starts)
+                        seen += c;
+                }
+            }
+            if (split > 0) {
+                icu::SimpleDateFormat head(pattern.tempSubString(0, split), mImpl->icuLocale, status);
+                icu::SimpleDateFormat tail(pattern.tempSubString(split), mImpl->icuLocale, status);
+                if (U_SUCCESS(status)) {
+                    head.adoptTimeZone(icu::TimeZone::getGMT()->clone());
+                    tail.adoptTimeZone(icu::TimeZone::getGMT()->clone());
+                    icu::UnicodeString out;
+                    head.format(ToUDate(first.Date()), out);
+                    tail.format(ToUDate(last.Date()), out);
+                    return Utf8(out);
+                }
+            }
+        }
+        status = U_ZERO_ERROR;
+    }
+    icu::DateInterval interval(ToUDate(first.Date()), ToUDate(last.Date()));
+    icu::UnicodeString out;
+    icu::FieldPosition pos;
+    mImpl->dayInterval->format(&interval, out, pos, status);
+    Check(status, "day range");
+    return Utf8(out);
 }
 
 std::string DisplayFormat::Time(DateTime value) const { return Time(value.Hour(), value.Minute()); }

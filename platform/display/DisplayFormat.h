@@ -61,6 +61,8 @@ public:
     // days}}" gives "1 day", "2 days" in English and "# дня" where Russian says so; "#" and a
     // plain numeric "{0}" are written as the language writes numbers.
     std::string Message(std::string_view pattern, std::initializer_list<MessageArg> args) const;
+    // "." (en, ja), "," (de, fr): between a picker's whole and tenths wheels.
+    std::string DecimalSeparator() const;
 
     // 2027-01-02 -> "2027/1/2" (ja), "2.1.2027" (de).
     std::string Date(DateTime value) const;
@@ -72,6 +74,13 @@ public:
     std::string MonthDayTime(DateTime value) const;
     // "2027年1月", "Januar 2027".
     std::string YearMonth(int year, int month) const;
+    // "2026", "2026年": a year's heading.
+    std::string Year(int year) const;
+    // "Jan", "1月": a month's chart label.
+    std::string MonthShort(int month) const;
+    // The days `first` to `last` (both shown) as the language writes a range: "Dec 28 – Jan 3",
+    // "12月28日～1月3日"; with the years when they differ from each other.
+    std::string DayRange(DateTime first, DateTime last) const;
     // "7:30" (ja), "07:30" (de), "07.30" (id): 24-hour.
     std::string Time(DateTime value) const;
     std::string Time(int hour, int minute) const;

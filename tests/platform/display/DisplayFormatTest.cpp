@@ -39,6 +39,12 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
     const Kind percent = [](const DisplayFormat& f) { return f.Percent(18.5, 1); };
     const Kind seconds = [](const DisplayFormat& f) { return f.Seconds(90); };
     const Kind sleep = [](const DisplayFormat& f) { return f.TimeRange(DateTime(2027, 1, 1, 23, 10), SAT_MORNING); };
+    const auto days = [](DateTime a, DateTime b) { return [a, b](const DisplayFormat& f) { return f.DayRange(a, b); }; };
+    const Kind newYearWeek = days(DateTime(2026, 12, 28), DateTime(2027, 1, 3));
+    const Kind week = days(DateTime(2026, 12, 14), DateTime(2026, 12, 20));
+    const Kind monthEndWeek = days(DateTime(2026, 11, 30), DateTime(2026, 12, 6));
+    const Kind year = [](const DisplayFormat& f) { return f.Year(2026); };
+    const Kind monthLabel = [](const DisplayFormat& f) { return f.MonthShort(12); };
 
     const Case cases[] = {
         { "ja", "integer", integer(18030), "18,030" },
@@ -49,6 +55,17 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "ja", "seconds", seconds, "90 秒" },
         { "ja", "sleep range", sleep, "23:10～7:30" },
         { "ja", "month", month, "2027年1月" },
+        { "ja", "week across New Year", newYearWeek, "12月28日～1月3日" },
+        { "ja", "week", week, "12月14日～20日" },
+        { "ja", "year", year, "2026年" },
+        { "ja", "month label", monthLabel, "12月" },
+        { "en", "week across New Year", newYearWeek, "Dec 28 – Jan 3" },
+        { "en", "week", week, "Dec 14 – 20" },
+        { "en", "week across a month end", monthEndWeek, "Nov 30 – Dec 6" },
+        { "en", "year", year, "2026" },
+        { "en", "month label", monthLabel, "Dec" },
+        { "de", "week across New Year", newYearWeek, "28. Dez. – 3. Jan." },
+        { "th", "Buddhist year", year, "พ.ศ. 2569" },
         { "en", "integer", integer(18030), "18,030" },
         { "en", "heading", heading, "Sat, Jan 2, 2027" },
         { "en", "time is 24-hour", time, "07:30" },
