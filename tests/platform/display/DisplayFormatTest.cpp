@@ -28,6 +28,8 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
     const auto kg = [](double v, WeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Weight(v, u); }; };
     const auto cm = [](double v, HeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Height(v, u); }; };
     const auto duration = [](int m) { return [m](const DisplayFormat& f) { return f.Duration(m); }; };
+    const auto unitName = [](const char* id) { return [id](const DisplayFormat& f) { return f.UnitName(id); }; };
+    const Kind separator = [](const DisplayFormat& f) { return f.DecimalSeparator(); };
     const Kind heading = [](const DisplayFormat& f) { return f.DateWithWeekday(SAT_MORNING); };
     const Kind date = [](const DisplayFormat& f) { return f.Date(SAT_MORNING); };
     const Kind dayTime = [](const DisplayFormat& f) { return f.MonthDayTime(SAT_MORNING); };
@@ -119,6 +121,13 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "zh_Hans", "distance", km(7.4), "7.4公里" },
         { "zh_Hant", "weight", kg(60.4, WeightUnit::KG), "60.4 公斤" },
         { "zh_Hant", "blood pressure", bp, "120/80 毫米汞柱" },
+        { "de", "blood-pressure unit", unitName("millimeter-ofhg"), "mm Hg" },
+        { "ru", "blood-pressure unit", unitName("millimeter-ofhg"), "мм рт. ст." },
+        { "en", "blood-pressure unit", unitName("millimeter-ofhg"), "mmHg" },
+        { "de", "decimal separator", separator, "," },
+        { "fr", "decimal separator", separator, "," },
+        { "ja", "decimal separator", separator, "." },
+        { "th", "decimal separator", separator, "." },
     };
     for (const Case& c : cases) {
         const DisplayFormat f(c.locale);
@@ -128,6 +137,15 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
             for (size_t at; (at = got.find(nbsp)) != std::string::npos;)
                 got.replace(at, std::string_view(nbsp).size(), " ");
         EXPECT_EQ(got, c.expected) << c.locale << " " << c.what;
+    }
+}
+
+TEST(DisplayFormatTest, ABloodPressuresUnitAloneIsTheUnitOfItsValue)
+{
+    // A list's unit column and the value texts beside it must not write "mmHg" and "mm Hg".
+    for (const char* locale : { "ja", "en", "zh_Hans", "zh_Hant", "ko", "fr", "de", "it", "es", "ru", "id", "vi", "ms", "th" }) {
+        const DisplayFormat f(locale);
+        EXPECT_NE(f.BloodPressure(120, 80).find(f.UnitName("millimeter-ofhg")), std::string::npos) << locale;
     }
 }
 

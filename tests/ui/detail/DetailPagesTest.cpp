@@ -337,6 +337,13 @@ TEST_F(DetailPagesTest, BloodPressureTextsAndPlaceholders)
     for (const char* name : { "LowBpText", "HighBpText" })
         EXPECT_EQ(TextIn("BpDetailCtrl", name), S(name[0] == 'L' ? "lowest" : "highest") + "\n128/84 mmHg");
     EXPECT_EQ(TextIn("BpDetailCtrl", "LowBpTimeText"), S("measure_time") + "\n07:10");
+    // The list's rows write the unit as the extremes do.
+    const auto& rows = bp->BpDataScrollView->GetPanels();
+    ASSERT_FALSE(rows.empty());
+    for (const auto* row : rows) {
+        ASSERT_NE(row->UnitText, nullptr);
+        EXPECT_EQ(row->UnitText->GetText(), "mmHg");
+    }
 }
 
 TEST_F(DetailPagesTest, HeartRateRowsIconsAndDash)
