@@ -56,7 +56,7 @@ std::string IcuLocaleOf(std::string_view systemLocale)
 }
 
 enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, SKELETON_COUNT };
-constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE", u"y", u"MMM" };
+constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdjm", u"yMMMM", u"jm", u"EEE", u"y", u"MMM" };
 
 enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER };
 
