@@ -72,6 +72,10 @@ public:
     std::string Time(int hour, int minute) const;
     // "23:10–07:30" with the language's range separator.
     std::string TimeRange(DateTime from, DateTime to) const;
+    // Whether the language writes the day in two halves ("7:30 AM"), and an hour alone in its
+    // form ("6 AM", "6 PG") for a picker's hour wheel.
+    bool IsTwelveHour() const;
+    std::string Hour(int hour) const;
     // "土", "Sa", "sam.".
     std::string Weekday(DateTime value) const;
 

@@ -74,6 +74,7 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "en", "sleep range", sleep, "11:10 PM – 7:30 AM" },
         { "en", "day and time", dayTime, "Jan 2, 7:30 AM" },
         { "de", "time is 24-hour", time, "07:30" },
+        { "en", "an hour alone", [](const DisplayFormat& f) { return f.Hour(18); }, "6 PM" },
         { "en", "duration", duration(460), "7 hr 40 min" },
         { "en", "whole hours", duration(480), "8 hr" },
         { "en", "under an hour", duration(59), "59 min" },
@@ -141,6 +142,14 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
                 got.replace(at, std::string_view(nbsp).size(), " ");
         EXPECT_EQ(got, c.expected) << c.locale << " " << c.what;
     }
+}
+
+TEST(DisplayFormatTest, TwelveHourLanguagesAreTheOnesWhoseTimesHaveDayHalves)
+{
+    for (const char* locale : { "en", "ms", "ko", "zh_Hant" })
+        EXPECT_TRUE(DisplayFormat(locale).IsTwelveHour()) << locale;
+    for (const char* locale : { "ja", "de", "fr", "ru", "th", "id", "vi", "it", "es", "zh_Hans" })
+        EXPECT_FALSE(DisplayFormat(locale).IsTwelveHour()) << locale;
 }
 
 TEST(DisplayFormatTest, ABloodPressuresUnitAloneIsTheUnitOfItsValue)
