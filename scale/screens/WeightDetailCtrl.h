@@ -15,6 +15,7 @@ namespace nv {
 class BodyFatScalePlugins;
 class Button;
 class NorvaneCtrl;
+class PeriodView;
 class RadarChartPolygonUGUI;
 class ScreenHost;
 class Text;
@@ -104,6 +105,7 @@ private:
     bool mBadResultLogged = false;
     Color mAxisTextColor { 0, 0, 0, 1 }; // the layout's, for captions without a rank
     bool mIsOpened = false;
+    PeriodView* mPeriod = nullptr;
 };
 
 } // namespace nv
