@@ -49,6 +49,9 @@ void NorvaneCmdQueue::Update()
 
 void NorvaneCmdQueue::StepExecute()
 {
+    // A command no longer wanted (the load that asked for it has ended) goes without starting.
+    while (!mCmdQueue.empty() && !mCmdQueue.front()->IsWanted())
+        mCmdQueue.pop_front();
     if (mNV->GetState() != Norvane::STATE::WAITING_COMMAND)
         return;
     if (mCmdQueue.empty()) {

@@ -58,6 +58,7 @@ public:
     }
 
     bool Execute(Norvane& driver) override { return mCmd->Execute(driver); }
+    bool IsWanted() const override { return mCmd->IsWanted(); }
     void GetResult(Norvane& driver, Norvane::ERROR error) override
     {
         if (mOwner.expired()) {
@@ -135,19 +136,25 @@ void NorvaneCtrl::Init()
             StringTable::GetString("noti_resident"), StringTable::GetString("msg_inform_resident"));
     }
 
-    try {
-        mNorvaneDB->Init(mNV);
-    } catch (const std::exception& e) {
-        // The connection still works; the store answers without data until the next start.
-        DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
-    }
+    // The queue first: the store's loader reads the band through it.
+    mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
+    InitStore();
     ReportStoreFault();
     if (DataUploaderRef && !DataUploaderRef->NorvaneDBRef)
         DataUploaderRef->NorvaneDBRef = mNorvaneDB.get();
 
-    mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
     mIsInit = true;
     mState = STATE::INIT;
+}
+
+void NorvaneCtrl::InitStore()
+{
+    try {
+        mNorvaneDB->Init(mNV, *mCmdQueue);
+    } catch (const std::exception& e) {
+        // The connection still works; the store answers without data until the next start.
+        DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
+    }
 }
 
 void NorvaneCtrl::ScaneDevice()
@@ -389,14 +396,10 @@ void NorvaneCtrl::Update(float dt)
         mNV = Norvane::GetInstance();
         if (!mNV)
             return;
-        // The driver came after Init: start it, and give the store and the queue this one.
+        // The driver came after Init: start it, and give the queue and the store this one.
         mNV->Init();
-        try {
-            mNorvaneDB->Init(mNV);
-        } catch (const std::exception& e) {
-            DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
-        }
         mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
+        InitStore();
     }
     StepStore();
     ReportStoreFault();
@@ -672,6 +675,8 @@ void NorvaneCtrl::StepLoading()
         AtDisconnected();
         return;
     }
+    // The load reads the band through the queue, beside whatever screens have queued.
+    mCmdQueue->Update();
     if (mNorvaneDB->GetState() == NorvaneDB::STATE::IDLE) {
         AtLoadEnd();
         mState = STATE::UPDATED;

@@ -183,6 +183,7 @@ private:
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
     void UpdateDeviceInfo();
+    void InitStore();
     void StepStore();
 
     void StepWaitLock(float dt);
@@ -212,6 +213,7 @@ private:
     bool mIsAutoConnect = true;
     bool mIsNeedSetDefaultValue = false;
 
+    // After the queue: the store's loader holds on to it until the store goes.
     std::unique_ptr<NorvaneDB> mNorvaneDB;
     std::shared_ptr<AndroidDriverOps> mAndroidOps;
     bool mIsInit = false;

@@ -5,7 +5,9 @@
 #include "band/NorvaneCmdReadBatteryLevel.h"
 #include "band/NorvaneCmdReadCustomSettingData.h"
 #include "band/NorvaneCmdReadNightTurnWristData.h"
+#include "band/NorvaneCmdReadOriginData.h"
 #include "band/NorvaneCmdReadSettingSocialMsg.h"
+#include "band/NorvaneCmdReadSleepData.h"
 #include "band/NorvaneCmdReadStep.h"
 #include "band/NorvaneCmdWriteCustomSettingData.h"
 #include "band/NorvaneCmdWriteNightTurnWristSetting.h"
@@ -293,6 +295,33 @@ TEST_F(NorvaneCmdQueueTest, EveryCommandDeliversItsResult)
     EXPECT_EQ(mBand->writtenWrist->level, 9);
     EXPECT_EQ(mBand->writtenWrist->startTime->hour, 8);
     EXPECT_EQ(mBand->GetState(), STATE::PRE_CONNECT);
+    EXPECT_TRUE(mQueue->IsIdle());
+}
+
+TEST_F(NorvaneCmdQueueTest, RecordReadsDeliverTheirDayAndACommandNoLongerWantedNeverStarts)
+{
+    std::vector<std::string> got;
+    auto unwanted = std::make_unique<NorvaneCmdReadStep>([&](int, ERROR) { got.push_back("step"); });
+    {
+        const auto asker = std::make_shared<const int>(0);
+        unwanted->WantedWhile(asker);
+    }
+    const auto asker = std::make_shared<const int>(0);
+    auto origin = std::make_unique<NorvaneCmdReadOriginData>(0, 200, [&](std::vector<Norvane::OriginData> records, ERROR error) {
+        got.push_back("origin " + std::to_string(records.size()) + " " + ToString(error));
+    });
+    origin->WantedWhile(asker);
+    mQueue->Enqueue(std::move(unwanted));
+    mQueue->Enqueue(std::move(origin));
+    mQueue->Enqueue(std::make_unique<NorvaneCmdReadSleepData>(1, [&](std::vector<Norvane::SleepData> records, ERROR error) {
+        got.push_back("sleep " + std::to_string(records.size()) + " " + ToString(error));
+    }));
+    for (int frame = 0; frame < 100 && got.size() < 2; ++frame)
+        Frame();
+    // The band counts slots from 0: a read from slot 200 of 1…288 returns the 88 after slot 200.
+    EXPECT_EQ(got, (std::vector<std::string> { "origin 88 NONE", "sleep 1 NONE" }));
+    EXPECT_TRUE(mBand->started.empty()) << "the unwanted step read never reached the band";
+    Frame(3);
     EXPECT_TRUE(mQueue->IsIdle());
 }
 
