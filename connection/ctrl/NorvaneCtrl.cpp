@@ -9,6 +9,7 @@
 #include "band/NorvaneCmdWriteNightTurnWristSetting.h"
 #include "band/NorvaneCmdWritePersonInfo.h"
 #include "band/NorvaneCmdWriteSettingSocialMsg.h"
+#include "band/scene/NorvaneGenerator.h"
 #include "connection/ctrl/PermissionService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Bind.h"
@@ -100,12 +101,18 @@ std::vector<std::string> NorvaneCtrl::ErrorToString(Norvane::ERROR error)
 
 void NorvaneCtrl::Awake()
 {
+    if (!NorvaneGeneratorRef) {
+        if (GameObject* found = detail::FindInSceneOf(Owner(), "NorvaneGenerator"))
+            NorvaneGeneratorRef = found->GetComponent<NorvaneGenerator>();
+    }
     if (!DataUploaderRef) {
         if (GameObject* found = detail::FindInSceneOf(Owner(), "DataUploader"))
             DataUploaderRef = found->GetComponent<DataUploader>();
     }
     if (DataUploaderRef && !DataUploaderRef->NorvaneDBRef)
         DataUploaderRef->NorvaneDBRef = mNorvaneDB.get();
+    if (DataUploaderRef && !DataUploaderRef->BandAddress)
+        DataUploaderRef->BandAddress = [this] { return mNV ? mNV->GetMacAddr() : std::string(); };
     if (!NorvaneStateText) {
         NorvaneStateText = Owner().FindAny("NorvaneStateText");
         if (!NorvaneStateText)
@@ -115,6 +122,7 @@ void NorvaneCtrl::Awake()
 
 void NorvaneCtrl::RemapReferences(const CloneMap& map)
 {
+    NorvaneGeneratorRef = map.Map(NorvaneGeneratorRef);
     DataUploaderRef = map.Map(DataUploaderRef);
     if (NorvaneStateText)
         NorvaneStateText = map.Map(NorvaneStateText);
@@ -125,7 +133,7 @@ void NorvaneCtrl::Init()
     if (NorvaneStateText)
         NorvaneStateText->SetActive(false);
 
-    mNV = Norvane::GetInstance();
+    mNV = TakeDriver();
     if (mNV)
         mNV->Init();
     else
@@ -145,6 +153,11 @@ void NorvaneCtrl::Init()
 
     mIsInit = true;
     mState = STATE::INIT;
+}
+
+std::shared_ptr<Norvane> NorvaneCtrl::TakeDriver() const
+{
+    return NorvaneGeneratorRef ? NorvaneGeneratorRef->GetDriver() : nullptr;
 }
 
 void NorvaneCtrl::InitStore()
@@ -393,7 +406,7 @@ void NorvaneCtrl::Update(float dt)
     if (!mIsInit)
         return;
     if (!mNV) {
-        mNV = Norvane::GetInstance();
+        mNV = TakeDriver();
         if (!mNV)
             return;
         // The driver came after Init: start it, and give the queue and the store this one.

@@ -115,7 +115,7 @@ protected:
         Norvane::SetFactory([] { return std::make_shared<ScriptedBand>(); });
         mBand = std::static_pointer_cast<ScriptedBand>(Norvane::Create());
         test::ConnectBand(*mBand);
-        mQueue = std::make_unique<NorvaneCmdQueue>();
+        mQueue = std::make_unique<NorvaneCmdQueue>(mBand);
     }
     // The queue goes before the driver, which the saved state's end releases.
     void TearDown() override { mQueue.reset(); }
@@ -353,13 +353,12 @@ TEST_F(NorvaneCmdQueueTest, CallbackMayQueueTheNextCommand)
     EXPECT_TRUE(mQueue->IsIdle());
 }
 
-// Commands run on the driver their queue hands them: a queue made before any driver exists
-// keeps its commands and runs none; a write without its setting is refused on a driver.
+// Commands run on the driver their queue hands them: a queue without a driver keeps its
+// commands and runs none; a write without its setting is refused on a driver.
 TEST(NorvaneCmdTest, CommandsWithoutADriverOrASettingDoNotRun)
 {
-    Norvane::ReleaseInstance();
     int calls = 0;
-    NorvaneCmdQueue queue;
+    NorvaneCmdQueue queue(nullptr);
     queue.Enqueue(std::make_unique<NorvaneCmdReadStep>([&](int, ERROR) { ++calls; }));
     for (int i = 0; i < 3; ++i)
         queue.Update();
