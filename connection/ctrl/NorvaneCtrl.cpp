@@ -259,7 +259,7 @@ bool NorvaneCtrl::ShowError(Norvane::ERROR error)
 void NorvaneCtrl::WriteProfileToNorvane()
 {
     const auto profile = SaveData::GetProfile();
-    EnequeueCmd(std::make_unique<NorvaneCmdWritePersonInfo>(profile->isMan, profile->height, profile->weight,
+    EnequeueCmd(std::make_unique<NorvaneCmdWritePersonInfo>(profile->isMan, profile->height, profile->WeightKg(),
         profile->GetAge(), profile->stepAim, [this](ERROR error) { WritePersonInfoCB(error); }));
 }
 

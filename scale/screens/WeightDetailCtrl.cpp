@@ -16,6 +16,7 @@
 #include "scale/screens/WeightRanks.h"
 #include "storage/SqliteException.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/localization/StringTable.h"
@@ -124,7 +125,8 @@ void WeightDetailCtrl::UpdateInfo()
     else
         ClearWeightDataForUI();
     WeightGraphDrawer->SetValueUnit(SaveData::GetWeightUnit());
-    WeightGraphDrawer->Set4WeekWeight(std::move(records));
+    WeightGraphDrawer->Set4WeekWeight(ChartRecords::Weight(records));
+    mGraphRecords = std::move(records);
 }
 
 void WeightDetailCtrl::OpenScreen()
@@ -228,7 +230,8 @@ void WeightDetailCtrl::Update(float dt)
         Main->CloseCurrentScreen(); // the steps below still run in this frame
 
     if (WeightGraphDrawer->GetIsChangeDate()) {
-        if (const auto& w = WeightGraphDrawer->GetSelectedWeightData()) {
+        if (const auto i = WeightGraphDrawer->GetSelectedIndex(); i && *i < mGraphRecords.size()) {
+            const BodyFatScaleDB::WeightDataSetResult* w = &mGraphRecords[*i];
             if (const auto time = DateTime::Parse(w->strDateTime))
                 DateText->SetText(DateLabel(*time));
             WeightKgDetail->SetText(Kg(w->weightsum));

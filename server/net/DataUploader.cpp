@@ -31,7 +31,7 @@ DataUploader::AllDataSet DataUploader::BuildAllDataSet(const NetworkMng::Credent
     data.credential = identity.credential;
     data.mac_addr = macAddr;
     data.profile = { profile.name, profile.isMan, profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay,
-        profile.height, profile.weight, profile.stepAim };
+        profile.height, profile.WeightKg(), profile.stepAim };
     data.origin_data_set.reserve(origin.size());
     for (const NorvaneDB::OriginData& r : origin) {
         data.origin_data_set.push_back({ Util::DateTimeToUnixTime(r.mDateTime), r.mRateValue, r.mStepValue,

@@ -82,6 +82,8 @@ protected:
 
 TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndLoads)
 {
+    // The band takes whole kilograms: 69.6 kg goes as 70.
+    SaveData::GetProfile()->weightTenths = 696;
     Start();
     EXPECT_EQ(mCtrl->GetState(), STATE::INIT);
     Step(30);
@@ -119,7 +121,7 @@ TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndL
     EXPECT_EQ(wrist.endTime->hour, 22);
     EXPECT_EQ(wrist.endTime->minute, 0);
     EXPECT_EQ(wrist.level, 5);
-    // The profile's defaults: a man born 1990-01-01, 170 cm, 70 kg, 10000 steps.
+    // The profile's defaults: a man born 1990-01-01, 170 cm, 10000 steps.
     EXPECT_EQ(Band().personWrites, (std::vector<std::vector<int>> { { 1, 170, 70, 34, 10000 } }));
 
     ASSERT_NE(mCtrl->GetCustomSettingData(), nullptr);
