@@ -9,6 +9,7 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
+#include "ui/trend/TrendSummaryText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace nv {
 
 namespace {
 
-    DayOfWeek WeekStart() { return DayOfWeek::Monday; }
+    DayOfWeek WeekStart() { return TrendWeekStart(); }
 
     constexpr double KG_TO_LB = 1.0 / DisplayFormat::KG_PER_LB;
 
@@ -192,7 +193,7 @@ void PeriodView::Show()
         mPage.previous->SetActive(true);
     if (mPage.next)
         mPage.next->SetActive(CanStepOn());
-    PeriodSummaryText->SetText(mSummary.ToText());
+    PeriodSummaryText->SetText(TrendSummaryText(mSummary, { SaveData::GetWeightUnit(), static_cast<TrendActivityFigure>(mActivityFigure) }));
     DrawChart();
 }
 
