@@ -29,13 +29,12 @@ struct ClickCatcher : ComponentT<ClickCatcher>, IPointerClickHandler, IBeginDrag
     void OnEndDrag(PointerEvent&) override { ++ends; }
 };
 
-NorvaneDB::SleepData Sleep(DateTime down, int minutes, std::string line)
+ChartInput::Sleep Sleep(DateTime down, int minutes, std::string line)
 {
-    NorvaneDB::SleepData s;
-    s.mDate = down.Date();
-    s.mSleepDown = down;
-    s.mSleepUp = down.AddMinutes(minutes);
-    s.mSleepLine = std::move(line);
+    ChartInput::Sleep s;
+    s.down = down;
+    s.up = down.AddMinutes(minutes);
+    s.stages = std::move(line);
     return s;
 }
 
@@ -88,7 +87,7 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
 
 TEST_F(GraphDrawerTest, SetterSizesTheRenderersAndStartsFromNothing)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     EXPECT_EQ(drawer->GetGraphType(), GraphDrawer::GRAPH_TYPE::SPORT);
     EXPECT_EQ(drawer->GetAnimRate(), 0.0f);
     for (UICustomRender* r : { &Bar(), &Circle() }) {
@@ -108,7 +107,7 @@ TEST_F(GraphDrawerTest, SetterSizesTheRenderersAndStartsFromNothing)
 
 TEST_F(GraphDrawerTest, ChartGrowsToFullSizeInHalfASecond)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     for (int i = 1; i <= 4; ++i) {
         Frame(0.1f);
         EXPECT_NEAR(drawer->GetAnimRate(), 0.2f * i, 1e-5f);
@@ -130,7 +129,7 @@ TEST_F(GraphDrawerTest, ChartGrowsToFullSizeInHalfASecond)
 
 TEST_F(GraphDrawerTest, SizeChangeRedrawsAtTheNewSize)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     Frame(1);
     drawer->GetRectTransform().SetSizeDelta({ 800, 100 });
     auto updates = Bar().UpdateCount();
@@ -178,7 +177,7 @@ TEST_F(GraphDrawerTest, SleepAndShareChartsHideTheTimeLabels)
         EXPECT_FALSE(t->Owner().ActiveSelf());
     EXPECT_EQ(Bar().RectList().size(), 4u);
 
-    drawer->SetRateSportCount({ { DateTime(2024, 5, 10), 70, 5000 } });
+    drawer->SetRateSportCount({ { DateTime(2024, 5, 10), 70, 4 } });
     ASSERT_EQ(Bar().RectList().size(), 5u);
     EXPECT_EQ(Bar().RectList()[4].mRD.x, 1.0f);
 }

@@ -206,6 +206,57 @@ TEST(DisplayFormatTest, UnitsDefaultByTheSystemLocalesRegion)
     }
 }
 
+TEST(DisplayFormatTest, WeeksStartOnTheDayTheLocaleStartsThem)
+{
+    const std::pair<const char*, DayOfWeek> cases[] = {
+        { "en_US.UTF-8", DayOfWeek::Sunday },
+        { "en_GB", DayOfWeek::Monday },
+        { "en", DayOfWeek::Sunday },
+        { "de_DE", DayOfWeek::Monday },
+        { "ja_JP.UTF-8", DayOfWeek::Sunday },
+        { "japanese", DayOfWeek::Sunday },
+        { "french", DayOfWeek::Monday },
+        { "ar_EG", DayOfWeek::Saturday },
+        { "C", DayOfWeek::Monday },
+        { "", DayOfWeek::Monday },
+    };
+    for (const auto& [locale, first] : cases)
+        EXPECT_EQ(DisplayFormat::FirstDayOfWeek(locale), first) << locale;
+}
+
+TEST(DisplayFormatTest, MessagesTakeTheLanguagesPluralFormsAndNumbers)
+{
+    constexpr const char* EN = "{0, plural, one {# day} other {# days}} of {1}";
+    constexpr const char* RU = "{0, plural, one {# день} few {# дня} many {# дней} other {# дня}}";
+    const DisplayFormat en("en"), ru("ru"), de("de");
+    EXPECT_EQ(en.Message(EN, { int64_t { 1 }, std::string("June") }), "1 day of June");
+    EXPECT_EQ(en.Message(EN, { int64_t { 0 }, std::string("June") }), "0 days of June");
+    EXPECT_EQ(en.Message(EN, { int64_t { 18030 }, std::string("June") }), "18,030 days of June");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 1 } }), "1 день");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 22 } }), "22 дня");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 11 } }), "11 дней");
+    EXPECT_EQ(ru.Message(RU, { 1.5 }), "1,5 дня");
+    EXPECT_EQ(de.Message("Gesamt: {0}", { int64_t { 18030 } }), "Gesamt: 18.030");
+    EXPECT_EQ(de.Message("Gesamt: {0}", { std::string("{1} #") }), "Gesamt: {1} #");
+    // Numbers as the language groups them everywhere else: Spanish leaves four digits whole.
+    const DisplayFormat es("es");
+    EXPECT_EQ(es.Message("{0, plural, one {# paso} other {# pasos}} de {1}", { int64_t { 3500 }, int64_t { 12000 } }),
+        "3500 pasos de 12.000");
+    EXPECT_THROW(en.Message("{0, plural, one {# day}", { int64_t { 1 } }), std::runtime_error);
+}
+
+TEST(DisplayFormatTest, ChangesCarryTheirSign)
+{
+    const DisplayFormat en("en");
+    EXPECT_EQ(en.WeightChange(-0.7, WeightUnit::KG), "-0.7 kg");
+    EXPECT_EQ(en.WeightChange(0.04, WeightUnit::KG), "0.0 kg");
+    EXPECT_EQ(en.WeightChange(0.45359237, WeightUnit::LB), "+1.0 lb");
+    EXPECT_EQ(en.WeightChange(-0.45359237 * 3, WeightUnit::ST_LB), "-3.0 lb");
+    EXPECT_EQ(en.PercentChange(0.3, 1), "+0.3%");
+    EXPECT_EQ(en.PercentChange(21.8 - 22.1, 1), "-0.3%");
+    EXPECT_EQ(DisplayFormat("de").WeightChange(1.25, WeightUnit::KG), "+1,3 kg");
+}
+
 TEST(DisplayFormatTest, CurrentFollowsTheLanguageColumn)
 {
     DisplayFormat::SetLanguage("german");
