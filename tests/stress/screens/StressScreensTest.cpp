@@ -570,7 +570,7 @@ TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
     EXPECT_EQ(history->GetCurrentYear(), 2019);
     EXPECT_EQ(history->GetCurrentMonth(), 12);
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf());
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 31, 23:59=60.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 31, 11:59\u202FPM=60.0" }));
 }
 
 } // namespace

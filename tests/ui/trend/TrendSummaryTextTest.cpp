@@ -99,8 +99,8 @@ TEST_F(TrendSummaryTextTest, EachMeasureSaysItsFigures)
               s.meanBed = 1439.6; // rounds to midnight
               s.meanRise = 7 * 60 + 5;
           }), {},
-            "2 days with data\nAverage time asleep: 7 hr\nAverage deep sleep: 1 hr 30 min\nAverage bedtime: 00:00\n"
-            "Average wake-up time: 07:05" },
+            "2 days with data\nAverage time asleep: 7 hr\nAverage deep sleep: 1 hr 30 min\nAverage bedtime: 12:00\u202FAM\n"
+            "Average wake-up time: 7:05\u202FAM" },
         { "weight", Summary(TrendMeasure::WEIGHT, 3, [](TrendSummary& s) {
               s.firstWeight = 70.2;
               s.lastWeight = 69.5;
