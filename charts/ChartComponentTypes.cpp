@@ -2,6 +2,7 @@
 
 #include "charts/GraphDrawer.h"
 #include "charts/GridLinesController.h"
+#include "charts/PeriodChart.h"
 #include "charts/RadarChartLineUGUI.h"
 #include "charts/RadarChartPolygonUGUI.h"
 #include "charts/RingGraphDrawer.h"
@@ -67,6 +68,15 @@ void RegisterChartComponentTypes()
             [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::CircleRender, v, "CircleRender"); })
         .Property("TimeBaseText",
             [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::TimeBaseText, v, "TimeBaseText"); });
+
+    WithGraphic(ComponentTypes::Register<PeriodChart>("PeriodChart"))
+        .Property("BarRender", [](PeriodChart& g, const LayoutValue& v) { SetReference(g, &PeriodChart::BarRender, v, "BarRender"); })
+        .Property("LabelText", [](PeriodChart& g, const LayoutValue& v) { SetReference(g, &PeriodChart::LabelText, v, "LabelText"); })
+        .Property("ReadoutText", [](PeriodChart& g, const LayoutValue& v) { SetReference(g, &PeriodChart::ReadoutText, v, "ReadoutText"); })
+        .Field("BarColor", &PeriodChart::BarColor)
+        .Field("GoalColor", &PeriodChart::GoalColor)
+        .Field("GridColor", &PeriodChart::GridColor)
+        .Field("SelectColor", &PeriodChart::SelectColor);
 
     WithGraphic(ComponentTypes::Register<WeightGraphDrawer>("WeightGraphDrawer"))
         .Property("BarRender",

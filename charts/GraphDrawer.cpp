@@ -168,7 +168,7 @@ void GraphDrawer::StartGraph(GRAPH_TYPE type)
     UpdateGraph();
 }
 
-void GraphDrawer::SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> sportData)
+void GraphDrawer::SetHalfHourSport(std::vector<ChartInput::SportSlot> sportData)
 {
     mSportData = std::move(sportData);
     StartGraph(GRAPH_TYPE::SPORT);
@@ -181,13 +181,13 @@ void GraphDrawer::SetSportValue(GraphGeometry::SPORT_VALUE kind)
         StartGraph(GRAPH_TYPE::SPORT);
 }
 
-void GraphDrawer::SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData)
+void GraphDrawer::SetHalfHourRate(std::vector<ChartInput::RateSlot> rateData)
 {
     mRateData = std::move(rateData);
     StartGraph(GRAPH_TYPE::RATE);
 }
 
-void GraphDrawer::SetHalfHourBp(std::vector<NorvaneDB::HalfHourBpData> bpData, bool isDetail)
+void GraphDrawer::SetHalfHourBp(std::vector<ChartInput::BpSlot> bpData, bool isDetail)
 {
     mBpData = std::move(bpData);
     mHasBpData = true;
@@ -195,13 +195,13 @@ void GraphDrawer::SetHalfHourBp(std::vector<NorvaneDB::HalfHourBpData> bpData, b
     StartGraph(GRAPH_TYPE::BP);
 }
 
-void GraphDrawer::SetSleepData(std::vector<NorvaneDB::SleepData> sleepData)
+void GraphDrawer::SetSleepData(std::vector<ChartInput::Sleep> sleepData)
 {
     mSleepData = std::move(sleepData);
     StartGraph(GRAPH_TYPE::SLEEP);
 }
 
-void GraphDrawer::SetSleepDataSingle(std::optional<NorvaneDB::SleepData> sleepData, bool isDetail)
+void GraphDrawer::SetSleepDataSingle(std::optional<ChartInput::Sleep> sleepData, bool isDetail)
 {
     if (mCursorText)
         mCursorText->Owner().SetActive(false);
@@ -210,7 +210,7 @@ void GraphDrawer::SetSleepDataSingle(std::optional<NorvaneDB::SleepData> sleepDa
     StartGraph(GRAPH_TYPE::SLEEP_SINGLE);
 }
 
-void GraphDrawer::SetRateSportCount(std::vector<NorvaneDB::HalfHourRateData> rateData)
+void GraphDrawer::SetRateSportCount(std::vector<ChartInput::RateSlot> rateData)
 {
     mRateData = std::move(rateData);
     StartGraph(GRAPH_TYPE::RATE_SPORT_COUNT);

@@ -3,7 +3,6 @@
 #include "charts/GraphGeometry.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
-#include "storage/NorvaneDB.h"
 
 #include <array>
 #include <cstdint>
@@ -55,15 +54,15 @@ public:
     UICustomRender* CircleRender = nullptr;
     Text* TimeBaseText = nullptr;
 
-    void SetHalfHourSport(std::vector<NorvaneDB::HalfHourSportData> sportData);
+    void SetHalfHourSport(std::vector<ChartInput::SportSlot> sportData);
     // The measure the activity bars show (steps by default); redraws them.
     void SetSportValue(GraphGeometry::SPORT_VALUE kind);
     GraphGeometry::SPORT_VALUE GetSportValue() const { return mSportValue; }
-    void SetHalfHourRate(std::vector<NorvaneDB::HalfHourRateData> rateData);
-    void SetHalfHourBp(std::vector<NorvaneDB::HalfHourBpData> bpData, bool isDetail);
-    void SetSleepData(std::vector<NorvaneDB::SleepData> sleepData);
-    void SetSleepDataSingle(std::optional<NorvaneDB::SleepData> sleepData, bool isDetail);
-    void SetRateSportCount(std::vector<NorvaneDB::HalfHourRateData> rateData);
+    void SetHalfHourRate(std::vector<ChartInput::RateSlot> rateData);
+    void SetHalfHourBp(std::vector<ChartInput::BpSlot> bpData, bool isDetail);
+    void SetSleepData(std::vector<ChartInput::Sleep> sleepData);
+    void SetSleepDataSingle(std::optional<ChartInput::Sleep> sleepData, bool isDetail);
+    void SetRateSportCount(std::vector<ChartInput::RateSlot> rateData);
 
     GRAPH_TYPE GetGraphType() const { return mGraphType; }
     float GetAnimRate() const { return mAnimRate; }
@@ -109,13 +108,13 @@ private:
     bool KeepsDrag() const { return mGraphType == GRAPH_TYPE::SLEEP_SINGLE; }
     void RefreshMousePoint(Vector2 world);
 
-    std::vector<NorvaneDB::HalfHourSportData> mSportData;
+    std::vector<ChartInput::SportSlot> mSportData;
     GraphGeometry::SPORT_VALUE mSportValue = GraphGeometry::SPORT_VALUE::STEP;
-    std::vector<NorvaneDB::HalfHourRateData> mRateData;
-    std::vector<NorvaneDB::HalfHourBpData> mBpData;
+    std::vector<ChartInput::RateSlot> mRateData;
+    std::vector<ChartInput::BpSlot> mBpData;
     bool mHasBpData = false;
-    std::vector<NorvaneDB::SleepData> mSleepData;
-    std::optional<NorvaneDB::SleepData> mSleepDataSingle;
+    std::vector<ChartInput::Sleep> mSleepData;
+    std::optional<ChartInput::Sleep> mSleepDataSingle;
 
     std::vector<Text*> mTimeTexts;
     std::vector<Text*> mYTexts;

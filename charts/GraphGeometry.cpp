@@ -55,20 +55,20 @@ void AddAxisDots(CustomMeshBuffer& circle, float height, Color color)
         circle.AddQuad({ x, y }, { AXIS_DOT_SIZE, AXIS_DOT_SIZE }, color);
 }
 
-float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind)
+float SportValue(const ChartInput::SportSlot& d, SPORT_VALUE kind)
 {
     switch (kind) {
     case SPORT_VALUE::STEP:
-        return static_cast<float>(d.mStepValue);
+        return static_cast<float>(d.steps);
     case SPORT_VALUE::DISTANCE:
-        return d.mDisValue;
+        return d.distance;
     case SPORT_VALUE::CALORIE:
-        return d.mCalValue;
+        return d.calories;
     }
     return 0;
 }
 
-void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data, SPORT_VALUE kind)
+void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
 {
     Color color = ColorSet::GetColor("GRAPH_STEP");
     float max = 0;
@@ -88,7 +88,7 @@ void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportDat
         const float value = SportValue(d, kind);
         if (!(value > 0))
             continue;
-        float x = TimeAxisX(d.mDateTime);
+        float x = TimeAxisX(d.time);
         float y = t.animRate * k * value + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, 0 }, { x, y }, color, barWidth);
@@ -99,7 +99,7 @@ void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportDat
     EndWithAxisDots(t, color);
 }
 
-void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data)
+void DrawRateGraph(const Target& t, std::span<const ChartInput::RateSlot> data)
 {
     Color color = ColorSet::GetColor("GRAPH_HEART");
     Color lineColor = color.WithAlpha(0.5f);
@@ -109,10 +109,10 @@ void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData>
     float shown = t.animRate * static_cast<float>(data.size());
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
         const auto& d = data[i];
-        if (d.mRateValue < NorvaneDB::RATE_VALID_LOW || d.mRateValue > NorvaneDB::RATE_VALID_HIGH)
+        if (!(d.bpm > 0))
             continue;
-        Vector2 p { TimeAxisX(d.mDateTime),
-            static_cast<float>(d.mRateValue) / RATE_SCALE_MAX * RATE_TOP + BOTTOM_MARGIN };
+        Vector2 p { TimeAxisX(d.time),
+            static_cast<float>(d.bpm) / RATE_SCALE_MAX * RATE_TOP + BOTTOM_MARGIN };
         // A skipped half-hour does not break the line: it joins the valid points around it.
         if (previous && t.bar)
             t.bar->AddLine(*previous, p, lineColor, RANGE_LINE_WIDTH);
@@ -123,19 +123,19 @@ void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData>
     EndWithAxisDots(t, color);
 }
 
-ValueAxis BpAxis(std::span<const NorvaneDB::HalfHourBpData> data)
+ValueAxis BpAxis(std::span<const ChartInput::BpSlot> data)
 {
     if (data.empty())
         return { static_cast<float>(GRAPH_BP_LOW), static_cast<float>(GRAPH_BP_MAX), 4 };
-    float low = static_cast<float>(data.front().mLowValue), high = static_cast<float>(data.front().mHighValue);
+    float low = static_cast<float>(data.front().low), high = static_cast<float>(data.front().high);
     for (const auto& d : data) {
-        low = std::min({ low, static_cast<float>(d.mLowValue), static_cast<float>(d.mHighValue) });
-        high = std::max({ high, static_cast<float>(d.mHighValue), static_cast<float>(d.mLowValue) });
+        low = std::min({ low, static_cast<float>(d.low), static_cast<float>(d.high) });
+        high = std::max({ high, static_cast<float>(d.high), static_cast<float>(d.low) });
     }
     return ValueAxis::Around(low, high, MIN_BP_SPAN, 4);
 }
 
-void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail, const ValueAxis& axis)
+void DrawBPGraph(const Target& t, std::span<const ChartInput::BpSlot> data, bool isDetail, const ValueAxis& axis)
 {
     Color color = ColorSet::GetColor("GRAPH_BP");
     Color lineColor = color.WithAlpha(0.5f);
@@ -148,9 +148,9 @@ void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> dat
     float shown = t.animRate * static_cast<float>(data.size());
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
         const auto& d = data[i];
-        float x = TimeAxisX(d.mDateTime);
-        float yHigh = axis.Normalised(static_cast<float>(d.mHighValue)) + BOTTOM_MARGIN;
-        float yLow = axis.Normalised(static_cast<float>(d.mLowValue)) + BOTTOM_MARGIN;
+        float x = TimeAxisX(d.time);
+        float yHigh = axis.Normalised(static_cast<float>(d.high)) + BOTTOM_MARGIN;
+        float yLow = axis.Normalised(static_cast<float>(d.low)) + BOTTOM_MARGIN;
         if (t.bar)
             t.bar->AddLine({ x, yHigh }, { x, yLow }, lineColor, RANGE_LINE_WIDTH);
         if (t.circle) {
@@ -161,13 +161,13 @@ void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> dat
     EndWithAxisDots(t, color);
 }
 
-std::string DaySleepStateString(std::span<const NorvaneDB::SleepData> data)
+std::string DaySleepStateString(std::span<const ChartInput::Sleep> data)
 {
     std::string states = "2";
     for (std::size_t i = 0; i < data.size(); ++i) {
-        states += data[i].mSleepLine;
+        states += data[i].stages;
         if (i + 1 < data.size()) {
-            double gapMinutes = (data[i + 1].mSleepDown - data[i].mSleepUp).TotalMinutes();
+            double gapMinutes = (data[i + 1].down - data[i].up).TotalMinutes();
             if (gapMinutes >= 5)
                 states.append(static_cast<std::size_t>(gapMinutes / 5), '2');
         }
@@ -211,7 +211,7 @@ void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate
     }
 }
 
-void DrawSleepGraph(const Target& t, std::span<const NorvaneDB::SleepData> data)
+void DrawSleepGraph(const Target& t, std::span<const ChartInput::Sleep> data)
 {
     if (!t.bar)
         return;
@@ -221,7 +221,7 @@ void DrawSleepGraph(const Target& t, std::span<const NorvaneDB::SleepData> data)
     t.bar->EndBufferUpdate();
 }
 
-std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Vector2 pointer, float width, float height)
+std::optional<SleepCursor> FindSleepCursor(const ChartInput::Sleep& sleep, Vector2 pointer, float width, float height)
 {
     if (!(width > 0) || !(height > 0))
         return std::nullopt;
@@ -229,33 +229,33 @@ std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Ve
     if (!(px >= 0 && px <= 1))
         return std::nullopt;
     // The whole width, the two added awake ends included, maps onto the sleep's duration.
-    double total = (sleep.mSleepUp - sleep.mSleepDown).TotalMinutes();
+    double total = (sleep.up - sleep.down).TotalMinutes();
     int steps = static_cast<int>(static_cast<double>(px) * total / 5.0);
     SleepCursor cursor;
     cursor.px = px;
-    cursor.time = sleep.mSleepDown.AddMinutes(steps * 5.0);
+    cursor.time = sleep.down.AddMinutes(steps * 5.0);
     cursor.text = DisplayFormat::Current().Time(cursor.time);
     cursor.textPosition = { (px - 0.5f) * width + CURSOR_TEXT_OFFSET_X, height * 0.5f * 0.9f };
     return cursor;
 }
 
-void DrawSleepSingleGraph(const Target& t, const NorvaneDB::SleepData* sleep, const SleepCursor* cursor)
+void DrawSleepSingleGraph(const Target& t, const ChartInput::Sleep* sleep, const SleepCursor* cursor)
 {
     if (!t.bar)
         return;
     t.bar->BeginBufferUpdate();
     if (sleep)
-        AddSleepRuns(*t.bar, "2" + sleep->mSleepLine + "2", t.animRate);
+        AddSleepRuns(*t.bar, "2" + sleep->stages + "2", t.animRate);
     if (cursor)
         t.bar->AddLine({ cursor->px, 0 }, { cursor->px, 1 }, Color::Black(), 2.0f);
     t.bar->EndBufferUpdate();
 }
 
-std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const NorvaneDB::HalfHourRateData> data)
+std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const ChartInput::RateSlot> data)
 {
     std::array<int, SPORT_CLASS_NUM> counts {};
     for (const auto& d : data) {
-        int c = d.GetSportValueType();
+        int c = d.activityClass;
         if (c >= 0 && c < SPORT_CLASS_NUM)
             ++counts[static_cast<std::size_t>(c)];
     }

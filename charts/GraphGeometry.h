@@ -1,9 +1,9 @@
 #pragma once
 
-#include "charts/ValueAxis.h"
+#include "charts/ChartInputs.h"
 #include "charts/CustomMeshBuffer.h"
+#include "charts/ValueAxis.h"
 #include "platform/DateTime.h"
-#include "storage/NorvaneDB.h"
 
 #include <array>
 #include <optional>
@@ -45,25 +45,26 @@ namespace GraphGeometry {
 
     // Which measure of the half hours the activity bars show.
     enum class SPORT_VALUE { STEP = 0, DISTANCE = 1, CALORIE = 2 };
-    float SportValue(const NorvaneDB::HalfHourSportData& d, SPORT_VALUE kind);
+    float SportValue(const ChartInput::SportSlot& d, SPORT_VALUE kind);
     // Bars scaled to the day's largest value of `kind`.
-    void DrawSportGraph(const Target& t, std::span<const NorvaneDB::HalfHourSportData> data,
+    void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data,
         SPORT_VALUE kind = SPORT_VALUE::STEP);
-    void DrawRateGraph(const Target& t, std::span<const NorvaneDB::HalfHourRateData> data);
+    // The half hours with a reading, joined by a line.
+    void DrawRateGraph(const Target& t, std::span<const ChartInput::RateSlot> data);
     // The value range of a day's blood pressure in four round steps; 30 to 230 mmHg without
     // readings.
-    ValueAxis BpAxis(std::span<const NorvaneDB::HalfHourBpData> data);
+    ValueAxis BpAxis(std::span<const ChartInput::BpSlot> data);
     // In detail mode, five grid lines at the range's steps under the ranges.
-    void DrawBPGraph(const Target& t, std::span<const NorvaneDB::HalfHourBpData> data, bool isDetail, const ValueAxis& axis);
+    void DrawBPGraph(const Target& t, std::span<const ChartInput::BpSlot> data, bool isDetail, const ValueAxis& axis);
 
     // The day's sleeps as one state string: the lines one after the other with one awake
     // character ('2') per whole five minutes between a sleep's end and the next one's start, and
     // one more at each end.
-    std::string DaySleepStateString(std::span<const NorvaneDB::SleepData> data);
+    std::string DaySleepStateString(std::span<const ChartInput::Sleep> data);
     // One rectangle on the bottom edge per run of equal characters: '0' light sleep (0.7 high),
     // '1' deep sleep (0.4), anything else awake (1.0); heights grow with `animRate`.
     void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate);
-    void DrawSleepGraph(const Target& t, std::span<const NorvaneDB::SleepData> data);
+    void DrawSleepGraph(const Target& t, std::span<const ChartInput::Sleep> data);
 
     // The time under a pointer on the one-sleep chart.
     struct SleepCursor {
@@ -73,12 +74,12 @@ namespace GraphGeometry {
         Vector2 textPosition; // local position of the read-out
     };
     // None when the pointer lies outside the chart's width or the chart has no size.
-    std::optional<SleepCursor> FindSleepCursor(const NorvaneDB::SleepData& sleep, Vector2 pointer, float width, float height);
+    std::optional<SleepCursor> FindSleepCursor(const ChartInput::Sleep& sleep, Vector2 pointer, float width, float height);
     // Draws the sleep (if any) and, when `cursor` is given, the cursor line. Ends the update.
-    void DrawSleepSingleGraph(const Target& t, const NorvaneDB::SleepData* sleep, const SleepCursor* cursor);
+    void DrawSleepSingleGraph(const Target& t, const ChartInput::Sleep* sleep, const SleepCursor* cursor);
 
-    // The half-hours by activity class (GetSportValueType).
-    std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const NorvaneDB::HalfHourRateData> data);
+    // The half-hours by activity class.
+    std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const ChartInput::RateSlot> data);
     // One full-height bar divided left to right by the shares of the five classes.
     void DrawRateSportGraph(const Target& t, const std::array<int, SPORT_CLASS_NUM>& counts);
 

@@ -160,15 +160,17 @@ void WeightGraphDrawer::TapAt(Vector2 world)
     const Vector2 local = GetRectTransform().WorldToLocal(world);
     const Vector2 point { (local.x + size.x * 0.5f) / size.x, (local.y + size.y * 0.5f) / size.y };
     if (auto index = WeightGraphGeometry::GetNearestPointData(mGraphPointData, point))
-        OnGraphPointClicked(*mGraphPointData[*index]);
+        OnGraphPointClicked(*index);
 }
 
-void WeightGraphDrawer::OnGraphPointClicked(const GraphPointData& point)
+void WeightGraphDrawer::OnGraphPointClicked(std::size_t index)
 {
-    DebugLog::Log(Format("Date Weight : ({0}, {1})", point.mData.strDateTime, point.mData.weightsum));
+    // Only a reading with a time is drawn, so a tapped one has it.
+    const Record& r = mArWeightData[index];
+    DebugLog::Log(Format("Date Weight : ({0}, {1})", r.time ? Format("{0:yyyy-MM-dd HH:mm:ss}", *r.time) : std::string(), r.kg));
     if (misChangeDate)
         return; // the earlier tap still waits for the page
-    mSelectedWeightData = point.mData;
+    mSelectedIndex = index;
     misChangeDate = true;
 }
 

@@ -22,7 +22,7 @@ class WeightGraphDrawer : public ComponentT<WeightGraphDrawer, Graphic>, public 
                           public IPointerUpHandler, public IPointerClickHandler {
 public:
     enum class GRAPH_TYPE : std::int32_t { NONE = 0, WEIGHT = 1 };
-    using Record = BodyFatScaleDB::WeightDataSetResult;
+    using Record = ChartInput::WeightPoint;
     using GraphPointData = WeightGraphGeometry::GraphPointData;
 
     static constexpr float ANIM_SEC = 0.5f;
@@ -35,7 +35,8 @@ public:
     Text* DayText = nullptr;
 
     void Set4WeekWeight(std::vector<Record> arWeightData);
-    const std::optional<Record>& GetSelectedWeightData() const { return mSelectedWeightData; }
+    // The tapped reading's index among those given to Set4WeekWeight.
+    std::optional<std::size_t> GetSelectedIndex() const { return mSelectedIndex; }
     bool GetIsChangeDate() const { return misChangeDate; }
     void SetIsChangeDate(bool flag) { misChangeDate = flag; }
     // The unit of the value labels (the user's); the range is rounded in it.
@@ -69,10 +70,10 @@ private:
     void SetDayText();
     void SetValueTexts();
     float UnitPerKg() const;
-    void OnGraphPointClicked(const GraphPointData& point);
+    void OnGraphPointClicked(std::size_t index);
 
     std::vector<Record> mArWeightData;
-    std::optional<Record> mSelectedWeightData;
+    std::optional<std::size_t> mSelectedIndex;
     bool misChangeDate = false;
     std::vector<std::optional<GraphPointData>> mGraphPointData;
     std::vector<Text*> mDayTexts;

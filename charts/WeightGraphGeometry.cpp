@@ -11,8 +11,8 @@ ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg)
 {
     std::vector<float> weights;
     for (const Record& r : data)
-        if (r.weightsum > 0 && std::isfinite(r.weightsum))
-            weights.push_back(r.weightsum * unitPerKg);
+        if (r.kg > 0 && std::isfinite(r.kg))
+            weights.push_back(r.kg * unitPerKg);
     return ValueAxis::Around(weights, MIN_WEIGHT_SPAN * unitPerKg, AXIS_STEPS);
 }
 
@@ -24,10 +24,9 @@ Vector2 DaysAndWeightToGraphPosition(float days, float weight, const ValueAxis& 
 
 std::optional<int> DaysBefore(const Record& record, DateTime baseDate)
 {
-    const std::optional<DateTime> time = DateTime::Parse(record.strDateTime);
-    if (!time)
+    if (!record.time)
         return std::nullopt;
-    return (baseDate - *time).Days();
+    return (baseDate - *record.time).Days();
 }
 
 std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
@@ -46,12 +45,12 @@ std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
         const Record& r = data[i];
         // Not-a-number fails this test too.
-        if (!(r.weightsum > 0))
+        if (!(r.kg > 0))
             continue;
         const std::optional<int> days = DaysBefore(r, baseDate);
         if (!days)
             continue;
-        const Vector2 p = DaysAndWeightToGraphPosition(static_cast<float>(*days), r.weightsum, axis, unitPerKg);
+        const Vector2 p = DaysAndWeightToGraphPosition(static_cast<float>(*days), r.kg, axis, unitPerKg);
         points[i] = GraphPointData { p, r };
         // A skipped record does not break the line: it joins the points around it.
         if (previous && bar)

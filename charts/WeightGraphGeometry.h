@@ -1,9 +1,9 @@
 #pragma once
 
+#include "charts/ChartInputs.h"
 #include "charts/CustomMeshBuffer.h"
 #include "charts/ValueAxis.h"
 #include "platform/DateTime.h"
-#include "scale/store/BodyFatScaleDB.h"
 
 #include <optional>
 #include <span>
@@ -29,7 +29,7 @@ namespace WeightGraphGeometry {
     inline constexpr float DOT_SIZE = 14.0f;
     inline constexpr float AXIS_DOT_SIZE = 10.0f;
 
-    using Record = BodyFatScaleDB::WeightDataSetResult;
+    using Record = ChartInput::WeightPoint;
 
     struct GraphPointData {
         Vector2 mPoint;
@@ -46,7 +46,7 @@ namespace WeightGraphGeometry {
     Vector2 DaysAndWeightToGraphPosition(float days, float weight, const ValueAxis& axis, float unitPerKg = 1.0f);
 
     // Whole days from the record's time to `baseDate` (the day part of the difference); none for
-    // a time text that cannot be read.
+    // a record without a time.
     std::optional<int> DaysBefore(const Record& record, DateTime baseDate);
 
     // Draws the records that have grown into view (`animRate` of them, oldest first) on `bar`

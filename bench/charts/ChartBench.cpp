@@ -14,12 +14,12 @@ namespace {
 
 using namespace nv;
 
-std::vector<NorvaneDB::HalfHourRateData> RateDay()
+std::vector<ChartInput::RateSlot> RateDay()
 {
-    std::vector<NorvaneDB::HalfHourRateData> data;
+    std::vector<ChartInput::RateSlot> data;
     const DateTime day(2024, 5, 10);
     for (int k = 0; k < 48; ++k)
-        data.push_back({ day.AddMinutes(30 * k), 60 + (k * 7) % 50, 300 });
+        data.push_back({ day.AddMinutes(30 * k), 60 + (k * 7) % 50, 1 });
     return data;
 }
 
@@ -36,7 +36,7 @@ struct Chart {
 };
 
 // The whole redraw of one growth frame: primitives, then both meshes.
-double BuildOnce(Chart& chart, const std::vector<NorvaneDB::HalfHourRateData>& data)
+double BuildOnce(Chart& chart, const std::vector<ChartInput::RateSlot>& data)
 {
     GraphGeometry::DrawRateGraph(chart.target, data);
     CustomMesh bar = chart.bar.BuildCustomMesh(false);

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "platform/Format.h"
 #include "scale/screens/WeightDetailCtrl.h"
+#include "ui/chartrecords/ChartRecords.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -151,7 +152,8 @@ void BM_Set4WeekWeight(benchmark::State& state)
     circle.SetPositionAndSize({ -420, -110 }, 840, 220);
     std::size_t vertices = 0;
     for (auto _ : state) {
-        auto points = WeightGraphGeometry::DrawWeightGraph(&bar, &circle, data, now, 1, 220, WeightGraphGeometry::WeightAxis(data));
+        const auto input = ChartRecords::Weight(data);
+        auto points = WeightGraphGeometry::DrawWeightGraph(&bar, &circle, input, now, 1, 220, WeightGraphGeometry::WeightAxis(input));
         CustomMesh lines = bar.BuildCustomMesh(false);
         CustomMesh dots = circle.BuildCustomMesh(true);
         benchmark::DoNotOptimize(points.data());
@@ -167,7 +169,8 @@ void BM_Set4WeekWeightRawBaseline(benchmark::State& state)
     const DateTime now(2024, 5, 20, 9, 30);
     const auto data = FourWeeks(now);
     CustomMeshBuffer bar, circle;
-    WeightGraphGeometry::DrawWeightGraph(&bar, &circle, data, now, 1, 220, WeightGraphGeometry::WeightAxis(data));
+    const auto input = ChartRecords::Weight(data);
+    WeightGraphGeometry::DrawWeightGraph(&bar, &circle, input, now, 1, 220, WeightGraphGeometry::WeightAxis(input));
     const CustomMesh a = bar.BuildCustomMesh(false), b = circle.BuildCustomMesh(true);
     const std::size_t v = a.vertices.size() + b.vertices.size(), n = a.indices.size() + b.indices.size();
     for (auto _ : state) {

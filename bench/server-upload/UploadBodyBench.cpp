@@ -175,7 +175,7 @@ public:
         Key("height");
         Integer(profile.height);
         Key("weight");
-        Integer(profile.weight);
+        Integer(profile.WeightKg());
         Key("step_aim");
         Integer(profile.stepAim);
         Close('}');

@@ -16,9 +16,9 @@ namespace {
     // A smooth made-up curve: the same every run.
     float Wave(float t, float phase) { return 0.5f + 0.5f * std::sin(t * 6.2831853f + phase); }
 
-    std::vector<NorvaneDB::HalfHourSportData> SportDay(DateTime day)
+    std::vector<ChartInput::SportSlot> SportDay(DateTime day)
     {
-        std::vector<NorvaneDB::HalfHourSportData> out;
+        std::vector<ChartInput::SportSlot> out;
         for (int k = 0; k < 48; ++k) {
             float h = k / 2.0f;
             int steps = 0;
@@ -32,31 +32,32 @@ namespace {
                 steps = static_cast<int>(150 + 250 * Wave(h / 1.7f, 2));
             else if (h >= 19.5f && h < 22)
                 steps = static_cast<int>(80 * Wave(h, 0));
-            out.push_back({ day.AddMinutes(30 * k), steps, steps * 3, steps * 0.04f, steps * 0.7f });
+            out.push_back({ day.AddMinutes(30 * k), steps, steps * 0.7f, steps * 0.04f });
         }
         return out;
     }
 
-    std::vector<NorvaneDB::HalfHourRateData> RateDay(DateTime day)
+    std::vector<ChartInput::RateSlot> RateDay(DateTime day)
     {
-        std::vector<NorvaneDB::HalfHourRateData> out;
+        std::vector<ChartInput::RateSlot> out;
         for (int k = 0; k < 48; ++k) {
             float h = k / 2.0f;
             bool asleep = h < 6.5f || h >= 23;
             int rate = asleep ? static_cast<int>(56 + 6 * Wave(h / 4, 0)) : static_cast<int>(72 + 30 * Wave(h / 5, 4.2f));
             if (k == 15 || k == 31)
                 rate = 0; // not measured: the line joins the half-hours around it
-            int sport = asleep ? 40 : (h >= 7 && h < 9) || (h >= 17.5f && h < 19.5f) ? 3600 : static_cast<int>(300 + 900 * Wave(h / 3, 1));
-            out.push_back({ day.AddMinutes(30 * k), rate, sport });
+            // Resting asleep, hard at the two walks, light to moderate between.
+            int activity = asleep ? 0 : (h >= 7 && h < 9) || (h >= 17.5f && h < 19.5f) ? 4 : 300 + 900 * Wave(h / 3, 1) <= 700 ? 1 : 2;
+            out.push_back({ day.AddMinutes(30 * k), rate, activity });
         }
         return out;
     }
 
-    std::vector<NorvaneDB::HalfHourBpData> BpDay(DateTime day)
+    std::vector<ChartInput::BpSlot> BpDay(DateTime day)
     {
         const int readings[][4] = { { 6, 30, 118, 76 }, { 9, 0, 126, 82 }, { 11, 30, 131, 85 }, { 14, 0, 124, 80 },
             { 16, 30, 138, 88 }, { 19, 0, 129, 83 }, { 21, 30, 121, 78 } };
-        std::vector<NorvaneDB::HalfHourBpData> out;
+        std::vector<ChartInput::BpSlot> out;
         for (const auto& r : readings)
             out.push_back({ day.AddMinutes(r[0] * 60 + r[1]), r[2], r[3] });
         return out;
@@ -74,15 +75,9 @@ namespace {
         return line;
     }
 
-    NorvaneDB::SleepData Sleep(DateTime down, int minutes, int seed)
+    ChartInput::Sleep Sleep(DateTime down, int minutes, int seed)
     {
-        NorvaneDB::SleepData s;
-        s.mDate = down.Date();
-        s.mSleepDown = down;
-        s.mSleepUp = down.AddMinutes(minutes);
-        s.mSleepLine = SleepLine(minutes / 5, seed);
-        s.mAllSleepTime = minutes;
-        return s;
+        return { down, down.AddMinutes(minutes), SleepLine(minutes / 5, seed) };
     }
 
 } // namespace

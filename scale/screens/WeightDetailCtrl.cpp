@@ -1,5 +1,7 @@
 #include "scale/screens/WeightDetailCtrl.h"
 
+#include "ui/widgets/PeriodView.h"
+
 #include "charts/RadarChartPolygonUGUI.h"
 #include "charts/WeightGraphDrawer.h"
 #include "connection/ctrl/NorvaneCtrl.h"
@@ -16,11 +18,13 @@
 #include "scale/screens/WeightRanks.h"
 #include "storage/SqliteException.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "ui/localization/StringTable.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
+#include "ui/widgets/PeriodView.h"
 
 #include <algorithm>
 
@@ -71,6 +75,20 @@ void WeightDetailCtrl::Awake()
     mAxisTextColor = RadarChartText[0]->GetColor();
     WeightDeviceConnectButton->OnClick = [this] { PushConnect(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+    // The day is the four weeks to today; a week, month or year has a date bar of its own.
+    if ((mPeriod = Owner().GetComponent<PeriodView>())) {
+        Button* next = Bind<Button>("PeriodDateBar_NVC_TOP_BG0/DateRButton");
+        Bind<Button>("PeriodDateBar_NVC_TOP_BG0/LDateButton")->OnClick = [this] { mPeriod->Step(-1); };
+        next->OnClick = [this] { mPeriod->Step(1); };
+        mPeriod->Attach({
+            .title = Bind<Text>("PeriodTitleText"),
+            .next = &next->Owner(),
+            .query = [this] { return TrendQuery(nullptr, mBodyFatScaleDB->GetDatabase()); },
+            .shownDay = [this] { return mCurrentDate; },
+            .showDay = [](DateTime) { },
+            .goal = {},
+        });
+    }
 }
 
 void WeightDetailCtrl::Start()
@@ -124,7 +142,8 @@ void WeightDetailCtrl::UpdateInfo()
     else
         ClearWeightDataForUI();
     WeightGraphDrawer->SetValueUnit(SaveData::GetWeightUnit());
-    WeightGraphDrawer->Set4WeekWeight(std::move(records));
+    WeightGraphDrawer->Set4WeekWeight(ChartRecords::Weight(records));
+    mGraphRecords = std::move(records);
 }
 
 void WeightDetailCtrl::OpenScreen()
@@ -228,7 +247,8 @@ void WeightDetailCtrl::Update(float dt)
         Main->CloseCurrentScreen(); // the steps below still run in this frame
 
     if (WeightGraphDrawer->GetIsChangeDate()) {
-        if (const auto& w = WeightGraphDrawer->GetSelectedWeightData()) {
+        if (const auto i = WeightGraphDrawer->GetSelectedIndex(); i && *i < mGraphRecords.size()) {
+            const BodyFatScaleDB::WeightDataSetResult* w = &mGraphRecords[*i];
             if (const auto time = DateTime::Parse(w->strDateTime))
                 DateText->SetText(DateLabel(*time));
             WeightKgDetail->SetText(Kg(w->weightsum));
@@ -309,6 +329,8 @@ void WeightDetailCtrl::StoreMeasurement(const BodyFatScaleDB::WeightDataSetResul
         Main->Toast().ShowToast(S("failed_save_weight"));
     }
     UpdateInfo();
+    if (mPeriod)
+        mPeriod->Refresh();
 }
 
 } // namespace nv

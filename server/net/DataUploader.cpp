@@ -31,7 +31,7 @@ DataUploader::AllDataSet DataUploader::BuildAllDataSet(const NetworkMng::Credent
     data.credential = identity.credential;
     data.mac_addr = macAddr;
     data.profile = { profile.name, profile.isMan, profile.birthDayYear, profile.birthDayMonth, profile.birthDayDay,
-        profile.height, profile.weight, profile.stepAim };
+        profile.height, profile.WeightKg(), profile.stepAim };
     data.origin_data_set.reserve(origin.size());
     for (const NorvaneDB::OriginData& r : origin) {
         data.origin_data_set.push_back({ Util::DateTimeToUnixTime(r.mDateTime), r.mRateValue, r.mStepValue,
@@ -170,8 +170,7 @@ void DataUploader::StartUpload()
     mProfile = profile;
     // The profile is taken as it is now; an edit during the upload goes with the next one.
     mProfileAtStart = *profile;
-    const std::shared_ptr<Norvane> driver = Norvane::GetInstance();
-    const std::string macAddr = driver ? Lower(driver->GetMacAddr()) : std::string();
+    const std::string macAddr = BandAddress ? Lower(BandAddress()) : std::string();
     mMacAddr = Util::IsMacAddrValid(macAddr) ? macAddr : std::string();
     mCredentialInfo = { clientKey, profile->mailAddr, profile->credential };
     mState = STATE::UPLOADING;

@@ -62,8 +62,9 @@ void NetworkMng::ProfileInfo::ToSaveDataProfile(SaveData::Profile& profile) cons
     }
     if (P::IsHeightValid(height))
         profile.height = height;
-    if (P::IsWeightValid(weight))
-        profile.weight = weight;
+    // The server holds whole kilograms: the phone's tenths stay when they round to its value.
+    if (P::IsWeightValid(weight) && profile.WeightKg() != weight)
+        profile.weightTenths = weight * 10;
     if (P::IsStepAimValid(step_aim))
         profile.stepAim = step_aim;
 }

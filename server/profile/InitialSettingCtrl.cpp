@@ -124,9 +124,9 @@ void InitialSettingCtrl::StepValueDialog()
             auto profile = SaveData::GetProfile();
             const int value = dialog.GetValue();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-                profile->height = ProfileTexts::HeightFromDialog(value, SaveData::GetHeightUnit());
+                profile->height = PageDialogs::HeightOf(dialog);
             else if (mState == STATE::WAIT_WEIGHT_SET_DIALOG)
-                profile->weight = ProfileTexts::WeightFromDialog(value, SaveData::GetWeightUnit());
+                profile->weightTenths = PageDialogs::WeightTenthsOf(dialog);
             else
                 profile->stepAim = ProfileTexts::ClampStepAim(value);
             SaveData::SaveProfile();

@@ -47,15 +47,33 @@ inline void ShowBirthday(DayDialogCtrl& dialog)
     dialog.Show(StringTable::GetString("birthday"), profile->birthDayYear, profile->birthDayMonth,
         profile->birthDayDay);
 }
+inline void ShowRange(ValueDialogCtrl& dialog, const char* captionKey, const ProfileTexts::DialogRange& range)
+{
+    const auto wheel = [](const ProfileTexts::Wheel& w) { return ValueDialogCtrl::Wheel { w.value, w.max, w.min, w.unit, w.loop }; };
+    if (range.sub)
+        dialog.Show(StringTable::GetString(captionKey), wheel(range.main), wheel(*range.sub));
+    else
+        dialog.Show(StringTable::GetString(captionKey), range.main.value, range.main.max, range.main.min, range.main.unit);
+}
 inline void ShowHeight(ValueDialogCtrl& dialog)
 {
-    const auto range = ProfileTexts::HeightDialog(SaveData::GetProfile()->height, SaveData::GetHeightUnit());
-    dialog.Show(StringTable::GetString("height"), range.value, range.max, range.min, range.unit);
+    ShowRange(dialog, "height", ProfileTexts::HeightDialog(SaveData::GetProfile()->height, SaveData::GetHeightUnit()));
 }
 inline void ShowWeight(ValueDialogCtrl& dialog)
 {
-    const auto range = ProfileTexts::WeightDialog(SaveData::GetProfile()->weight, SaveData::GetWeightUnit());
-    dialog.Show(StringTable::GetString("body_weight"), range.value, range.max, range.min, range.unit);
+    ShowRange(dialog, "body_weight",
+        ProfileTexts::WeightDialog(SaveData::GetProfile()->weightTenths, SaveData::GetWeightUnit()));
+}
+// The height / weight the dialog was left at, in the profile's units.
+inline int HeightOf(const ValueDialogCtrl& dialog)
+{
+    return ProfileTexts::HeightFromDialog(dialog.GetValue(), dialog.GetSubValue(), SaveData::GetHeightUnit(),
+        SaveData::GetProfile()->height);
+}
+inline int WeightTenthsOf(const ValueDialogCtrl& dialog)
+{
+    return ProfileTexts::WeightFromDialog(dialog.GetValue(), dialog.GetSubValue(), SaveData::GetWeightUnit(),
+        SaveData::GetProfile()->weightTenths);
 }
 // Stores the birthday dialog's date.
 inline void SaveBirthday(DayDialogCtrl& dialog)
@@ -75,7 +93,7 @@ inline const char* FirstInvalidValue(const SaveData::Profile& profile, bool with
         return "birthday";
     if (!P::IsHeightValid(profile.height))
         return "height";
-    if (!P::IsWeightValid(profile.weight))
+    if (!P::IsWeightTenthsValid(profile.weightTenths))
         return "body_weight";
     if (withStepAim && !P::IsStepAimValid(profile.stepAim))
         return "target_steps";

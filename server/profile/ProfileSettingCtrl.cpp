@@ -201,9 +201,9 @@ void ProfileSettingCtrl::StepValueDialog()
     if (PageDialogs::Answered(PageDialogs::Value(*Main), [this](ValueDialogCtrl& dialog) {
             auto profile = SaveData::GetProfile();
             if (mState == STATE::WAIT_HEIGHT_SET_DIALOG)
-                profile->height = ProfileTexts::HeightFromDialog(dialog.GetValue(), SaveData::GetHeightUnit());
+                profile->height = PageDialogs::HeightOf(dialog);
             else
-                profile->weight = ProfileTexts::WeightFromDialog(dialog.GetValue(), SaveData::GetWeightUnit());
+                profile->weightTenths = PageDialogs::WeightTenthsOf(dialog);
             SaveData::SaveProfile();
             WriteProfileToBand();
             UpdateTexts();

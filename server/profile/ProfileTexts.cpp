@@ -29,7 +29,9 @@ std::string Height(const SaveData::Profile& profile)
 
 std::string Weight(const SaveData::Profile& profile)
 {
-    return DisplayFormat::Current().Weight(profile.weight, SaveData::GetWeightUnit(), 0);
+    // Tenths in kilograms; whole pounds are finer than tenths of a kilogram already.
+    const WeightUnit unit = SaveData::GetWeightUnit();
+    return DisplayFormat::Current().Weight(profile.WeightKgExact(), unit, unit == WeightUnit::KG ? 1 : 0);
 }
 
 std::string StepAim(const SaveData::Profile& profile)
@@ -39,34 +41,77 @@ std::string StepAim(const SaveData::Profile& profile)
 
 namespace {
     int Round(double v) { return static_cast<int>(std::lround(v)); }
+    int ClampWeightTenths(int tenths)
+    {
+        return std::clamp(tenths, SaveData::Profile::WEIGHT_TENTHS_MIN, SaveData::Profile::WEIGHT_TENTHS_MAX);
+    }
+    int Inches(double cm) { return Round(cm / DisplayFormat::CM_PER_IN); }
+    int Pounds(int tenthsKg) { return Round(tenthsKg / 10.0 / DisplayFormat::KG_PER_LB); }
+    constexpr int IN_PER_FT = static_cast<int>(DisplayFormat::IN_PER_FT);
+    constexpr int LB_PER_ST = static_cast<int>(DisplayFormat::LB_PER_ST);
 } // namespace
 
 DialogRange HeightDialog(int cm, HeightUnit unit)
 {
+    const DisplayFormat& f = DisplayFormat::Current();
     if (unit == HeightUnit::FT_IN) {
-        const auto in = [](double c) { return Round(c / DisplayFormat::CM_PER_IN); };
-        return { in(ClampHeight(cm)), in(HEIGHT_MAX), in(HEIGHT_MIN), DisplayFormat::Current().UnitName("inch") };
+        const int in = Inches(ClampHeight(cm));
+        return { { in / IN_PER_FT, Inches(HEIGHT_MAX) / IN_PER_FT, Inches(HEIGHT_MIN) / IN_PER_FT, f.UnitName("foot") },
+            Wheel { in % IN_PER_FT, IN_PER_FT - 1, 0, f.UnitName("inch"), true } };
     }
-    return { ClampHeight(cm), HEIGHT_MAX, HEIGHT_MIN, DisplayFormat::Current().UnitName("centimeter") };
+    return { { ClampHeight(cm), HEIGHT_MAX, HEIGHT_MIN, f.UnitName("centimeter") }, std::nullopt };
 }
 
-int HeightFromDialog(int value, HeightUnit unit)
-{
-    return ClampHeight(unit == HeightUnit::FT_IN ? Round(value * DisplayFormat::CM_PER_IN) : value);
-}
-
-DialogRange WeightDialog(int kg, WeightUnit unit)
-{
-    if (unit != WeightUnit::KG) {
-        const auto lb = [](double k) { return Round(k / DisplayFormat::KG_PER_LB); };
-        return { lb(ClampWeight(kg)), lb(WEIGHT_MAX), lb(WEIGHT_MIN), DisplayFormat::Current().UnitName("pound") };
+namespace {
+    bool Unmoved(const DialogRange& opened, int main, int sub)
+    {
+        return opened.main.value == main && (opened.sub ? opened.sub->value : 0) == sub;
     }
-    return { ClampWeight(kg), WEIGHT_MAX, WEIGHT_MIN, DisplayFormat::Current().UnitName("kilogram") };
+} // namespace
+
+int HeightFromDialog(int main, int sub, HeightUnit unit, int current)
+{
+    if (SaveData::Profile::IsHeightValid(current) && Unmoved(HeightDialog(current, unit), main, sub))
+        return current;
+    if (unit == HeightUnit::FT_IN)
+        return ClampHeight(Round((main * IN_PER_FT + sub) * DisplayFormat::CM_PER_IN));
+    return ClampHeight(main);
 }
 
-int WeightFromDialog(int value, WeightUnit unit)
+DialogRange WeightDialog(int tenthsKg, WeightUnit unit)
 {
-    return ClampWeight(unit != WeightUnit::KG ? Round(value * DisplayFormat::KG_PER_LB) : value);
+    const DisplayFormat& f = DisplayFormat::Current();
+    const int tenths = ClampWeightTenths(tenthsKg);
+    switch (unit) {
+    case WeightUnit::LB:
+        return { { Pounds(tenths), Pounds(WEIGHT_MAX * 10), Pounds(WEIGHT_MIN * 10), f.UnitName("pound") }, std::nullopt };
+    case WeightUnit::ST_LB: {
+        const int lb = Pounds(tenths);
+        return { { lb / LB_PER_ST, Pounds(WEIGHT_MAX * 10) / LB_PER_ST, Pounds(WEIGHT_MIN * 10) / LB_PER_ST,
+                     f.UnitName("stone") },
+            Wheel { lb % LB_PER_ST, LB_PER_ST - 1, 0, f.UnitName("pound"), true } };
+    }
+    case WeightUnit::KG:
+        break;
+    }
+    // Whole kilograms with the decimal separator beside them, the tenths with the unit.
+    return { { tenths / 10, WEIGHT_MAX, WEIGHT_MIN, f.DecimalSeparator() },
+        Wheel { tenths % 10, 9, 0, f.UnitName("kilogram"), true } };
+}
+
+int WeightFromDialog(int main, int sub, WeightUnit unit, int currentTenths)
+{
+    if (SaveData::Profile::IsWeightTenthsValid(currentTenths) && Unmoved(WeightDialog(currentTenths, unit), main, sub))
+        return currentTenths;
+    switch (unit) {
+    case WeightUnit::LB:
+        return ClampWeightTenths(Round(main * DisplayFormat::KG_PER_LB * 10));
+    case WeightUnit::ST_LB:
+        return ClampWeightTenths(Round((main * LB_PER_ST + sub) * DisplayFormat::KG_PER_LB * 10));
+    case WeightUnit::KG:
+        break;
+    }
+    return ClampWeightTenths(main * 10 + sub);
 }
 
 std::string Company(const SaveData::Profile& profile)

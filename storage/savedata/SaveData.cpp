@@ -30,6 +30,7 @@ constexpr const char* KEY_PROFILE_BIRTHDAY_M = "PROFILE_BIRTHDAY_M";
 constexpr const char* KEY_PROFILE_BIRTHDAY_D = "PROFILE_BIRTHDAY_D";
 constexpr const char* KEY_PROFILE_HEIGHT = "PROFILE_HEIGHT";
 constexpr const char* KEY_PROFILE_WEIGHT = "PROFILE_WEIGHT";
+constexpr const char* KEY_PROFILE_WEIGHT_TENTHS = "PROFILE_WEIGHT_TENTHS";
 constexpr const char* KEY_PROFILE_EX_STEP_AIM = "PROFILE_EX_STEP_AIM";
 constexpr const char* KEY_SEND_SERVER = "SEND_SERVER";
 constexpr const char* KEY_STRESS_CHECK = "STRESS_CHECK";
@@ -37,6 +38,7 @@ constexpr const char* KEY_DB_VERSION = "KEY_DB_VERSION";
 constexpr const char* KEY_DATA_OWNER = "DATA_OWNER";
 constexpr const char* KEY_WEIGHT_UNIT = "WEIGHT_UNIT";
 constexpr const char* KEY_HEIGHT_UNIT = "HEIGHT_UNIT";
+constexpr const char* KEY_THEME = "THEME";
 
 constexpr int64_t ACCOUNT_CHECK_INTERVAL_SEC = 86400;
 
@@ -95,7 +97,12 @@ std::shared_ptr<SaveData::Profile> LoadProfile()
     profile->birthDayMonth = store.GetInt(KEY_PROFILE_BIRTHDAY_M, 1);
     profile->birthDayDay = store.GetInt(KEY_PROFILE_BIRTHDAY_D, 1);
     profile->height = store.GetInt(KEY_PROFILE_HEIGHT, 170);
-    profile->weight = store.GetInt(KEY_PROFILE_WEIGHT, 70);
+    // The whole kilograms stay stored beside the tenths for an older version of the
+    // application; a whole value that no longer matches the tenths was written by one.
+    const int wholeKg = store.GetInt(KEY_PROFILE_WEIGHT, 70);
+    profile->weightTenths = store.GetInt(KEY_PROFILE_WEIGHT_TENTHS, wholeKg * 10);
+    if (profile->WeightKg() != wholeKg)
+        profile->weightTenths = wholeKg * 10;
     profile->stepAim = store.GetInt(KEY_PROFILE_EX_STEP_AIM, 10000);
     return profile;
 }
@@ -167,6 +174,16 @@ WeightUnit SaveData::GetWeightUnit()
 
 void SaveData::SetWeightUnit(WeightUnit unit) { SetFlushed(KEY_WEIGHT_UNIT, static_cast<int>(unit)); }
 
+ThemeChoice SaveData::GetTheme()
+{
+    const int stored = Store().GetInt(KEY_THEME, static_cast<int>(ThemeChoice::SYSTEM));
+    if (stored < 0 || stored > static_cast<int>(ThemeChoice::SYSTEM))
+        return ThemeChoice::SYSTEM;
+    return static_cast<ThemeChoice>(stored);
+}
+
+void SaveData::SetTheme(ThemeChoice theme) { SetFlushed(KEY_THEME, static_cast<int>(theme)); }
+
 HeightUnit SaveData::GetHeightUnit()
 {
     const int stored = Store().GetInt(KEY_HEIGHT_UNIT, -1);
@@ -200,7 +217,8 @@ void SaveData::SaveProfile()
     store.SetInt(KEY_PROFILE_BIRTHDAY_M, profile->birthDayMonth);
     store.SetInt(KEY_PROFILE_BIRTHDAY_D, profile->birthDayDay);
     store.SetInt(KEY_PROFILE_HEIGHT, profile->height);
-    store.SetInt(KEY_PROFILE_WEIGHT, profile->weight);
+    store.SetInt(KEY_PROFILE_WEIGHT, profile->WeightKg());
+    store.SetInt(KEY_PROFILE_WEIGHT_TENTHS, profile->weightTenths);
     store.SetInt(KEY_PROFILE_EX_STEP_AIM, profile->stepAim);
     store.Save();
 }

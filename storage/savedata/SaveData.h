@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ThemeChoice.h"
 #include "platform/display/DisplayFormat.h"
 
 #include <array>
@@ -33,9 +34,13 @@ public:
         int birthDayYear = 1990;
         int birthDayMonth = 1;
         int birthDayDay = 1;
-        int height = 170;
-        int weight = 70;
+        int height = 170; // whole centimetres: within half an inch of any feet and inches
+        int weightTenths = 700; // tenths of a kilogram
         int stepAim = 10000;
+
+        // Whole kilograms, half up: what the band and the account server take.
+        int WeightKg() const { return (weightTenths + 5) / 10; }
+        double WeightKgExact() const { return weightTenths / 10.0; }
 
         // The values the profile pages offer; anything else (a 0 from a server that holds no
         // profile) is no value for the user.
@@ -43,13 +48,16 @@ public:
         static constexpr int HEIGHT_MAX = 250;
         static constexpr int WEIGHT_MIN = 25;
         static constexpr int WEIGHT_MAX = 300;
+        static constexpr int WEIGHT_TENTHS_MIN = WEIGHT_MIN * 10;
+        static constexpr int WEIGHT_TENTHS_MAX = WEIGHT_MAX * 10;
         static constexpr int STEP_AIM_MIN = 1000;
         static constexpr int STEP_AIM_MAX = 65000;
         // The day dialog's years.
         static constexpr int BIRTH_YEAR_MIN = 1900;
         static constexpr int BIRTH_YEAR_MAX = 2050;
         static bool IsHeightValid(int value) { return value >= HEIGHT_MIN && value <= HEIGHT_MAX; }
-        static bool IsWeightValid(int value) { return value >= WEIGHT_MIN && value <= WEIGHT_MAX; }
+        static bool IsWeightValid(int kg) { return kg >= WEIGHT_MIN && kg <= WEIGHT_MAX; }
+        static bool IsWeightTenthsValid(int tenths) { return tenths >= WEIGHT_TENTHS_MIN && tenths <= WEIGHT_TENTHS_MAX; }
         static bool IsStepAimValid(int value) { return value >= STEP_AIM_MIN && value <= STEP_AIM_MAX; }
         // A calendar date within the day dialog's years.
         static bool IsBirthdayValid(int year, int month, int day);
@@ -91,6 +99,9 @@ public:
     static void SetWeightUnit(WeightUnit unit);
     static HeightUnit GetHeightUnit();
     static void SetHeightUnit(HeightUnit unit);
+    // The colour set; until chosen, the system's. Kept at a logout, like the units.
+    static ThemeChoice GetTheme();
+    static void SetTheme(ThemeChoice theme);
 
     // The cached profile, read from storage on the first call. A stored credential that cannot
     // be decrypted loads as empty (the user signs in again) with one warning in the log.

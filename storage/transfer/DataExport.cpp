@@ -272,10 +272,13 @@ void Exporter::Profile(const SaveData::Profile& p)
     out->Raw(profile->isMan ? "male" : "female");
     out->Separator();
     out->Raw(Format("{0:0000}-{1:00}-{2:00}", profile->birthDayYear, profile->birthDayMonth, profile->birthDayDay));
-    for (int value : { profile->height, profile->weight, profile->stepAim }) {
-        out->Separator();
-        TransferText::AppendInt(out->Buffer(), value);
-    }
+    out->Separator();
+    TransferText::AppendInt(out->Buffer(), profile->height);
+    // Tenths of a kilogram as a decimal; a whole weight reads "70" as it always did.
+    out->Separator();
+    TransferText::AppendReal(out->Buffer(), profile->WeightKgExact());
+    out->Separator();
+    TransferText::AppendInt(out->Buffer(), profile->stepAim);
     out->EndRecord();
     Finish(DataExport::PROFILE_FILE, *out);
 }
@@ -474,8 +477,8 @@ every key stay out of the export.
   name, company, department   as entered
   sex             male or female
   birthday        date of birth
-  height_cm       height, cm
-  weight_kg       weight, kg
+  height_cm       height, whole cm
+  weight_kg       weight, kg, to 0.1 kg
   step_goal       daily step goal
 )";
 }

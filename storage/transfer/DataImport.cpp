@@ -11,6 +11,7 @@
 #include "storage/transfer/TransferText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -44,7 +45,7 @@ Layout LayoutOf(DataImport::KIND kind)
     case DataImport::KIND::WEIGHT:
         return { DataExport::WeightHeader(), "Trrrrrrrrrrrr" };
     case DataImport::KIND::PROFILE:
-        return { DataExport::ProfileHeader(), "sssXBIII" };
+        return { DataExport::ProfileHeader(), "sssXBIRI" };
     }
     return { DataExport::ProfileHeader(), "" };
 }
@@ -277,12 +278,12 @@ void Importer::StoreProfile(const DataImport::Row& row, DataImport::FileReport& 
     imported.birthDayMonth = std::stoi(birthday.substr(5, 2));
     imported.birthDayDay = std::stoi(birthday.substr(8, 2));
     imported.height = static_cast<int>(std::get<int64_t>(row[5]));
-    imported.weight = static_cast<int>(std::get<int64_t>(row[6]));
+    imported.weightTenths = static_cast<int>(std::lround(std::clamp(std::get<double>(row[6]), -1e8, 1e8) * 10));
     imported.stepAim = static_cast<int>(std::get<int64_t>(row[7]));
     auto profile = SaveData::GetProfile();
     const auto fields = [](const SaveData::Profile& p) {
         return std::tie(p.name, p.company, p.department, p.isMan, p.birthDayYear, p.birthDayMonth, p.birthDayDay,
-            p.height, p.weight, p.stepAim);
+            p.height, p.weightTenths, p.stepAim);
     };
     // A profile the person has already set up is theirs to keep; a new folder takes the
     // exported one (and the initial-setting page still shows it for confirmation).

@@ -62,7 +62,7 @@ TEST(ChartLayoutTest, ChartComponentsAreBuiltFromALayout)
     EXPECT_EQ(graph->BarRender->SourceImage, nullptr);
     EXPECT_EQ(graph->GetTimeTexts().size(), 5u); // bound by name
     EXPECT_EQ(graph->GetColor().a, 0.0f);
-    graph->SetHalfHourSport({ { DateTime(2024, 1, 1, 12, 0), 100, 0, 0, 0 } });
+    graph->SetHalfHourSport({ { DateTime(2024, 1, 1, 12, 0), 100, 0, 0 } });
     EXPECT_EQ(graph->BarRender->Width(), 600.0f);
 
     auto* ring = scene.FindAny("RingGraphDrawer")->GetComponent<RingGraphDrawer>();

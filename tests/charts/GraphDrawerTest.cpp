@@ -29,13 +29,12 @@ struct ClickCatcher : ComponentT<ClickCatcher>, IPointerClickHandler, IBeginDrag
     void OnEndDrag(PointerEvent&) override { ++ends; }
 };
 
-NorvaneDB::SleepData Sleep(DateTime down, int minutes, std::string line)
+ChartInput::Sleep Sleep(DateTime down, int minutes, std::string line)
 {
-    NorvaneDB::SleepData s;
-    s.mDate = down.Date();
-    s.mSleepDown = down;
-    s.mSleepUp = down.AddMinutes(minutes);
-    s.mSleepLine = std::move(line);
+    ChartInput::Sleep s;
+    s.down = down;
+    s.up = down.AddMinutes(minutes);
+    s.stages = std::move(line);
     return s;
 }
 
@@ -73,7 +72,8 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
     const auto& labels = drawer->GetTimeTexts();
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0], drawer->TimeBaseText);
-    const char* texts[] = { "00:00", "06:00", "12:00", "18:00", "23:59" };
+    // English writes the day in halves.
+    const char* texts[] = { "12:00\u202FAM", "6:00\u202FAM", "12:00\u202FPM", "6:00\u202FPM", "11:59\u202FPM" };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
@@ -87,7 +87,7 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
 
 TEST_F(GraphDrawerTest, SetterSizesTheRenderersAndStartsFromNothing)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     EXPECT_EQ(drawer->GetGraphType(), GraphDrawer::GRAPH_TYPE::SPORT);
     EXPECT_EQ(drawer->GetAnimRate(), 0.0f);
     for (UICustomRender* r : { &Bar(), &Circle() }) {
@@ -107,7 +107,7 @@ TEST_F(GraphDrawerTest, SetterSizesTheRenderersAndStartsFromNothing)
 
 TEST_F(GraphDrawerTest, ChartGrowsToFullSizeInHalfASecond)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     for (int i = 1; i <= 4; ++i) {
         Frame(0.1f);
         EXPECT_NEAR(drawer->GetAnimRate(), 0.2f * i, 1e-5f);
@@ -129,7 +129,7 @@ TEST_F(GraphDrawerTest, ChartGrowsToFullSizeInHalfASecond)
 
 TEST_F(GraphDrawerTest, SizeChangeRedrawsAtTheNewSize)
 {
-    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0, 0 } });
+    drawer->SetHalfHourSport({ { DateTime(2024, 5, 10, 12, 0), 800, 0, 0 } });
     Frame(1);
     drawer->GetRectTransform().SetSizeDelta({ 800, 100 });
     auto updates = Bar().UpdateCount();
@@ -177,7 +177,7 @@ TEST_F(GraphDrawerTest, SleepAndShareChartsHideTheTimeLabels)
         EXPECT_FALSE(t->Owner().ActiveSelf());
     EXPECT_EQ(Bar().RectList().size(), 4u);
 
-    drawer->SetRateSportCount({ { DateTime(2024, 5, 10), 70, 5000 } });
+    drawer->SetRateSportCount({ { DateTime(2024, 5, 10), 70, 4 } });
     ASSERT_EQ(Bar().RectList().size(), 5u);
     EXPECT_EQ(Bar().RectList()[4].mRD.x, 1.0f);
 }
@@ -209,7 +209,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     Text* cursor = drawer->GetCursorText();
     ASSERT_NE(cursor, nullptr);
     EXPECT_TRUE(cursor->Owner().ActiveSelf());
-    EXPECT_EQ(cursor->GetText(), "02:30");
+    EXPECT_EQ(cursor->GetText(), "2:30\u202FAM");
     EXPECT_FLOAT_EQ(cursor->GetRectTransform().LocalPosition().x, 60);
     EXPECT_FLOAT_EQ(cursor->GetRectTransform().LocalPosition().y, H * 0.5f * 0.9f);
     ASSERT_EQ(Bar().LineList().size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     // Dragging along the chart moves the read-out; the drag stays with the chart.
     input.PointerMove({ CENTRE_DRAW.x + W / 4, CENTRE_DRAW.y + 30 });
     Frame(0.016f);
-    EXPECT_EQ(cursor->GetText(), "04:10");
+    EXPECT_EQ(cursor->GetText(), "4:10\u202FAM");
     EXPECT_EQ(catcher->begins, 0);
 
     // Beyond the chart's width the read-out and the line go away.
@@ -230,7 +230,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     input.PointerMove({ CENTRE_DRAW.x - W / 2, CENTRE_DRAW.y });
     Frame(0.016f);
     EXPECT_TRUE(cursor->Owner().ActiveSelf());
-    EXPECT_EQ(cursor->GetText(), "23:10");
+    EXPECT_EQ(cursor->GetText(), "11:10\u202FPM");
     input.PointerUp({ CENTRE_DRAW.x - W / 2, CENTRE_DRAW.y });
     Frame(0.016f);
     EXPECT_FALSE(drawer->IsMouseDown());

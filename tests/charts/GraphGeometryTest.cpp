@@ -43,13 +43,12 @@ void ExpectAxisDots(const std::vector<CustomMeshBuffer::QuadInfo>& quads, std::s
     }
 }
 
-NorvaneDB::SleepData Sleep(DateTime down, DateTime up, std::string line)
+ChartInput::Sleep Sleep(DateTime down, DateTime up, std::string line)
 {
-    NorvaneDB::SleepData s;
-    s.mDate = down.Date();
-    s.mSleepDown = down;
-    s.mSleepUp = up;
-    s.mSleepLine = std::move(line);
+    ChartInput::Sleep s;
+    s.down = down;
+    s.up = up;
+    s.stages = std::move(line);
     return s;
 }
 
@@ -70,9 +69,9 @@ TEST(GraphGeometryTest, SportDayWithoutStepsHasOnlyTheAxisDots)
     for (bool empty : { true, false }) {
         SCOPED_TRACE(empty ? "no records" : "records of 0 steps");
         Chart c;
-        std::vector<NorvaneDB::HalfHourSportData> data;
+        std::vector<ChartInput::SportSlot> data;
         if (!empty)
-            data = { { At(8, 0), 0, 0, 0, 0 }, { At(8, 30), 0, 0, 0, 0 } };
+            data = { { At(8, 0), 0, 0, 0 }, { At(8, 30), 0, 0, 0 } };
         DrawSportGraph(c.target, data);
         EXPECT_TRUE(c.bar.LineList().empty());
         ExpectAxisDots(c.circle.QuadList(), 0, 200, C32("GRAPH_STEP"));
@@ -83,11 +82,11 @@ TEST(GraphGeometryTest, SportDayWithoutStepsHasOnlyTheAxisDots)
 
 TEST(GraphGeometryTest, SportBarsShowTheChosenMeasureScaledToItsOwnMaximum)
 {
-    // Fields: time, steps, sport, calories, distance.
-    const std::vector<NorvaneDB::HalfHourSportData> data = {
-        { At(7, 0), 1000, 0, 10.0f, 0.1f },
-        { At(12, 0), 500, 0, 40.0f, 0.4f },
-        { At(13, 0), 200, 0, 0.0f, 0.0f },
+    // Fields: time, steps, distance, calories.
+    const std::vector<ChartInput::SportSlot> data = {
+        { At(7, 0), 1000, 0.1f, 10.0f },
+        { At(12, 0), 500, 0.4f, 40.0f },
+        { At(13, 0), 200, 0.0f, 0.0f },
     };
     const struct {
         SPORT_VALUE kind;
@@ -111,10 +110,10 @@ TEST(GraphGeometryTest, SportBarsShowTheChosenMeasureScaledToItsOwnMaximum)
 TEST(GraphGeometryTest, SportBarsScaleToTheDaysMaximum)
 {
     Chart c(0.5f);
-    std::vector<NorvaneDB::HalfHourSportData> data = {
-        { At(7, 0), 500, 0, 0, 0 },
-        { At(12, 0), 1000, 0, 0, 0 },
-        { At(13, 0), 0, 0, 0, 0 },
+    std::vector<ChartInput::SportSlot> data = {
+        { At(7, 0), 500, 0, 0 },
+        { At(12, 0), 1000, 0, 0 },
+        { At(13, 0), 0, 0, 0 },
     };
     DrawSportGraph(c.target, data);
     const float b = 400 * 0.0125f;
@@ -134,14 +133,14 @@ TEST(GraphGeometryTest, SportBarsScaleToTheDaysMaximum)
     ExpectAxisDots(quads, 2, 200, C32("GRAPH_STEP"));
 }
 
-TEST(GraphGeometryTest, RateLineSkipsOutOfRangeValuesWithoutBreaking)
+TEST(GraphGeometryTest, RateLineSkipsHalfHoursWithoutAReadingWithoutBreaking)
 {
     Chart c;
-    std::vector<NorvaneDB::HalfHourRateData> data = {
-        { At(1, 0), 29, 0 }, { At(2, 0), 30, 0 }, { At(3, 0), 201, 0 }, { At(4, 0), 200, 0 }, { At(5, 0), 0, 0 },
+    std::vector<ChartInput::RateSlot> data = {
+        { At(1, 0), 0, 0 }, { At(2, 0), 30, 0 }, { At(3, 0), 0, 0 }, { At(4, 0), 200, 0 }, { At(5, 0), 0, 0 },
     };
     DrawRateGraph(c.target, data);
-    // Only 30 and 200 are drawn, joined by one line across the skipped 201.
+    // Only 30 and 200 are drawn, joined by one line across the half hour without a reading.
     ASSERT_EQ(c.bar.LineList().size(), 1u);
     const auto& line = c.bar.LineList()[0];
     EXPECT_FLOAT_EQ(line.mST.x, SlotX(2, 0));
@@ -162,7 +161,7 @@ TEST(GraphGeometryTest, RateLineSkipsOutOfRangeValuesWithoutBreaking)
 
 TEST(GraphGeometryTest, RatePointsAppearFromLeftToRightWhileGrowing)
 {
-    std::vector<NorvaneDB::HalfHourRateData> data;
+    std::vector<ChartInput::RateSlot> data;
     for (int i = 0; i < 4; ++i)
         data.push_back({ At(i, 0), 60 + i, 0 });
     struct Case {
@@ -180,7 +179,7 @@ TEST(GraphGeometryTest, RatePointsAppearFromLeftToRightWhileGrowing)
 
 TEST(GraphGeometryTest, BloodPressureRangesAndDetailGrid)
 {
-    std::vector<NorvaneDB::HalfHourBpData> data = { { At(9, 0), 130, 80 }, { At(10, 0), 250, 20 } };
+    std::vector<ChartInput::BpSlot> data = { { At(9, 0), 130, 80 }, { At(10, 0), 250, 20 } };
     for (bool detail : { false, true }) {
         SCOPED_TRACE(detail ? "detail" : "summary");
         Chart c;
@@ -222,22 +221,22 @@ TEST(GraphGeometryTest, BloodPressureRangeFollowsTheDaysReadings)
         { { { 118, 76 }, { 120, 78 } }, 60, 140 },
     };
     for (const auto& c : cases) {
-        std::vector<NorvaneDB::HalfHourBpData> data;
+        std::vector<ChartInput::BpSlot> data;
         for (auto [high, low] : c.highLow)
             data.push_back({ At(9, 0), high, low });
         const ValueAxis axis = BpAxis(data);
         EXPECT_FLOAT_EQ(axis.low, c.low) << testing::PrintToString(c.highLow);
         EXPECT_FLOAT_EQ(axis.high, c.high) << testing::PrintToString(c.highLow);
         for (const auto& d : data) {
-            EXPECT_GE(axis.Normalised(static_cast<float>(d.mLowValue)), 0.0f);
-            EXPECT_LE(axis.Normalised(static_cast<float>(d.mHighValue)), 1.0f);
+            EXPECT_GE(axis.Normalised(static_cast<float>(d.low)), 0.0f);
+            EXPECT_LE(axis.Normalised(static_cast<float>(d.high)), 1.0f);
         }
     }
 }
 
 TEST(GraphGeometryTest, DayStateStringFillsGapsWithAwakeCharacters)
 {
-    std::vector<NorvaneDB::SleepData> data = {
+    std::vector<ChartInput::Sleep> data = {
         Sleep(At(1, 0), At(2, 0), "0011"),
         Sleep(At(2, 17), At(3, 0), "10"),      // 17 minutes after: three '2'
         Sleep(At(3, 4), At(4, 0), "0"),        // 4 minutes: none
@@ -313,22 +312,22 @@ TEST(GraphGeometryTest, SleepCursorReadsTheTimeUnderThePointer)
     auto centre = FindSleepCursor(s, { 0, 10 }, w, h);
     ASSERT_TRUE(centre.has_value());
     EXPECT_FLOAT_EQ(centre->px, 0.5f);
-    EXPECT_EQ(centre->time, s.mSleepDown.AddMinutes(200));
-    EXPECT_EQ(centre->text, "02:30");
+    EXPECT_EQ(centre->time, s.down.AddMinutes(200));
+    EXPECT_EQ(centre->text, "2:30\u202FAM");
     EXPECT_FLOAT_EQ(centre->textPosition.x, 60);
     EXPECT_FLOAT_EQ(centre->textPosition.y, 135);
 
     // Left edge: the start; a little right of it: still the first five minutes.
     auto left = FindSleepCursor(s, { -300, 0 }, w, h);
     ASSERT_TRUE(left.has_value());
-    EXPECT_EQ(left->text, "23:10");
+    EXPECT_EQ(left->text, "11:10\u202FPM");
     EXPECT_FLOAT_EQ(left->textPosition.x, -240);
     auto early = FindSleepCursor(s, { -296, 0 }, w, h); // px = 1/150: 2.67 min
     ASSERT_TRUE(early.has_value());
-    EXPECT_EQ(early->time, s.mSleepDown);
+    EXPECT_EQ(early->time, s.down);
     auto right = FindSleepCursor(s, { 300, 0 }, w, h);
     ASSERT_TRUE(right.has_value());
-    EXPECT_EQ(right->time, s.mSleepUp);
+    EXPECT_EQ(right->time, s.up);
 
     EXPECT_FALSE(FindSleepCursor(s, { 301, 0 }, w, h).has_value());
     EXPECT_FALSE(FindSleepCursor(s, { -301, 0 }, w, h).has_value());
@@ -347,9 +346,9 @@ TEST(GraphGeometryTest, SleepCursorReadsTheTimeUnderThePointer)
 
 TEST(GraphGeometryTest, RateSportBarSplitsByActivityClass)
 {
-    std::vector<NorvaneDB::HalfHourRateData> data;
+    std::vector<ChartInput::RateSlot> data;
     for (int i = 0; i < 48; ++i)
-        data.push_back({ DAY.AddMinutes(30 * i), 70, i < 24 ? 220 : 3201 });
+        data.push_back({ DAY.AddMinutes(30 * i), 70, i < 24 ? 0 : 4 });
     auto counts = CountSportClasses(data);
     EXPECT_EQ(counts, (std::array<int, 5> { 24, 0, 0, 0, 24 }));
 
@@ -390,7 +389,7 @@ TEST(GraphGeometryTest, ChartsWithoutDotRendererStillDrawTheirLines)
 {
     Chart c;
     c.target.circle = nullptr;
-    std::vector<NorvaneDB::HalfHourSportData> sport = { { At(12, 0), 100, 0, 0, 0 } };
+    std::vector<ChartInput::SportSlot> sport = { { At(12, 0), 100, 0, 0 } };
     DrawSportGraph(c.target, sport);
     EXPECT_EQ(c.bar.LineList().size(), 1u);
     EXPECT_TRUE(c.circle.QuadList().empty());

@@ -25,8 +25,8 @@ const DateTime NOW(2024, 5, 20, 9, 30, 0);
 G::Record At(DateTime t, float weight)
 {
     G::Record r;
-    r.strDateTime = Format("{0:yyyy-MM-dd HH:mm:ss}", t);
-    r.weightsum = weight;
+    r.time = t;
+    r.kg = weight;
     return r;
 }
 
@@ -228,7 +228,8 @@ TEST_F(WeightGraphDrawerTest, FiveDateLabelsAWeekApartHoweverOftenTheDataIsSet)
 
 TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
 {
-    drawer->Set4WeekWeight({ At(NOW.AddDays(-14), 60), At(NOW, 75) });
+    const std::vector<G::Record> data { At(NOW.AddDays(-14), 60), At(NOW, 75) };
+    drawer->Set4WeekWeight(data);
     EXPECT_EQ(drawer->GetAnimRate(), 0.0f);
     for (int i = 0; i < 31; ++i)
         Frame();
@@ -240,12 +241,12 @@ TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
     TapNormalised(newer + Vector2 { -0.02f, -0.02f });
     EXPECT_EQ(catcher->clicks, 1) << "the click reaches the enclosing handler first";
     ASSERT_TRUE(drawer->GetIsChangeDate());
-    EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 75);
+    EXPECT_FLOAT_EQ(data[*drawer->GetSelectedIndex()].kg, 75);
     TapNormalised(older + Vector2 { 0, 0.01f });
-    EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 75) << "the first tap still waits";
+    EXPECT_FLOAT_EQ(data[*drawer->GetSelectedIndex()].kg, 75) << "the first tap still waits";
     drawer->SetIsChangeDate(false);
     TapNormalised(older + Vector2 { 0, 0.01f });
-    EXPECT_FLOAT_EQ(drawer->GetSelectedWeightData()->weightsum, 60);
+    EXPECT_FLOAT_EQ(data[*drawer->GetSelectedIndex()].kg, 60);
     drawer->SetIsChangeDate(false);
     TapNormalised({ 0.1f, 0.9f });
     EXPECT_FALSE(drawer->GetIsChangeDate()) << "far from every dot";

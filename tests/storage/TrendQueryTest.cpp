@@ -7,6 +7,8 @@
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 
+#include <algorithm>
+
 namespace nv {
 namespace {
 
@@ -73,11 +75,6 @@ TEST_F(TrendQueryTest, WeekOfStepsSkipsTheMissingDay)
     EXPECT_TRUE(s.buckets[0].hasData);
     EXPECT_DOUBLE_EQ(s.buckets[0].value, 1200);
     EXPECT_FALSE(s.buckets[2].hasData);
-    EXPECT_EQ(s.ToText(),
-        "Steps 2026-12-28 to 2027-01-03: 4 days with data\n"
-        "Total: 3500 steps, 28.0 kcal, 2.00 km\n"
-        "Daily average: 875 steps, 7.0 kcal, 0.50 km\n"
-        "Step goal reached: 2 days\n");
 }
 
 TEST_F(TrendQueryTest, MonthAcrossTheSpringChangeKeepsEachRecordOnItsLocalDay)
@@ -173,7 +170,6 @@ TEST_F(TrendQueryTest, BloodPressureSleepAndStressFigures)
     EXPECT_DOUBLE_EQ(sleep.meanDeep, 90);
     EXPECT_DOUBLE_EQ(sleep.meanBed, 0);
     EXPECT_DOUBLE_EQ(sleep.meanRise, 7 * 60);
-    EXPECT_NE(sleep.ToText().find("Average bedtime: 00:00\n"), std::string::npos);
 
     mDB.AddStressCheckHistoryData(DateTime(2026, 12, 1, 9), 40);
     mDB.AddStressCheckHistoryData(DateTime(2026, 12, 1, 21), 60);
@@ -185,13 +181,14 @@ TEST_F(TrendQueryTest, BloodPressureSleepAndStressFigures)
     EXPECT_EQ(stress.dataDays, 2);
 }
 
-TEST_F(TrendQueryTest, PeriodWithoutDataSaysSo)
+TEST_F(TrendQueryTest, PeriodWithoutDataHoldsNoDay)
 {
     for (auto m : { TrendMeasure::STEPS, TrendMeasure::HEART_RATE, TrendMeasure::BLOOD_PRESSURE, TrendMeasure::SLEEP,
              TrendMeasure::WEIGHT, TrendMeasure::STRESS }) {
         const auto s = Run(m, TrendPeriod::MONTH, DateTime(2026, 2, 10));
         EXPECT_EQ(s.dataDays, 0);
-        EXPECT_NE(s.ToText().find("No data in this period"), std::string::npos);
+        ASSERT_EQ(s.buckets.size(), 28u);
+        EXPECT_TRUE(std::none_of(s.buckets.begin(), s.buckets.end(), [](const TrendBucket& b) { return b.hasData; }));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
 
@@ -54,7 +55,7 @@ void BpDetailCtrl::UpdateInfo()
     mBpData.clear();
     if (NorvaneDB* db = DB())
         mBpData = NorvaneDB::GenHalfHourBpData(db->GetOriginData(d.Year(), d.Month(), d.Day()));
-    BpGraphDrawer->SetHalfHourBp(mBpData, true);
+    BpGraphDrawer->SetHalfHourBp(ChartRecords::Bp(mBpData), true);
 
     if (const auto e = FindExtremes(mBpData)) {
         LowBpText->SetText(ValueText("lowest", e->lowest));

@@ -2,6 +2,7 @@
 
 #include "charts/GraphDrawer.h"
 #include "engine/core/GameObject.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/detail/DataScrollViews.h"
 
 #include <algorithm>
@@ -22,8 +23,9 @@ void RateDetailCtrl::UpdateInfo()
     mRateData.clear();
     if (NorvaneDB* db = DB())
         mRateData = db->GenHalfHourRateData(db->GetOriginData(d.Year(), d.Month(), d.Day()));
-    RateGraphDrawer->SetHalfHourRate(mRateData);
-    RateSportGraphDrawer->SetRateSportCount(mRateData);
+    const std::vector<ChartInput::RateSlot> slots = ChartRecords::Rate(mRateData);
+    RateGraphDrawer->SetHalfHourRate(slots);
+    RateSportGraphDrawer->SetRateSportCount(slots);
     RateDataScrollView->SetData(mRateData);
     // Slots without a reading hold 0.
     ShowNoData(std::none_of(mRateData.begin(), mRateData.end(), [](const auto& r) { return r.mRateValue > 0; }));

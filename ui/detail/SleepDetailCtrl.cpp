@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/detail/SleepStars.h"
 #include "ui/localization/StringTable.h"
 
@@ -73,7 +74,7 @@ void SleepDetailCtrl::UpdateInfoIdxChange()
 
 void SleepDetailCtrl::ShowRecord(const NorvaneDB::SleepData& r)
 {
-    SleepGraphDrawer->SetSleepDataSingle(r, true);
+    SleepGraphDrawer->SetSleepDataSingle(ChartRecords::Sleep(r), true);
         std::string quality = GetSleepQualityStr(r.mSleepQuality);
     quality.erase(0, quality.find_first_not_of(' '));
     SleepQualityText->SetText(StringTable::GetString("sleep_quality") + StringTable::GetString("label_separator") + quality);

@@ -7,9 +7,11 @@
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
 #include "ui/localization/scene/UIStaticTextLocalizer.h"
+#include "ui/widgets/PeriodView.h"
 
 namespace nv {
 
@@ -36,7 +38,7 @@ void SportDetailCtrl::UpdateInfo()
     const int live = Band() ? Band()->GetLiveStep(d) : 0;
     mTotalStep = live != 0 ? live : NorvaneDB::GetTotalStep(mSportData);
 
-    SportGraphDrawer->SetHalfHourSport(mSportData);
+    SportGraphDrawer->SetHalfHourSport(ChartRecords::Sport(mSportData));
     const DisplayFormat& format = DisplayFormat::Current();
     StepText->SetText(StringTable::GetString("target_num_steps") + "\n" + format.Integer(mTotalStep));
     DistText->SetText(StringTable::GetString("distance") + "\n" + format.Kilometres(NorvaneDB::GetTotalDis(mSportData), 1));
@@ -56,6 +58,8 @@ void SportDetailCtrl::PushDataType(int dataType)
 {
     mDataType = dataType;
     StepDataScrollView->SetData(mSportData, mDataType);
+    if (Period())
+        Period()->SetActivityFigure(dataType);
     // The chart and its title follow the tab, as the list does.
     using KIND = GraphGeometry::SPORT_VALUE;
     const KIND kind = dataType == 1 ? KIND::DISTANCE : dataType == 2 ? KIND::CALORIE : KIND::STEP;

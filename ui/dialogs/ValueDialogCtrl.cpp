@@ -1,5 +1,7 @@
 #include "ui/dialogs/ValueDialogCtrl.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/dialogs/DialogSupport.h"
@@ -11,6 +13,28 @@ void ValueDialogCtrl::Awake()
 {
     BindCaptionDialog();
     ValueFlickInput = Bind<nv::ValueFlickInput>("ValueFlickInput");
+    SubValueFlickInput = TryBind<nv::ValueFlickInput>("SubValueFlickInput");
+    const RectTransform& rect = ValueFlickInput->Owner().GetRectTransform();
+    mMainPosition = rect.AnchoredPosition();
+    mMainSize = rect.SizeDelta();
+    Lay(false);
+}
+
+void ValueDialogCtrl::Lay(bool twoWheels)
+{
+    mTwoWheels = twoWheels && SubValueFlickInput;
+    if (SubValueFlickInput)
+        SubValueFlickInput->Owner().SetActive(mTwoWheels);
+    RectTransform& rect = ValueFlickInput->Owner().GetRectTransform();
+    if (!mTwoWheels) {
+        rect.SetAnchoredPosition(mMainPosition);
+        rect.SetSizeDelta(mMainSize);
+        return;
+    }
+    // The first wheel takes the place left of the second one, as wide.
+    const RectTransform& sub = SubValueFlickInput->Owner().GetRectTransform();
+    rect.SetAnchoredPosition({ -sub.AnchoredPosition().x, sub.AnchoredPosition().y });
+    rect.SetSizeDelta(sub.SizeDelta());
 }
 
 void ValueDialogCtrl::Show(const std::string& caption, int value, int max, int min, const std::string& unit)
@@ -20,6 +44,7 @@ void ValueDialogCtrl::Show(const std::string& caption, int value, int max, int m
 
 void ValueDialogCtrl::Show(const std::string& caption, int value, int max, int min, int step, const std::string& unit)
 {
+    Lay(false);
     CaptionText->SetText(caption);
     // Looping first, so that the wheel is drawn the right way round at once.
     ValueFlickInput->SetLoop(IsLoop);
@@ -27,9 +52,27 @@ void ValueDialogCtrl::Show(const std::string& caption, int value, int max, int m
     Open();
 }
 
+void ValueDialogCtrl::Show(const std::string& caption, const Wheel& main, const Wheel& sub)
+{
+    Lay(true);
+    CaptionText->SetText(caption);
+    ValueFlickInput->SetLoop(main.loop);
+    ValueFlickInput->Setup(main.value, main.max, main.min, 1, main.unit);
+    if (mTwoWheels) {
+        SubValueFlickInput->SetLoop(sub.loop);
+        SubValueFlickInput->Setup(sub.value, sub.max, sub.min, 1, sub.unit);
+    }
+    Open();
+}
+
 int ValueDialogCtrl::GetValue() const
 {
     return ValueFlickInput->GetValue();
+}
+
+int ValueDialogCtrl::GetSubValue() const
+{
+    return mTwoWheels ? SubValueFlickInput->GetValue() : 0;
 }
 
 } // namespace nv

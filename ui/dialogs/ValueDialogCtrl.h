@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Geometry.h"
 #include "ui/dialogs/DialogCtrlBase.h"
 
 #include <string>
@@ -8,22 +9,45 @@ namespace nv {
 
 class ValueFlickInput;
 
-// A number picker of one wheel, with a unit beside the value.
+// A number picker of one wheel, with a unit beside the value, or of two wheels side by side for
+// a value written in two parts ("5 ft 9 in", "10 st 4 lb", "70,4 kg").
 //
 // Layout: root "ValueDialogCtrl" with a DialogAnim (and "IsLoop" on the controller); "CaptionText",
-// "ValueFlickInput", "OKButton" and "CancelButton" in the box "Dialog".
+// "ValueFlickInput", "OKButton" and "CancelButton" in the box "Dialog"; the optional second wheel
+// "SubValueFlickInput" shows only for a two-part value.
 class ValueDialogCtrl : public CaptionDialogCtrl<ValueDialogCtrl> {
 public:
+    struct Wheel {
+        int value = 0;
+        int max = 0;
+        int min = 0;
+        std::string unit;
+        bool loop = false;
+    };
+
     nv::ValueFlickInput* ValueFlickInput = nullptr;
-    // Copied to the wheel at every Show.
+    nv::ValueFlickInput* SubValueFlickInput = nullptr;
+    // Copied to the wheel at every one-wheel Show.
     bool IsLoop = false;
 
     void Show(const std::string& caption, int value, int max, int min, const std::string& unit);
     void Show(const std::string& caption, int value, int max, int min, int step, const std::string& unit);
+    // Two wheels; without a second wheel in the layout, the first alone.
+    void Show(const std::string& caption, const Wheel& main, const Wheel& sub);
     // The wheel's value clamped into [min, max].
     int GetValue() const;
+    // The second wheel's value; 0 when it is not shown.
+    int GetSubValue() const;
+    bool IsTwoWheels() const { return mTwoWheels; }
 
     void Awake() override;
+
+private:
+    void Lay(bool twoWheels);
+
+    bool mTwoWheels = false;
+    Vector2 mMainPosition;
+    Vector2 mMainSize;
 };
 
 } // namespace nv

@@ -15,6 +15,7 @@
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/chartrecords/ChartRecords.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 #include "ui/localization/StringTable.h"
@@ -229,7 +230,7 @@ void TopCtrl::UpdateWeight(DateTime dateTime)
     // The scale reports kilograms; the card shows them in the unit the user reads.
     WeightKgText->SetText(
         weights.empty() ? std::string() : DisplayFormat::Current().Weight(weights.back().weightsum, SaveData::GetWeightUnit()));
-    WeightGraphDrawer->Set4WeekWeight(std::move(weights));
+    WeightGraphDrawer->Set4WeekWeight(ChartRecords::Weight(weights));
 }
 
 void TopCtrl::DisableAll()
@@ -289,15 +290,15 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
         const int maxStep = NorvaneDB::GetMaxStep(sport);
         const int storedTotal = NorvaneDB::GetTotalStep(sport);
 
-        RateGraphDrawer->SetHalfHourRate(rate);
-        BPGraphDrawer->SetHalfHourBp(bp, false);
+        RateGraphDrawer->SetHalfHourRate(ChartRecords::Rate(rate));
+        BPGraphDrawer->SetHalfHourBp(ChartRecords::Bp(bp), false);
 
         const int total = dateTime.Date() == mNowDate.Date() && mNowTotalStep != 0 ? mNowTotalStep : storedTotal;
         ShowStep(total, true);
         // A day without steps has no busiest half hour.
         MaxStepText->SetText(maxStep > 0 ? DisplayFormat::Current().Integer(maxStep) + " " + StringTable::GetString("step")
                                          : std::string("\u2013"));
-        StepGraphDrawer->SetHalfHourSport(std::move(sport));
+        StepGraphDrawer->SetHalfHourSport(ChartRecords::Sport(sport));
 
         // The series has a 0 for every slot whose records carry no heart rate; the card shows the
         // newest slot that was measured.
@@ -331,7 +332,7 @@ void TopCtrl::UpdateTop(DateTime dateTime, bool isSleepOnly)
     } else {
         SleepTimeText->SetText("");
     }
-    SleepGraphDrawer->SetSleepData(std::move(sleep));
+    SleepGraphDrawer->SetSleepData(ChartRecords::Sleep(sleep));
 }
 
 void TopCtrl::ReadStepCB(int step, Norvane::ERROR error)

@@ -82,6 +82,8 @@ protected:
 
 TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndLoads)
 {
+    // The band takes whole kilograms: 69.6 kg goes as 70.
+    SaveData::GetProfile()->weightTenths = 696;
     Start();
     EXPECT_EQ(mCtrl->GetState(), STATE::INIT);
     Step(30);
@@ -119,7 +121,7 @@ TEST_F(NorvaneCtrlTest, FirstStartWaitsForAPickedBandThenReadsWritesDefaultsAndL
     EXPECT_EQ(wrist.endTime->hour, 22);
     EXPECT_EQ(wrist.endTime->minute, 0);
     EXPECT_EQ(wrist.level, 5);
-    // The profile's defaults: a man born 1990-01-01, 170 cm, 70 kg, 10000 steps.
+    // The profile's defaults: a man born 1990-01-01, 170 cm, 10000 steps.
     EXPECT_EQ(Band().personWrites, (std::vector<std::vector<int>> { { 1, 170, 70, 34, 10000 } }));
 
     ASSERT_NE(mCtrl->GetCustomSettingData(), nullptr);
@@ -244,6 +246,33 @@ TEST_F(NorvaneCtrlTest, TheNextLoadStartsExactly600SecondsAfterTheEndOfTheLast)
     EXPECT_EQ(mCtrl->GetLastUpdateTime(), end.AddSeconds(600));
     // No device information change for a repeated load.
     EXPECT_EQ(mDeviceInfoUpdates, 2);
+}
+
+// The band has one master: the load's reads go through the controller's queue, which runs
+// during the load, so a screen's command is answered between two reads instead of after the load.
+TEST_F(NorvaneCtrlTest, TheLoadReadsThroughTheQueueAndAScreensCommandRunsBetweenItsReads)
+{
+    Start();
+    PickBand();
+    ASSERT_TRUE(StepUntilState(STATE::LOADING));
+    std::optional<STATE> answeredIn;
+    int readsBefore = -1;
+    mCtrl->EnequeueCmd(std::make_unique<NorvaneCmdReadBatteryLevel>([&](int, ERROR) {
+        answeredIn = mCtrl->GetState();
+        readsBefore = Band().originReads;
+    }));
+    bool readQueued = false;
+    ASSERT_TRUE(StepUntil([&] {
+        if (answeredIn && mCtrl->GetState() == STATE::LOADING && mCtrl->GetCmdQueue()->GetCount() > 0)
+            readQueued = true;
+        return mCtrl->GetState() == STATE::UPDATED;
+    }));
+    EXPECT_EQ(answeredIn, STATE::LOADING);
+    EXPECT_GE(readsBefore, 0);
+    EXPECT_LT(readsBefore, 5) << "answered before the load's last five-minute read";
+    EXPECT_TRUE(readQueued) << "a read of the load waited in the controller's queue";
+    EXPECT_EQ(Band().originReads, 5);
+    EXPECT_TRUE(mCtrl->GetNorvaneDB()->IsLoadFull());
 }
 
 TEST_F(NorvaneCtrlTest, ACancelledLoadRestartsAsSoonAsTheScreenLetsGo)

@@ -260,6 +260,7 @@ TEST_F(DataUploaderTest, BodyConversionAndAddress)
     SaveData::Profile profile;
     profile.name = "N";
     profile.height = 180;
+    profile.weightTenths = 705; // the server takes whole kilograms, half up
     NorvaneDB::OriginData origin;
     origin.mDateTime = Util::UnixTimeToDateTime(FIRST_SLOT);
     origin.mStepValue = 12;
@@ -272,7 +273,7 @@ TEST_F(DataUploaderTest, BodyConversionAndAddress)
     const auto data = DataUploader::BuildAllDataSet({ "k", "m", "c" }, "", profile, { origin }, { sleep });
     EXPECT_EQ(Json::Write(data),
         R"({"client_key":"k","mail_addr":"m","credential":"c","mac_addr":"","profile":{"name":"N","is_man":true,)"
-        R"("birth_day_year":1990,"birth_day_month":1,"birth_day_day":1,"height":180,"weight":70,"step_aim":10000},)"
+        R"("birth_day_year":1990,"birth_day_month":1,"birth_day_day":1,"height":180,"weight":71,"step_aim":10000},)"
         R"("origin_data_set":[{"date_time":1699000200,"rate":0,"step":12,"sport":0,"high":0,"low":0,"cal":1.5,)"
         R"("dis":0.0}],"sleep_data_set":[{"date":1690848000,"sleep_quality":0,"wake_count":0,"deep_sleep_time":0,)"
         R"("low_sleep_time":0,"all_sleep_time":0,"sleep_line":"01","sleep_down":1690847940,"sleep_up":1690848060}]})");

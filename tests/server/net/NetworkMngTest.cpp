@@ -165,7 +165,7 @@ TEST(ServerProfileTest, ValuesOutsideWhatThePagesOfferKeepThePhonesOwn)
         };
     };
     const auto isHeight = [](int v) { return [v](const SaveData::Profile& p) { return p.height == v; }; };
-    const auto isWeight = [](int v) { return [v](const SaveData::Profile& p) { return p.weight == v; }; };
+    const auto isWeight = [](int v) { return [v](const SaveData::Profile& p) { return p.weightTenths == v * 10; }; };
     const auto isSteps = [](int v) { return [v](const SaveData::Profile& p) { return p.stepAim == v; }; };
     const auto isBorn = [](int y) { return [y](const SaveData::Profile& p) { return p.birthDayYear == y && !p.isMan; }; };
     const struct {
@@ -191,18 +191,36 @@ TEST(ServerProfileTest, ValuesOutsideWhatThePagesOfferKeepThePhonesOwn)
         SaveData::Profile profile;
         profile.name = "Taro";
         profile.height = 171;
-        profile.weight = 66;
+        profile.weightTenths = 653;
         profile.stepAim = 9000;
         profile.birthDayYear = 1980;
         info.ToSaveDataProfile(profile);
         EXPECT_EQ(c.copied(profile), c.expected) << c.what;
         EXPECT_EQ(profile.name, "Taro") << c.what << ": an empty name is none";
         if (!c.expected) {
-            EXPECT_EQ(profile.height == 171 && profile.weight == 66 && profile.stepAim == 9000
+            EXPECT_EQ(profile.height == 171 && profile.weightTenths == 653 && profile.stepAim == 9000
                     && profile.birthDayYear == 1980 && profile.isMan,
                 true)
                 << c.what;
         }
+    }
+}
+
+TEST(ServerProfileTest, TheServersWholeKilogramsKeepThePhonesTenthsThatRoundToThem)
+{
+    // The server holds whole kilograms; a sign-in must not wear 65.3 kg down to 65.
+    const struct {
+        int phoneTenths;
+        int serverKg;
+        int expected;
+    } cases[] = { { 653, 65, 653 }, { 645, 65, 645 }, { 644, 65, 650 }, { 653, 66, 660 }, { 700, 70, 700 } };
+    for (const auto& c : cases) {
+        NetworkMng::ProfileInfo info;
+        info.weight = c.serverKg;
+        SaveData::Profile profile;
+        profile.weightTenths = c.phoneTenths;
+        info.ToSaveDataProfile(profile);
+        EXPECT_EQ(profile.weightTenths, c.expected) << c.phoneTenths << " on the phone, " << c.serverKg << " on the server";
     }
 }
 

@@ -181,12 +181,12 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_FALSE(profile->isMan);
             EXPECT_EQ(ProfileTexts::Birthday(*profile), "4/12/1985");
             EXPECT_EQ(profile->height, 158);
-            EXPECT_EQ(profile->weight, 52);
+            EXPECT_EQ(profile->weightTenths, 520);
             EXPECT_EQ(profile->stepAim, 8000);
             EXPECT_EQ(mInitial->SexText->GetText(), Text("woman"));
             EXPECT_EQ(mInitial->BirthDayText->GetText(), "4/12/1985");
             EXPECT_EQ(mInitial->HeightText->GetText(), "158 cm");
-            EXPECT_EQ(mInitial->WeightText->GetText(), "52 kg");
+            EXPECT_EQ(mInitial->WeightText->GetText(), "52.0 kg");
             EXPECT_EQ(mInitial->StepAimText->GetText(), "8,000");
         } else {
             EXPECT_EQ(profile->name, before.name);
@@ -230,9 +230,10 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     const Case cases[] = {
         { &InitialSettingCtrl::PushHeightEdit, 250, 50, 1, 999, 250, &SaveData::Profile::height },
         { &InitialSettingCtrl::PushHeightEdit, 250, 50, 1, 10, 50, &SaveData::Profile::height },
-        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 999, 300, &SaveData::Profile::weight },
-        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 1, 25, &SaveData::Profile::weight },
-        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 64, 64, &SaveData::Profile::weight },
+        // Whole kilograms on the first wheel; the tenths wheel stays at the stored .0.
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 999, 3000, &SaveData::Profile::weightTenths },
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 1, 250, &SaveData::Profile::weightTenths },
+        { &InitialSettingCtrl::PushWeightEdit, 300, 25, 1, 64, 640, &SaveData::Profile::weightTenths },
         { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 70000, 65000, &SaveData::Profile::stepAim },
         { &InitialSettingCtrl::PushStepAimEdit, 65000, 1000, 1000, 0, 1000, &SaveData::Profile::stepAim },
     };
@@ -255,10 +256,10 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
         EXPECT_EQ(SaveData::GetProfile().get()->*c.field, c.stored);
     }
     EXPECT_EQ(mInitial->HeightText->GetText(), "50 cm");
-    EXPECT_EQ(mInitial->WeightText->GetText(), "64 kg");
+    EXPECT_EQ(mInitial->WeightText->GetText(), "64.0 kg");
     EXPECT_EQ(mInitial->StepAimText->GetText(), "1,000");
     SaveData::Unload();
-    EXPECT_EQ(SaveData::GetProfile()->weight, 64); // saved at once
+    EXPECT_EQ(SaveData::GetProfile()->weightTenths, 640); // saved at once
 
     // Cancel changes nothing; the profile page keeps the same clamps.
     mInitial->PushHeightEdit();
@@ -576,10 +577,10 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
         { "height 50", [](auto& p) { p.height = 50; }, nullptr, false },
         { "height 250", [](auto& p) { p.height = 250; }, nullptr, false },
         { "height 251", [](auto& p) { p.height = 251; }, "height", false },
-        { "weight 24", [](auto& p) { p.weight = 24; }, "body_weight", false },
-        { "weight 25", [](auto& p) { p.weight = 25; }, nullptr, false },
-        { "weight 300", [](auto& p) { p.weight = 300; }, nullptr, false },
-        { "weight 301", [](auto& p) { p.weight = 301; }, "body_weight", false },
+        { "weight 24.9", [](auto& p) { p.weightTenths = 249; }, "body_weight", false },
+        { "weight 25.0", [](auto& p) { p.weightTenths = 250; }, nullptr, false },
+        { "weight 300.0", [](auto& p) { p.weightTenths = 3000; }, nullptr, false },
+        { "weight 300.1", [](auto& p) { p.weightTenths = 3001; }, "body_weight", false },
         { "step goal 999", [](auto& p) { p.stepAim = 999; }, "target_steps", true },
         { "step goal 1000", [](auto& p) { p.stepAim = 1000; }, nullptr, true },
         { "step goal 65000", [](auto& p) { p.stepAim = 65000; }, nullptr, true },

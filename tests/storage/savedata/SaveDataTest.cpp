@@ -56,7 +56,7 @@ TEST_F(SaveDataTest, FreshInstallReadsTheDefaults)
     EXPECT_EQ(profile->birthDayMonth, 1);
     EXPECT_EQ(profile->birthDayDay, 1);
     EXPECT_EQ(profile->height, 170);
-    EXPECT_EQ(profile->weight, 70);
+    EXPECT_EQ(profile->weightTenths, 700);
     EXPECT_EQ(profile->stepAim, 10000);
     EXPECT_TRUE(SaveData::IsSendServer());
     EXPECT_FALSE(SaveData::IsStressCheck());
@@ -92,6 +92,24 @@ TEST_F(SaveDataTest, FlushingSettersReachStorageAtOnce)
     SaveData::SetSendServer(true);
     EXPECT_EQ(Stored().GetInt("INITIAL_SETUP_END", -1), 0);
     EXPECT_EQ(Stored().GetInt("SEND_SERVER", -1), 1);
+}
+
+// The colour set follows the system until chosen; a stored number outside the choices reads as
+// the system's, and a logout keeps the choice.
+TEST_F(SaveDataTest, ThemeChoiceIsKeptAndSurvivesALogout)
+{
+    EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::SYSTEM);
+    SaveData::SetTheme(ThemeChoice::DARK);
+    EXPECT_EQ(Stored().GetInt("THEME", -1), 1);
+    SaveData::ForgetAccount();
+    SaveData::Unload();
+    EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::DARK);
+    for (const int stored : { -1, 3, 99 }) {
+        SaveData::Unload();
+        WriteStored({ { "THEME", stored } });
+        SaveData::Unload();
+        EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::SYSTEM) << stored;
+    }
 }
 
 TEST_F(SaveDataTest, PrivacyPolicyCountsOnlyTheCurrentVersion)
@@ -138,6 +156,27 @@ TEST_F(SaveDataTest, EveryCallerSharesOneProfile)
     EXPECT_FALSE(Stored().HasKey("NAME")) << "changes reach storage only through a save";
 }
 
+TEST_F(SaveDataTest, TheWeightInTenthsComesFromTheWholeKilogramsOfAnOlderVersion)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, PreferencesStore::Value>> stored;
+        int tenths;
+    } cases[] = {
+        { "whole kilograms only", { { "PROFILE_WEIGHT", 68 } }, 680 },
+        { "both, in step", { { "PROFILE_WEIGHT", 68 }, { "PROFILE_WEIGHT_TENTHS", 675 } }, 675 },
+        { "both, in step below", { { "PROFILE_WEIGHT", 68 }, { "PROFILE_WEIGHT_TENTHS", 684 } }, 684 },
+        { "whole kilograms changed since", { { "PROFILE_WEIGHT", 72 }, { "PROFILE_WEIGHT_TENTHS", 684 } }, 720 },
+        { "neither", {}, 700 },
+    };
+    for (const auto& c : cases) {
+        SaveData::Unload();
+        fs::remove(File());
+        WriteStored(c.stored);
+        EXPECT_EQ(SaveData::GetProfile()->weightTenths, c.tenths) << c.what;
+    }
+}
+
 TEST_F(SaveDataTest, ProfileRoundTrip)
 {
     {
@@ -152,7 +191,7 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
         profile->birthDayMonth = 2;
         profile->birthDayDay = 29;
         profile->height = 158;
-        profile->weight = 51;
+        profile->weightTenths = 515;
         profile->stepAim = 8000;
         profile->Save();
     }
@@ -160,6 +199,8 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
     EXPECT_EQ(stored.GetInt("PROFILE_SEX", -1), 0);
     EXPECT_EQ(stored.GetString("CREDENTIAL"), Util::Encrypt("0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(stored.GetString("MAIL_ADDR"), "hanako@example.com");
+    EXPECT_EQ(stored.GetInt("PROFILE_WEIGHT_TENTHS", -1), 515);
+    EXPECT_EQ(stored.GetInt("PROFILE_WEIGHT", -1), 52) << "whole kilograms, half up, for an older version";
 
     SaveData::Unload();
     const auto profile = SaveData::GetProfile();
@@ -173,7 +214,7 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
     EXPECT_EQ(profile->birthDayMonth, 2);
     EXPECT_EQ(profile->birthDayDay, 29);
     EXPECT_EQ(profile->height, 158);
-    EXPECT_EQ(profile->weight, 51);
+    EXPECT_EQ(profile->weightTenths, 515);
     EXPECT_EQ(profile->stepAim, 8000);
     EXPECT_FALSE(SaveData::IsNeedRegisterAccount());
 }

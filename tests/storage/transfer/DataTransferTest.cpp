@@ -104,6 +104,7 @@ protected:
         profile->birthDayMonth = 3;
         profile->birthDayDay = 9;
         profile->stepAim = 12000;
+        profile->weightTenths = 683;
         SaveData::SaveProfile();
     }
 };
@@ -132,7 +133,7 @@ TEST_F(DataTransferTest, TenYearsRoundTripToByteIdenticalFilesAndASecondImportAd
     // Nothing secret leaves: the profile row holds no mail address or credential.
     EXPECT_EQ(exported.at("profile.csv"),
         "name,company,department,sex,birthday,height_cm,weight_kg,step_goal\r\n"
-        "\"Taro \"\"T\"\", Yamada\",\"株式会社\nノーヴェイン\",,female,1985-03-09,170,70,12000\r\n");
+        "\"Taro \"\"T\"\", Yamada\",\"株式会社\nノーヴェイン\",,female,1985-03-09,170,68.3,12000\r\n");
 
     UseFolder(Target());
     const auto imported = DataImport::Run(Out("first"));

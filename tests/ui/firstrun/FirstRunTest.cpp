@@ -264,7 +264,7 @@ TEST_F(FirstRunWalkTest, SignInInsteadOfRegistrationBringsTheServersProfile)
     const SaveData::Profile fresh;
     const auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->height, fresh.height);
-    EXPECT_EQ(profile->weight, fresh.weight);
+    EXPECT_EQ(profile->weightTenths, fresh.weightTenths);
     EXPECT_EQ(profile->stepAim, fresh.stepAim);
     EXPECT_EQ(profile->birthDayYear, fresh.birthDayYear);
     EXPECT_EQ(profile->birthDayMonth, fresh.birthDayMonth);

@@ -1,12 +1,16 @@
 #include "tests/ui/settings/SettingsFixture.h"
 
+#include "engine/layout/Theme.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/support/TempDataDir.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/localization/ColorSet.h"
+#include "ui/settings/AppTheme.h"
 #include "ui/settings/GuideLinks.h"
 #include "ui/settings/MovieGuideCtrl.h"
 #include "ui/top/TopCtrl.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -192,6 +197,60 @@ TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
     UntilFront("ProfileSettingCtrl");
 }
 
+// Each press of the theme row moves to the next choice and keeps it. A change of colour set
+// builds the screens again in the new colours, with the menu open over the top screen and the
+// band connected again; the system's choice that gives the same set rebuilds nothing.
+TEST_F(SettingCtrlTest, ThemeChosenInTheMenuRebuildsTheScreensInItsColours)
+{
+    const char* savedGtkTheme = std::getenv("GTK_THEME");
+    const std::string saved = savedGtkTheme ? savedGtkTheme : "";
+    setenv("GTK_THEME", "Adwaita:dark", 1); // the system asks for dark
+    SaveData::SetTheme(ThemeChoice::LIGHT);
+    AppTheme::Apply();
+    StartConnected();
+    OpenMenu();
+    EXPECT_EQ(menu->ThemeText->GetText(), StringManager::GetString("theme_light"));
+    const auto headerColor = [this] { return Get<Image>("SettingCtrl/Header_NVC_TOP_BG2")->GetColor(); };
+    EXPECT_EQ(headerColor(), Color::FromRgb(0x019CDF));
+
+    const struct {
+        ThemeChoice choice;
+        const char* label;
+        Theme theme;
+        bool rebuilt;
+    } steps[] = {
+        { ThemeChoice::DARK, "theme_dark", Theme::DARK, true },
+        { ThemeChoice::SYSTEM, "theme_system", Theme::DARK, false },
+        { ThemeChoice::LIGHT, "theme_light", Theme::LIGHT, true },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        const unsigned loads = loop.Scenes().LoadCount();
+        menu->PushTheme(); // below the fold of the menu
+        Frames(2);
+        EXPECT_EQ(SaveData::GetTheme(), step.choice);
+        EXPECT_EQ(CurrentTheme::Get(), step.theme);
+        EXPECT_EQ(loop.Scenes().LoadCount(), loads + (step.rebuilt ? 1u : 0u));
+        main = Find("Main")->GetComponent<Main>();
+        ctrl = main->GetNorvaneCtrl();
+        menu = Get<SettingCtrl>("SettingCtrl");
+        UntilFront("SettingCtrl");
+        EXPECT_EQ(main->GetScreenStack()->GetScreens().front(), main->GetTopCtrl()) << "the top screen beneath";
+        EXPECT_EQ(menu->ThemeText->GetText(), StringManager::GetString(step.label));
+        EXPECT_EQ(headerColor(), step.theme == Theme::DARK ? ColorSet::FindColorDef("Header_NVC_TOP_BG2")->DarkColor : Color::FromRgb(0x019CDF));
+        EXPECT_EQ(Get<Text>("SettingCtrl/Header_NVC_TOP_BG2/TitleText")->GetColor(), Color::White());
+    }
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000))
+        << "the rebuilt scene connects the band again";
+    // Back goes to the top screen as usual.
+    ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    UntilFront("TopCtrl");
+    if (savedGtkTheme)
+        setenv("GTK_THEME", saved.c_str(), 1);
+    else
+        unsetenv("GTK_THEME");
+}
+
 // The units chosen in the menu reach every text that shows a weight or a height, and every
 // dialog that edits one; the profile keeps kilograms and centimetres.
 TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
@@ -235,7 +294,7 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     // The profile page shows them, and its dialogs offer pounds and inches.
     auto profile = SaveData::GetProfile();
     profile->height = 170;
-    profile->weight = 70;
+    profile->weightTenths = 700;
     ASSERT_TRUE(Click("ProfileButton"));
     UntilFront("ProfileSettingCtrl");
     ASSERT_TRUE(Find("ProfileSettingCtrl")->ActiveSelf());
@@ -243,47 +302,130 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/WeightEditButton/WeightText"), "154 lb");
     ASSERT_TRUE(Click("HeightEditButton"));
     UntilShown(*main->GetValueDialogCtrl());
-    EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 67);
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 5);
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetSubValue(), 7);
+    EXPECT_TRUE(Find("ValueDialogCtrl/Dialog/SubValueFlickInput")->ActiveSelf()) << "feet and inches on two wheels";
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     UntilHidden(*main->GetValueDialogCtrl());
-    EXPECT_EQ(SaveData::GetProfile()->height, 170) << "67 in is 170 cm again";
+    EXPECT_EQ(SaveData::GetProfile()->height, 170) << "5 ft 7 in left as it was is 170 cm still";
     ASSERT_TRUE(Click("WeightEditButton"));
     UntilShown(*main->GetValueDialogCtrl());
     EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 154);
+    EXPECT_FALSE(Find("ValueDialogCtrl/Dialog/SubValueFlickInput")->ActiveSelf()) << "whole pounds on one wheel";
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     UntilHidden(*main->GetValueDialogCtrl());
-    EXPECT_EQ(SaveData::GetProfile()->weight, 70) << "154 lb is 70 kg again";
+    EXPECT_EQ(SaveData::GetProfile()->weightTenths, 700) << "154 lb left as it was is 70.0 kg still";
+
+    // Back in kilograms the page shows the tenths, and the dialog picks them on a second wheel.
+    ASSERT_TRUE(Click("ProfileSettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    UntilFront("SettingCtrl");
+    menu->PushWeightUnit(); // stones and pounds
+    menu->PushWeightUnit(); // kilograms
+    ASSERT_EQ(SaveData::GetWeightUnit(), WeightUnit::KG);
+    profile->weightTenths = 653;
+    ASSERT_TRUE(Click("ProfileButton"));
+    UntilFront("ProfileSettingCtrl");
+    EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/WeightEditButton/WeightText"), "65.3 kg");
+    ASSERT_TRUE(Click("WeightEditButton"));
+    UntilShown(*main->GetValueDialogCtrl());
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 65);
+    EXPECT_EQ(main->GetValueDialogCtrl()->GetSubValue(), 3);
+    main->GetValueDialogCtrl()->SubValueFlickInput->Setup(8, 9, 0, 1, "kg");
+    ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
+    UntilHidden(*main->GetValueDialogCtrl());
+    EXPECT_EQ(SaveData::GetProfile()->weightTenths, 658);
+    EXPECT_EQ(TextOf("ProfileSettingCtrl/ProfileCard_NVC_TOP_BG0/WeightEditButton/WeightText"), "65.8 kg");
 }
 
 TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
 {
     struct Case {
         int stored;
-        int shown, max, min;
-        int answer, back;
+        int shownMain, shownSub;
+        int max, min; // of the first wheel
+        int answerMain, answerSub;
+        int back;
     };
-    // Heights in inches: 50–250 cm is 20–98 in; 72 in is 183 cm.
-    const Case heights[] = { { 170, 67, 98, 20, 72, 183 }, { 50, 20, 98, 20, 10, 50 }, { 250, 98, 98, 20, 99, 250 } };
+    // Heights in feet and inches: 50–250 cm is 1 ft 8 in to 8 ft 2 in; 6 ft is 183 cm.
+    const Case heights[] = { { 170, 5, 7, 8, 1, 6, 0, 183 }, { 50, 1, 8, 8, 1, 1, 0, 50 }, { 250, 8, 2, 8, 1, 8, 11, 250 } };
     for (const Case& c : heights) {
         const auto range = ProfileTexts::HeightDialog(c.stored, HeightUnit::FT_IN);
-        EXPECT_EQ(range.value, c.shown) << c.stored;
-        EXPECT_EQ(range.max, c.max);
-        EXPECT_EQ(range.min, c.min);
-        EXPECT_EQ(ProfileTexts::HeightFromDialog(c.answer, HeightUnit::FT_IN), c.back) << c.answer;
+        ASSERT_TRUE(range.sub);
+        EXPECT_EQ(range.main.value, c.shownMain) << c.stored;
+        EXPECT_EQ(range.sub->value, c.shownSub) << c.stored;
+        EXPECT_EQ(range.main.max, c.max);
+        EXPECT_EQ(range.main.min, c.min);
+        EXPECT_EQ(range.sub->max, 11);
+        EXPECT_EQ(ProfileTexts::HeightFromDialog(c.answerMain, c.answerSub, HeightUnit::FT_IN, c.stored), c.back);
     }
-    // Weights in pounds: 25–300 kg is 55–661 lb; 200 lb is 91 kg.
-    const Case weights[] = { { 70, 154, 661, 55, 200, 91 }, { 25, 55, 661, 55, 1, 25 }, { 300, 661, 661, 55, 700, 300 } };
-    for (const WeightUnit unit : { WeightUnit::LB, WeightUnit::ST_LB })
-        for (const Case& c : weights) {
-            const auto range = ProfileTexts::WeightDialog(c.stored, unit);
-            EXPECT_EQ(range.value, c.shown) << c.stored;
-            EXPECT_EQ(range.max, c.max);
-            EXPECT_EQ(range.min, c.min);
-            EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answer, unit), c.back) << c.answer;
+    // Weights in tenths of a kilogram, each unit with the last value of its second wheel (-1:
+    // none). Pounds: 25–300 kg is 55–661 lb; 200 lb is 90.7 kg. Stones and pounds: 3 st 13 lb to
+    // 47 st 3 lb; 14 st 4 lb is 200 lb. Kilograms: whole beside the decimal separator, tenths.
+    const struct {
+        WeightUnit unit;
+        int subMax;
+        Case c;
+    } weights[] = {
+        { WeightUnit::LB, -1, { 700, 154, 0, 661, 55, 200, 0, 907 } },
+        { WeightUnit::LB, -1, { 250, 55, 0, 661, 55, 1, 0, 250 } },
+        { WeightUnit::LB, -1, { 3000, 661, 0, 661, 55, 700, 0, 3000 } },
+        { WeightUnit::ST_LB, 13, { 700, 11, 0, 47, 3, 14, 4, 907 } },
+        { WeightUnit::ST_LB, 13, { 250, 3, 13, 47, 3, 3, 0, 250 } },
+        { WeightUnit::ST_LB, 13, { 3000, 47, 3, 47, 3, 47, 13, 3000 } },
+        { WeightUnit::KG, 9, { 653, 65, 3, 300, 25, 72, 9, 729 } },
+        { WeightUnit::KG, 9, { 250, 25, 0, 300, 25, 24, 9, 250 } },
+        { WeightUnit::KG, 9, { 3000, 300, 0, 300, 25, 300, 9, 3000 } },
+    };
+    for (const auto& [unit, subMax, c] : weights) {
+        SCOPED_TRACE(testing::Message() << "unit " << static_cast<int>(unit) << ", " << c.stored);
+        const auto range = ProfileTexts::WeightDialog(c.stored, unit);
+        ASSERT_EQ(range.sub.has_value(), subMax >= 0);
+        EXPECT_EQ(range.main.value, c.shownMain);
+        EXPECT_EQ(range.main.max, c.max);
+        EXPECT_EQ(range.main.min, c.min);
+        if (range.sub) {
+            EXPECT_EQ(range.sub->value, c.shownSub);
+            EXPECT_EQ(range.sub->max, subMax);
         }
-    // Metric passes through, clamped.
-    EXPECT_EQ(ProfileTexts::HeightDialog(170, HeightUnit::CM).value, 170);
-    EXPECT_EQ(ProfileTexts::WeightFromDialog(400, WeightUnit::KG), 300);
+        if (unit == WeightUnit::KG) {
+            EXPECT_EQ(range.main.unit, ".");
+        }
+        EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answerMain, c.answerSub, unit, c.stored), c.back);
+    }
+    // Metric heights pass through, clamped.
+    EXPECT_EQ(ProfileTexts::HeightDialog(170, HeightUnit::CM).main.value, 170);
+    EXPECT_FALSE(ProfileTexts::HeightDialog(170, HeightUnit::CM).sub);
+    EXPECT_EQ(ProfileTexts::HeightFromDialog(400, 0, HeightUnit::CM, 170), 250);
+}
+
+// Whatever is picked in one unit, stored, and shown in another and back, opens on what was
+// picked; and a dialog left where it opened stores nothing new, in any unit.
+TEST(ProfileUnitsTest, EveryPickedValueRoundTripsWithoutDrift)
+{
+    using namespace ProfileTexts;
+    const auto opened = [](const DialogRange& r) { return std::pair { r.main.value, r.sub ? r.sub->value : 0 }; };
+    for (int in = 20; in <= 98; ++in) {
+        const int cm = HeightFromDialog(in / 12, in % 12, HeightUnit::FT_IN, 170);
+        EXPECT_EQ(opened(HeightDialog(cm, HeightUnit::FT_IN)), std::pair(in / 12, in % 12)) << in << " in";
+    }
+    for (int cm = HEIGHT_MIN; cm <= HEIGHT_MAX; ++cm) {
+        const auto [ft, in] = opened(HeightDialog(cm, HeightUnit::FT_IN));
+        EXPECT_EQ(HeightFromDialog(ft, in, HeightUnit::FT_IN, cm), cm);
+    }
+    for (int lb = 55; lb <= 661; ++lb) {
+        const int tenths = WeightFromDialog(lb, 0, WeightUnit::LB, 700);
+        EXPECT_EQ(opened(WeightDialog(tenths, WeightUnit::LB)).first, lb) << lb << " lb";
+        EXPECT_EQ(opened(WeightDialog(tenths, WeightUnit::ST_LB)), std::pair(lb / 14, lb % 14)) << lb << " lb";
+        // Shown in kilograms and left there, the same tenths stay, and so does the pound.
+        const auto [kg, tenth] = opened(WeightDialog(tenths, WeightUnit::KG));
+        EXPECT_EQ(WeightFromDialog(kg, tenth, WeightUnit::KG, tenths), tenths);
+    }
+    for (int tenths = SaveData::Profile::WEIGHT_TENTHS_MIN; tenths <= SaveData::Profile::WEIGHT_TENTHS_MAX; ++tenths) {
+        for (const WeightUnit unit : { WeightUnit::KG, WeightUnit::LB, WeightUnit::ST_LB }) {
+            const auto [main, sub] = opened(WeightDialog(tenths, unit));
+            EXPECT_EQ(WeightFromDialog(main, sub, unit, tenths), tenths) << tenths << " in unit " << static_cast<int>(unit);
+        }
+    }
 }
 
 class MovieGuideCtrlTest : public test::SettingsFixture { };
