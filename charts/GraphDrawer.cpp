@@ -324,7 +324,6 @@ void GraphDrawer::ShowReadout()
         ReadoutText = CopyLabel("ReadoutText");
         mReadoutMade = true;
         ReadoutText->SetAlignment(TextAlign::MIDDLE_RIGHT);
-        ReadoutText->SetColor(Style::TEXT);
         SyncChildSize();
     }
     mReadout.ShowIn(ReadoutText);
@@ -343,7 +342,7 @@ void GraphDrawer::OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle
 {
     if (mGraphType == GRAPH_TYPE::SPORT && mSportValue == GraphGeometry::SPORT_VALUE::STEP)
         GraphGeometry::AddStepGoal(bar, mStepGoalLines, mAnimRate, mWidth, ColorSet::GetColor("GRAPH_STEP").WithAlpha(0.6f),
-            Style::TEXT_SECONDARY);
+            Style::Colors().TEXT_SECONDARY);
     // The legend's swatches stand under the chart, left of their names.
     const Vector2 size = GetRectTransform().Size();
     if (mGoalText && mGoalText->Owner().ActiveSelf() && size.x > 0 && size.y > 0) {
@@ -351,7 +350,7 @@ void GraphDrawer::OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle
         // Two dashes as the goal line draws them.
         const float right = at.x - GOAL_LEGEND_WIDTH * 0.5f - LEGEND_GAP, y = at.y / size.y + 0.5f;
         for (float x : { right - GOAL_SWATCH, right - GOAL_SWATCH * 0.5f + 2 })
-            bar.AddLine({ x / size.x + 0.5f, y }, { (x + GOAL_SWATCH * 0.5f - 2) / size.x + 0.5f, y }, Style::TEXT_SECONDARY,
+            bar.AddLine({ x / size.x + 0.5f, y }, { (x + GOAL_SWATCH * 0.5f - 2) / size.x + 0.5f, y }, Style::Colors().TEXT_SECONDARY,
                 GraphGeometry::GOAL_LINE_WIDTH);
     }
     if (size.x > 0 && size.y > 0)
@@ -365,7 +364,7 @@ void GraphDrawer::OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle
                 : ColorSet::GetColor(GraphGeometry::SleepStages()[i].colour);
             bar.AddRect({ centre.x - half.x, centre.y + half.y }, { centre.x + half.x, centre.y - half.y }, colour);
         }
-    mReadout.AddCursor(bar, circle, Style::TEXT);
+    mReadout.AddCursor(bar, circle, Style::Colors().TEXT);
 }
 
 void GraphDrawer::RefreshValueAxis()

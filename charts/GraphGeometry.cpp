@@ -359,7 +359,7 @@ std::string SportClassKey(int sportClass) { return "intensity_" + std::to_string
 void AddGridLines(CustomMeshBuffer& bar, std::span<const float> heights)
 {
     for (float y : heights)
-        bar.AddLine({ 0, y }, { 1, y }, Style::DIVIDER, 2.0f);
+        bar.AddLine({ 0, y }, { 1, y }, Style::Colors().DIVIDER, 2.0f);
 }
 
 std::vector<ReadoutPoint> SportReadout(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)

@@ -74,15 +74,19 @@ void PeriodChart::SetData(PeriodChartInput input)
         values.push_back(mInput.floor);
     // The tightest of a few step counts: 0 to 12 000 reads better in six steps of 2 000 than in
     // four of 5 000 up to 20 000.
-    mAxis = ValueAxis::Around(values, mInput.minSpan, AXIS_STEPS, mInput.floor);
-    for (int steps : { 5, 6, 3 }) {
+    const auto whole = [](const ValueAxis& a) { return std::fmod(a.Tick(1) - a.Tick(0), 1.0f) == 0.0f; };
+    std::optional<ValueAxis> best;
+    for (int steps : { AXIS_STEPS, 5, 6, 3 }) {
         const ValueAxis other = ValueAxis::Around(values, mInput.minSpan, steps, mInput.floor);
-        if (other.high - other.low < mAxis.high - mAxis.low)
-            mAxis = other;
+        if (mInput.wholeTicks && !whole(other))
+            continue;
+        if (!best || other.high - other.low < best->high - best->low)
+            best = other;
     }
+    mAxis = best ? *best : ValueAxis::Around(values, mInput.minSpan, AXIS_STEPS, mInput.floor);
     mSelected.reset();
     if (ReadoutText)
-        ReadoutText->SetText("");
+        ReadoutText->SetText(mInput.idleReadout);
     Draw();
 }
 
@@ -117,7 +121,7 @@ void PeriodChart::Select(std::optional<std::size_t> index)
         index.reset();
     mSelected = index;
     if (ReadoutText)
-        ReadoutText->SetText(index ? mInput.points[*index].readout : std::string());
+        ReadoutText->SetText(index ? mInput.points[*index].readout : mInput.idleReadout);
     Draw();
 }
 

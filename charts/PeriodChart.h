@@ -33,6 +33,10 @@ struct PeriodChartInput {
     // bars always start at the floor.
     float minSpan = 1;
     float floor = 0;
+    // Ticks a whole number of units apart (hours of sleep), where a round range allows.
+    bool wholeTicks = false;
+    // ReadoutText while no point is chosen.
+    std::string idleReadout;
     // The text of a tick of the vertical axis; without it the ticks are not labelled.
     std::function<std::string(float tick)> axisLabel;
 };

@@ -1,5 +1,7 @@
 #include "charts/RadarChartGeometry.h"
 
+#include "engine/ui/Style.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -11,6 +13,10 @@ namespace {
     const Color SPOKE_COLOR { 166.0f / 255, 188.0f / 255, 206.0f / 255, 1 };
     const Color OUTER_COLOR { 0.2f, 0.2f, 0.2f, 1 };
     const Color GRID_COLOR { 0.8f, 0.8f, 0.8f, 1 };
+    // On the dark card the outline turns light and the grid dim, as they stand on white.
+    const Color SPOKE_COLOR_DARK { 0.42f, 0.49f, 0.55f, 1 };
+    const Color OUTER_COLOR_DARK { 0.8f, 0.83f, 0.86f, 1 };
+    const Color GRID_COLOR_DARK { 0.3f, 0.35f, 0.39f, 1 };
 
     Vector2 OnAxis(float angle, float radius) { return { std::cos(angle) * radius + 0.5f, std::sin(angle) * radius + 0.5f }; }
 
@@ -93,11 +99,11 @@ void AddBackground(UiMesh& mesh, const Frame& frame, const Background& bg)
     if (bg.maxVolume == 0 || bg.verticesCount < 3)
         return;
     const std::vector<float> outer(static_cast<std::size_t>(bg.verticesCount), bg.maxVolume);
-    AddAxis(mesh, frame, bg.verticesCount, bg.maxVolume, bg.lineWidth * 0.5f, SPOKE_COLOR);
-    AddFrame(mesh, frame, outer, bg.lineWidth * 0.3f, OUTER_COLOR);
+    AddAxis(mesh, frame, bg.verticesCount, bg.maxVolume, bg.lineWidth * 0.5f, Style::Themed(SPOKE_COLOR, SPOKE_COLOR_DARK));
+    AddFrame(mesh, frame, outer, bg.lineWidth * 0.3f, Style::Themed(OUTER_COLOR, OUTER_COLOR_DARK));
     for (float v : GridValues(bg)) {
         const std::vector<float> ring(static_cast<std::size_t>(bg.verticesCount), v);
-        AddFrame(mesh, frame, ring, bg.lineWidth * 0.5f, GRID_COLOR);
+        AddFrame(mesh, frame, ring, bg.lineWidth * 0.5f, Style::Themed(GRID_COLOR, GRID_COLOR_DARK));
     }
 }
 

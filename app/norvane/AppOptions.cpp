@@ -50,6 +50,7 @@ std::string AppOptions::Usage()
            "  --scene NAME       start this scene instead of the application\n"
            "  --script FILE      drive the application with a script\n"
            "  --stress-check on|off  offer the stress check on the top screen (kept as a preference)\n"
+           "  --theme light|dark|system  colours for this run (else the settings menu's choice)\n"
            "  --permission KIND=missing|refused  withhold a permission (READ_PHONE_STATE, READ_CALL_LOG,\n"
            "                     RECEIVE_SMS, READ_CONTACTS, NOTIFICATION_LISTENER, COARSE_LOCATION): asking\n"
            "                     grants it (missing) or not (refused); repeatable\n"
@@ -150,6 +151,14 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args)
                 return r;
             }
             o.stressCheck = v == "on";
+        } else if (arg == "--theme") {
+            if (!next(v))
+                return r;
+            o.theme = ParseThemeChoice(v);
+            if (!o.theme) {
+                r.error = "--theme wants light, dark or system, not \"" + v + "\"";
+                return r;
+            }
         } else if (arg == "--permission") {
             if (!next(v))
                 return r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ThemeChoice.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ struct AppOptions {
     std::string script;
     // Offers the stress check on the top screen (true) or not, stored as the preference.
     std::optional<bool> stressCheck;
+    std::optional<ThemeChoice> theme;
     // Permissions the desktop withholds (a kind of the permission checker, e.g. RECEIVE_SMS):
     // missing until asked for, then granted (refused false) or refused (refused true).
     struct WithheldPermission {

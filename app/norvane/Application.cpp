@@ -30,6 +30,7 @@
 #include "platform/plugin/PluginHost.h"
 #include "scale/bridge/BodyFatScalePlugins.h"
 #include "ui/frame/FrameScenes.h"
+#include "ui/settings/AppTheme.h"
 
 #include <SDL.h>
 
@@ -99,6 +100,8 @@ void Application::ApplySettings()
         DebugLog::Warning("Another process holds the data folder " + AppPaths::DataDir().string());
     if (mOptions.stressCheck)
         SaveData::SetStressCheck(*mOptions.stressCheck);
+    AppTheme::SetOverride(mOptions.theme);
+    AppTheme::Apply();
     if (!mOptions.permissions.empty()) {
         auto permissions = std::make_shared<DesktopPermissionService>();
         for (const AppOptions::WithheldPermission& p : mOptions.permissions) {
@@ -307,8 +310,8 @@ void Application::Frame(float dt)
     if (!loaded && !mStartingScene) {
         // A frame that would show what the output shows already is neither drawn nor presented.
         BuildDrawList();
-        if (!mRenderer->Shows(mDrawList, Style::BACKGROUND, LETTERBOX)) {
-            mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
+        if (!mRenderer->Shows(mDrawList, Style::Colors().BACKGROUND, LETTERBOX)) {
+            mRenderer->Draw(mDrawList, Style::Colors().BACKGROUND, LETTERBOX);
             mRenderer->Present();
             mDrewFrame = true;
         }
@@ -328,7 +331,7 @@ void Application::BuildDrawList()
 void Application::DrawFrame()
 {
     BuildDrawList();
-    mRenderer->Draw(mDrawList, Style::BACKGROUND, LETTERBOX);
+    mRenderer->Draw(mDrawList, Style::Colors().BACKGROUND, LETTERBOX);
 }
 
 void Application::SaveScreenshot(const std::filesystem::path& file)

@@ -44,7 +44,7 @@ namespace {
         rect.SetSizeDelta({ PANEL_WIDTH, ACCOUNT_LINE + 3 * (Style::CONTROL_HEIGHT + ROW_GAP) + 2 * Style::SPACE_M });
         rect.SetAnchoredPosition({ 0, Style::SPACE_S });
         auto& card = panel.AddComponent<Image>();
-        card.SetColor(Style::SURFACE);
+        card.SetColor(Style::Colors().SURFACE);
         card.SetCornerRadius(Style::RADIUS_CARD);
 
         float y = -Style::SPACE_M;
@@ -55,7 +55,7 @@ namespace {
         account.GetRectTransform().SetAnchoredPosition({ 0, y });
         auto& t = account.AddComponent<Text>();
         t.SetFontSize(Style::FONT_BODY);
-        t.SetColor(Style::TEXT_SECONDARY);
+        t.SetColor(Style::Colors().TEXT_SECONDARY);
         t.SetAlignment(TextAlign::MIDDLE_CENTER);
         y -= ACCOUNT_LINE + ROW_GAP;
         AddButton(panel, "OpenInitialButton", "Register (INITIAL)", y);

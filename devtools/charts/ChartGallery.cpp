@@ -82,9 +82,9 @@ GameObject& AddCard(GameObject& page, std::string name, Rect r, std::string titl
     GameObject& shadow = Place(page, name + "Shadow", { r.x - 2, r.y + 4, r.width + 4, r.height + 6 });
     AddBox(shadow, CARD_SHADOW, Style::RADIUS_CARD + 2);
     GameObject& card = Place(page, std::move(name), r);
-    AddBox(card, Style::BACKGROUND, Style::RADIUS_CARD);
+    AddBox(card, Style::Colors().BACKGROUND, Style::RADIUS_CARD);
     GameObject& t = Place(card, "Title", { CARD_PADDING, 10, r.width - 2 * CARD_PADDING, CARD_TITLE_HEIGHT - 10 });
-    AddText(t, std::move(title), Style::FONT_BODY, Style::TEXT, TextAlign::MIDDLE_LEFT, true);
+    AddText(t, std::move(title), Style::FONT_BODY, Style::Colors().TEXT, TextAlign::MIDDLE_LEFT, true);
     return card;
 }
 
@@ -101,7 +101,7 @@ GraphDrawer& AddGraph(GameObject& card, std::string name, Rect r, float labelWid
     Fill(o, "BarRender").AddComponent<UICustomRender>();
     Fill(o, "CircleRender").AddComponent<UICustomRender>().SourceImage = UICustomRender::SoftCircleTexture();
     GameObject& label = Place(o, "TimeBaseText", { 0, 0, labelWidth, 40 }, { 0.5f, 0.5f });
-    AddText(label, "", Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER)
+    AddText(label, "", Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY, TextAlign::MIDDLE_CENTER)
         .SetHorizontalOverflow(Text::HORIZONTAL_OVERFLOW::OVERFLOW);
     return drawer;
 }
@@ -109,11 +109,11 @@ GraphDrawer& AddGraph(GameObject& card, std::string name, Rect r, float labelWid
 void BuildHeader(GameObject& page)
 {
     GameObject& header = Place(page, "Header", { 0, 0, 1080, HEADER_HEIGHT });
-    AddBox(header, Style::ACCENT, 0);
-    AddText(Place(header, "HeaderTitle", { PAGE_MARGIN, 22, 700, 64 }), S("dev_charts"), Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
+    AddBox(header, Style::Colors().ACCENT, 0);
+    AddText(Place(header, "HeaderTitle", { PAGE_MARGIN, 22, 700, 64 }), S("dev_charts"), Style::FONT_TITLE, Style::Colors().TEXT_ON_ACCENT,
         TextAlign::MIDDLE_LEFT, true);
     AddText(Place(header, "HeaderSubtitle", { PAGE_MARGIN, 86, 900, 40 }), Format(S("dev_charts_subtitle"), "2024-05-10"),
-        Style::FONT_CAPTION, Style::TEXT_ON_ACCENT.WithAlpha(0.85f), TextAlign::MIDDLE_LEFT);
+        Style::FONT_CAPTION, Style::Colors().TEXT_ON_ACCENT.WithAlpha(0.85f), TextAlign::MIDDLE_LEFT);
 }
 
 float BuildSteps(GameObject& page, float y)
@@ -124,11 +124,11 @@ float BuildSteps(GameObject& page, float y)
     GameObject& ringObject = Place(card, "StepRingGraphDrawer", { CARD_PADDING, CARD_TITLE_HEIGHT + 4, ring, ring }, { 0.5f, 0.5f });
     ringObject.AddComponent<RingGraphDrawer>().SetColor(Color::Clear());
     Fill(ringObject, "Render").AddComponent<UICustomRender>();
-    Fill(ringObject, "Overlay").AddComponent<RingOverlay>().SetColor(Style::BACKGROUND);
+    Fill(ringObject, "Overlay").AddComponent<RingOverlay>().SetColor(Style::Colors().BACKGROUND);
     GameObject& value = Place(ringObject, "StepText", { 40, 70, ring - 80, 56 });
-    AddText(value, "7,245", Style::FONT_LABEL, Style::ACCENT, TextAlign::MIDDLE_CENTER, true);
+    AddText(value, "7,245", Style::FONT_LABEL, Style::Colors().ACCENT, TextAlign::MIDDLE_CENTER, true);
     GameObject& unit = Place(ringObject, "StepUnitText", { 40, 126, ring - 80, 36 });
-    AddText(unit, S("step"), Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
+    AddText(unit, S("step"), Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
 
     const float x = CARD_PADDING + ring + Style::SPACE_L;
     AddGraph(card, "StepGraphDrawer", { x, CARD_TITLE_HEIGHT + 10, CONTENT_WIDTH - x - CARD_PADDING, h - CARD_TITLE_HEIGHT - 10 - LABEL_ROOM });
@@ -186,7 +186,7 @@ float BuildBeatGraph(GameObject& page, float y)
     line.SetThickness(3);
     line.SetColor(Color::FromRgb(0xC9D2DA));
     GameObject& text = Place(templ, "Text", { 0, 0, 80, 36 }, { 0.5f, 0.5f });
-    AddText(text, "", Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::MIDDLE_RIGHT);
+    AddText(text, "", Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY, TextAlign::MIDDLE_RIGHT);
     text.GetRectTransform().SetLocalPosition(Vector2 { w / 12 - w / 2 - 50, 0 });
 
     graph.AddChild("GridLines").AddComponent<GridLinesController>();

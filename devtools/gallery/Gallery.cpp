@@ -89,9 +89,9 @@ GameObject& AddCard(GameObject& page, std::string name, Rect r, std::string titl
     GameObject& shadow = Place(page, name + "Shadow", { r.x - 2, r.y + 4, r.width + 4, r.height + 6 });
     AddBox(shadow, CARD_SHADOW, Style::RADIUS_CARD + 2);
     GameObject& card = Place(page, std::move(name), r);
-    AddBox(card, Style::BACKGROUND, Style::RADIUS_CARD);
+    AddBox(card, Style::Colors().BACKGROUND, Style::RADIUS_CARD);
     AddText(card, "Title", { CARD_PADDING, 12, r.width - 2 * CARD_PADDING, CARD_TITLE_HEIGHT - 12 }, std::move(title),
-        Style::FONT_BODY, Style::TEXT, TextAlign::MIDDLE_LEFT, true);
+        Style::FONT_BODY, Style::Colors().TEXT, TextAlign::MIDDLE_LEFT, true);
     return card;
 }
 
@@ -104,19 +104,19 @@ Button& AddButton(GameObject& parent, std::string name, Rect r, std::string labe
     if (!primary) {
         // An outlined button: the accent rim is a slightly larger rounded box under the face.
         GameObject& rim = Fill(o, "Rim");
-        AddBox(rim, Style::ACCENT, r.height / 2);
+        AddBox(rim, Style::Colors().ACCENT, r.height / 2);
         GameObject& face = Fill(o, "Face");
         face.GetRectTransform().SetOffsetMin({ 4, 4 });
         face.GetRectTransform().SetOffsetMax({ -4, -4 });
-        AddBox(face, Style::BACKGROUND, r.height / 2 - 4);
+        AddBox(face, Style::Colors().BACKGROUND, r.height / 2 - 4);
     }
     Image& background = o.AddComponent<Image>();
-    background.SetColor(primary ? Style::ACCENT : Color::Clear());
+    background.SetColor(primary ? Style::Colors().ACCENT : Color::Clear());
     background.SetCornerRadius(r.height / 2);
     Button& button = o.AddComponent<Button>();
     button.SetTargetGraphic(&background);
     Text& text = AddText(o, "Label", { 0, 0, r.width, r.height }, std::move(label), Style::FONT_LABEL,
-        primary ? Style::TEXT_ON_ACCENT : Style::ACCENT, TextAlign::MIDDLE_CENTER, true);
+        primary ? Style::Colors().TEXT_ON_ACCENT : Style::Colors().ACCENT, TextAlign::MIDDLE_CENTER, true);
     text.GetRectTransform().SetAnchors({ 0, 0 }, { 1, 1 });
     text.GetRectTransform().SetSizeDelta({ 0, 0 });
     text.GetRectTransform().SetPivot({ 0.5f, 0.5f });
@@ -127,11 +127,11 @@ Button& AddButton(GameObject& parent, std::string name, Rect r, std::string labe
 void BuildHeader(GameObject& page)
 {
     GameObject& header = Place(page, "Header", { 0, 0, 1080, HEADER_HEIGHT });
-    AddBox(header, Style::ACCENT, 0);
-    AddText(header, "HeaderTitle", { PAGE_MARGIN, 30, 760, 84 }, S("dev_gallery"), Style::FONT_TITLE, Style::TEXT_ON_ACCENT,
+    AddBox(header, Style::Colors().ACCENT, 0);
+    AddText(header, "HeaderTitle", { PAGE_MARGIN, 30, 760, 84 }, S("dev_gallery"), Style::FONT_TITLE, Style::Colors().TEXT_ON_ACCENT,
         TextAlign::MIDDLE_LEFT, true);
     AddText(header, "HeaderSubtitle", { PAGE_MARGIN, 108, 900, 50 }, S("dev_gallery_subtitle"), Style::FONT_CAPTION,
-        Style::TEXT_ON_ACCENT.WithAlpha(0.85f));
+        Style::Colors().TEXT_ON_ACCENT.WithAlpha(0.85f));
 }
 
 float BuildButtons(GameObject& page, float y)
@@ -147,16 +147,16 @@ float BuildButtons(GameObject& page, float y)
     x += w + Style::SPACE_S;
     AddButton(card, "DisabledButton", { x, by, w, Style::CONTROL_HEIGHT }, S("dev_disabled"), BUTTON_KIND::PRIMARY);
     AddText(card, "StatusText", { CARD_PADDING, by + Style::CONTROL_HEIGHT + 8, CONTENT_WIDTH - 2 * CARD_PADDING, 64 },
-        S("dev_press_a_button"), Style::FONT_BODY, Style::TEXT_SECONDARY);
+        S("dev_press_a_button"), Style::FONT_BODY, Style::Colors().TEXT_SECONDARY);
     return y + h + CARD_GAP;
 }
 
 void AddToggleRow(GameObject& card, const char* name, float y, const std::string& label, const std::string& note)
 {
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
-    AddText(card, std::string(name) + "Label", { CARD_PADDING, y, w - Style::SWITCH_WIDTH, 56 }, label, Style::FONT_BODY, Style::TEXT);
+    AddText(card, std::string(name) + "Label", { CARD_PADDING, y, w - Style::SWITCH_WIDTH, 56 }, label, Style::FONT_BODY, Style::Colors().TEXT);
     AddText(card, std::string(name) + "Note", { CARD_PADDING, y + 56, w - Style::SWITCH_WIDTH, 44 }, note, Style::FONT_CAPTION,
-        Style::TEXT_SECONDARY);
+        Style::Colors().TEXT_SECONDARY);
     GameObject& o = Place(card, name, { CARD_PADDING + w - Style::SWITCH_WIDTH, y + 8, Style::SWITCH_WIDTH, Style::SWITCH_HEIGHT });
     o.AddComponent<Toggle>();
 }
@@ -170,13 +170,13 @@ float BuildSwitchesAndSlider(GameObject& page, float y)
 
     GameObject& right = AddCard(page, "SliderCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("target_steps"));
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
-    AddText(right, "GoalValueText", { CARD_PADDING, CARD_TITLE_HEIGHT + 10, w, 110 }, "", Style::FONT_HEADLINE, Style::ACCENT,
+    AddText(right, "GoalValueText", { CARD_PADDING, CARD_TITLE_HEIGHT + 10, w, 110 }, "", Style::FONT_HEADLINE, Style::Colors().ACCENT,
         TextAlign::MIDDLE_LEFT, true);
     GameObject& slider = Place(right, "GoalSlider", { CARD_PADDING, CARD_TITLE_HEIGHT + 130, w, Style::SLIDER_KNOB + 24 });
     slider.AddComponent<Slider>();
-    AddText(right, "GoalMin", { CARD_PADDING, CARD_TITLE_HEIGHT + 220, w / 2, 44 }, "2,000", Style::FONT_CAPTION, Style::TEXT_SECONDARY);
+    AddText(right, "GoalMin", { CARD_PADDING, CARD_TITLE_HEIGHT + 220, w / 2, 44 }, "2,000", Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY);
     AddText(right, "GoalMax", { CARD_PADDING + w / 2, CARD_TITLE_HEIGHT + 220, w / 2, 44 }, "20,000", Style::FONT_CAPTION,
-        Style::TEXT_SECONDARY, TextAlign::MIDDLE_RIGHT);
+        Style::Colors().TEXT_SECONDARY, TextAlign::MIDDLE_RIGHT);
     return y + h + CARD_GAP;
 }
 
@@ -198,16 +198,16 @@ float BuildRingAndChart(GameObject& page, float y)
     // A ring drawn as discs: the track, the radial fill over it, the card colour punched in the middle.
     Image& track = AddBox(Place(left, "StepRingTrack", ring), Color::FromRgb(0xD7D7D7), 0);
     track.SetShape(Image::SHAPE::ELLIPSE);
-    Image& fill = AddBox(Place(left, "StepRing", ring), Style::ACCENT, 0);
+    Image& fill = AddBox(Place(left, "StepRing", ring), Style::Colors().ACCENT, 0);
     fill.SetShape(Image::SHAPE::ELLIPSE);
     fill.SetFillMethod(Image::FILL_METHOD::RADIAL_360);
     fill.SetFillAmount(0);
     const float inset = 28;
     Image& hole = AddBox(Place(left, "StepRingHole", { ring.x + inset, ring.y + inset, size - 2 * inset, size - 2 * inset }),
-        Style::BACKGROUND, 0);
+        Style::Colors().BACKGROUND, 0);
     hole.SetShape(Image::SHAPE::ELLIPSE);
-    AddText(left, "StepRingText", { ring.x, ring.y + 58, size, 80 }, "0", Style::FONT_TITLE, Style::TEXT, TextAlign::MIDDLE_CENTER, true);
-    AddText(left, "StepRingUnit", { ring.x, ring.y + 132, size, 44 }, S("step"), Style::FONT_CAPTION, Style::TEXT_SECONDARY,
+    AddText(left, "StepRingText", { ring.x, ring.y + 58, size, 80 }, "0", Style::FONT_TITLE, Style::Colors().TEXT, TextAlign::MIDDLE_CENTER, true);
+    AddText(left, "StepRingUnit", { ring.x, ring.y + 132, size, 44 }, S("step"), Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY,
         TextAlign::MIDDLE_CENTER);
 
     GameObject& right = AddCard(page, "ChartCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("title_heart_rate"));
@@ -251,7 +251,7 @@ float BuildRingAndChart(GameObject& page, float y)
     line.SetThickness(6);
     line.SetColor(heart);
     AddText(right, "HeartChartNote", { CARD_PADDING, CARD_TITLE_HEIGHT + ch + 32, cw, 44 }, Format(S("dev_heart_note"), 80),
-        Style::FONT_CAPTION, Style::TEXT_SECONDARY);
+        Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY);
     return y + h + CARD_GAP;
 }
 
@@ -277,10 +277,10 @@ float BuildListAndDialogCard(GameObject& page, float y)
     static constexpr int SCORES[ROWS] = { 812, 640, 455, 930, 720, 388, 505, 690, 875, 560, 610, 742, 298, 820 };
     for (int i = 0; i < ROWS; ++i) {
         GameObject& row = Place(content, Format("Row_{0}", i), { 0, i * ROW_HEIGHT, vw, ROW_HEIGHT });
-        AddBox(row, i % 2 == 0 ? Color::FromRgb(0xF2F6FB) : Style::BACKGROUND, Style::RADIUS_SMALL);
-        AddText(row, "Date", { Style::SPACE_S, 0, vw / 2, ROW_HEIGHT }, Format("12/{0}", 22 - i), Style::FONT_BODY, Style::TEXT);
+        AddBox(row, i % 2 == 0 ? Color::FromRgb(0xF2F6FB) : Style::Colors().BACKGROUND, Style::RADIUS_SMALL);
+        AddText(row, "Date", { Style::SPACE_S, 0, vw / 2, ROW_HEIGHT }, Format("12/{0}", 22 - i), Style::FONT_BODY, Style::Colors().TEXT);
         const int score = SCORES[i];
-        const Color tone = score >= 750 ? Color::FromRgb(0x0FB7F2) : score >= 500 ? Color::FromRgb(0x57B85F) : Style::DANGER;
+        const Color tone = score >= 750 ? Color::FromRgb(0x0FB7F2) : score >= 500 ? Color::FromRgb(0x57B85F) : Style::Colors().DANGER;
         AddText(row, "Score", { vw / 2, 0, vw / 2 - Style::SPACE_M, ROW_HEIGHT }, Format("{0}", score), Style::FONT_BODY, tone,
             TextAlign::MIDDLE_RIGHT, true);
     }
@@ -292,9 +292,9 @@ float BuildListAndDialogCard(GameObject& page, float y)
     GameObject& right = AddCard(page, "DialogCard", { PAGE_MARGIN + HALF_WIDTH + CARD_GAP, y, HALF_WIDTH, h }, S("dev_dialog"));
     const float w = HALF_WIDTH - 2 * CARD_PADDING;
     AddText(right, "DialogNote", { CARD_PADDING, CARD_TITLE_HEIGHT, w, 100 }, S("dev_dialog_example") + "\n" + S("dev_back_key_closes"),
-        Style::FONT_CAPTION, Style::TEXT_SECONDARY, TextAlign::UPPER_LEFT);
+        Style::FONT_CAPTION, Style::Colors().TEXT_SECONDARY, TextAlign::UPPER_LEFT);
     AddButton(right, "OpenDialogButton", { CARD_PADDING, CARD_TITLE_HEIGHT + 104, w, Style::CONTROL_HEIGHT }, S("dev_open"), BUTTON_KIND::PRIMARY);
-    AddText(right, "DialogResultText", { CARD_PADDING, CARD_TITLE_HEIGHT + 244, w, 56 }, "", Style::FONT_BODY, Style::TEXT);
+    AddText(right, "DialogResultText", { CARD_PADDING, CARD_TITLE_HEIGHT + 244, w, 56 }, "", Style::FONT_BODY, Style::Colors().TEXT);
     return y + h;
 }
 
@@ -302,14 +302,14 @@ void BuildDialog(GameObject& page)
 {
     GameObject& dialog = Fill(page, "ConfirmDialog");
     Image& dim = dialog.AddComponent<Image>();
-    dim.SetColor(Style::DIM); // catches the pointer so that nothing beneath reacts
+    dim.SetColor(Style::Colors().DIM); // catches the pointer so that nothing beneath reacts
     const float w = 880, h = 560;
     GameObject& card = Place(dialog, "DialogPanel", { (1080 - w) / 2, (1920 - h) / 2, w, h });
-    AddBox(card, Style::BACKGROUND, Style::RADIUS_CARD).SetRaycastTarget(true);
+    AddBox(card, Style::Colors().BACKGROUND, Style::RADIUS_CARD).SetRaycastTarget(true);
     AddText(card, "DialogTitle", { Style::SPACE_L, Style::SPACE_L, w - 2 * Style::SPACE_L, 80 }, S("logout"), Style::FONT_TITLE,
-        Style::TEXT, TextAlign::MIDDLE_CENTER, true);
+        Style::Colors().TEXT, TextAlign::MIDDLE_CENTER, true);
     AddText(card, "DialogMessage", { Style::SPACE_L, 150, w - 2 * Style::SPACE_L, 180 },
-        S("confirm_logout") + "\n" + S("dev_band_data_stays"), Style::FONT_BODY, Style::TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
+        S("confirm_logout") + "\n" + S("dev_band_data_stays"), Style::FONT_BODY, Style::Colors().TEXT_SECONDARY, TextAlign::MIDDLE_CENTER);
     const float bw = (w - 2 * Style::SPACE_L - Style::SPACE_S) / 2;
     const float by = h - Style::SPACE_L - Style::CONTROL_HEIGHT;
     // Named by the handler they stand for, as the application's dialogs are.

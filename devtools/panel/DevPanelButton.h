@@ -22,7 +22,7 @@ inline void AddButton(GameObject& panel, const std::string& name, const std::str
     rect.SetSizeDelta({ panelWidth - 2 * Style::SPACE_M, Style::CONTROL_HEIGHT });
     rect.SetAnchoredPosition({ 0, y });
     auto& image = button.AddComponent<Image>();
-    image.SetColor(Style::ACCENT);
+    image.SetColor(Style::Colors().ACCENT);
     image.SetCornerRadius(Style::CONTROL_HEIGHT / 2);
     button.AddComponent<Button>();
     GameObject& text = button.AddChild(name + "Text");
@@ -32,12 +32,12 @@ inline void AddButton(GameObject& panel, const std::string& name, const std::str
     t.SetText(label);
     t.SetFontSize(Style::FONT_LABEL);
     t.SetBold(true);
-    t.SetColor(Style::TEXT_ON_ACCENT);
+    t.SetColor(Style::Colors().TEXT_ON_ACCENT);
     t.SetAlignment(TextAlign::MIDDLE_CENTER);
 }
 
 // A launcher card of `size` at the bottom of `parent`, a small gap above its edge.
-inline GameObject& AddCard(GameObject& parent, const std::string& name, Vector2 size, Color color = Style::BACKGROUND)
+inline GameObject& AddCard(GameObject& parent, const std::string& name, Vector2 size, Color color = Style::Colors().BACKGROUND)
 {
     GameObject& panel = parent.AddChild(name);
     RectTransform& rect = panel.GetRectTransform();
@@ -61,7 +61,7 @@ inline Text& AddStatusLine(GameObject& panel, const std::string& name, float y, 
     status.GetRectTransform().SetAnchoredPosition({ 0, y });
     auto& t = status.AddComponent<Text>();
     t.SetFontSize(Style::FONT_CAPTION);
-    t.SetColor(Style::TEXT_SECONDARY);
+    t.SetColor(Style::Colors().TEXT_SECONDARY);
     t.SetAlignment(TextAlign::MIDDLE_CENTER);
     return t;
 }

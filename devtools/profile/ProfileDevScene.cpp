@@ -42,7 +42,7 @@ namespace {
             STATUS_LINE + BUTTON_COUNT * (Style::CONTROL_HEIGHT + ROW_GAP) + 2 * Style::SPACE_M });
         rect.SetAnchoredPosition({ 0, Style::SPACE_S });
         auto& card = panel.AddComponent<Image>();
-        card.SetColor(Style::BACKGROUND);
+        card.SetColor(Style::Colors().BACKGROUND);
         card.SetCornerRadius(Style::RADIUS_CARD);
 
         float y = -Style::SPACE_M;
@@ -53,7 +53,7 @@ namespace {
         status.GetRectTransform().SetAnchoredPosition({ 0, y });
         auto& t = status.AddComponent<Text>();
         t.SetFontSize(Style::FONT_CAPTION);
-        t.SetColor(Style::TEXT_SECONDARY);
+        t.SetColor(Style::Colors().TEXT_SECONDARY);
         t.SetAlignment(TextAlign::MIDDLE_CENTER);
         y -= STATUS_LINE + ROW_GAP;
         const std::pair<const char*, const char*> buttons[BUTTON_COUNT] = {

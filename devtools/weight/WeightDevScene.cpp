@@ -26,7 +26,7 @@ namespace {
         rect.SetSizeDelta({ PANEL_WIDTH, STATUS_LINE + Style::CONTROL_HEIGHT + 2 * Style::SPACE_S });
         rect.SetAnchoredPosition({ 0, 0 });
         auto& card = panel.AddComponent<Image>();
-        card.SetColor(Style::BACKGROUND.WithAlpha(0.9f));
+        card.SetColor(Style::Colors().BACKGROUND.WithAlpha(0.9f));
         card.SetCornerRadius(Style::RADIUS_CARD);
 
         GameObject& status = panel.AddChild("WeightDevStatusText");
@@ -36,7 +36,7 @@ namespace {
         status.GetRectTransform().SetAnchoredPosition({ 0, -Style::SPACE_S });
         auto& t = status.AddComponent<Text>();
         t.SetFontSize(Style::FONT_CAPTION);
-        t.SetColor(Style::TEXT_SECONDARY);
+        t.SetColor(Style::Colors().TEXT_SECONDARY);
         t.SetAlignment(TextAlign::MIDDLE_CENTER);
 
         const std::pair<const char*, const char*> buttons[] = {

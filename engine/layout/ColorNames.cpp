@@ -1,5 +1,6 @@
 #include "engine/layout/ColorNames.h"
 
+#include "engine/layout/Theme.h"
 #include "platform/AppPaths.h"
 
 #include <nlohmann/json.hpp>
@@ -14,9 +15,17 @@ namespace {
 
     using ColorMap = std::map<std::string, Color, std::less<>>;
 
+    // A name's colour in each colour set.
+    struct Pair {
+        Color light;
+        Color dark;
+        Color Of(Theme theme) const { return theme == Theme::DARK ? dark : light; }
+    };
+    using PairMap = std::map<std::string, Pair, std::less<>>;
+
     struct Registry {
-        ColorMap registered;
-        ColorMap style;
+        PairMap registered;
+        PairMap style;
         std::filesystem::path styleFrom; // the style file `style` was read from; empty: not read
     };
 
@@ -37,7 +46,21 @@ namespace {
         return -1;
     }
 
-    ColorMap ReadStyle(const std::filesystem::path& file)
+    ColorMap ReadSection(const nlohmann::json& colors, const std::string& name)
+    {
+        ColorMap out;
+        for (const auto& [key, value] : colors.items()) {
+            const std::optional<Color> color = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
+            if (!color)
+                throw std::runtime_error(name + ": colour \"" + key + "\": expected \"#RRGGBB\" or \"#RRGGBBAA\", found " + value.dump());
+            out.emplace(key, *color);
+        }
+        return out;
+    }
+
+    // "color" holds the light set; "colorDark" the dark one, where a name it lacks keeps its
+    // light colour.
+    PairMap ReadStyle(const std::filesystem::path& file)
     {
         const std::string name = "style/style.json";
         std::ifstream in(file, std::ios::binary);
@@ -52,17 +75,22 @@ namespace {
         const auto colors = json.find("color");
         if (colors == json.end() || !colors->is_object())
             throw std::runtime_error(name + ": no \"color\" object");
-        ColorMap out;
-        for (const auto& [key, value] : colors->items()) {
-            const std::optional<Color> color = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
-            if (!color)
-                throw std::runtime_error(name + ": colour \"" + key + "\": expected \"#RRGGBB\" or \"#RRGGBBAA\", found " + value.dump());
-            out.emplace(key, *color);
+        const ColorMap light = ReadSection(*colors, name);
+        ColorMap dark;
+        if (const auto d = json.find("colorDark"); d != json.end()) {
+            if (!d->is_object())
+                throw std::runtime_error(name + ": \"colorDark\" is not an object");
+            dark = ReadSection(*d, name);
+        }
+        PairMap out;
+        for (const auto& [key, color] : light) {
+            const auto it = dark.find(key);
+            out.emplace(key, Pair { color, it != dark.end() ? it->second : color });
         }
         return out;
     }
 
-    const ColorMap& StyleColors()
+    const PairMap& StyleColors()
     {
         Registry& registry = TheRegistry();
         const std::filesystem::path file = ColorNames::StyleFile();
@@ -86,16 +114,23 @@ std::optional<Color> ParseHexColor(std::string_view s)
     return Color { byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f };
 }
 
-void ColorNames::Register(std::string name, Color color) { TheRegistry().registered[std::move(name)] = color; }
+void ColorNames::Register(std::string name, Color color) { Register(std::move(name), color, color); }
 
-std::optional<Color> ColorNames::Find(std::string_view name)
+void ColorNames::Register(std::string name, Color light, Color dark)
 {
-    const ColorMap& registered = TheRegistry().registered;
+    TheRegistry().registered[std::move(name)] = Pair { light, dark };
+}
+
+std::optional<Color> ColorNames::Find(std::string_view name) { return Find(name, CurrentTheme::Get()); }
+
+std::optional<Color> ColorNames::Find(std::string_view name, Theme theme)
+{
+    const PairMap& registered = TheRegistry().registered;
     if (const auto it = registered.find(name); it != registered.end())
-        return it->second;
-    const ColorMap& style = StyleColors();
+        return it->second.Of(theme);
+    const PairMap& style = StyleColors();
     if (const auto it = style.find(name); it != style.end())
-        return it->second;
+        return it->second.Of(theme);
     return std::nullopt;
 }
 

@@ -38,11 +38,11 @@ public:
     float GetFontSize() const { return mFontSize; }
     void SetFontSize(float size) { mFontSize = size; }
 
-    Color textColor = Style::TEXT;
-    Color placeholderColor = Style::TEXT_SECONDARY.WithAlpha(0.6f);
-    Color backgroundColor = Style::FIELD;
-    Color borderColor = Style::TRACK;
-    Color focusColor = Style::ACCENT;
+    Color textColor = Style::Colors().TEXT;
+    Color placeholderColor = Style::Colors().TEXT_SECONDARY.WithAlpha(0.6f);
+    Color backgroundColor = Style::Colors().FIELD;
+    Color borderColor = Style::Colors().TRACK;
+    Color focusColor = Style::Colors().ACCENT;
     float cornerRadius = Style::RADIUS_SMALL;
     float padding = Style::SPACE_M;
 

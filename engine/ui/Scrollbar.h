@@ -25,7 +25,7 @@ public:
     void SetDirection(DIRECTION direction);
     bool IsVertical() const { return mDirection == DIRECTION::BOTTOM_TO_TOP || mDirection == DIRECTION::TOP_TO_BOTTOM; }
 
-    Color thumbColor = Style::TEXT.WithAlpha(0.45f);
+    Color thumbColor = Style::Colors().TEXT.WithAlpha(0.45f);
     Color trackColor = Color::Clear();
 
     void OnPointerDown(PointerEvent& event) override;

@@ -25,8 +25,8 @@ public:
     float GetNormalizedValue() const;
     void SetNormalizedValue(float t);
 
-    Color trackColor = Style::TRACK;
-    Color fillColor = Style::ACCENT;
+    Color trackColor = Style::Colors().TRACK;
+    Color fillColor = Style::Colors().ACCENT;
     Color knobColor = Color::White();
 
     void OnPointerDown(PointerEvent& event) override;

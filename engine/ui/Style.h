@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layout/Theme.h"
 #include "engine/math/Geometry.h"
 
 namespace nv::Style {
@@ -37,33 +38,105 @@ inline constexpr float SCROLLBAR_WIDTH = 12;
 inline constexpr float CARET_WIDTH = 4;
 inline constexpr float LINE_THICKNESS = 4;
 
-// Colours, from the application's colour table and its text tones. Layouts name them as in the
-// style file ("TEXT_SECONDARY").
-inline constexpr Color ACCENT = Color::FromRgb(0x019CDF);       // FONT0, TOP_BG2, RING_COLOR
-inline constexpr Color BACKGROUND = Color::FromRgb(0xFFFFFF);   // CAM_BG, TOP_BG0
-inline constexpr Color SURFACE = Color::FromRgb(0xF2F6FB);      // GRID_COLOR0: cards, list stripes
-inline constexpr Color FIELD = Color::FromRgb(0xFBFBFB);        // TEXT_WINDOW_BG
-inline constexpr Color TEXT = Color::FromRgb(0x495963);         // STEP_FONT_UNFOCUS
-inline constexpr Color TEXT_SECONDARY = Color::FromRgb(0x50636E);
-inline constexpr Color TEXT_HINT = Color::FromRgb(0x63717B);    // "no data" in place of a value
-inline constexpr Color TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF); // also icons on the header
-// White: no lighter tint of it keeps 3:1 on the accent, even for large text.
-inline constexpr Color TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xFFFFFF);
-inline constexpr Color TEXT_ON_DARK = Color::FromRgb(0xFFFFFF);   // on the toast
-inline constexpr Color SELECTION = Color::FromRgb(0x0A78B5);    // the chosen segment of a selector
-inline constexpr Color ACCENT_SOFT = Color::FromRgb(0xE1F3FB);  // a pale disc behind an accent icon
-inline constexpr Color HIGHLIGHT_ON_ACCENT = { 1, 1, 1, 46.0f / 255.0f }; // round buttons on the header
-inline constexpr Color TRACK = Color::FromRgb(0xD7D7D7);        // RING_BG: off switches, tracks
-inline constexpr Color DIVIDER = Color::FromRgb(0xE3E9EF);      // lines between the rows of a card
-inline constexpr Color MUTED = Color::FromRgb(0xB4BEC5);        // chevrons, scroll thumbs
-inline constexpr Color SHADOW = { 26.0f / 255.0f, 41.0f / 255.0f, 56.0f / 255.0f, 18.0f / 255.0f }; // under cards
-inline constexpr Color DANGER = Color::FromRgb(0xFF5353);       // STRESS_GRAPH_STRONG
-inline constexpr Color DIM = { 0, 0, 0, 139.0f / 255.0f };      // behind dialogs
-inline constexpr Color BACKDROP = Color::FromRgb(0x000000);     // behind a dialog, faded in by its animation
-inline constexpr Color STATUS_BAR = Color::FromRgb(0x000000);   // behind the phone's status bar
-inline constexpr Color TOAST = { 46.0f / 255.0f, 58.0f / 255.0f, 66.0f / 255.0f, 238.0f / 255.0f };
-inline constexpr Color TOUCH_AREA = { 1, 1, 1, 0 };             // invisible images that catch the pointer
-inline constexpr Color TRANSPARENT = { 0, 0, 0, 0 };            // a colour that a component does not use
+// Colours, by role, in each colour set. Layouts name them as in the style file
+// ("TEXT_SECONDARY"); code takes the current set's through Colors().
+struct Palette {
+    Color ACCENT;              // FONT0, TOP_BG2, RING_COLOR
+    Color BACKGROUND;          // CAM_BG, TOP_BG0: the page
+    Color SURFACE;             // GRID_COLOR0: cards, list stripes
+    Color FIELD;               // TEXT_WINDOW_BG
+    Color TEXT;                // STEP_FONT_UNFOCUS
+    Color TEXT_SECONDARY;
+    Color TEXT_HINT;           // "no data" in place of a value
+    Color TEXT_ON_ACCENT;      // also icons on the header
+    Color TEXT_ON_ACCENT_SOFT; // no lighter tint of white keeps 3:1 on the light accent
+    Color TEXT_ON_DARK;        // on the toast
+    Color SELECTION;           // the chosen segment of a selector
+    Color ACCENT_SOFT;         // a pale disc behind an accent icon
+    Color HIGHLIGHT_ON_ACCENT; // round buttons on the header
+    Color TRACK;               // RING_BG: off switches, tracks
+    Color DIVIDER;             // lines between the rows of a card
+    Color MUTED;               // chevrons, scroll thumbs
+    Color SHADOW;              // under cards
+    Color DANGER;              // STRESS_GRAPH_STRONG
+    Color DIM;                 // behind dialogs
+    Color BACKDROP;            // behind a dialog, faded in by its animation
+    Color STATUS_BAR;          // behind the phone's status bar
+    Color TOAST;
+    Color TOUCH_AREA;          // invisible images that catch the pointer
+    Color TRANSPARENT;         // a colour that a component does not use
+};
+
+namespace detail {
+    constexpr Color Rgba(unsigned rgba)
+    {
+        return { ((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+            (rgba & 0xFF) / 255.0f };
+    }
+} // namespace detail
+
+inline constexpr Palette LIGHT_COLORS {
+    .ACCENT = Color::FromRgb(0x019CDF),
+    .BACKGROUND = Color::FromRgb(0xFFFFFF),
+    .SURFACE = Color::FromRgb(0xF2F6FB),
+    .FIELD = Color::FromRgb(0xFBFBFB),
+    .TEXT = Color::FromRgb(0x495963),
+    .TEXT_SECONDARY = Color::FromRgb(0x50636E),
+    .TEXT_HINT = Color::FromRgb(0x63717B),
+    .TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF),
+    .TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xFFFFFF),
+    .TEXT_ON_DARK = Color::FromRgb(0xFFFFFF),
+    .SELECTION = Color::FromRgb(0x0A78B5),
+    .ACCENT_SOFT = Color::FromRgb(0xE1F3FB),
+    .HIGHLIGHT_ON_ACCENT = detail::Rgba(0xFFFFFF2E),
+    .TRACK = Color::FromRgb(0xD7D7D7),
+    .DIVIDER = Color::FromRgb(0xE3E9EF),
+    .MUTED = Color::FromRgb(0xB4BEC5),
+    .SHADOW = detail::Rgba(0x1A293812),
+    .DANGER = Color::FromRgb(0xFF5353),
+    .DIM = detail::Rgba(0x0000008B),
+    .BACKDROP = Color::FromRgb(0x000000),
+    .STATUS_BAR = Color::FromRgb(0x000000),
+    .TOAST = detail::Rgba(0x2E3A42EE),
+    .TOUCH_AREA = detail::Rgba(0xFFFFFF00),
+    .TRANSPARENT = detail::Rgba(0x00000000),
+};
+
+// Dark greys with a blue cast: the page (SURFACE) darkest, cards (BACKGROUND) a step lighter,
+// as white cards sit on a pale page in the light set. The accent stays: it reads
+// as text on both greys and keeps white on it at 3:1.
+inline constexpr Palette DARK_COLORS {
+    .ACCENT = Color::FromRgb(0x019CDF),
+    .BACKGROUND = Color::FromRgb(0x1B242B),
+    .SURFACE = Color::FromRgb(0x0F151A),
+    .FIELD = Color::FromRgb(0x263139),
+    .TEXT = Color::FromRgb(0xE4EAEE),
+    .TEXT_SECONDARY = Color::FromRgb(0xB3C0C8),
+    .TEXT_HINT = Color::FromRgb(0x9AA8B2),
+    .TEXT_ON_ACCENT = Color::FromRgb(0xFFFFFF),
+    .TEXT_ON_ACCENT_SOFT = Color::FromRgb(0xFFFFFF),
+    .TEXT_ON_DARK = Color::FromRgb(0xFFFFFF),
+    .SELECTION = Color::FromRgb(0x0A6A9E),
+    .ACCENT_SOFT = Color::FromRgb(0x16384A),
+    .HIGHLIGHT_ON_ACCENT = detail::Rgba(0xFFFFFF2E),
+    .TRACK = Color::FromRgb(0x3A4750),
+    .DIVIDER = Color::FromRgb(0x2C3841),
+    .MUTED = Color::FromRgb(0x6D7C86),
+    .SHADOW = detail::Rgba(0x00000066),
+    .DANGER = Color::FromRgb(0xFF6B6B),
+    .DIM = detail::Rgba(0x000000A8),
+    .BACKDROP = Color::FromRgb(0x000000),
+    .STATUS_BAR = Color::FromRgb(0x000000),
+    .TOAST = detail::Rgba(0x3A4852F2),
+    .TOUCH_AREA = detail::Rgba(0xFFFFFF00),
+    .TRANSPARENT = detail::Rgba(0x00000000),
+};
+
+inline const Palette& ColorsOf(Theme theme) { return theme == Theme::DARK ? DARK_COLORS : LIGHT_COLORS; }
+// The current colour set's colours.
+inline const Palette& Colors() { return ColorsOf(CurrentTheme::Get()); }
+// A colour that code gives in both sets.
+inline Color Themed(Color light, Color dark) { return CurrentTheme::IsDark() ? dark : light; }
 
 // Interaction tints multiplied into a control's colour.
 inline constexpr Color TINT_NORMAL = { 1, 1, 1, 1 };

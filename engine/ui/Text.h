@@ -24,7 +24,7 @@ public:
     // chart or a row does not take the press from what lies beneath.
     Text()
     {
-        mColor = Style::TEXT;
+        mColor = Style::Colors().TEXT;
         mRaycastTarget = false;
     }
 

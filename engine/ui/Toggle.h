@@ -30,8 +30,8 @@ public:
     ToggleGroup* GetGroup() const { return mGroup; }
     void SetGroup(ToggleGroup* group);
 
-    Color onColor = Style::ACCENT;
-    Color offColor = Style::TRACK;
+    Color onColor = Style::Colors().ACCENT;
+    Color offColor = Style::Colors().TRACK;
 
     void Awake() override;
     void OnDestroy() override;

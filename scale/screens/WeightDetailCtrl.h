@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ui/Style.h"
+
 #include "platform/DateTime.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "ui/screen/ScreenCtrl.h"
@@ -15,6 +17,7 @@ namespace nv {
 class BodyFatScalePlugins;
 class Button;
 class NorvaneCtrl;
+class PeriodView;
 class RadarChartPolygonUGUI;
 class ScreenHost;
 class Text;
@@ -53,17 +56,19 @@ public:
     std::array<Text*, RADAR_AXES> RadarChartText {};
     std::array<Text*, FIGURES> WeightItemText {};
 
-    Color Color_RadarChart_Bg_Rank_100 = Color::FromRgb(0xD0E4C2);
-    Color Color_RadarChart_Bg_Rank_075 = Color::FromRgb(0xFEE8AD);
-    Color Color_RadarChart_Bg_Rank_050 = Color::FromRgb(0xF9D5BD);
-    Color Color_RadarChart_Bg_Rank_025 = Color::FromRgb(0xF7BF98);
-    Color Color_RadarChart_Text_Rank_100 = Color::FromRgb(0x46785A);
+    // The dark colour set's are the same hues: deep bands, and texts light enough for 4.5:1 on
+    // the dark card.
+    Color Color_RadarChart_Bg_Rank_100 = Style::Themed(Color::FromRgb(0xD0E4C2), Color::FromRgb(0x34503A));
+    Color Color_RadarChart_Bg_Rank_075 = Style::Themed(Color::FromRgb(0xFEE8AD), Color::FromRgb(0x57502F));
+    Color Color_RadarChart_Bg_Rank_050 = Style::Themed(Color::FromRgb(0xF9D5BD), Color::FromRgb(0x5A4536));
+    Color Color_RadarChart_Bg_Rank_025 = Style::Themed(Color::FromRgb(0xF7BF98), Color::FromRgb(0x633F2C));
+    Color Color_RadarChart_Text_Rank_100 = Style::Themed(Color::FromRgb(0x46785A), Color::FromRgb(0x7FC597));
     // Darkened in their own hue to at least 4.5:1 on the white card (they were #FFD214, #FFB47F
     // and #FF7F0A, 1.45 to 2.53:1).
-    Color Color_RadarChart_Text_Rank_075 = Color::FromRgb(0x8C7100);
-    Color Color_RadarChart_Text_Rank_050 = Color::FromRgb(0xC45100);
-    Color Color_RadarChart_Text_Rank_025 = Color::FromRgb(0xBA5900);
-    Color Color_RadarChart_Text_Rank_0 = Color::FromRgb(0xEB0000); // red, 4.6:1
+    Color Color_RadarChart_Text_Rank_075 = Style::Themed(Color::FromRgb(0x8C7100), Color::FromRgb(0xE0C040));
+    Color Color_RadarChart_Text_Rank_050 = Style::Themed(Color::FromRgb(0xC45100), Color::FromRgb(0xFF9466));
+    Color Color_RadarChart_Text_Rank_025 = Style::Themed(Color::FromRgb(0xBA5900), Color::FromRgb(0xF5A54A));
+    Color Color_RadarChart_Text_Rank_0 = Style::Themed(Color::FromRgb(0xEB0000), Color::FromRgb(0xFF6B6B)); // red, 4.6:1
 
     void SetCurrentDate(DateTime date) override;
     void UpdateInfo(std::span<const DateTime> updateDates) override;
@@ -104,6 +109,7 @@ private:
     bool mBadResultLogged = false;
     Color mAxisTextColor { 0, 0, 0, 1 }; // the layout's, for captions without a rank
     bool mIsOpened = false;
+    PeriodView* mPeriod = nullptr;
 };
 
 } // namespace nv

@@ -38,6 +38,7 @@ constexpr const char* KEY_DB_VERSION = "KEY_DB_VERSION";
 constexpr const char* KEY_DATA_OWNER = "DATA_OWNER";
 constexpr const char* KEY_WEIGHT_UNIT = "WEIGHT_UNIT";
 constexpr const char* KEY_HEIGHT_UNIT = "HEIGHT_UNIT";
+constexpr const char* KEY_THEME = "THEME";
 
 constexpr int64_t ACCOUNT_CHECK_INTERVAL_SEC = 86400;
 
@@ -172,6 +173,16 @@ WeightUnit SaveData::GetWeightUnit()
 }
 
 void SaveData::SetWeightUnit(WeightUnit unit) { SetFlushed(KEY_WEIGHT_UNIT, static_cast<int>(unit)); }
+
+ThemeChoice SaveData::GetTheme()
+{
+    const int stored = Store().GetInt(KEY_THEME, static_cast<int>(ThemeChoice::SYSTEM));
+    if (stored < 0 || stored > static_cast<int>(ThemeChoice::SYSTEM))
+        return ThemeChoice::SYSTEM;
+    return static_cast<ThemeChoice>(stored);
+}
+
+void SaveData::SetTheme(ThemeChoice theme) { SetFlushed(KEY_THEME, static_cast<int>(theme)); }
 
 HeightUnit SaveData::GetHeightUnit()
 {

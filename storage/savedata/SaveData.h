@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ThemeChoice.h"
 #include "platform/display/DisplayFormat.h"
 
 #include <array>
@@ -98,6 +99,9 @@ public:
     static void SetWeightUnit(WeightUnit unit);
     static HeightUnit GetHeightUnit();
     static void SetHeightUnit(HeightUnit unit);
+    // The colour set; until chosen, the system's. Kept at a logout, like the units.
+    static ThemeChoice GetTheme();
+    static void SetTheme(ThemeChoice theme);
 
     // The cached profile, read from storage on the first call. A stored credential that cannot
     // be decrypted loads as empty (the user signs in again) with one warning in the log.

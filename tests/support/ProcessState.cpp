@@ -2,6 +2,7 @@
 
 #include "band/NVLog.h"
 #include "band/Norvane.h"
+#include "engine/layout/Theme.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/services/AppLanguage.h"
@@ -33,6 +34,7 @@ ProcessState::ProcessState(DATA data)
     }
     mStrings = StringTable::Rows();
     mLanguage = StringTable::Language();
+    mTheme = CurrentTheme::Get();
     // Preferences loaded by an earlier test belong to its folder.
     SaveData::Unload();
     if (data == DATA::FRESH_FOLDER)
@@ -47,6 +49,7 @@ ProcessState::~ProcessState()
     AppLanguage::SetOverride("");
     StringTable::SetRows(mStrings);
     StringTable::SetLanguage(mLanguage);
+    CurrentTheme::Set(mTheme);
     if (mSettings)
         DeploymentSettings::Override(*mSettings);
     NVLog::IsEnabled = mNVLogEnabled;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layout/Theme.h"
 #include "platform/DateTime.h"
 #include "platform/DebugLog.h"
 #include "platform/DeploymentSettings.h"
@@ -18,8 +19,9 @@ namespace nv::test {
 // The one place that knows the process-wide state tests change: the data and asset folders, the
 // loaded preferences (SaveData), the clock, TZ and the zone rules, the log sink, the band's log
 // flag and driver factory, the deployment settings, the string table and its language, and the
-// language override. Built first in a fixture, it saves them all and starts the test from
-// unloaded preferences; destroyed last, it puts every one back and drops the band driver.
+// language override and the colour set. Built first in a fixture, it saves them all and starts
+// the test from unloaded preferences; destroyed last, it puts every one back and drops the
+// band driver.
 // The scene and server parts of the support library give back what they add themselves
 // (SceneHarness: the layout cache; ScreenHarness: the dialog flag and dispatcher; ClientSettings:
 // the shared HTTP client).
@@ -57,6 +59,7 @@ private:
     std::optional<DeploymentSettings> mSettings; // none when the settings file cannot be read
     std::shared_ptr<const std::vector<loc_string>> mStrings;
     SystemLanguage mLanguage {};
+    Theme mTheme {};
 };
 
 } // namespace nv::test

@@ -7,6 +7,9 @@
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "storage/NorvaneDB.h"
+#include "storage/savedata/SaveData.h"
+#include "ui/widgets/PeriodView.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
 
@@ -33,6 +36,19 @@ void DayDetailPage::Awake()
              "QualityCard_NVC_TOP_BG0" })
         if (GameObject* label = TryBind<GameObject>(std::string(card) + "/NoDataText"))
             mNoDataTexts.push_back(label);
+    mPeriod = Owner().GetComponent<PeriodView>();
+    if (mPeriod)
+        mPeriod->Attach({
+            .title = DateText,
+            .next = &DateRButton->Owner(),
+            .query = [this] {
+                NorvaneDB* db = DB();
+                return TrendQuery(db ? db->GetDatabase() : nullptr, nullptr, SaveData::GetProfile()->stepAim);
+            },
+            .shownDay = [this] { return mCurrentDate; },
+            .showDay = [this](DateTime day) { SetCurrentDate(day); },
+            .goal = [] { return std::optional<float>(static_cast<float>(SaveData::GetProfile()->stepAim)); },
+        });
 }
 
 void DayDetailPage::ShowNoData(bool noData)
@@ -51,16 +67,23 @@ void DayDetailPage::SetCurrentDate(DateTime date)
     UpdateInfo();
     RButtonUpdateEnabled();
     OnDayShown();
+    // A page opened again on another day keeps its period, now around that day.
+    if (mPeriod && !mPeriod->IsDay())
+        mPeriod->ShowAround(mCurrentDate);
 }
 
 void DayDetailPage::UpdateInfo(std::span<const DateTime> updateDates)
 {
     if (std::find(updateDates.begin(), updateDates.end(), mCurrentDate) != updateDates.end())
         UpdateInfo();
+    if (mPeriod)
+        mPeriod->Refresh(updateDates);
 }
 
 void DayDetailPage::PushLDate()
 {
+    if (mPeriod && mPeriod->Step(-1))
+        return;
     SetCurrentDate(mCurrentDate.AddDays(-1));
     DateRButton->Owner().SetActive(true);
     DateRButton->SetInteractable(true);
@@ -68,13 +91,21 @@ void DayDetailPage::PushLDate()
 
 void DayDetailPage::PushRDate()
 {
+    if (mPeriod && mPeriod->Step(1))
+        return;
     // The button is hidden on today; a press that arrives anyway goes no further.
     if (mCurrentDate.Date() >= Clock::Today())
         return;
     SetCurrentDate(mCurrentDate.AddDays(1));
 }
 
-void DayDetailPage::RButtonUpdateEnabled() { DateRButton->Owner().SetActive(mCurrentDate.Date() < Clock::Today()); }
+void DayDetailPage::RButtonUpdateEnabled()
+{
+    if (mPeriod && !mPeriod->IsDay())
+        DateRButton->Owner().SetActive(mPeriod->CanStepOn());
+    else
+        DateRButton->Owner().SetActive(mCurrentDate.Date() < Clock::Today());
+}
 
 void DayDetailPage::PushBack() { Main->CloseCurrentScreen(); }
 

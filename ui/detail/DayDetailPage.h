@@ -14,12 +14,14 @@ class Button;
 class GameObject;
 class NorvaneCtrl;
 class NorvaneDB;
+class PeriodView;
 class ScreenHost;
 class Text;
 
 // What the four day pages (activity, heart rate, blood pressure, sleep) share: the shown day with
 // its date text and previous/next-day buttons (never past today), the refresh when the band
-// brings data for that day, the back button and key. A page fills itself in UpdateInfo().
+// brings data for that day, the back button and key; and the period selector, whose week, month
+// or year takes the date bar and its buttons while chosen. A page fills itself in UpdateInfo().
 class DayDetailPage : public ScreenCtrl, public DayDetailScreen, public ConnectsToServices {
 public:
     // The frame, handed over by the scene's root.
@@ -43,6 +45,8 @@ public:
     void RollOver(DateTime previousToday) override;
 
     DateTime GetCurrentDate() const { return mCurrentDate; }
+    // The week, month and year beside the day; null on a page laid out without them.
+    PeriodView* Period() const { return mPeriod; }
 
     void Connect(const ScreenServices& services) override;
     void Awake() override;
@@ -69,6 +73,7 @@ protected:
 private:
     NorvaneCtrl* mNorvaneCtrl = nullptr;
     std::vector<GameObject*> mNoDataTexts;
+    PeriodView* mPeriod = nullptr;
 };
 
 } // namespace nv

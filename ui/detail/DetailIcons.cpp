@@ -1,5 +1,7 @@
 #include "ui/detail/DetailIcons.h"
 
+#include "engine/layout/Theme.h"
+
 #include "ui/widgets/IconRaster.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@ namespace {
 
     constexpr unsigned STAR_LIT_RGB = 0xFFB300;
     constexpr unsigned STAR_DARK_RGB = 0xD5DCE2;
+    constexpr unsigned STAR_DARK_ON_DARK_RGB = 0x45535E; // as faint on the dark cards
 
     // Rest: a crescent moon.
     bool Moon(P p)
@@ -61,7 +64,7 @@ namespace {
         const std::vector<P> corners = StarCorners();
         const Box box = BoundsOf(corners);
         return Rasterize(DetailIcons::STAR_SIZE, DetailIcons::STAR_SIZE,
-            [corners, box](P p) { return BoxedPolygon(p, corners, box); }, lit ? STAR_LIT_RGB : STAR_DARK_RGB);
+            [corners, box](P p) { return BoxedPolygon(p, corners, box); }, lit ? STAR_LIT_RGB : CurrentTheme::IsDark() ? STAR_DARK_ON_DARK_RGB : STAR_DARK_RGB);
     }
 
     constexpr Named ICONS[] = {

@@ -11,6 +11,7 @@
 #include "ui/detail/DataScrollViews.h"
 #include "ui/localization/StringTable.h"
 #include "ui/localization/scene/UIStaticTextLocalizer.h"
+#include "ui/widgets/PeriodView.h"
 
 namespace nv {
 
@@ -58,6 +59,8 @@ void SportDetailCtrl::PushDataType(int dataType)
 {
     mDataType = dataType;
     StepDataScrollView->SetData(mSportData, mDataType);
+    if (Period())
+        Period()->SetActivityFigure(dataType);
     // The chart and its title follow the tab, as the list does.
     using KIND = GraphGeometry::SPORT_VALUE;
     const KIND kind = dataType == 1 ? KIND::DISTANCE : dataType == 2 ? KIND::CALORIE : KIND::STEP;

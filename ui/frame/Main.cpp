@@ -2,6 +2,7 @@
 
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
 #include "server/login/LoginCtrl.h"
@@ -31,8 +32,14 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace nv {
+namespace {
+    // The page to open again once the scene is built anew; kept across the load.
+    std::string gReopenPage;
+}
 
 Main::Main()
     : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
@@ -131,6 +138,15 @@ void Main::Start()
     // The top screen decides the first page.
     mTopCtrl->DisableAll();
     mTopCtrl->Open();
+    if (const std::string reopen = std::exchange(gReopenPage, {}); !reopen.empty())
+        if (ScreenCtrl* page = mPages.Find(reopen); page && mScreenStack->GetFrontScreen() == mTopCtrl)
+            OpenNoAnim(page);
+}
+
+void Main::Rebuild(std::string_view reopenPage)
+{
+    gReopenPage = reopenPage;
+    Scenes().LoadScene(Scenes().ActiveScene().Name());
 }
 
 void Main::Update(float dt)

@@ -85,6 +85,7 @@ public:
     void OpenNext(ScreenCtrl* sc) override;
     void CloseCurrentScreen() override;
     void AddScreen(ScreenCtrl* sc) override;
+    void Rebuild(std::string_view reopenPage) override;
     const PageRegistry& Pages() const override { return mPages; }
     // The pages beside Main (see ConnectScene); `complete` for the main scene.
     void CollectPages(bool complete);

@@ -14,8 +14,9 @@ public:
     enum class VERSION { NORMAL = 0, ZEP = 1 };
 };
 
-// The built-in colour table: each label has a colour for each of the two visual editions.
-// Objects whose names carry "_NVC_<LABEL>" take their colour from it.
+// The built-in colour table: each label has a colour for each of the two visual editions, and
+// the NORMAL edition one for the dark colour set. Objects whose names carry "_NVC_<LABEL>" take
+// their colour from it.
 class ColorSet {
 public:
     static constexpr std::string_view LABEL_PREFIX = "NVC";
@@ -24,10 +25,13 @@ public:
         std::string_view Label;
         Color NormalColor;
         Color ZEPColor;
+        Color DarkColor; // NORMAL in the dark colour set
     };
 
-    // NormalColor of the first definition with that label; pure green when there is none.
+    // The colour of the first definition with that label in the current colour set
+    // (NormalColor or DarkColor); pure green when there is none.
     static Color GetColor(std::string_view label);
+    // NORMAL follows the current colour set.
     static Color GetColor(const ColorDef& colorDef, UIType::VERSION versionType);
     static std::optional<ColorDef> FindColorDef(std::string_view objectName);
     static Color ToColor(unsigned color) { return Color::FromRgb(color); }

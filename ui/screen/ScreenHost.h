@@ -27,6 +27,9 @@ public:
     virtual void OpenNext(ScreenCtrl* sc) = 0;
     virtual void CloseCurrentScreen() = 0;
     virtual void AddScreen(ScreenCtrl* sc) = 0;
+    // Builds the scene again at the end of the frame (after a change of colour set) and opens
+    // the page of that name over the first one. Scenes of single pages ignore it.
+    virtual void Rebuild(std::string_view reopenPage) { (void)reopenPage; }
 
     // The scene's pages by name. A page opens another by name, never by its type.
     virtual const PageRegistry& Pages() const = 0;

@@ -8,6 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "ui/settings/AppTheme.h"
 #include "platform/services/AppServices.h"
 #include "storage/savedata/SaveData.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
@@ -49,6 +50,7 @@ void SettingCtrl::Awake()
     VersionText = Bind<Text>("VersionText");
     WeightUnitText = Bind<Text>("WeightUnitButton/WeightUnitText");
     HeightUnitText = Bind<Text>("HeightUnitButton/HeightUnitText");
+    ThemeText = Bind<Text>("ThemeButton/ThemeText");
 
     DeviceButton->OnClick = [this] { PushDeviceButton(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
@@ -57,6 +59,7 @@ void SettingCtrl::Awake()
     Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
     Bind<Button>("WeightUnitButton")->OnClick = [this] { PushWeightUnit(); };
     Bind<Button>("HeightUnitButton")->OnClick = [this] { PushHeightUnit(); };
+    Bind<Button>("ThemeButton")->OnClick = [this] { PushTheme(); };
     Bind<Button>("ExportButton")->OnClick = [this] { PushExportButton(); };
     SendServerToggle->OnValueChanged = [this](bool) { SendServerToggleChanged(); };
     StressCheckToggle->OnValueChanged = [this](bool) { StressCheckToggleChanged(); };
@@ -76,6 +79,7 @@ void SettingCtrl::OpenScreen()
     UpdateDeviceInfo();
     UpdateStepAimText();
     UpdateUnitTexts();
+    UpdateThemeText();
     // Without notification: showing the stored choice is not a change.
     SendServerToggle->SetIsOnWithoutNotify(SaveData::IsSendServer());
     StressCheckToggle->SetIsOnWithoutNotify(SaveData::IsStressCheck());
@@ -128,6 +132,32 @@ void SettingCtrl::PushWeightUnit()
         return;
     SaveData::SetWeightUnit(static_cast<WeightUnit>((static_cast<int>(SaveData::GetWeightUnit()) + 1) % 3));
     UpdateUnitTexts();
+}
+
+std::string SettingCtrl::ThemeLabel(ThemeChoice choice)
+{
+    switch (choice) {
+    case ThemeChoice::LIGHT:
+        return StringManager::GetString("theme_light");
+    case ThemeChoice::DARK:
+        return StringManager::GetString("theme_dark");
+    case ThemeChoice::SYSTEM:
+        break;
+    }
+    return StringManager::GetString("theme_system");
+}
+
+void SettingCtrl::UpdateThemeText() { ThemeText->SetText(ThemeLabel(AppTheme::Choice())); }
+
+void SettingCtrl::PushTheme()
+{
+    if (mState != STATE::IDLE)
+        return;
+    AppTheme::Choose(static_cast<ThemeChoice>((static_cast<int>(AppTheme::Choice()) + 1) % 3));
+    UpdateThemeText();
+    // Layouts take their colours when they are built.
+    if (AppTheme::Apply())
+        Main->Rebuild("SettingCtrl");
 }
 
 void SettingCtrl::PushHeightUnit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ThemeChoice.h"
 #include "platform/display/DisplayFormat.h"
 #include "storage/transfer/DataExport.h"
 #include "ui/screen/ScreenCtrl.h"
@@ -20,7 +21,7 @@ class Toggle;
 
 // The settings menu: the connected band with its battery level and the way into the band
 // settings, the daily step goal, sending to the server, offering the stress check on the top
-// screen, the version, and the profile and licence pages.
+// screen, the units, the colour theme, the version, and the profile and licence pages.
 class SettingCtrl : public ComponentT<SettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
     enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2, EXPORTING = 3 };
@@ -46,6 +47,7 @@ public:
     Text* VersionText = nullptr;
     Text* WeightUnitText = nullptr;
     Text* HeightUnitText = nullptr;
+    Text* ThemeText = nullptr;
 
     using ScreenCtrl::OpenScreen;
     void OpenScreen() override;
@@ -57,6 +59,11 @@ public:
     void UpdateUnitTexts();
     static std::string WeightUnitLabel(WeightUnit unit);
     static std::string HeightUnitLabel(HeightUnit unit);
+    // Each press moves to the next colour set (light, dark, the system's) and keeps it; the
+    // screens are built again in the new colours, this menu open on the top screen.
+    void PushTheme();
+    void UpdateThemeText();
+    static std::string ThemeLabel(ThemeChoice choice);
     void PushDeviceButton();
     void PushProfileButton();
     void PushLicenseButton();

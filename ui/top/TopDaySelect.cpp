@@ -1,5 +1,7 @@
 #include "ui/top/TopDaySelect.h"
 
+#include "engine/ui/Style.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -40,9 +42,10 @@ void TopDaySelect::ShowSelection(int day)
     TodaySelect->SetActive(day == 0);
     YesterdaySelect->SetActive(day == 1);
     Day2Select->SetActive(day == 2);
-    TodayText->SetColor(day == 0 ? SELECTED_TEXT_COLOR : UNSELECTED_TEXT_COLOR);
-    YesterdayText->SetColor(day == 1 ? SELECTED_TEXT_COLOR : UNSELECTED_TEXT_COLOR);
-    Day2Text->SetColor(day == 2 ? SELECTED_TEXT_COLOR : UNSELECTED_TEXT_COLOR);
+    const Color unselected = Style::Themed(UNSELECTED_TEXT_COLOR, UNSELECTED_TEXT_COLOR_DARK);
+    TodayText->SetColor(day == 0 ? SELECTED_TEXT_COLOR : unselected);
+    YesterdayText->SetColor(day == 1 ? SELECTED_TEXT_COLOR : unselected);
+    Day2Text->SetColor(day == 2 ? SELECTED_TEXT_COLOR : unselected);
     mSelectedDay = day;
 }
 

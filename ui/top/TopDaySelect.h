@@ -14,6 +14,8 @@ class TopDaySelect : public ComponentT<TopDaySelect> {
 public:
     static constexpr Color SELECTED_TEXT_COLOR = Color::FromRgb(0xEBEFF2);
     static constexpr Color UNSELECTED_TEXT_COLOR = Color::FromRgb(0x50636E);
+    // The unselected days on the dark selector.
+    static constexpr Color UNSELECTED_TEXT_COLOR_DARK = Color::FromRgb(0xB3C0C8);
 
     nv::TopCtrl* TopCtrl = nullptr;
     GameObject* TodaySelect = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/widgets/IconRaster.h"
 
+#include "engine/layout/Theme.h"
+
 #include <algorithm>
 #include <map>
 
@@ -25,7 +27,8 @@ const Named* Lookup(std::span<const Named> icons, std::string_view name)
 std::shared_ptr<Texture> Find(std::span<const Named> icons, std::string_view name)
 {
     const Named* icon = Lookup(icons, name);
-    return icon ? Cached(std::string(icon->name), icon->draw) : nullptr;
+    // A picture in its own colours may differ in the dark colour set.
+    return icon ? Cached(std::string(icon->name) + (CurrentTheme::IsDark() ? ":dark" : ""), icon->draw) : nullptr;
 }
 
 std::shared_ptr<Texture> Draw(std::span<const Named> icons, std::string_view name)

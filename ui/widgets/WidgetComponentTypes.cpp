@@ -8,6 +8,7 @@
 #include "ui/widgets/BandButtonPanel.h"
 #include "ui/widgets/BatteryIcon.h"
 #include "ui/widgets/EmptyTextHint.h"
+#include "ui/widgets/PeriodView.h"
 #include "ui/widgets/RepeatButtonOption.h"
 #include "ui/widgets/ScrollAndClick.h"
 #include "ui/widgets/ScrollbarReset.h"
@@ -40,6 +41,14 @@ void RegisterWidgetComponentTypes()
         .Field("IsLoop", &ValueFlickInput::IsLoop)
         .Property("CanvasRect", [](ValueFlickInput& w, const LayoutValue& v) {
             v.AsObject([&w](GameObject& o) { w.CanvasRect = &o.GetRectTransform(); });
+        });
+    ComponentTypes::Register<PeriodView>("PeriodView")
+        .Field("Measure", &PeriodView::Measure)
+        .Property("DayContent", [](PeriodView& p, const LayoutValue& v) {
+            v.AsObjects([&p](const std::vector<GameObject*>& list) { p.DayContent = list; });
+        })
+        .Property("PeriodContent", [](PeriodView& p, const LayoutValue& v) {
+            v.AsObjects([&p](const std::vector<GameObject*>& list) { p.PeriodContent = list; });
         });
     ComponentTypes::Register<RepeatButtonOption>("RepeatButtonOption");
     ComponentTypes::Register<ScrollbarReset>("ScrollbarReset")

@@ -9,7 +9,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
 {
     const auto r = AppOptions::Parse({ "--size", "720x1280", "--data-dir", "/tmp/d", "--lang", "thai", "--server",
         "https://127.0.0.1:9443", "--ca-file=/tmp/ca.pem", "--headless", "--frames", "5", "--screenshot", "s.png", "--log",
-        "--log-health", "--frame-stats", "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a" });
+        "--log-health", "--frame-stats", "--scene", "Gallery", "--script", "demo.txt", "--assets", "/tmp/a", "--theme", "dark" });
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_EQ(o.width, 720);
@@ -27,6 +27,7 @@ TEST(AppOptionsTest, ReadsEveryFlag)
     EXPECT_EQ(o.scene, "Gallery");
     EXPECT_EQ(o.script, "demo.txt");
     EXPECT_EQ(o.assetDir, "/tmp/a");
+    EXPECT_EQ(o.theme, ThemeChoice::DARK);
 }
 
 TEST(AppOptionsTest, DefaultsToAPhoneSizedWindow)
@@ -39,6 +40,7 @@ TEST(AppOptionsTest, DefaultsToAPhoneSizedWindow)
     EXPECT_FALSE(r.options.frames);
     EXPECT_FALSE(r.options.frameStats);
     EXPECT_FALSE(r.options.logHealth);
+    EXPECT_FALSE(r.options.theme) << "the settings menu's choice";
 }
 
 TEST(AppOptionsTest, BadCommandLinesSayWhy)
@@ -57,6 +59,8 @@ TEST(AppOptionsTest, BadCommandLinesSayWhy)
         // An unknown language is refused with the ones there are, not shown in English.
         { { "--lang", "xx" }, "--lang wants one of japanese, english," },
         { { "--lang=klingon" }, "not \"klingon\"" },
+        { { "--theme", "night" }, "--theme wants light, dark or system, not \"night\"" },
+        { { "--theme" }, "--theme needs a value" },
     };
     for (const auto& [args, message] : cases) {
         const auto r = AppOptions::Parse(args);

@@ -3,6 +3,7 @@
 #include "engine/layout/ColorNames.h"
 #include "engine/layout/ComponentTypes.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Theme.h"
 #include "platform/AppPaths.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDataDir.h"
@@ -123,6 +124,29 @@ namespace {
         EXPECT_NE(std::find(names.begin(), names.end(), "TEST_SWATCH"), names.end());
     }
 
+    // A layout built in the dark set takes each name's dark colour; a name the dark section
+    // lacks keeps its light one, and a name registered with one colour has it in both.
+    TEST_F(ColorNamesTest, LayoutsBuiltInTheDarkSetTakeTheDarkColours)
+    {
+        UseStyleFile(R"({ "color": { "TEST_PAGE": "#FFFFFF", "TEST_LIGHT_ONLY": "#00FF00" },
+                          "colorDark": { "TEST_PAGE": "#102030" } })");
+        ColorNames::Register("TEST_LABEL", Color::FromRgb(0x019CDF), Color::FromRgb(0x0B6A96));
+        ColorNames::Register("TEST_ONE", { 0.25f, 0.5f, 0.75f, 1 });
+        test::ProcessState restoresTheTheme;
+        for (const Theme theme : { Theme::LIGHT, Theme::DARK }) {
+            CurrentTheme::Set(theme);
+            const bool dark = theme == Theme::DARK;
+            SCOPED_TRACE(dark ? "dark" : "light");
+            Swatch& page = Load(R"("color": "TEST_PAGE", "other": "TEST_LABEL")");
+            ExpectColor(page.color, Color::FromRgb(dark ? 0x102030 : 0xFFFFFF));
+            ExpectColor(page.other, Color::FromRgb(dark ? 0x0B6A96 : 0x019CDF));
+            ExpectColor(Load(R"("color": "TEST_LIGHT_ONLY", "other": "TEST_ONE")").color, { 0, 1, 0, 1 });
+            ExpectColor(*ColorNames::Find("TEST_ONE"), { 0.25f, 0.5f, 0.75f, 1 });
+        }
+        CurrentTheme::Set(Theme::LIGHT);
+        ExpectColor(*ColorNames::Find("TEST_PAGE", Theme::DARK), Color::FromRgb(0x102030));
+    }
+
     TEST_F(ColorNamesTest, BrokenStyleFileIsNamedInTheLoadError)
     {
         struct Case {
@@ -131,7 +155,10 @@ namespace {
         };
         for (const Case& c : { Case { "{ \"color\": ", "style/style.json: malformed JSON" },
                  Case { R"({ "font": {} })", "style/style.json: no \"color\" object" },
-                 Case { R"({ "color": { "ACCENT": "blue" } })", "style/style.json: colour \"ACCENT\": expected \"#RRGGBB\"" } }) {
+                 Case { R"({ "color": { "ACCENT": "blue" } })", "style/style.json: colour \"ACCENT\": expected \"#RRGGBB\"" },
+                 Case { R"({ "color": { "ACCENT": "#019CDF" }, "colorDark": [] })", "style/style.json: \"colorDark\" is not an object" },
+                 Case { R"({ "color": { "ACCENT": "#019CDF" }, "colorDark": { "ACCENT": "dark" } })",
+                     "style/style.json: colour \"ACCENT\": expected \"#RRGGBB\"" } }) {
             UseStyleFile(c.style);
             const std::string message = ErrorOf(R"("color": "ACCENT")");
             EXPECT_NE(message.find("swatch.json: C: component Swatch: property \"color\""), std::string::npos) << message;

@@ -201,7 +201,7 @@ namespace {
         // Background, text, caret: the caret is the last, untextured, in the focus colour.
         ASSERT_GE(cmds.size(), 3u);
         EXPECT_EQ(cmds.back().texture, nullptr);
-        EXPECT_NEAR(cmds.back().vertices[0].color.b, Style::ACCENT.b, 1e-4);
+        EXPECT_NEAR(cmds.back().vertices[0].color.b, Style::Colors().ACCENT.b, 1e-4);
         Rect caret = scene.input.TextInputRect();
         EXPECT_GT(caret.height, 0);
         EXPECT_GE(caret.x, 100 + field.padding);

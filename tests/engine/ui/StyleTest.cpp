@@ -57,36 +57,39 @@ namespace {
         EXPECT_EQ(control.at("switchWidth"), Style::SWITCH_WIDTH);
         EXPECT_EQ(control.at("switchHeight"), Style::SWITCH_HEIGHT);
         EXPECT_EQ(control.at("sliderKnob"), Style::SLIDER_KNOB);
-        const auto& color = j.at("color");
-        const std::pair<const char*, Color> colors[] = {
-            { "ACCENT", Style::ACCENT },
-            { "BACKGROUND", Style::BACKGROUND },
-            { "SURFACE", Style::SURFACE },
-            { "FIELD", Style::FIELD },
-            { "TEXT", Style::TEXT },
-            { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
-            { "TEXT_HINT", Style::TEXT_HINT },
-            { "TEXT_ON_ACCENT", Style::TEXT_ON_ACCENT },
-            { "TEXT_ON_ACCENT_SOFT", Style::TEXT_ON_ACCENT_SOFT },
-            { "TEXT_ON_DARK", Style::TEXT_ON_DARK },
-            { "SELECTION", Style::SELECTION },
-            { "ACCENT_SOFT", Style::ACCENT_SOFT },
-            { "HIGHLIGHT_ON_ACCENT", Style::HIGHLIGHT_ON_ACCENT },
-            { "TRACK", Style::TRACK },
-            { "DIVIDER", Style::DIVIDER },
-            { "MUTED", Style::MUTED },
-            { "SHADOW", Style::SHADOW },
-            { "DANGER", Style::DANGER },
-            { "DIM", Style::DIM },
-            { "BACKDROP", Style::BACKDROP },
-            { "STATUS_BAR", Style::STATUS_BAR },
-            { "TOAST", Style::TOAST },
-            { "TOUCH_AREA", Style::TOUCH_AREA },
-            { "TRANSPARENT", Style::TRANSPARENT },
+        using Member = Color Style::Palette::*;
+        const std::pair<const char*, Member> colors[] = {
+            { "ACCENT", &Style::Palette::ACCENT },
+            { "BACKGROUND", &Style::Palette::BACKGROUND },
+            { "SURFACE", &Style::Palette::SURFACE },
+            { "FIELD", &Style::Palette::FIELD },
+            { "TEXT", &Style::Palette::TEXT },
+            { "TEXT_SECONDARY", &Style::Palette::TEXT_SECONDARY },
+            { "TEXT_HINT", &Style::Palette::TEXT_HINT },
+            { "TEXT_ON_ACCENT", &Style::Palette::TEXT_ON_ACCENT },
+            { "TEXT_ON_ACCENT_SOFT", &Style::Palette::TEXT_ON_ACCENT_SOFT },
+            { "TEXT_ON_DARK", &Style::Palette::TEXT_ON_DARK },
+            { "SELECTION", &Style::Palette::SELECTION },
+            { "ACCENT_SOFT", &Style::Palette::ACCENT_SOFT },
+            { "HIGHLIGHT_ON_ACCENT", &Style::Palette::HIGHLIGHT_ON_ACCENT },
+            { "TRACK", &Style::Palette::TRACK },
+            { "DIVIDER", &Style::Palette::DIVIDER },
+            { "MUTED", &Style::Palette::MUTED },
+            { "SHADOW", &Style::Palette::SHADOW },
+            { "DANGER", &Style::Palette::DANGER },
+            { "DIM", &Style::Palette::DIM },
+            { "BACKDROP", &Style::Palette::BACKDROP },
+            { "STATUS_BAR", &Style::Palette::STATUS_BAR },
+            { "TOAST", &Style::Palette::TOAST },
+            { "TOUCH_AREA", &Style::Palette::TOUCH_AREA },
+            { "TRANSPARENT", &Style::Palette::TRANSPARENT },
         };
-        for (const auto& [key, value] : colors)
-            ExpectColor(color, key, value);
-        EXPECT_EQ(color.size(), std::size(colors)) << "a colour of the style file is missing from the header";
+        for (const auto& [section, palette] : { std::pair { "color", &Style::LIGHT_COLORS }, std::pair { "colorDark", &Style::DARK_COLORS } }) {
+            const auto& color = j.at(section);
+            for (const auto& [key, member] : colors)
+                ExpectColor(color, key, palette->*member);
+            EXPECT_EQ(color.size(), std::size(colors)) << "a colour of the style file's \"" << section << "\" is missing from the header";
+        }
     }
 
 } // namespace
@@ -107,15 +110,20 @@ namespace {
         return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
 
-    // Small text in our own text colours stays readable (4.5:1) on the page and on the cards.
+    // Small text in our own text colours stays readable (4.5:1) on the page and on the cards, in
+    // both colour sets.
     TEST(StyleTest, TextColoursMeetSmallTextContrast)
     {
-        const std::pair<const char*, Color> texts[] = { { "TEXT", Style::TEXT }, { "TEXT_SECONDARY", Style::TEXT_SECONDARY },
-            { "TEXT_HINT", Style::TEXT_HINT } };
-        const std::pair<const char*, Color> grounds[] = { { "BACKGROUND", Style::BACKGROUND }, { "SURFACE", Style::SURFACE } };
-        for (const auto& [textName, text] : texts)
-            for (const auto& [groundName, ground] : grounds)
-                EXPECT_GE(Contrast(text, ground), 4.5) << textName << " on " << groundName;
+        for (const Style::Palette* palette : { &Style::LIGHT_COLORS, &Style::DARK_COLORS }) {
+            const Style::Palette& P = *palette;
+            const std::pair<const char*, Color> texts[] = { { "TEXT", P.TEXT }, { "TEXT_SECONDARY", P.TEXT_SECONDARY },
+                { "TEXT_HINT", P.TEXT_HINT } };
+            const std::pair<const char*, Color> grounds[] = { { "BACKGROUND", P.BACKGROUND }, { "SURFACE", P.SURFACE } };
+            for (const auto& [textName, text] : texts)
+                for (const auto& [groundName, ground] : grounds)
+                    EXPECT_GE(Contrast(text, ground), 4.5)
+                        << textName << " on " << groundName << (palette == &Style::DARK_COLORS ? " (dark)" : "");
+        }
     }
 
     // Our other text colours on what they sit on: small text 4.5:1; the large text drawn on the
@@ -126,21 +134,24 @@ namespace {
             return Color { top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
                 top.b * top.a + below.b * (1 - top.a), 1 };
         };
-        const struct {
-            const char* what;
-            Color text;
-            Color ground;
-            double minimum;
-        } cases[] = {
-            { "TEXT_ON_DARK on TOAST over the page", Style::TEXT_ON_DARK, over(Style::TOAST, Style::BACKGROUND), 4.5 },
-            { "TEXT_ON_DARK on TOAST over a card", Style::TEXT_ON_DARK, over(Style::TOAST, Style::SURFACE), 4.5 },
-            { "TEXT_ON_ACCENT on ACCENT (large)", Style::TEXT_ON_ACCENT, Style::ACCENT, 3.0 },
-            { "TEXT_ON_ACCENT_SOFT on ACCENT (large)", Style::TEXT_ON_ACCENT_SOFT, Style::ACCENT, 3.0 },
-            { "TEXT_SECONDARY on FIELD", Style::TEXT_SECONDARY, Style::FIELD, 4.5 },
-            { "TEXT_HINT on FIELD", Style::TEXT_HINT, Style::FIELD, 4.5 },
-        };
-        for (const auto& c : cases)
-            EXPECT_GE(Contrast(c.text, c.ground), c.minimum) << c.what;
+        for (const Style::Palette* palette : { &Style::LIGHT_COLORS, &Style::DARK_COLORS }) {
+            const Style::Palette& P = *palette;
+            const struct {
+                const char* what;
+                Color text;
+                Color ground;
+                double minimum;
+            } cases[] = {
+                { "TEXT_ON_DARK on TOAST over the page", P.TEXT_ON_DARK, over(P.TOAST, P.BACKGROUND), 4.5 },
+                { "TEXT_ON_DARK on TOAST over a card", P.TEXT_ON_DARK, over(P.TOAST, P.SURFACE), 4.5 },
+                { "TEXT_ON_ACCENT on ACCENT (large)", P.TEXT_ON_ACCENT, P.ACCENT, 3.0 },
+                { "TEXT_ON_ACCENT_SOFT on ACCENT (large)", P.TEXT_ON_ACCENT_SOFT, P.ACCENT, 3.0 },
+                { "TEXT_SECONDARY on FIELD", P.TEXT_SECONDARY, P.FIELD, 4.5 },
+                { "TEXT_HINT on FIELD", P.TEXT_HINT, P.FIELD, 4.5 },
+            };
+            for (const auto& c : cases)
+                EXPECT_GE(Contrast(c.text, c.ground), c.minimum) << c.what << (palette == &Style::DARK_COLORS ? " (dark)" : "");
+        }
     }
 
 } // namespace

@@ -94,6 +94,24 @@ TEST_F(SaveDataTest, FlushingSettersReachStorageAtOnce)
     EXPECT_EQ(Stored().GetInt("SEND_SERVER", -1), 1);
 }
 
+// The colour set follows the system until chosen; a stored number outside the choices reads as
+// the system's, and a logout keeps the choice.
+TEST_F(SaveDataTest, ThemeChoiceIsKeptAndSurvivesALogout)
+{
+    EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::SYSTEM);
+    SaveData::SetTheme(ThemeChoice::DARK);
+    EXPECT_EQ(Stored().GetInt("THEME", -1), 1);
+    SaveData::ForgetAccount();
+    SaveData::Unload();
+    EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::DARK);
+    for (const int stored : { -1, 3, 99 }) {
+        SaveData::Unload();
+        WriteStored({ { "THEME", stored } });
+        SaveData::Unload();
+        EXPECT_EQ(SaveData::GetTheme(), ThemeChoice::SYSTEM) << stored;
+    }
+}
+
 TEST_F(SaveDataTest, PrivacyPolicyCountsOnlyTheCurrentVersion)
 {
     SaveData::SetPrivacyPolicyEnd(true);

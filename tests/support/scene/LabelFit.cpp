@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/localization/ColorSet.h"
+#include "ui/localization/LocalizationTable.h"
 
 #include <gtest/gtest.h>
 
@@ -126,11 +127,28 @@ namespace {
 
 } // namespace
 
+std::vector<Look> EveryLook()
+{
+    std::vector<Look> looks;
+    for (const Theme theme : { Theme::LIGHT, Theme::DARK })
+        for (std::string_view column : LOCALIZATION_COLUMNS)
+            looks.push_back({ column, theme });
+    return looks;
+}
+
+std::string LookName(const ::testing::TestParamInfo<Look>& info)
+{
+    return std::string(info.param.language) + (info.param.theme == Theme::DARK ? "_dark" : "");
+}
+
+void PrintTo(const Look& look, std::ostream* os) { *os << look.language << (look.theme == Theme::DARK ? " in dark" : " in light"); }
+
 void LabelFit::ExpectContrast(const GameObject& under) const
 {
     const auto exempt = [](Color c) {
         const auto& set = ColorSet::Definitions();
-        return std::any_of(set.begin(), set.end(), [c](const ColorSet::ColorDef& d) { return d.NormalColor == c || d.ZEPColor == c; });
+        return std::any_of(set.begin(), set.end(),
+            [c](const ColorSet::ColorDef& d) { return d.NormalColor == c || d.ZEPColor == c || d.DarkColor == c; });
     };
     for (Text* label : under.GetComponentsInChildren<Text>()) {
         if (!label->Enabled() || label->GetText().empty() || label->GetRenderedSize().x <= 0 || exempt(label->GetColor()))

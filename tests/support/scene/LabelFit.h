@@ -1,12 +1,17 @@
 #pragma once
 
+#include "engine/layout/Theme.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/text/TtfTextRasterizer.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nv {
@@ -16,6 +21,17 @@ class Text;
 }
 
 namespace nv::test {
+
+// A language drawn in a colour set: the parameter of the fit and contrast tests.
+struct Look {
+    std::string_view language;
+    Theme theme;
+};
+// Every localization column in the light set, then every one in the dark set.
+std::vector<Look> EveryLook();
+// "japanese", "japanese_dark".
+std::string LookName(const ::testing::TestParamInfo<Look>& info);
+void PrintTo(const Look& look, std::ostream* os);
 
 // Draws the loaded scenes in the real fonts of a language, at the window's size, and checks the
 // labels under one object: each stays inside its box and no two overlap. Labels that follow
@@ -49,7 +65,8 @@ public:
 
     // Expects every drawn label under `under` to stand out from the nearest opaque image
     // behind it (an ancestor's): 4.5:1 for small text, 3:1 for large (24 px, or 18.7 px bold, in
-    // the window). Labels in a colour of the colour set, whose values are given, are left out.
+    // the window). Labels in a colour of the colour set (in either colour set), whose values are
+    // given, are left out.
     void ExpectContrast(const GameObject& under) const;
 
     // Writes the last drawing to "screenshots/FILE" under the working folder (the build folder).

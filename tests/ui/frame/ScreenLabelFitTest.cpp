@@ -36,13 +36,15 @@ namespace {
 
 // Every page of the main scene beside the top screen, each dialog with the captions its callers
 // give it, and the toast, drawn in the real fonts of each of the fourteen languages: each label
-// stays inside its box and no two overlap. The profile holds long names and a long e-mail address.
-class ScreenLabelFitTest : public test::SceneTest, public ::testing::WithParamInterface<std::string_view> {
+// stays inside its box and no two overlap, and each stands out from what it is drawn on, in the
+// light and the dark colour set. The profile holds long names and a long e-mail address.
+class ScreenLabelFitTest : public test::SceneTest, public ::testing::WithParamInterface<test::Look> {
 protected:
     void SetUp() override
     {
         FixClock("Asia/Tokyo", DateTime(2024, 5, 20, 9, 30, 0));
-        AppLanguage::SetOverride(std::string(GetParam()));
+        AppLanguage::SetOverride(std::string(GetParam().language));
+        CurrentTheme::Set(GetParam().theme);
         test::MarkFirstRunDone();
         SaveData::SetStressCheck(true);
         auto profile = SaveData::GetProfile();
@@ -62,7 +64,8 @@ protected:
     }
     void TearDown() override { AppLanguage::SetOverride(""); }
 
-    std::string Language() const { return std::string(GetParam()); }
+    std::string Language() const { return std::string(GetParam().language); }
+    std::string LookName() const { return Language() + (GetParam().theme == Theme::DARK ? "-dark" : ""); }
     void Expect(const char* under, size_t atLeast)
     {
         GameObject* object = Find(under);
@@ -71,7 +74,7 @@ protected:
         SCOPED_TRACE(under);
         fit.ExpectFitAndNoOverlap(loop.Scenes(), Language(), *object, atLeast);
         fit.ExpectContrast(*object);
-        fit.Save("label-fit/" + Language() + "-" + std::to_string(++shot) + "-" + under + ".png");
+        fit.Save("label-fit/" + LookName() + "-" + std::to_string(++shot) + "-" + under + ".png");
     }
     void OpenPage(const char* name)
     {
@@ -251,8 +254,7 @@ TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)
     fit.ExpectClearOf(*Find("RadarCard_NVC_TOP_BG0"), corners);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(LOCALIZATION_COLUMNS),
-    [](const auto& param) { return std::string(param.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(test::EveryLook()), test::LookName);
 
 } // namespace
 } // namespace nv

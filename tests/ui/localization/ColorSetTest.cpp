@@ -1,6 +1,11 @@
 #include "ui/localization/ColorSet.h"
 
+#include "engine/layout/Theme.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace nv {
 namespace {
@@ -30,6 +35,32 @@ TEST(ColorSetTest, EditionsPickTheirColour)
     EXPECT_EQ(ColorSet::GetColor(def, UIType::VERSION::NORMAL), Color::FromRgb(0x4420B7));
     EXPECT_EQ(ColorSet::GetColor(def, UIType::VERSION::ZEP), Color::Clear());
     EXPECT_EQ(ColorSet::GetColor(def, static_cast<UIType::VERSION>(7)), Color::Clear());
+}
+
+// The dark colour set gives NORMAL its dark column, by label and by definition; the ZEP edition
+// keeps its own. The labels that colour texts and chart marks read on the dark cards.
+TEST(ColorSetTest, TheDarkSetTakesTheDarkColumn)
+{
+    struct Restore {
+        ~Restore() { CurrentTheme::Set(Theme::LIGHT); }
+    } restore;
+    CurrentTheme::Set(Theme::DARK);
+    const auto page = *ColorSet::FindColorDef("Card_NVC_TOP_BG0");
+    EXPECT_EQ(ColorSet::GetColor("TOP_BG0"), page.DarkColor);
+    EXPECT_EQ(ColorSet::GetColor(page, UIType::VERSION::NORMAL), page.DarkColor);
+    EXPECT_EQ(ColorSet::GetColor(page, UIType::VERSION::ZEP), page.ZEPColor);
+    EXPECT_EQ(ColorSet::GetColor("NOT_A_LABEL"), (Color { 0, 1, 0, 1 }));
+    const auto luminance = [](Color c) {
+        const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double card = luminance(page.DarkColor);
+    for (const char* text : { "FONT0", "STEP_FONT_UNFOCUS", "HEART_FONT_DESC", "GRAPH_STEP", "GRAPH_HEART", "GRAPH_BP" }) {
+        const double l = luminance(ColorSet::GetColor(text));
+        EXPECT_GE((std::max(l, card) + 0.05) / (std::min(l, card) + 0.05), 4.5) << text;
+    }
+    CurrentTheme::Set(Theme::LIGHT);
+    EXPECT_EQ(ColorSet::GetColor("TOP_BG0"), Color::White());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "tests/ui/settings/SettingsFixture.h"
 
+#include "engine/layout/Theme.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "platform/AppPaths.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/support/TempDataDir.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
+#include "ui/localization/ColorSet.h"
+#include "ui/settings/AppTheme.h"
 #include "ui/settings/GuideLinks.h"
 #include "ui/settings/MovieGuideCtrl.h"
 #include "ui/top/TopCtrl.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -190,6 +195,60 @@ TEST_F(SettingCtrlTest, ProfileAndLicencePagesOpenFromTheMenu)
     UntilFront("SettingCtrl");
     ASSERT_TRUE(Click("ProfileButton"));
     UntilFront("ProfileSettingCtrl");
+}
+
+// Each press of the theme row moves to the next choice and keeps it. A change of colour set
+// builds the screens again in the new colours, with the menu open over the top screen and the
+// band connected again; the system's choice that gives the same set rebuilds nothing.
+TEST_F(SettingCtrlTest, ThemeChosenInTheMenuRebuildsTheScreensInItsColours)
+{
+    const char* savedGtkTheme = std::getenv("GTK_THEME");
+    const std::string saved = savedGtkTheme ? savedGtkTheme : "";
+    setenv("GTK_THEME", "Adwaita:dark", 1); // the system asks for dark
+    SaveData::SetTheme(ThemeChoice::LIGHT);
+    AppTheme::Apply();
+    StartConnected();
+    OpenMenu();
+    EXPECT_EQ(menu->ThemeText->GetText(), StringManager::GetString("theme_light"));
+    const auto headerColor = [this] { return Get<Image>("SettingCtrl/Header_NVC_TOP_BG2")->GetColor(); };
+    EXPECT_EQ(headerColor(), Color::FromRgb(0x019CDF));
+
+    const struct {
+        ThemeChoice choice;
+        const char* label;
+        Theme theme;
+        bool rebuilt;
+    } steps[] = {
+        { ThemeChoice::DARK, "theme_dark", Theme::DARK, true },
+        { ThemeChoice::SYSTEM, "theme_system", Theme::DARK, false },
+        { ThemeChoice::LIGHT, "theme_light", Theme::LIGHT, true },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        const unsigned loads = loop.Scenes().LoadCount();
+        menu->PushTheme(); // below the fold of the menu
+        Frames(2);
+        EXPECT_EQ(SaveData::GetTheme(), step.choice);
+        EXPECT_EQ(CurrentTheme::Get(), step.theme);
+        EXPECT_EQ(loop.Scenes().LoadCount(), loads + (step.rebuilt ? 1u : 0u));
+        main = Find("Main")->GetComponent<Main>();
+        ctrl = main->GetNorvaneCtrl();
+        menu = Get<SettingCtrl>("SettingCtrl");
+        UntilFront("SettingCtrl");
+        EXPECT_EQ(main->GetScreenStack()->GetScreens().front(), main->GetTopCtrl()) << "the top screen beneath";
+        EXPECT_EQ(menu->ThemeText->GetText(), StringManager::GetString(step.label));
+        EXPECT_EQ(headerColor(), step.theme == Theme::DARK ? ColorSet::FindColorDef("Header_NVC_TOP_BG2")->DarkColor : Color::FromRgb(0x019CDF));
+        EXPECT_EQ(Get<Text>("SettingCtrl/Header_NVC_TOP_BG2/TitleText")->GetColor(), Color::White());
+    }
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000))
+        << "the rebuilt scene connects the band again";
+    // Back goes to the top screen as usual.
+    ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
+    UntilFront("TopCtrl");
+    if (savedGtkTheme)
+        setenv("GTK_THEME", saved.c_str(), 1);
+    else
+        unsetenv("GTK_THEME");
 }
 
 // The units chosen in the menu reach every text that shows a weight or a height, and every

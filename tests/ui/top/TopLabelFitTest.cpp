@@ -14,8 +14,9 @@ namespace {
 constexpr float RING_HOLE = 0.76f; // the ring's inner radius, as the layout gives it
 
 // Every label of the top screen and the band list, after a load, drawn in the real fonts in each
-// of the fourteen languages: each stays inside its box and no two labels overlap.
-class TopLabelFitTest : public test::TopScreenFixture, public ::testing::WithParamInterface<std::string_view> {
+// of the fourteen languages: each stays inside its box, no two labels overlap, and each stands out
+// from its ground in the light and the dark colour set.
+class TopLabelFitTest : public test::TopScreenFixture, public ::testing::WithParamInterface<test::Look> {
 protected:
     void TearDown() override
     {
@@ -24,7 +25,7 @@ protected:
     }
     void ExpectFitAndNoOverlap(const char* under)
     {
-        fit.ExpectFitAndNoOverlap(loop.Scenes(), std::string(GetParam()), *Find(under), 6);
+        fit.ExpectFitAndNoOverlap(loop.Scenes(), std::string(GetParam().language), *Find(under), 6);
         fit.ExpectContrast(*Find(under));
     }
 
@@ -33,7 +34,8 @@ protected:
 
 TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
 {
-    AppLanguage::SetOverride(std::string(GetParam()));
+    AppLanguage::SetOverride(std::string(GetParam().language));
+    CurrentTheme::Set(GetParam().theme);
     Start();
     SaveData::GetProfile()->stepAim = 12000;
     PickFirstBand();
@@ -56,8 +58,7 @@ TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
     ExpectFitAndNoOverlap("DeviceSelectCtrl");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TopLabelFitTest, ::testing::ValuesIn(LOCALIZATION_COLUMNS),
-    [](const auto& column) { return std::string(column.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, TopLabelFitTest, ::testing::ValuesIn(test::EveryLook()), test::LookName);
 
 } // namespace
 } // namespace nv

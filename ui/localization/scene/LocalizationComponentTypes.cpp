@@ -18,9 +18,9 @@ void RegisterLocalizationComponentTypes()
     ComponentTypes::Register<UIStaticTextLocalizer>("UIStaticTextLocalizer")
         .Field("string_key", &UIStaticTextLocalizer::string_key);
     // Layouts name the colour set's labels ("color": "TOP_BG2"); the application shows the
-    // NORMAL edition.
+    // NORMAL edition, in the light or the dark set.
     for (const ColorSet::ColorDef& def : ColorSet::Definitions())
-        ColorNames::Register(std::string(def.Label), def.NormalColor);
+        ColorNames::Register(std::string(def.Label), def.NormalColor, def.DarkColor);
 }
 
 } // namespace nv
