@@ -24,7 +24,13 @@ class Toggle;
 // screen, the units, the colour theme, the version, and the profile and licence pages.
 class SettingCtrl : public ComponentT<SettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
-    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2, EXPORTING = 3 };
+    enum class STATE {
+        IDLE = 0,
+        WAIT_DEVICE_SETTING_SETUP_OPEN = 1,
+        WAIT_STEP_AIM_DIALOG = 2,
+        EXPORTING = 3,
+        WAIT_WEIGHT_GOAL_DIALOG = 4,
+    };
     static constexpr int STEP_AIM_MAX = 65000;
     static constexpr int STEP_AIM_MIN = 1000;
     static constexpr int STEP_AIM_STEP = 1000;
@@ -42,6 +48,7 @@ public:
     Text* DeviceText = nullptr;
     nv::BatteryIcon* BatteryIcon = nullptr;
     Text* StepAimText = nullptr;
+    Text* WeightGoalText = nullptr;
     Toggle* SendServerToggle = nullptr;
     Toggle* StressCheckToggle = nullptr;
     Text* VersionText = nullptr;
@@ -53,6 +60,10 @@ public:
     void OpenScreen() override;
     void UpdateDeviceInfo();
     void UpdateStepAimText();
+    // The weight goal in whole kilograms or pounds (stones and pounds are offered in pounds),
+    // from the goal or, without one, the profile's weight; "–" without a goal.
+    void PushWeightGoalEdit();
+    void UpdateWeightGoalText();
     // Each press moves to the next unit (kg, lb, st and lb; cm, ft and in) and keeps it.
     void PushWeightUnit();
     void PushHeightUnit();
@@ -88,6 +99,7 @@ public:
 private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
+    void StepWaitWeightGoalDialog();
     void StepExporting();
 
     ScreenCtrl* mDevicePage = nullptr;
