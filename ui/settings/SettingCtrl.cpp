@@ -134,21 +134,14 @@ void SettingCtrl::PushWeightGoalEdit()
 
 void SettingCtrl::StepWaitWeightGoalDialog()
 {
-    const ValueDialogCtrl& dialog = Main->ValueDialog();
-    switch (dialog.GetResult()) {
-    case ValueDialogCtrl::RESULT::NONE:
-        return;
-    case ValueDialogCtrl::RESULT::CANCEL:
-        break;
-    case ValueDialogCtrl::RESULT::OK: {
-        using P = SaveData::Profile;
-        const double kg = GoalInPounds() ? dialog.GetValue() * DisplayFormat::KG_PER_LB : dialog.GetValue();
-        SaveData::SetWeightGoalTenths(std::clamp(static_cast<int>(std::lround(kg * 10)), P::WEIGHT_TENTHS_MIN, P::WEIGHT_TENTHS_MAX));
-        UpdateWeightGoalText();
-        break;
-    }
-    }
-    mState = STATE::IDLE;
+    if (ValueDialogAnswered([this](const ValueDialogCtrl& dialog) {
+            using P = SaveData::Profile;
+            const double kg = GoalInPounds() ? dialog.GetValue() * DisplayFormat::KG_PER_LB : dialog.GetValue();
+            SaveData::SetWeightGoalTenths(
+                std::clamp(static_cast<int>(std::lround(kg * 10)), P::WEIGHT_TENTHS_MIN, P::WEIGHT_TENTHS_MAX));
+            UpdateWeightGoalText();
+        }))
+        mState = STATE::IDLE;
 }
 
 void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(DisplayFormat::Current().Integer(SaveData::GetProfile()->stepAim)); }
@@ -315,22 +308,30 @@ void SettingCtrl::StepWaitDeviceSettingSetupOpen()
     }
 }
 
-void SettingCtrl::StepWaitStepAimDialog()
+bool SettingCtrl::ValueDialogAnswered(const std::function<void(const ValueDialogCtrl&)>& onOk)
 {
     const ValueDialogCtrl& dialog = Main->ValueDialog();
     switch (dialog.GetResult()) {
     case ValueDialogCtrl::RESULT::NONE:
-        return;
+        return false;
     case ValueDialogCtrl::RESULT::CANCEL:
         break;
     case ValueDialogCtrl::RESULT::OK:
-        SaveData::GetProfile()->stepAim = std::clamp(dialog.GetValue(), STEP_AIM_MIN, STEP_AIM_MAX);
-        SaveData::SaveProfile();
-        UpdateStepAimText();
-        NorvaneCtrl->WriteProfileToNorvane();
+        onOk(dialog);
         break;
     }
-    mState = STATE::IDLE;
+    return true;
+}
+
+void SettingCtrl::StepWaitStepAimDialog()
+{
+    if (ValueDialogAnswered([this](const ValueDialogCtrl& dialog) {
+            SaveData::GetProfile()->stepAim = std::clamp(dialog.GetValue(), STEP_AIM_MIN, STEP_AIM_MAX);
+            SaveData::SaveProfile();
+            UpdateStepAimText();
+            NorvaneCtrl->WriteProfileToNorvane();
+        }))
+        mState = STATE::IDLE;
 }
 
 } // namespace nv

@@ -7,6 +7,7 @@
 #include "ui/screen/ScreenServices.h"
 
 #include <filesystem>
+#include <functional>
 #include <future>
 
 namespace nv {
@@ -18,6 +19,7 @@ class NorvaneCtrl;
 class ScreenHost;
 class Text;
 class Toggle;
+class ValueDialogCtrl;
 
 // The settings menu: the connected band with its battery level and the way into the band
 // settings, the daily step goal, sending to the server, offering the stress check on the top
@@ -100,6 +102,8 @@ private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
     void StepWaitWeightGoalDialog();
+    // Runs `onOk` when the value dialog was answered with OK; true once it is answered at all.
+    bool ValueDialogAnswered(const std::function<void(const ValueDialogCtrl&)>& onOk);
     void StepExporting();
 
     ScreenCtrl* mDevicePage = nullptr;
