@@ -330,6 +330,7 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     UntilShown(*main->GetValueDialogCtrl());
     EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 65);
     EXPECT_EQ(main->GetValueDialogCtrl()->GetSubValue(), 3);
+    EXPECT_EQ(main->GetValueDialogCtrl()->SubValueFlickInput->GetRollText(3)->GetText(), ".3");
     main->GetValueDialogCtrl()->SubValueFlickInput->Setup(8, 9, 0, 1, "kg");
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     UntilHidden(*main->GetValueDialogCtrl());
@@ -360,7 +361,7 @@ TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
     }
     // Weights in tenths of a kilogram, each unit with the last value of its second wheel (-1:
     // none). Pounds: 25–300 kg is 55–661 lb; 200 lb is 90.7 kg. Stones and pounds: 3 st 13 lb to
-    // 47 st 3 lb; 14 st 4 lb is 200 lb. Kilograms: whole beside the decimal separator, tenths.
+    // 47 st 3 lb; 14 st 4 lb is 200 lb. Kilograms: whole, then tenths behind the separator.
     const struct {
         WeightUnit unit;
         int subMax;
@@ -388,7 +389,7 @@ TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
             EXPECT_EQ(range.sub->max, subMax);
         }
         if (unit == WeightUnit::KG) {
-            EXPECT_EQ(range.main.unit, ".");
+            EXPECT_EQ(range.sub->prefix, ".");
         }
         EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answerMain, c.answerSub, unit, c.stored), c.back);
     }
