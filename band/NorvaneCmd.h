@@ -1,6 +1,9 @@
 #pragma once
 
 #include "band/Norvane.h"
+#include "platform/CallbackGuard.h"
+
+#include <utility>
 
 namespace nv {
 
@@ -15,10 +18,23 @@ public:
     virtual bool Execute(Norvane& driver) = 0;
     virtual void GetResult(Norvane& driver, Norvane::ERROR error) = 0;
 
+    // Ties the command to what asked for it: once the token has expired the queue drops it
+    // before it starts, without a callback. Without one a command is always wanted.
+    void WantedWhile(CallbackGuard::Token token)
+    {
+        mWanted = std::move(token);
+        mHasWanted = true;
+    }
+    virtual bool IsWanted() const { return !mHasWanted || !mWanted.expired(); }
+
 protected:
     NorvaneCmd() = default;
     NorvaneCmd(const NorvaneCmd&) = delete;
     NorvaneCmd& operator=(const NorvaneCmd&) = delete;
+
+private:
+    CallbackGuard::Token mWanted;
+    bool mHasWanted = false;
 };
 
 } // namespace nv

@@ -6,11 +6,6 @@
 
 namespace nv {
 
-NorvaneCmdQueue::NorvaneCmdQueue()
-    : NorvaneCmdQueue(Norvane::GetInstance())
-{
-}
-
 NorvaneCmdQueue::NorvaneCmdQueue(std::shared_ptr<Norvane> nv)
     : mNV(std::move(nv))
 {
@@ -26,12 +21,8 @@ bool NorvaneCmdQueue::IsIdle() const { return mState == STATE::IDLE && mCmdQueue
 
 void NorvaneCmdQueue::Update()
 {
-    if (!mNV) {
-        // Made before the driver existed; nothing can run.
-        mNV = Norvane::GetInstance();
-        if (!mNV)
-            return;
-    }
+    if (!mNV)
+        return;
     switch (mState) {
     case STATE::IDLE:
         // Nothing starts in this frame, so a command runs at the earliest in the next one.
@@ -49,6 +40,9 @@ void NorvaneCmdQueue::Update()
 
 void NorvaneCmdQueue::StepExecute()
 {
+    // A command no longer wanted (the load that asked for it has ended) goes without starting.
+    while (!mCmdQueue.empty() && !mCmdQueue.front()->IsWanted())
+        mCmdQueue.pop_front();
     if (mNV->GetState() != Norvane::STATE::WAITING_COMMAND)
         return;
     if (mCmdQueue.empty()) {

@@ -21,9 +21,7 @@ public:
         WAIT_CMD = 2,
     };
 
-    // Takes the driver instance that exists now.
-    NorvaneCmdQueue();
-    // Runs on the given driver; the commands themselves still use the driver instance.
+    // Runs its commands on `nv`; without a driver it keeps them and runs none.
     explicit NorvaneCmdQueue(std::shared_ptr<Norvane> nv);
 
     // Appends a command; only Update starts it.

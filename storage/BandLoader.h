@@ -1,6 +1,7 @@
 #pragma once
 
 #include "band/Norvane.h"
+#include "band/NorvaneCmdQueue.h"
 #include "platform/DateTime.h"
 
 #include <memory>
@@ -13,6 +14,9 @@ class NorvaneDB;
 // Copies today and the four days before from the band into the band store, one step a frame:
 // for each day the five-minute records after the newest stored one, then the day's sleep
 // records, collecting the dates it touched. The store it writes into outlives it.
+// It reads the band through a command queue, like every other user of the band: the host's
+// queue, which the host steps (and which must outlive the loader), or without one a queue of
+// its own over the driver, stepped with the load.
 class BandLoader {
 public:
     enum class STATE { IDLE = 0, LOAD_FROM_BAND = 1 };
@@ -24,7 +28,10 @@ public:
     {
     }
 
-    void SetDriver(std::shared_ptr<Norvane> driver) { mDriver = std::move(driver); }
+    // Reads through a queue of the loader's own over `driver`.
+    void SetDriver(std::shared_ptr<Norvane> driver);
+    // Reads through the host's queue over `driver`.
+    void SetDriver(std::shared_ptr<Norvane> driver, NorvaneCmdQueue& queue);
 
     // Starts (or restarts) a load.
     void Start();
@@ -51,6 +58,20 @@ public:
     }
 
 private:
+    // What the band answered to the read in flight.
+    struct Answer {
+        bool arrived = false;
+        Norvane::ERROR error = Norvane::ERROR::NONE;
+        std::vector<Norvane::OriginData> origin;
+        std::vector<Norvane::SleepData> sleep;
+    };
+
+    void StepLoad();
+    void End();
+    void EndForDriverState();
+    bool CanAsk();
+    void Ask(std::unique_ptr<NorvaneCmd> cmd, std::shared_ptr<Answer> answer, std::shared_ptr<const int> alive);
+    bool AnswerArrived();
     void StepAskOrigin();
     void StepStoreOrigin();
     void StepAskSleep();
@@ -59,6 +80,14 @@ private:
 
     NorvaneDB& mStore;
     std::shared_ptr<Norvane> mDriver;
+    std::unique_ptr<NorvaneCmdQueue> mOwnQueue;
+    NorvaneCmdQueue* mQueue = nullptr;
+    // The read in flight: its answer (also what keeps the command wanted) and whether the
+    // command still exists (a start the band refused drops it unanswered).
+    std::shared_ptr<Answer> mAnswer;
+    std::weak_ptr<const int> mReadAlive;
+    Norvane::ERROR mLastReadError = Norvane::ERROR::NONE;
+    bool mIsReadRefused = false;
     STATE mState = STATE::IDLE;
     STEP mStep = STEP::ASK_ORIGIN;
     int mLoadDayOffset = 0;

@@ -93,11 +93,20 @@ NorvaneDB::~NorvaneDB()
     }
 }
 
-void NorvaneDB::Init() { Init(Norvane::GetInstance()); }
-
 void NorvaneDB::Init(std::shared_ptr<Norvane> driver)
 {
     mLoader.SetDriver(std::move(driver));
+    Open();
+}
+
+void NorvaneDB::Init(std::shared_ptr<Norvane> driver, NorvaneCmdQueue& queue)
+{
+    mLoader.SetDriver(std::move(driver), queue);
+    Open();
+}
+
+void NorvaneDB::Open()
+{
     mDB = std::make_unique<SqliteDatabase>(DB_NAME);
     OpenStore();
     mOriginLatest = GetLatestOriginDataDateTime();

@@ -122,12 +122,13 @@ public:
     NorvaneDB& operator=(const NorvaneDB&) = delete;
 
     // Opens the database (creating it from the template on first run), upgrades its schema and
-    // takes the band driver for loading: the given one, or the process's single instance.
+    // takes the band driver for loading, read through the host's command queue (which the host
+    // steps and which outlives the store) or, without one, through a queue of the store's own.
     // An upgrade statement that fails throws SqliteException and leaves the stored version.
     // A file that cannot be provided or opened is a fault (TakeFault), and a damaged one is set
     // aside and replaced by a fresh copy of the template.
-    void Init();
     void Init(std::shared_ptr<Norvane> driver);
+    void Init(std::shared_ptr<Norvane> driver, NorvaneCmdQueue& queue);
 
     // Faults of the database file (it cannot be created or opened, it was damaged and replaced,
     // the disk is full), each reported once; the host polls and tells the user.
@@ -258,6 +259,8 @@ public:
 private:
     enum class DUMMY_RESULT { NONE, DONE, FAILED };
 
+    // Opens the file and reads its newest record time.
+    void Open();
     // Checks, upgrades and completes the schema of the file; a fault of the file is recorded
     // (and a damaged file replaced). False when there is no usable file.
     bool OpenStore();

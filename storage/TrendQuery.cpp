@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <variant>
 
 namespace nv {
 namespace {
@@ -47,37 +48,6 @@ std::vector<DataRow> Rows(SqliteDatabase* db, const std::string& query)
     if (!table)
         return {};
     return std::move(table->Rows);
-}
-
-std::string Clock(double minutes)
-{
-    const int m = static_cast<int>(std::lround(minutes)) % 1440;
-    return Format("{0:D2}:{1:D2}", m / 60, m % 60);
-}
-
-std::string Duration(double minutes)
-{
-    const int m = static_cast<int>(std::lround(minutes));
-    return Format("{0} h {1:D2} min", m / 60, m % 60);
-}
-
-std::string Signed(double v)
-{
-    const std::string t = Format("{0:F1}", std::fabs(v));
-    return t == "0.0" ? t : (v < 0 ? "-" : "+") + t;
-}
-
-const char* MeasureName(TrendMeasure m)
-{
-    switch (m) {
-    case TrendMeasure::STEPS: return "Steps";
-    case TrendMeasure::HEART_RATE: return "Heart rate";
-    case TrendMeasure::BLOOD_PRESSURE: return "Blood pressure";
-    case TrendMeasure::SLEEP: return "Sleep";
-    case TrendMeasure::WEIGHT: return "Weight";
-    case TrendMeasure::STRESS: return "Stress";
-    }
-    return "";
 }
 
 } // namespace
@@ -258,6 +228,8 @@ void TrendQuery::HeartRate(TrendSummary& s)
             continue;
         s.buckets[i].hasData = true;
         s.buckets[i].value = lowest;
+        s.restingLowest = days == 0 ? lowest : std::min(s.restingLowest, lowest);
+        s.restingHighest = days == 0 ? lowest : std::max(s.restingHighest, lowest);
         sum += lowest;
         ++days;
     }
@@ -304,10 +276,15 @@ void TrendQuery::BloodPressure(TrendSummary& s)
 
 void TrendQuery::Sleep(TrendSummary& s)
 {
+    // Bed and rise are the night's: the records of the day that begin before its noon. A nap
+    // later in the day adds to the time asleep but does not move the time of rising.
     const auto rows = Rows(mBand,
-        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), "
-                            "MAX(S.SLEEP_UP) FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I");
+        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), "
+                            "MIN(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_DOWN END), "
+                            "MAX(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_UP END) "
+                            "FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I");
     double asleep = 0, deep = 0, bed = 0, rise = 0;
+    int nights = 0;
     for (const auto& r : rows) {
         auto& b = s.buckets[AsInt(r.At(0))];
         b.hasData = true;
@@ -315,17 +292,23 @@ void TrendQuery::Sleep(TrendSummary& s)
         b.value2 = static_cast<double>(AsInt(r.At(2)));
         asleep += b.value;
         deep += b.value2;
+        if (std::holds_alternative<std::monostate>(r.At(3)))
+            continue;
         // Bed times are averaged around noon so that 23:00 and 01:00 give midnight.
         bed += (MinuteOfDay(AsInt(r.At(3))) + 720) % 1440;
         rise += MinuteOfDay(AsInt(r.At(4)));
+        ++nights;
     }
-    const auto n = static_cast<double>(rows.size());
     if (rows.empty())
         return;
+    const auto n = static_cast<double>(rows.size());
     s.meanAsleep = asleep / n;
     s.meanDeep = deep / n;
-    s.meanBed = std::fmod(bed / n + 720, 1440);
-    s.meanRise = rise / n;
+    s.nights = nights;
+    if (nights > 0) {
+        s.meanBed = std::fmod(bed / nights + 720, 1440);
+        s.meanRise = rise / nights;
+    }
 }
 
 void TrendQuery::Weight(TrendSummary& s)
@@ -342,14 +325,23 @@ void TrendQuery::Weight(TrendSummary& s)
     }
     const std::string range = Format("FROM WEIGHT_DATA WHERE DATE_TIME >= {0} AND DATE_TIME < {1} ORDER BY DATE_TIME",
         Unix(s.range.from), Unix(s.range.to));
-    const auto first = Rows(mWeight, "SELECT WEIGHT_SUM, FAT_RATE " + range + " LIMIT 1");
-    const auto last = Rows(mWeight, "SELECT WEIGHT_SUM, FAT_RATE " + range + " DESC LIMIT 1");
+    const auto first = Rows(mWeight, "SELECT WEIGHT_SUM " + range + " LIMIT 1");
+    const auto last = Rows(mWeight, "SELECT WEIGHT_SUM " + range + " DESC LIMIT 1");
     if (first.empty() || last.empty())
         return;
     s.firstWeight = AsDouble(first[0].At(0));
-    s.firstFat = AsDouble(first[0].At(1));
     s.lastWeight = AsDouble(last[0].At(0));
-    s.lastFat = AsDouble(last[0].At(1));
+    // A weighing without a body-fat reading (0) says nothing about the fat trend.
+    const std::string withFat = Format("FROM WEIGHT_DATA WHERE DATE_TIME >= {0} AND DATE_TIME < {1} AND FAT_RATE > 0",
+        Unix(s.range.from), Unix(s.range.to));
+    const auto fat = Rows(mWeight,
+        "SELECT (SELECT FAT_RATE " + withFat + " ORDER BY DATE_TIME LIMIT 1), (SELECT FAT_RATE " + withFat
+            + " ORDER BY DATE_TIME DESC LIMIT 1), (SELECT COUNT(*) " + withFat + ")");
+    if (!fat.empty() && AsInt(fat[0].At(2)) > 0) {
+        s.firstFat = AsDouble(fat[0].At(0));
+        s.lastFat = AsDouble(fat[0].At(1));
+        s.fatReadings = static_cast<int>(AsInt(fat[0].At(2)));
+    }
 }
 
 void TrendQuery::Stress(TrendSummary& s)
@@ -367,48 +359,6 @@ void TrendQuery::Stress(TrendSummary& s)
         s.checks += static_cast<int>(n);
     }
     s.meanScore = s.checks > 0 ? static_cast<double>(total) / s.checks : 0;
-}
-
-std::string TrendSummary::ToText() const
-{
-    std::string text = Format("{0} {1:yyyy-MM-dd} to {2:yyyy-MM-dd}: {3} days with data\n", MeasureName(measure),
-        range.from, range.to.AddDays(-1), dataDays);
-    if (dataDays == 0)
-        return text + "No data in this period\n";
-    const double n = dataDays;
-    switch (measure) {
-    case TrendMeasure::STEPS:
-        text += Format("Total: {0} steps, {1:F1} kcal, {2:F2} km\n", totalSteps, totalCal, totalDis);
-        text += Format("Daily average: {0:F0} steps, {1:F1} kcal, {2:F2} km\n", totalSteps / n, totalCal / n,
-            totalDis / n);
-        text += Format("Step goal reached: {0} days\n", goalDays);
-        break;
-    case TrendMeasure::HEART_RATE:
-        text += "Resting heart rate:";
-        for (const auto& b : buckets)
-            if (b.hasData)
-                text += Format(" {0:MM-dd} {1:F0}", b.start, b.value);
-        text += Format("\nAverage resting heart rate: {0:F1} bpm\n", restingRate);
-        break;
-    case TrendMeasure::BLOOD_PRESSURE:
-        text += Format("Average: {0:F0}/{1:F0} mmHg over {2} readings\n", meanHigh, meanLow, readings);
-        text += Format("Highest: {0}/{1} mmHg\nLowest: {2}/{3} mmHg\n", highestHigh, highestLow, lowestHigh, lowestLow);
-        break;
-    case TrendMeasure::SLEEP:
-        text += Format("Average asleep: {0}\nAverage deep sleep: {1}\n", Duration(meanAsleep), Duration(meanDeep));
-        text += Format("Average bedtime: {0}\nAverage rise: {1}\n", Clock(meanBed), Clock(meanRise));
-        break;
-    case TrendMeasure::WEIGHT:
-        text += Format("First: {0:F1} kg, last: {1:F1} kg, change: {2} kg\n", firstWeight, lastWeight,
-            Signed(lastWeight - firstWeight));
-        text += Format("Body fat: {0:F1} % to {1:F1} %, change: {2} %\n", firstFat, lastFat,
-            Signed(lastFat - firstFat));
-        break;
-    case TrendMeasure::STRESS:
-        text += Format("Average score: {0:F1} over {1} checks\n", meanScore, checks);
-        break;
-    }
-    return text;
 }
 
 } // namespace nv

@@ -44,22 +44,22 @@ struct TrendSummary {
     double totalCal = 0;
     double totalDis = 0;
     int goalDays = 0;
-    // heart rate: the mean of the days' resting rates
+    // heart rate: the mean of the days' resting rates, and the lowest and highest of them
     double restingRate = 0;
+    int restingLowest = 0, restingHighest = 0;
     // blood pressure
     double meanHigh = 0, meanLow = 0;
     int highestHigh = 0, highestLow = 0, lowestHigh = 0, lowestLow = 0;
     int readings = 0;
-    // sleep, minutes; bed and rise as minutes after midnight
+    // sleep, minutes; bed and rise as minutes after midnight, over the days with a night
     double meanAsleep = 0, meanDeep = 0, meanBed = 0, meanRise = 0;
-    // weight, kg and percent
+    int nights = 0;
+    // weight, kg; body fat in percent, from the measurements that have one
     double firstWeight = 0, lastWeight = 0, firstFat = 0, lastFat = 0;
+    int fatReadings = 0;
     // stress
     double meanScore = 0;
     int checks = 0;
-
-    // The figures as plain text lines, the same for the terminal and the page.
-    std::string ToText() const;
 };
 
 // Per-day aggregates by SQL over indexed DATE_TIME ranges: a year reads about 365 rows per

@@ -55,6 +55,13 @@ void NorvaneGenerator::OnDestroy()
         sHost = nullptr;
 }
 
+std::shared_ptr<Norvane> NorvaneGenerator::GetDriver() const
+{
+    if (mIsHost)
+        return mNV;
+    return sHost ? sHost->mNV : nullptr;
+}
+
 NorvaneGenerator* NorvaneGenerator::GetHost() { return sHost; }
 
 void NorvaneGenerator::OnApplicationQuit()

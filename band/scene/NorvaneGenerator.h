@@ -24,7 +24,9 @@ public:
 
     // True for the generator that created and steps the driver.
     bool IsHost() const { return mIsHost; }
-    const std::shared_ptr<Norvane>& GetDriver() const { return mNV; }
+    // The hosted driver; a generator of a later scene that does not host hands the living
+    // host's, so that its scene's controller reaches the one driver. None before the host wakes.
+    std::shared_ptr<Norvane> GetDriver() const;
 
     // The living host, or nullptr.
     static NorvaneGenerator* GetHost();

@@ -9,6 +9,7 @@
 #include "band/NorvaneCmdWriteNightTurnWristSetting.h"
 #include "band/NorvaneCmdWritePersonInfo.h"
 #include "band/NorvaneCmdWriteSettingSocialMsg.h"
+#include "band/scene/NorvaneGenerator.h"
 #include "connection/ctrl/PermissionService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Bind.h"
@@ -58,6 +59,7 @@ public:
     }
 
     bool Execute(Norvane& driver) override { return mCmd->Execute(driver); }
+    bool IsWanted() const override { return mCmd->IsWanted(); }
     void GetResult(Norvane& driver, Norvane::ERROR error) override
     {
         if (mOwner.expired()) {
@@ -99,12 +101,18 @@ std::vector<std::string> NorvaneCtrl::ErrorToString(Norvane::ERROR error)
 
 void NorvaneCtrl::Awake()
 {
+    if (!NorvaneGeneratorRef) {
+        if (GameObject* found = detail::FindInSceneOf(Owner(), "NorvaneGenerator"))
+            NorvaneGeneratorRef = found->GetComponent<NorvaneGenerator>();
+    }
     if (!DataUploaderRef) {
         if (GameObject* found = detail::FindInSceneOf(Owner(), "DataUploader"))
             DataUploaderRef = found->GetComponent<DataUploader>();
     }
     if (DataUploaderRef && !DataUploaderRef->NorvaneDBRef)
         DataUploaderRef->NorvaneDBRef = mNorvaneDB.get();
+    if (DataUploaderRef && !DataUploaderRef->BandAddress)
+        DataUploaderRef->BandAddress = [this] { return mNV ? mNV->GetMacAddr() : std::string(); };
     if (!NorvaneStateText) {
         NorvaneStateText = Owner().FindAny("NorvaneStateText");
         if (!NorvaneStateText)
@@ -114,6 +122,7 @@ void NorvaneCtrl::Awake()
 
 void NorvaneCtrl::RemapReferences(const CloneMap& map)
 {
+    NorvaneGeneratorRef = map.Map(NorvaneGeneratorRef);
     DataUploaderRef = map.Map(DataUploaderRef);
     if (NorvaneStateText)
         NorvaneStateText = map.Map(NorvaneStateText);
@@ -124,7 +133,7 @@ void NorvaneCtrl::Init()
     if (NorvaneStateText)
         NorvaneStateText->SetActive(false);
 
-    mNV = Norvane::GetInstance();
+    mNV = TakeDriver();
     if (mNV)
         mNV->Init();
     else
@@ -135,19 +144,30 @@ void NorvaneCtrl::Init()
             StringTable::GetString("noti_resident"), StringTable::GetString("msg_inform_resident"));
     }
 
-    try {
-        mNorvaneDB->Init(mNV);
-    } catch (const std::exception& e) {
-        // The connection still works; the store answers without data until the next start.
-        DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
-    }
+    // The queue first: the store's loader reads the band through it.
+    mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
+    InitStore();
     ReportStoreFault();
     if (DataUploaderRef && !DataUploaderRef->NorvaneDBRef)
         DataUploaderRef->NorvaneDBRef = mNorvaneDB.get();
 
-    mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
     mIsInit = true;
     mState = STATE::INIT;
+}
+
+std::shared_ptr<Norvane> NorvaneCtrl::TakeDriver() const
+{
+    return NorvaneGeneratorRef ? NorvaneGeneratorRef->GetDriver() : nullptr;
+}
+
+void NorvaneCtrl::InitStore()
+{
+    try {
+        mNorvaneDB->Init(mNV, *mCmdQueue);
+    } catch (const std::exception& e) {
+        // The connection still works; the store answers without data until the next start.
+        DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
+    }
 }
 
 void NorvaneCtrl::ScaneDevice()
@@ -386,17 +406,13 @@ void NorvaneCtrl::Update(float dt)
     if (!mIsInit)
         return;
     if (!mNV) {
-        mNV = Norvane::GetInstance();
+        mNV = TakeDriver();
         if (!mNV)
             return;
-        // The driver came after Init: start it, and give the store and the queue this one.
+        // The driver came after Init: start it, and give the queue and the store this one.
         mNV->Init();
-        try {
-            mNorvaneDB->Init(mNV);
-        } catch (const std::exception& e) {
-            DebugLog::Error(std::string("NorvaneCtrl: the band store could not be opened: ") + e.what());
-        }
         mCmdQueue = std::make_unique<NorvaneCmdQueue>(mNV);
+        InitStore();
     }
     StepStore();
     ReportStoreFault();
@@ -672,6 +688,8 @@ void NorvaneCtrl::StepLoading()
         AtDisconnected();
         return;
     }
+    // The load reads the band through the queue, beside whatever screens have queued.
+    mCmdQueue->Update();
     if (mNorvaneDB->GetState() == NorvaneDB::STATE::IDLE) {
         AtLoadEnd();
         mState = STATE::UPDATED;

@@ -21,6 +21,7 @@ namespace nv {
 
 class DataUploader;
 class GameObject;
+class NorvaneGenerator;
 class NorvaneDB;
 struct StoreFault;
 
@@ -64,8 +65,11 @@ public:
 
     using DeviceInfo = Norvane::DeviceInfo;
 
-    // Scene references. The uploader is found by the name "DataUploader" and the status text by
-    // "NorvaneStateText" when they are not set; either may be absent (no upload, nothing to hide).
+    // Scene references. The band driver comes from its scene host, set by the composition root
+    // or found by the name "NorvaneGenerator"; the uploader is found by the name "DataUploader"
+    // and the status text by "NorvaneStateText" when they are not set; either of those may be
+    // absent (no upload, nothing to hide).
+    NorvaneGenerator* NorvaneGeneratorRef = nullptr;
     DataUploader* DataUploaderRef = nullptr;
     GameObject* NorvaneStateText = nullptr;
 
@@ -183,6 +187,8 @@ private:
     void SetState(STATE state, bool resetTimer);
     void StartLoading(bool updateDeviceInfo);
     void UpdateDeviceInfo();
+    std::shared_ptr<Norvane> TakeDriver() const;
+    void InitStore();
     void StepStore();
 
     void StepWaitLock(float dt);
@@ -212,6 +218,7 @@ private:
     bool mIsAutoConnect = true;
     bool mIsNeedSetDefaultValue = false;
 
+    // After the queue: the store's loader holds on to it until the store goes.
     std::unique_ptr<NorvaneDB> mNorvaneDB;
     std::shared_ptr<AndroidDriverOps> mAndroidOps;
     bool mIsInit = false;

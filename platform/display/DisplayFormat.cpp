@@ -1,22 +1,27 @@
 #include "platform/display/DisplayFormat.h"
 
+#include <unicode/calendar.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
 #include <unicode/listformatter.h>
 #include <unicode/measfmt.h>
+#include <unicode/msgfmt.h>
 #include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <array>
 #include <bit>
-#include <mutex>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace nv {
 namespace {
@@ -55,10 +60,10 @@ std::string IcuLocaleOf(std::string_view systemLocale)
     return code;
 }
 
-enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, SKELETON_COUNT };
-constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE", u"y", u"MMM" };
+enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, HOUR, SKELETON_COUNT };
+constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdjm", u"yMMMM", u"jm", u"EEE", u"y", u"MMM", u"j" };
 
-enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER };
+enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER, K_PERCENT_CHANGE, K_WEIGHT_CHANGE };
 
 } // namespace
 
@@ -75,14 +80,17 @@ struct DisplayFormat::Impl {
     }
 
     // A unit's formatter is made once: making one costs far more than using it.
-    const num::LocalizedNumberFormatter& Unit(const icu::MeasureUnit& unit, int fractionDigits) const
+    const num::LocalizedNumberFormatter& Unit(const icu::MeasureUnit& unit, int fractionDigits, bool signed_ = false) const
     {
-        std::string key = std::string(unit.getIdentifier()) + "/" + std::to_string(fractionDigits);
+        std::string key = std::string(unit.getIdentifier()) + "/" + std::to_string(fractionDigits) + (signed_ ? "+" : "");
         auto it = units.find(key);
         if (it == units.end()) {
             const num::Precision precision = fractionDigits < 0 ? num::Precision::integer() : num::Precision::fixedFraction(fractionDigits);
             // Half up, as people round and as the fixed formats of files do.
-            it = units.emplace(std::move(key), num::NumberFormatter::withLocale(icuLocale).unit(unit).unitWidth(UNUM_UNIT_WIDTH_SHORT).precision(precision).roundingMode(UNUM_ROUND_HALFUP)).first;
+            auto f = num::NumberFormatter::withLocale(icuLocale).unit(unit).unitWidth(UNUM_UNIT_WIDTH_SHORT).precision(precision).roundingMode(UNUM_ROUND_HALFUP);
+            if (signed_)
+                f = f.sign(UNUM_SIGN_EXCEPT_ZERO);
+            it = units.emplace(std::move(key), f).first;
         }
         return it->second;
     }
@@ -150,6 +158,8 @@ struct DisplayFormat::Impl {
     std::string rangePattern;
     std::unique_ptr<icu::DateIntervalFormat> dayInterval;
     mutable std::unordered_map<std::string, num::LocalizedNumberFormatter> units;
+    std::map<std::string, std::unique_ptr<icu::MessageFormat>, std::less<>> messages;
+    std::unique_ptr<icu::NumberFormat> messageNumbers;
     std::unordered_map<Key, std::string, KeyHash> cache;
 };
 
@@ -234,6 +244,20 @@ HeightUnit DisplayFormat::DefaultHeightUnit(std::string_view systemLocale)
     return Remembered<HeightUnit>(systemLocale, [systemLocale] { return AskHeightUnit(systemLocale); });
 }
 
+DayOfWeek DisplayFormat::FirstDayOfWeek(std::string_view systemLocale)
+{
+    return Remembered<DayOfWeek>(systemLocale, [systemLocale] {
+        const std::string id = IcuLocaleOf(systemLocale);
+        if (id.empty())
+            return DayOfWeek::Monday;
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::Locale(id.c_str()), status));
+        const UCalendarDaysOfWeek first = U_SUCCESS(status) ? calendar->getFirstDayOfWeek(status) : UCAL_MONDAY;
+        // ICU counts from Sunday = 1.
+        return U_SUCCESS(status) ? static_cast<DayOfWeek>(static_cast<int>(first) - UCAL_SUNDAY) : DayOfWeek::Monday;
+    });
+}
+
 WeightUnit DisplayFormat::AskWeightUnit(std::string_view systemLocale)
 {
     const std::string id = IcuLocaleOf(systemLocale);
@@ -303,6 +327,62 @@ std::string DisplayFormat::Percent(double value, int fractionDigits) const
     return mImpl->Cached(K_PERCENT | static_cast<uint64_t>(digits) << 8, Bits(value), [&] {
         return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPercent(), digits), value);
     });
+}
+
+std::string DisplayFormat::PercentChange(double points, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_PERCENT_CHANGE | static_cast<uint64_t>(digits) << 8, Bits(points), [&] {
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPercent(), digits, true), points);
+    });
+}
+
+std::string DisplayFormat::Message(std::string_view pattern, std::initializer_list<MessageArg> args) const
+{
+    auto it = mImpl->messages.find(pattern);
+    if (it == mImpl->messages.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::MessageFormat>(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+            mImpl->icuLocale, status);
+        Check(status, "message pattern");
+        it = mImpl->messages.emplace(std::string(pattern), std::move(format)).first;
+    }
+    std::vector<icu::Formattable> values;
+    values.reserve(args.size());
+    for (const MessageArg& a : args) {
+        if (const auto* i = std::get_if<int64_t>(&a))
+            values.emplace_back(static_cast<int64_t>(*i));
+        else if (const auto* d = std::get_if<double>(&a))
+            values.emplace_back(*d);
+        else
+            values.emplace_back(icu::UnicodeString::fromUTF8(std::get<std::string>(a)));
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out;
+    icu::FieldPosition ignore;
+    it->second->format(values.data(), static_cast<int32_t>(values.size()), out, ignore, status);
+    Check(status, "message");
+    // A message writes its numbers with ICU's older formatter, which groups where the language
+    // does not (Spanish "3.500" for 3500): put in the numbers as every other text writes them.
+    if (!mImpl->messageNumbers) {
+        mImpl->messageNumbers.reset(icu::NumberFormat::createInstance(mImpl->icuLocale, status));
+        Check(status, "message number format");
+    }
+    for (const MessageArg& a : args) {
+        if (std::holds_alternative<std::string>(a))
+            continue;
+        const double v = std::holds_alternative<int64_t>(a) ? static_cast<double>(std::get<int64_t>(a)) : std::get<double>(a);
+        icu::UnicodeString theirs;
+        if (std::holds_alternative<int64_t>(a))
+            mImpl->messageNumbers->format(static_cast<int64_t>(std::get<int64_t>(a)), theirs);
+        else
+            mImpl->messageNumbers->format(v, theirs);
+        const icu::UnicodeString ours = icu::UnicodeString::fromUTF8(Number(v, 3));
+        if (theirs != ours)
+            out.findAndReplace(theirs, ours);
+    }
+    return Utf8(out);
 }
 
 std::string DisplayFormat::Date(DateTime value) const
@@ -413,6 +493,28 @@ std::string DisplayFormat::Time(int hour, int minute) const
     });
 }
 
+bool DisplayFormat::IsTwelveHour() const
+{
+    // The hour fields of the language's own pattern: h and K count the day in halves.
+    icu::UnicodeString pattern;
+    mImpl->Dates(TIME).toPattern(pattern);
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (c == u'h' || c == u'K'))
+            return true;
+    }
+    return false;
+}
+
+std::string DisplayFormat::Hour(int hour) const
+{
+    return mImpl->Cached(K_DATE | HOUR << 8, static_cast<uint64_t>(hour),
+        [&] { return mImpl->FormatDate(HOUR, static_cast<UDate>(static_cast<int64_t>(hour) * 3'600'000)); });
+}
+
 std::string DisplayFormat::TimeRange(DateTime from, DateTime to) const
 {
     if (mImpl->rangePattern.empty()) {
@@ -519,6 +621,16 @@ std::string DisplayFormat::Weight(double kg, WeightUnit unit, int fractionDigits
             break;
         }
         return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilogram(), digits), kg);
+    });
+}
+
+std::string DisplayFormat::WeightChange(double kg, WeightUnit unit, int fractionDigits) const
+{
+    const int digits = Digits(fractionDigits);
+    return mImpl->Cached(K_WEIGHT_CHANGE | static_cast<uint64_t>(unit) << 8 | static_cast<uint64_t>(digits) << 16, Bits(kg), [&] {
+        if (unit == WeightUnit::KG)
+            return Impl::Result(mImpl->Unit(icu::MeasureUnit::getKilogram(), digits, true), kg);
+        return Impl::Result(mImpl->Unit(icu::MeasureUnit::getPound(), digits, true), kg / KG_PER_LB);
     });
 }
 

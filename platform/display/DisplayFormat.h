@@ -3,9 +3,11 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace nv {
 
@@ -37,6 +39,9 @@ public:
     // The units a system locale ("en_US.UTF-8", "en_GB", "de_DE") measures a person in.
     static WeightUnit DefaultWeightUnit(std::string_view systemLocale);
     static HeightUnit DefaultHeightUnit(std::string_view systemLocale);
+    // The day a week starts on where `systemLocale` is spoken ("en_US" Sunday, "de" and "en_GB"
+    // Monday); Monday, as ISO 8601 has it, when the locale names no language.
+    static DayOfWeek FirstDayOfWeek(std::string_view systemLocale);
 
     const std::string& Locale() const;
 
@@ -47,6 +52,15 @@ public:
     // Up to `maxFractionDigits` digits, trailing zeros dropped: 9 -> "9", 18.25 -> "18.3".
     std::string Number(double value, int maxFractionDigits) const;
     std::string Percent(double value, int fractionDigits) const;
+    // A difference of percentage points with its sign: "+0.4%", "-1.2%", "0.0%".
+    std::string PercentChange(double points, int fractionDigits) const;
+
+    // One argument of a message: a number (which the language's plural rules count) or a text.
+    using MessageArg = std::variant<int64_t, double, std::string>;
+    // A text in ICU's message syntax with its arguments: "{0, plural, one {# day} other {#
+    // days}}" gives "1 day", "2 days" in English and "# дня" where Russian says so; "#" and a
+    // plain numeric "{0}" are written as the language writes numbers.
+    std::string Message(std::string_view pattern, std::initializer_list<MessageArg> args) const;
     // "." (en, ja), "," (de, fr): between a picker's whole and tenths wheels.
     std::string DecimalSeparator() const;
 
@@ -67,11 +81,15 @@ public:
     // The days `first` to `last` (both shown) as the language writes a range: "Dec 28 – Jan 3",
     // "12月28日～1月3日"; with the years when they differ from each other.
     std::string DayRange(DateTime first, DateTime last) const;
-    // "7:30" (ja), "07:30" (de), "07.30" (id): 24-hour.
+    // In the language's own hour cycle: "7:30" (ja), "07:30" (de), "07.30" (id), "7:30 AM" (en).
     std::string Time(DateTime value) const;
     std::string Time(int hour, int minute) const;
     // "23:10–07:30" with the language's range separator.
     std::string TimeRange(DateTime from, DateTime to) const;
+    // Whether the language writes the day in two halves ("7:30 AM"), and an hour alone in its
+    // form ("6 AM", "6 PG") for a picker's hour wheel.
+    bool IsTwelveHour() const;
+    std::string Hour(int hour) const;
     // "土", "Sa", "sam.".
     std::string Weekday(DateTime value) const;
 
@@ -89,6 +107,8 @@ public:
     // A weight given in kilograms, in `unit`: "60.4 kg", "133.2 lb", "9 st 7 lb" (whole pounds
     // with stones).
     std::string Weight(double kg, WeightUnit unit, int fractionDigits = 1) const;
+    // A change of weight with its sign: "+0.4 kg", "-1.3 lb"; with stones, in pounds alone.
+    std::string WeightChange(double kg, WeightUnit unit, int fractionDigits = 1) const;
     // A height given in centimetres, in `unit`: "170 cm", "5 ft 7 in".
     std::string Height(double cm, HeightUnit unit) const;
     // The short name of a CLDR unit ("kilogram", "pound", "centimeter", "inch") for a

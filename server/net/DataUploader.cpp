@@ -170,8 +170,7 @@ void DataUploader::StartUpload()
     mProfile = profile;
     // The profile is taken as it is now; an edit during the upload goes with the next one.
     mProfileAtStart = *profile;
-    const std::shared_ptr<Norvane> driver = Norvane::GetInstance();
-    const std::string macAddr = driver ? Lower(driver->GetMacAddr()) : std::string();
+    const std::string macAddr = BandAddress ? Lower(BandAddress()) : std::string();
     mMacAddr = Util::IsMacAddrValid(macAddr) ? macAddr : std::string();
     mCredentialInfo = { clientKey, profile->mailAddr, profile->credential };
     mState = STATE::UPLOADING;

@@ -39,6 +39,9 @@ public:
     // localized text of the key).
     NorvaneDB* NorvaneDBRef = nullptr;
     std::function<void(const std::string& messageKey)> ShowToast;
+    // The address of the band the records come from, asked at each start (the band controller
+    // sets it); without it the upload names no band.
+    std::function<std::string()> BandAddress;
 
     void StartUpload();
     bool IsUploadingEnd() const { return mState == STATE::IDLE; }

@@ -5,7 +5,9 @@
 #include "band/NorvaneCmdReadBatteryLevel.h"
 #include "band/NorvaneCmdReadCustomSettingData.h"
 #include "band/NorvaneCmdReadNightTurnWristData.h"
+#include "band/NorvaneCmdReadOriginData.h"
 #include "band/NorvaneCmdReadSettingSocialMsg.h"
+#include "band/NorvaneCmdReadSleepData.h"
 #include "band/NorvaneCmdReadStep.h"
 #include "band/NorvaneCmdWriteCustomSettingData.h"
 #include "band/NorvaneCmdWriteNightTurnWristSetting.h"
@@ -113,7 +115,7 @@ protected:
         Norvane::SetFactory([] { return std::make_shared<ScriptedBand>(); });
         mBand = std::static_pointer_cast<ScriptedBand>(Norvane::Create());
         test::ConnectBand(*mBand);
-        mQueue = std::make_unique<NorvaneCmdQueue>();
+        mQueue = std::make_unique<NorvaneCmdQueue>(mBand);
     }
     // The queue goes before the driver, which the saved state's end releases.
     void TearDown() override { mQueue.reset(); }
@@ -296,6 +298,33 @@ TEST_F(NorvaneCmdQueueTest, EveryCommandDeliversItsResult)
     EXPECT_TRUE(mQueue->IsIdle());
 }
 
+TEST_F(NorvaneCmdQueueTest, RecordReadsDeliverTheirDayAndACommandNoLongerWantedNeverStarts)
+{
+    std::vector<std::string> got;
+    auto unwanted = std::make_unique<NorvaneCmdReadStep>([&](int, ERROR) { got.push_back("step"); });
+    {
+        const auto asker = std::make_shared<const int>(0);
+        unwanted->WantedWhile(asker);
+    }
+    const auto asker = std::make_shared<const int>(0);
+    auto origin = std::make_unique<NorvaneCmdReadOriginData>(0, 200, [&](std::vector<Norvane::OriginData> records, ERROR error) {
+        got.push_back("origin " + std::to_string(records.size()) + " " + ToString(error));
+    });
+    origin->WantedWhile(asker);
+    mQueue->Enqueue(std::move(unwanted));
+    mQueue->Enqueue(std::move(origin));
+    mQueue->Enqueue(std::make_unique<NorvaneCmdReadSleepData>(1, [&](std::vector<Norvane::SleepData> records, ERROR error) {
+        got.push_back("sleep " + std::to_string(records.size()) + " " + ToString(error));
+    }));
+    for (int frame = 0; frame < 100 && got.size() < 2; ++frame)
+        Frame();
+    // The band counts slots from 0: a read from slot 200 of 1…288 returns the 88 after slot 200.
+    EXPECT_EQ(got, (std::vector<std::string> { "origin 88 NONE", "sleep 1 NONE" }));
+    EXPECT_TRUE(mBand->started.empty()) << "the unwanted step read never reached the band";
+    Frame(3);
+    EXPECT_TRUE(mQueue->IsIdle());
+}
+
 TEST_F(NorvaneCmdQueueTest, QueuedCommandsWaitOutADisconnection)
 {
     int calls = 0;
@@ -324,13 +353,12 @@ TEST_F(NorvaneCmdQueueTest, CallbackMayQueueTheNextCommand)
     EXPECT_TRUE(mQueue->IsIdle());
 }
 
-// Commands run on the driver their queue hands them: a queue made before any driver exists
-// keeps its commands and runs none; a write without its setting is refused on a driver.
+// Commands run on the driver their queue hands them: a queue without a driver keeps its
+// commands and runs none; a write without its setting is refused on a driver.
 TEST(NorvaneCmdTest, CommandsWithoutADriverOrASettingDoNotRun)
 {
-    Norvane::ReleaseInstance();
     int calls = 0;
-    NorvaneCmdQueue queue;
+    NorvaneCmdQueue queue(nullptr);
     queue.Enqueue(std::make_unique<NorvaneCmdReadStep>([&](int, ERROR) { ++calls; }));
     for (int i = 0; i < 3; ++i)
         queue.Update();

@@ -72,7 +72,8 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
     const auto& labels = drawer->GetTimeTexts();
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0], drawer->TimeBaseText);
-    const char* texts[] = { "00:00", "06:00", "12:00", "18:00", "23:59" };
+    // English writes the day in halves.
+    const char* texts[] = { "12:00\u202FAM", "6:00\u202FAM", "12:00\u202FPM", "6:00\u202FPM", "11:59\u202FPM" };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
@@ -208,7 +209,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     Text* cursor = drawer->GetCursorText();
     ASSERT_NE(cursor, nullptr);
     EXPECT_TRUE(cursor->Owner().ActiveSelf());
-    EXPECT_EQ(cursor->GetText(), "02:30");
+    EXPECT_EQ(cursor->GetText(), "2:30\u202FAM");
     EXPECT_FLOAT_EQ(cursor->GetRectTransform().LocalPosition().x, 60);
     EXPECT_FLOAT_EQ(cursor->GetRectTransform().LocalPosition().y, H * 0.5f * 0.9f);
     ASSERT_EQ(Bar().LineList().size(), 1u);
@@ -217,7 +218,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     // Dragging along the chart moves the read-out; the drag stays with the chart.
     input.PointerMove({ CENTRE_DRAW.x + W / 4, CENTRE_DRAW.y + 30 });
     Frame(0.016f);
-    EXPECT_EQ(cursor->GetText(), "04:10");
+    EXPECT_EQ(cursor->GetText(), "4:10\u202FAM");
     EXPECT_EQ(catcher->begins, 0);
 
     // Beyond the chart's width the read-out and the line go away.
@@ -229,7 +230,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     input.PointerMove({ CENTRE_DRAW.x - W / 2, CENTRE_DRAW.y });
     Frame(0.016f);
     EXPECT_TRUE(cursor->Owner().ActiveSelf());
-    EXPECT_EQ(cursor->GetText(), "23:10");
+    EXPECT_EQ(cursor->GetText(), "11:10\u202FPM");
     input.PointerUp({ CENTRE_DRAW.x - W / 2, CENTRE_DRAW.y });
     Frame(0.016f);
     EXPECT_FALSE(drawer->IsMouseDown());

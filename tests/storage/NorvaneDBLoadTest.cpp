@@ -1,11 +1,14 @@
 #include "storage/NorvaneDB.h"
 
+#include "band/NorvaneCmdQueue.h"
+#include "band/NorvaneCmdWriteCustomSettingData.h"
 #include "band/NorvaneEditor.h"
 #include "tests/storage/FaithfulBand.h"
 #include "tests/storage/NorvaneDBTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace nv {
@@ -16,7 +19,8 @@ using test::Origin;
 constexpr float DT = 1.0f / 60;
 constexpr int MAX_FRAMES = 1000;
 
-// The simulated band, remembering what the loader asked of it.
+// The simulated band, remembering what the loader asked of it. A settings write keeps it busy
+// for a few frames and fails; the five-minute read of one day can be refused.
 class RecordingBand : public NorvaneEditor {
 public:
     RecordingBand()
@@ -26,16 +30,46 @@ public:
     bool ReadOriginDataSingleDay(int day, int position) override
     {
         originReads.emplace_back(day, position);
+        ops.push_back("origin " + std::to_string(day));
+        mWriteFailed = false;
+        if (day == refuseOriginDay)
+            return false;
         return NorvaneEditor::ReadOriginDataSingleDay(day, position);
     }
     bool ReadSleepDataSingleDay(int day) override
     {
         sleepReads.push_back(day);
+        ops.push_back("sleep " + std::to_string(day));
+        mWriteFailed = false;
         return NorvaneEditor::ReadSleepDataSingleDay(day);
+    }
+    bool WriteCustomSetting(const CustomSetting& setting) override
+    {
+        ops.push_back("write");
+        if (!NorvaneEditor::WriteCustomSetting(setting))
+            return false;
+        mBusyFrames = 3;
+        mWriteFailed = true;
+        return true;
+    }
+    STATE GetState() override { return mBusyFrames > 0 ? STATE::PROCESSING_COMMAND : NorvaneEditor::GetState(); }
+    ERROR GetError() override { return mWriteFailed ? ERROR::WRITE_DATA_FAIL : ERROR::NONE; }
+    void Update(float dt) override
+    {
+        if (mBusyFrames > 0)
+            --mBusyFrames;
+        else
+            NorvaneEditor::Update(dt);
     }
 
     std::vector<std::pair<int, int>> originReads;
     std::vector<int> sleepReads;
+    std::vector<std::string> ops;
+    int refuseOriginDay = -1;
+
+private:
+    int mBusyFrames = 0;
+    bool mWriteFailed = false;
 };
 
 class NorvaneDBLoadTest : public test::StorageFixture {
@@ -190,6 +224,57 @@ TEST_F(NorvaneDBLoadTest, ABusyDriverEndsTheLoadAtOnce)
     EXPECT_TRUE(mDB.GetUpdateDateTimes().empty());
 }
 
+// The load shares the band with the host's queue: a command that has the band when the load
+// asks is waited for, one queued later runs in turn, and a failure of theirs is not the load's.
+TEST_F(NorvaneDBLoadTest, ReadsTakeTheirTurnInTheHostsQueueBesideOtherCommands)
+{
+    NorvaneCmdQueue queue(mBand);
+    mDB.Init(mBand, queue);
+    std::vector<Norvane::ERROR> writes;
+    const auto write = [&] {
+        queue.Enqueue(std::make_unique<NorvaneCmdWriteCustomSettingData>(
+            std::make_shared<Norvane::CustomSetting>(), [&](Norvane::ERROR error) { writes.push_back(error); }));
+    };
+    write();
+    queue.Update();
+    queue.Update();
+    ASSERT_EQ(mBand->GetState(), Norvane::STATE::PROCESSING_COMMAND) << "the write has the band";
+
+    mDB.LoadFromBand();
+    bool queuedLate = false;
+    for (int frame = 0; frame < MAX_FRAMES && !mDB.IsLoadEnd(); ++frame) {
+        Frame();
+        queue.Update();
+        if (!queuedLate && mBand->sleepReads.size() == 5) {
+            write(); // behind the last read: it fails between that read and the load's end
+            queuedLate = true;
+        }
+    }
+    for (int frame = 0; frame < MAX_FRAMES && !queue.IsIdle(); ++frame) {
+        mBand->Update(DT);
+        queue.Update();
+    }
+
+    ASSERT_TRUE(mDB.IsLoadEnd());
+    EXPECT_TRUE(mDB.IsLoadFull());
+    EXPECT_EQ(mDB.GetUpdateDateTimes(), FiveDays());
+    const std::vector<std::string> ops = { "write", "origin 0", "sleep 0", "origin 1", "sleep 1", "origin 2", "sleep 2",
+        "origin 3", "sleep 3", "origin 4", "sleep 4", "write" };
+    EXPECT_EQ(mBand->ops, ops);
+    EXPECT_EQ(writes, std::vector<Norvane::ERROR>(2, Norvane::ERROR::WRITE_DATA_FAIL));
+}
+
+TEST_F(NorvaneDBLoadTest, AReadTheBandRefusesStoresNothingTheLoadGoesOnAndIsNotFull)
+{
+    mBand->refuseOriginDay = 1;
+    RunLoad();
+    EXPECT_EQ(mBand->sleepReads, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(mDB.GetUpdateDateTimes(), FiveDays());
+    EXPECT_EQ(StoredOn(Clock::Today().AddDays(-1)), 0u);
+    EXPECT_EQ(StoredOn(Clock::Today().AddDays(-2)), 287u);
+    EXPECT_FALSE(mDB.IsLoadFull()) << "a day is missing: an upload now could pass it by";
+}
+
 TEST_F(NorvaneDBLoadTest, ALinkLostDuringAReadEndsTheLoadAndKeepsTheDaysAlreadyStored)
 {
     bool dropped = false;
@@ -220,7 +305,16 @@ TEST_F(NorvaneDBLoadTest, AnSqlFailureEndsTheLoadAndReachesTheHost)
     mDB.LoadFromBand();
     Frame(); // asks for today's records
     mDB.GetDatabase()->ExecuteNonQuery("DROP TABLE ORIGIN_DATA");
-    EXPECT_THROW(Frame(), SqliteException);
+    // The answer comes through the command queue a few frames later; storing it throws.
+    bool thrown = false;
+    for (int frame = 0; frame < MAX_FRAMES && !thrown && !mDB.IsLoadEnd(); ++frame) {
+        try {
+            Frame();
+        } catch (const SqliteException&) {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
     EXPECT_TRUE(mDB.IsLoadEnd());
     EXPECT_NO_THROW(Frame()) << "the ended load does not retry the statement";
 }

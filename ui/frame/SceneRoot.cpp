@@ -1,5 +1,6 @@
 #include "ui/frame/SceneRoot.h"
 
+#include "band/scene/NorvaneGenerator.h"
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "engine/core/Bind.h"
 #include "engine/layout/LayoutLoader.h"
@@ -33,6 +34,9 @@ void ConnectScene(GameObject& sceneRoot, bool allPages)
     // Scenes of a few pages hold only some of these; a page that needs a missing one says so.
     ProvideIfPresent<NetworkMng>(services, sceneRoot, "NetworkMng");
     ProvideIfPresent<NorvaneCtrl>(services, sceneRoot, "NorvaneCtrl");
+    // The controller drives the band its scene host made (a later scene's host hands the first).
+    if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl"))
+        ctrl->NorvaneGeneratorRef = TryBind<NorvaneGenerator>(sceneRoot, "NorvaneGenerator");
     // The band store lives with the controller (opened by its Init, on Main's first frame).
     if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl"))
         services.Provide(*ctrl->GetNorvaneDB());

@@ -9,6 +9,7 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
+#include "ui/trend/TrendSummaryText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace nv {
 
 namespace {
 
-    DayOfWeek WeekStart() { return DayOfWeek::Monday; }
+    DayOfWeek WeekStart() { return TrendWeekStart(); }
 
     constexpr double KG_TO_LB = 1.0 / DisplayFormat::KG_PER_LB;
 
@@ -188,9 +189,11 @@ void PeriodView::Show()
         case TrendPeriod::YEAR: mPage.title->SetText(format.Year(from.Year())); break;
         }
     }
+    if (mPage.previous)
+        mPage.previous->SetActive(true);
     if (mPage.next)
         mPage.next->SetActive(CanStepOn());
-    PeriodSummaryText->SetText(mSummary.ToText());
+    PeriodSummaryText->SetText(TrendSummaryText(mSummary, { SaveData::GetWeightUnit(), static_cast<TrendActivityFigure>(mActivityFigure) }));
     DrawChart();
 }
 
@@ -236,9 +239,9 @@ void PeriodView::DrawChart()
         in.axisLabel = [&format](float tick) { return format.Number(tick, 1); };
         break;
     case TrendMeasure::STRESS:
+        // In tenths, as the result and the history show scores.
         in.style = PeriodChartInput::STYLE::LINE;
-        in.minSpan = 200;
-        in.floor = 0;
+        in.minSpan = 20;
         in.axisLabel = [&format](float tick) { return format.Integer(static_cast<int64_t>(std::lround(tick))); };
         break;
     }
@@ -279,8 +282,8 @@ void PeriodView::DrawChart()
             value = format.Weight(b.value, unit);
             break;
         case TrendMeasure::STRESS:
-            p.value = static_cast<float>(b.value);
-            value = format.Integer(std::llround(b.value));
+            p.value = static_cast<float>(b.value / 10.0);
+            value = format.Decimal(b.value / 10.0, 1);
             break;
         }
         // Labels a week apart in a month, every day of a week and every month of a year.

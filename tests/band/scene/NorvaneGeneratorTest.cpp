@@ -86,6 +86,7 @@ TEST_F(NorvaneGeneratorTest, SurvivesSceneLoadsAndASecondGeneratorDoesNothing)
     auto* second = mLoop.Scenes().FindAny("SecondGenerator")->GetComponent<NorvaneGenerator>();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->IsHost());
+    EXPECT_EQ(second->GetDriver(), host->GetDriver()) << "the later scene's controller reaches the one driver";
     // Stepped once, by the host only.
     EXPECT_EQ(Band().steps.size(), 1u);
     // Unloading the second one's scene releases nothing.

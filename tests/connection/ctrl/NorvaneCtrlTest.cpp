@@ -248,6 +248,33 @@ TEST_F(NorvaneCtrlTest, TheNextLoadStartsExactly600SecondsAfterTheEndOfTheLast)
     EXPECT_EQ(mDeviceInfoUpdates, 2);
 }
 
+// The band has one master: the load's reads go through the controller's queue, which runs
+// during the load, so a screen's command is answered between two reads instead of after the load.
+TEST_F(NorvaneCtrlTest, TheLoadReadsThroughTheQueueAndAScreensCommandRunsBetweenItsReads)
+{
+    Start();
+    PickBand();
+    ASSERT_TRUE(StepUntilState(STATE::LOADING));
+    std::optional<STATE> answeredIn;
+    int readsBefore = -1;
+    mCtrl->EnequeueCmd(std::make_unique<NorvaneCmdReadBatteryLevel>([&](int, ERROR) {
+        answeredIn = mCtrl->GetState();
+        readsBefore = Band().originReads;
+    }));
+    bool readQueued = false;
+    ASSERT_TRUE(StepUntil([&] {
+        if (answeredIn && mCtrl->GetState() == STATE::LOADING && mCtrl->GetCmdQueue()->GetCount() > 0)
+            readQueued = true;
+        return mCtrl->GetState() == STATE::UPDATED;
+    }));
+    EXPECT_EQ(answeredIn, STATE::LOADING);
+    EXPECT_GE(readsBefore, 0);
+    EXPECT_LT(readsBefore, 5) << "answered before the load's last five-minute read";
+    EXPECT_TRUE(readQueued) << "a read of the load waited in the controller's queue";
+    EXPECT_EQ(Band().originReads, 5);
+    EXPECT_TRUE(mCtrl->GetNorvaneDB()->IsLoadFull());
+}
+
 TEST_F(NorvaneCtrlTest, ACancelledLoadRestartsAsSoonAsTheScreenLetsGo)
 {
     Start();

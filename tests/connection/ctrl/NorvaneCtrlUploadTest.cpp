@@ -3,6 +3,9 @@
 #include "connection/ctrl/NorvaneCtrl.h"
 #include "tests/server/net/NetTestFixture.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace nv {
 namespace {
 
@@ -82,6 +85,13 @@ TEST_F(NorvaneCtrlUploadTest, UploadsRightAfterTheFirstFullLoadThenAtMostOnceAnH
     // Five days of 5-minute records; the simulated band counts slots from 0 where the loader
     // counts from 1, so each day starts at 00:05.
     EXPECT_EQ(StoredOnServer(), 5u * 287);
+    // The records name the band they came from, which the controller hands the uploader.
+    const auto account = mServer->Store().FindByMail("taro@example.com");
+    ASSERT_TRUE(account);
+    std::string address = Band().GetMacAddr();
+    std::transform(address.begin(), address.end(), address.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(address.size(), 17u);
+    EXPECT_EQ(account->macAddr, address);
     const DateTime uploaded = mCtrl->GetLastUploadTime();
 
     // Loads every ten minutes; the upload waits for the hour.

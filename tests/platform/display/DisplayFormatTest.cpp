@@ -28,6 +28,8 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
     const auto kg = [](double v, WeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Weight(v, u); }; };
     const auto cm = [](double v, HeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Height(v, u); }; };
     const auto duration = [](int m) { return [m](const DisplayFormat& f) { return f.Duration(m); }; };
+    const auto unitName = [](const char* id) { return [id](const DisplayFormat& f) { return f.UnitName(id); }; };
+    const Kind separator = [](const DisplayFormat& f) { return f.DecimalSeparator(); };
     const Kind heading = [](const DisplayFormat& f) { return f.DateWithWeekday(SAT_MORNING); };
     const Kind date = [](const DisplayFormat& f) { return f.Date(SAT_MORNING); };
     const Kind dayTime = [](const DisplayFormat& f) { return f.MonthDayTime(SAT_MORNING); };
@@ -68,7 +70,11 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "th", "Buddhist year", year, "พ.ศ. 2569" },
         { "en", "integer", integer(18030), "18,030" },
         { "en", "heading", heading, "Sat, Jan 2, 2027" },
-        { "en", "time is 24-hour", time, "07:30" },
+        { "en", "time in halves of the day", time, "7:30 AM" },
+        { "en", "sleep range", sleep, "11:10 PM – 7:30 AM" },
+        { "en", "day and time", dayTime, "Jan 2, 7:30 AM" },
+        { "de", "time is 24-hour", time, "07:30" },
+        { "en", "an hour alone", [](const DisplayFormat& f) { return f.Hour(18); }, "6 PM" },
         { "en", "duration", duration(460), "7 hr 40 min" },
         { "en", "whole hours", duration(480), "8 hr" },
         { "en", "under an hour", duration(59), "59 min" },
@@ -119,6 +125,13 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "zh_Hans", "distance", km(7.4), "7.4公里" },
         { "zh_Hant", "weight", kg(60.4, WeightUnit::KG), "60.4 公斤" },
         { "zh_Hant", "blood pressure", bp, "120/80 毫米汞柱" },
+        { "de", "blood-pressure unit", unitName("millimeter-ofhg"), "mm Hg" },
+        { "ru", "blood-pressure unit", unitName("millimeter-ofhg"), "мм рт. ст." },
+        { "en", "blood-pressure unit", unitName("millimeter-ofhg"), "mmHg" },
+        { "de", "decimal separator", separator, "," },
+        { "fr", "decimal separator", separator, "," },
+        { "ja", "decimal separator", separator, "." },
+        { "th", "decimal separator", separator, "." },
     };
     for (const Case& c : cases) {
         const DisplayFormat f(c.locale);
@@ -128,6 +141,23 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
             for (size_t at; (at = got.find(nbsp)) != std::string::npos;)
                 got.replace(at, std::string_view(nbsp).size(), " ");
         EXPECT_EQ(got, c.expected) << c.locale << " " << c.what;
+    }
+}
+
+TEST(DisplayFormatTest, TwelveHourLanguagesAreTheOnesWhoseTimesHaveDayHalves)
+{
+    for (const char* locale : { "en", "ms", "ko", "zh_Hant" })
+        EXPECT_TRUE(DisplayFormat(locale).IsTwelveHour()) << locale;
+    for (const char* locale : { "ja", "de", "fr", "ru", "th", "id", "vi", "it", "es", "zh_Hans" })
+        EXPECT_FALSE(DisplayFormat(locale).IsTwelveHour()) << locale;
+}
+
+TEST(DisplayFormatTest, ABloodPressuresUnitAloneIsTheUnitOfItsValue)
+{
+    // A list's unit column and the value texts beside it must not write "mmHg" and "mm Hg".
+    for (const char* locale : { "ja", "en", "zh_Hans", "zh_Hant", "ko", "fr", "de", "it", "es", "ru", "id", "vi", "ms", "th" }) {
+        const DisplayFormat f(locale);
+        EXPECT_NE(f.BloodPressure(120, 80).find(f.UnitName("millimeter-ofhg")), std::string::npos) << locale;
     }
 }
 
@@ -174,6 +204,57 @@ TEST(DisplayFormatTest, UnitsDefaultByTheSystemLocalesRegion)
         EXPECT_EQ(DisplayFormat::DefaultWeightUnit(c.locale), c.weight) << c.locale;
         EXPECT_EQ(DisplayFormat::DefaultHeightUnit(c.locale), c.height) << c.locale;
     }
+}
+
+TEST(DisplayFormatTest, WeeksStartOnTheDayTheLocaleStartsThem)
+{
+    const std::pair<const char*, DayOfWeek> cases[] = {
+        { "en_US.UTF-8", DayOfWeek::Sunday },
+        { "en_GB", DayOfWeek::Monday },
+        { "en", DayOfWeek::Sunday },
+        { "de_DE", DayOfWeek::Monday },
+        { "ja_JP.UTF-8", DayOfWeek::Sunday },
+        { "japanese", DayOfWeek::Sunday },
+        { "french", DayOfWeek::Monday },
+        { "ar_EG", DayOfWeek::Saturday },
+        { "C", DayOfWeek::Monday },
+        { "", DayOfWeek::Monday },
+    };
+    for (const auto& [locale, first] : cases)
+        EXPECT_EQ(DisplayFormat::FirstDayOfWeek(locale), first) << locale;
+}
+
+TEST(DisplayFormatTest, MessagesTakeTheLanguagesPluralFormsAndNumbers)
+{
+    constexpr const char* EN = "{0, plural, one {# day} other {# days}} of {1}";
+    constexpr const char* RU = "{0, plural, one {# день} few {# дня} many {# дней} other {# дня}}";
+    const DisplayFormat en("en"), ru("ru"), de("de");
+    EXPECT_EQ(en.Message(EN, { int64_t { 1 }, std::string("June") }), "1 day of June");
+    EXPECT_EQ(en.Message(EN, { int64_t { 0 }, std::string("June") }), "0 days of June");
+    EXPECT_EQ(en.Message(EN, { int64_t { 18030 }, std::string("June") }), "18,030 days of June");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 1 } }), "1 день");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 22 } }), "22 дня");
+    EXPECT_EQ(ru.Message(RU, { int64_t { 11 } }), "11 дней");
+    EXPECT_EQ(ru.Message(RU, { 1.5 }), "1,5 дня");
+    EXPECT_EQ(de.Message("Gesamt: {0}", { int64_t { 18030 } }), "Gesamt: 18.030");
+    EXPECT_EQ(de.Message("Gesamt: {0}", { std::string("{1} #") }), "Gesamt: {1} #");
+    // Numbers as the language groups them everywhere else: Spanish leaves four digits whole.
+    const DisplayFormat es("es");
+    EXPECT_EQ(es.Message("{0, plural, one {# paso} other {# pasos}} de {1}", { int64_t { 3500 }, int64_t { 12000 } }),
+        "3500 pasos de 12.000");
+    EXPECT_THROW(en.Message("{0, plural, one {# day}", { int64_t { 1 } }), std::runtime_error);
+}
+
+TEST(DisplayFormatTest, ChangesCarryTheirSign)
+{
+    const DisplayFormat en("en");
+    EXPECT_EQ(en.WeightChange(-0.7, WeightUnit::KG), "-0.7 kg");
+    EXPECT_EQ(en.WeightChange(0.04, WeightUnit::KG), "0.0 kg");
+    EXPECT_EQ(en.WeightChange(0.45359237, WeightUnit::LB), "+1.0 lb");
+    EXPECT_EQ(en.WeightChange(-0.45359237 * 3, WeightUnit::ST_LB), "-3.0 lb");
+    EXPECT_EQ(en.PercentChange(0.3, 1), "+0.3%");
+    EXPECT_EQ(en.PercentChange(21.8 - 22.1, 1), "-0.3%");
+    EXPECT_EQ(DisplayFormat("de").WeightChange(1.25, WeightUnit::KG), "+1,3 kg");
 }
 
 TEST(DisplayFormatTest, CurrentFollowsTheLanguageColumn)

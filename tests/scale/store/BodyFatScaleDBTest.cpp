@@ -218,15 +218,19 @@ TEST_F(BodyFatScaleDBTest, WeightTrendRunsFromTheFirstToTheLastMeasurement)
         m("2026-12-01 07:00:00", 70.5f, 22.0f),
         m("2026-12-01 21:00:00", 71.0f, 22.5f),
         m("2026-12-31 07:00:00", 69.0f, 21.0f),
+        m("2026-12-31 20:00:00", 68.5f, 0.0f), // weighed without body fat
+        m("2027-01-01 07:00:00", 60.0f, 10.0f), // the month after
     });
     const auto s = TrendQuery(nullptr, mDB.GetDatabase()).Summarize(TrendMeasure::WEIGHT, TrendPeriod::MONTH,
         DateTime(2026, 12, 10));
     EXPECT_EQ(s.dataDays, 2);
     EXPECT_DOUBLE_EQ(s.firstWeight, 70.5);
-    EXPECT_DOUBLE_EQ(s.lastWeight, 69.0);
+    EXPECT_DOUBLE_EQ(s.lastWeight, 68.5);
     EXPECT_DOUBLE_EQ(s.buckets[0].value, 71.0); // the day's last measurement
-    EXPECT_NE(s.ToText().find("change: -1.5 kg"), std::string::npos) << s.ToText();
-    EXPECT_NE(s.ToText().find("Body fat: 22.0 % to 21.0 %, change: -1.0 %"), std::string::npos) << s.ToText();
+    // The fat trend runs over the weighings that measured it.
+    EXPECT_EQ(s.fatReadings, 3);
+    EXPECT_DOUBLE_EQ(s.firstFat, 22.0);
+    EXPECT_DOUBLE_EQ(s.lastFat, 21.0);
 }
 
 } // namespace

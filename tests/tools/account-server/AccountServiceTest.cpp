@@ -285,6 +285,35 @@ TEST_F(AccountServiceTest, UploadStoresInOneTransactionReplacingSameKeysAndUpdat
         R"("birth_day_month":4,"birth_day_day":1,"height":172,"weight":65,"step_aim":8000})");
 }
 
+TEST_F(AccountServiceTest, AnUploadKeepsTheLastOfEachKeyWhereverItsRecordsLieAmongThoseStored)
+{
+    SignUp();
+    const int64_t id = mStore->FindByMail("taro@example.com")->id;
+    const auto record = [](int64_t t, int step) { return OriginData { t, 70, step, 3, 120, 80, 1.5F, 0.25F }; };
+    std::vector<OriginData> first;
+    for (int i = 0; i < 40; ++i)
+        first.push_back(record(i * 300, i));
+    mStore->StoreUpload(id, first, {}, {});
+
+    // Out of order, a key twice, a new key beyond the stored ones and stored keys at both ends of
+    // a range that holds many more stored rows than the upload has.
+    mStore->StoreUpload(id, { record(30000, 6), record(39 * 300, 1039), record(0, 1000), record(30000, 7) }, {}, {});
+    auto stored = mStore->OriginRecords(id);
+    ASSERT_EQ(stored.size(), 41U);
+    EXPECT_EQ(stored.front().step, 1000);
+    EXPECT_EQ(stored[20].step, 20);
+    EXPECT_EQ(stored[39].step, 1039);
+    EXPECT_EQ(stored.back().date_time, 30000);
+    EXPECT_EQ(stored.back().step, 7);
+    EXPECT_FLOAT_EQ(stored.back().dis, 0.25F);
+
+    // An account deleted before its upload is written keeps nothing of it.
+    mStore->DeleteAccount(id);
+    EXPECT_ANY_THROW(mStore->StoreUpload(id, { record(60000, 1) }, { { 86400, 1, 0, 1, 1, 2, "01", 90000, 95000 } }, {}));
+    EXPECT_TRUE(mStore->OriginRecords(id).empty());
+    EXPECT_TRUE(mStore->SleepRecords(id).empty());
+}
+
 TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)
 {
     const std::string credential = SignUp();

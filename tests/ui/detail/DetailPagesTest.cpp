@@ -133,7 +133,7 @@ TEST_F(DetailPagesTest, ActivityTotalsAndListFormatting)
     const auto& rows = sport->StepDataScrollView->GetPanels();
     ASSERT_EQ(rows.size(), 48u) << "a full day of half hours";
     const auto row8 = [&] { return rows[16]; }; // 08:00, counted from the earliest
-    EXPECT_EQ(row8()->TimeText->GetText(), "08:00");
+    EXPECT_EQ(row8()->TimeText->GetText(), "8:00\u202FAM");
     EXPECT_EQ(row8()->StepText->GetText(), "500");
     sport->PushDataType(1);
     EXPECT_EQ(row8()->StepText->GetText(), "1.26");
@@ -336,7 +336,14 @@ TEST_F(DetailPagesTest, BloodPressureTextsAndPlaceholders)
     bp->UpdateInfo(std::vector<DateTime> { today });
     for (const char* name : { "LowBpText", "HighBpText" })
         EXPECT_EQ(TextIn("BpDetailCtrl", name), S(name[0] == 'L' ? "lowest" : "highest") + "\n128/84 mmHg");
-    EXPECT_EQ(TextIn("BpDetailCtrl", "LowBpTimeText"), S("measure_time") + "\n07:10");
+    EXPECT_EQ(TextIn("BpDetailCtrl", "LowBpTimeText"), S("measure_time") + "\n7:10\u202FAM");
+    // The list's rows write the unit as the extremes do.
+    const auto& rows = bp->BpDataScrollView->GetPanels();
+    ASSERT_FALSE(rows.empty());
+    for (const auto* row : rows) {
+        ASSERT_NE(row->UnitText, nullptr);
+        EXPECT_EQ(row->UnitText->GetText(), "mmHg");
+    }
 }
 
 TEST_F(DetailPagesTest, HeartRateRowsIconsAndDash)
@@ -395,12 +402,12 @@ TEST_F(DetailPagesTest, SleepPeriodsAndTheIndexAcrossDays)
     sleep->SetCurrentDate(two);
     EXPECT_FALSE(shown("SleepRangeLButton"));
     EXPECT_TRUE(shown("SleepRangeRButton"));
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "01:00\u2009\u2013\u200903:00");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "1:00\u202FAM\u2009\u2013\u20093:00\u202FAM");
     ClickIn("SleepDetailCtrl", "SleepRangeRButton");
     EXPECT_EQ(sleep->GetCurrentIdx(), 1);
     EXPECT_TRUE(shown("SleepRangeLButton"));
     EXPECT_FALSE(shown("SleepRangeRButton"));
-    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "14:00\u2009\u2013\u200915:00");
+    EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepRangeText"), "2:00\u202FPM\u2009\u2013\u20093:00\u202FPM");
     EXPECT_EQ(TextIn("SleepDetailCtrl", "SleepTimeText"), S("sleep_time") + "\n1 hr");
 
     sleep->SetCurrentDate(none); // the index stays through a day without records

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Format.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/localization/LocalizationTable.h"
 #include "ui/localization/StringTable.h"
 
@@ -52,6 +53,14 @@ const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_oth
     "synced_minutes_ago", "synced_at", "syncing_progress" };
 // Texts formatted with two arguments.
 const std::set<std::string> TWO_ARGUMENT_KEYS = { "logout_phone_only" };
+// Texts in ICU's message syntax (plural forms), formatted by DisplayFormat::Message, with the
+// number of their arguments.
+const std::map<std::string, int> MESSAGE_PATTERN_KEYS = { { "trend_data_days", 1 }, { "trend_no_data", 0 },
+    { "trend_total", 1 }, { "trend_daily_average", 1 }, { "trend_steps", 1 }, { "trend_goal_days", 1 },
+    { "trend_resting_average", 1 }, { "trend_resting_range", 2 }, { "trend_bp_average", 2 }, { "trend_bp_highest", 1 },
+    { "trend_bp_lowest", 1 }, { "trend_asleep", 1 }, { "trend_deep", 1 }, { "trend_bedtime", 1 }, { "trend_rise", 1 },
+    { "trend_weight_first", 1 }, { "trend_weight_last", 1 }, { "trend_weight_change", 1 }, { "trend_fat", 3 },
+    { "trend_score", 1 }, { "trend_checks", 1 } };
 
 class LocalizationAssetTest : public ::testing::Test {
 protected:
@@ -84,7 +93,7 @@ protected:
     }
     static std::set<std::string> Placeholders(const std::string& text)
     {
-        static const std::regex PLACEHOLDER(R"(\{(\d+)[^}]*\})");
+        static const std::regex PLACEHOLDER(R"(\{(\d+))");
         std::set<std::string> found;
         for (auto it = std::sregex_iterator(text.begin(), text.end(), PLACEHOLDER); it != std::sregex_iterator();
              ++it)
@@ -178,9 +187,12 @@ TEST_F(LocalizationAssetTest, PlaceholdersAgreeAcrossLanguages)
 {
     ASSERT_NE(sTable, nullptr);
     for (const auto& row : sTable->Rows()) {
-        const auto expected = TWO_ARGUMENT_KEYS.contains(row.key) ? std::set<std::string> { "0", "1" }
-            : FORMAT_KEYS.contains(row.key)                        ? std::set<std::string> { "0" }
-                                                                   : std::set<std::string> {};
+        std::set<std::string> expected = TWO_ARGUMENT_KEYS.contains(row.key) ? std::set<std::string> { "0", "1" }
+            : FORMAT_KEYS.contains(row.key)                                  ? std::set<std::string> { "0" }
+                                                                             : std::set<std::string> {};
+        if (const auto it = MESSAGE_PATTERN_KEYS.find(row.key); it != MESSAGE_PATTERN_KEYS.end())
+            for (int i = 0; i < it->second; ++i)
+                expected.insert(std::to_string(i));
         for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c)
             EXPECT_EQ(Placeholders(row.cells[c]), expected) << row.key << " in " << LOCALIZATION_COLUMNS[c];
     }
@@ -193,6 +205,8 @@ TEST_F(LocalizationAssetTest, EveryTextSurvivesTheFormatter)
     ASSERT_NE(sTable, nullptr);
     for (const auto& row : sTable->Rows())
         for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c) {
+            if (MESSAGE_PATTERN_KEYS.contains(row.key))
+                continue; // the next test reads these
             std::string formatted;
             EXPECT_NO_THROW(formatted = Format(row.cells[c], 8000, "x", "y")) << row.key << " in "
                                                                                << LOCALIZATION_COLUMNS[c];
@@ -200,6 +214,32 @@ TEST_F(LocalizationAssetTest, EveryTextSurvivesTheFormatter)
                 EXPECT_NE(formatted.find("8000"), std::string::npos) << row.key << " in " << LOCALIZATION_COLUMNS[c];
             }
         }
+}
+
+TEST_F(LocalizationAssetTest, EveryMessagePatternReadsInItsLanguage)
+{
+    // ICU parses each pattern in its column's language; every plural branch names its number.
+    ASSERT_NE(sTable, nullptr);
+    int seen = 0;
+    for (const auto& row : sTable->Rows()) {
+        const auto it = MESSAGE_PATTERN_KEYS.find(row.key);
+        if (it == MESSAGE_PATTERN_KEYS.end())
+            continue;
+        ++seen;
+        for (size_t c = 0; c < LOCALIZATION_COLUMNS.size(); ++c) {
+            const DisplayFormat format(DisplayFormat::LocaleForColumn(LOCALIZATION_COLUMNS[c]));
+            for (const int64_t n : { 1, 3, 8000 }) {
+                std::string text;
+                EXPECT_NO_THROW(text = format.Message(row.cells[c], { n, n, n })) << row.key << " in " << LOCALIZATION_COLUMNS[c];
+                if (it->second > 0) {
+                    EXPECT_NE(text.find(format.Integer(n)), std::string::npos)
+                        << row.key << " in " << LOCALIZATION_COLUMNS[c] << ": " << text;
+                }
+                EXPECT_EQ(text.find_first_of("{}#"), std::string::npos) << row.key << " in " << LOCALIZATION_COLUMNS[c];
+            }
+        }
+    }
+    EXPECT_EQ(seen, static_cast<int>(MESSAGE_PATTERN_KEYS.size()));
 }
 
 TEST_F(LocalizationAssetTest, WordsAsTheirSpeakersWriteThem)
