@@ -4,6 +4,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/services/AppLanguage.h"
 #include "storage/NorvaneDB.h"
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
 #include "stress/screens/PieGraphController.h"
@@ -49,7 +50,7 @@ protected:
         SaveData::SetStressCheck(true);
         auto profile = SaveData::GetProfile();
         profile->mailAddr = "hanako.yamamoto-suzuki@research.example-company.co.jp";
-        profile->credential = "0123456789abcdef";
+        AccountCredential().Set("0123456789abcdef");
         profile->name = "Hanako Yamamoto-Suzuki";
         profile->company = "Norvane Health Laboratories International";
         profile->department = "Occupational Health";
