@@ -607,14 +607,14 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
                 mInitial->PushBack();
             else
                 mProfilePage->PushBack();
-            Frames(12);
+            Settle();
             const bool refused = c.caption && (page == mInitial || !c.initialOnly);
             EXPECT_EQ(IsShown(page), refused) << c.what << " on " << page->Owner().Name();
             if (refused) {
                 EXPECT_EQ(mMessage->MessageText->GetText(), Format(Text("profile_value_missing"), Text(c.caption)))
                     << c.what;
                 mMessage->PushOKButton();
-                Frames(12);
+                Settle();
                 // Back to the default, and the page may be left.
                 *profile = SaveData::Profile {};
                 profile->mailAddr = mail;
@@ -623,7 +623,7 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
                     mInitial->PushBack();
                 else
                     mProfilePage->PushBack();
-                Frames(12);
+                Settle();
                 EXPECT_FALSE(IsShown(page)) << c.what;
             }
         }
@@ -647,12 +647,12 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
             return page->GetState() == AccountPasswordCtrl::STATE::WAIT_DIALOG
                 || page->GetState() == AccountPasswordCtrl::STATE::END_TO_CLOSE;
         });
-        Frames(12);
+        Settle();
         return mMessage->MessageText->GetText();
     };
 
     mProfilePage->PushChangePasswordButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(IsShown(page));
     EXPECT_TRUE(page->NewPasswordGroup->ActiveSelf());
     struct Refusal {
@@ -670,7 +670,7 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
     for (const Refusal& r : refusals) {
         EXPECT_EQ(submit(r.password, r.newPassword), r.message) << r.password << " / " << r.newPassword;
         mMessage->PushOKButton();
-        Frames(12);
+        Settle();
         EXPECT_EQ(page->GetState(), AccountPasswordCtrl::STATE::IDLE);
         EXPECT_EQ(Credential().Get(), before);
     }
@@ -680,27 +680,27 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
     EXPECT_FALSE(mServer->Store().HasCredential(account, account::Secrets::HashToken(before)));
     EXPECT_TRUE(mServer->Store().HasCredential(account, account::Secrets::HashToken(after)));
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     EXPECT_TRUE(IsShown(mProfilePage));
 
     // The deletion asks first, naming what goes; cancelling keeps the account.
     mProfilePage->PushDeleteAccountButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_delete_account"));
     mMessage->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     mProfilePage->PushDeleteAccountButton();
-    Frames(12);
+    Settle();
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(IsShown(page));
     EXPECT_EQ(page->GetMode(), AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
     EXPECT_FALSE(page->NewPasswordGroup->ActiveSelf());
     EXPECT_EQ(submit("password1", ""), Text("pwd_incorrect")) << "the old password no longer counts";
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(mServer->Store().FindByMail("taro@example.com"));
     EXPECT_EQ(submit("password2", ""), Text("account_deleted"));
     EXPECT_FALSE(mServer->Store().FindByMail("taro@example.com"));
@@ -708,7 +708,7 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
     EXPECT_EQ(Credential().Get(), "");
     EXPECT_EQ(SaveData::GetProfile()->name, "");
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
     EXPECT_FALSE(mProfilePage->AccountActionsRow->ActiveSelf());
