@@ -115,11 +115,26 @@ void CommandCache::FillRun(const uint32_t* s, uint32_t* d, int count)
         const __m128i scale = _mm_set1_epi16(static_cast<short>(inverse));
         const __m128i add = _mm_set1_epi32(static_cast<int>(terms));
         const auto divide = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
-        for (; x + 4 <= end; x += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const auto blend4 = [&](__m128i p) {
             const __m128i lo = divide(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), scale));
             const __m128i hi = divide(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), scale));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+            return _mm_add_epi8(_mm_packus_epi16(lo, hi), add);
+        };
+        // A card over the plain background meets the same pixel again and again: four of
+        // those are a store of the result worked out once.
+        __m128i same = _mm_set1_epi32(static_cast<int>(x < end ? d[x] : 0));
+        __m128i sameOut = blend4(same);
+        for (; x + 4 <= end; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, same)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sameOut);
+                continue;
+            }
+            const __m128i out = blend4(p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+            // The next run of equal pixels is most likely this one's last pixel.
+            same = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+            sameOut = _mm_shuffle_epi32(out, _MM_SHUFFLE(3, 3, 3, 3));
         }
 #endif
         for (; x < end; ++x) {

@@ -1,6 +1,7 @@
 #include "engine/render/CommandRasterizer.h"
 
 #include "engine/render/Texture.h"
+#include "engine/render/TriangleFiller.h"
 #include "platform/DebugLog.h"
 
 #include <SDL.h>
@@ -89,7 +90,7 @@ void CommandRasterizer::DrawOne(const DrawCommand& cmd)
     if (!CanvasGeometry::Overlaps(mGeometry.PixelBounds(cmd, CanvasGeometry::BOUNDS::UNCLIPPED), mCurrentClip))
         return;
 
-    if (DrawCached(cmd, clip))
+    if (DrawCached(cmd))
         return;
     SDL_Texture* texture = cmd.texture ? TextureFor(cmd.texture) : nullptr;
     if (cmd.texture && !texture)
@@ -117,7 +118,9 @@ SDL_Vertex* CommandRasterizer::ToPixelVertices(const DrawCommand& cmd)
     for (size_t i = 0; i < cmd.vertices.size(); ++i) {
         const DrawVertex& v = cmd.vertices[i];
         const Vector2 p = mGeometry.CanvasToPixels(v.position);
-        out[i].position = LayerSnapped({ p.x + mSnapBias, p.y + mSnapBias });
+        out[i].position = { p.x + mSnapBias, p.y + mSnapBias };
+        if (cmd.texture || !FillsDirectly())
+            out[i].position = LayerSnapped(out[i].position);
         out[i].color = { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) };
         out[i].tex_coord = { v.uv.x, v.uv.y };
     }
@@ -205,7 +208,9 @@ void CommandRasterizer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices,
         mDrawBlend = blend;
     }
     int rc = 0;
-    if (texture == nullptr && mSoftware) {
+    if (texture == nullptr && FillsDirectly()) {
+        FillDirectly(vertices, firstIndex, endIndex, blend == SDL_BLENDMODE_BLEND);
+    } else if (texture == nullptr && mSoftware) {
         // Plain triangles, in runs between the rectangles filled directly. SDL would find most of
         // those rectangles itself, but it fills them with their width truncated apart from
         // their left edge, a column short of where triangles end: hairlines between neighbours.
@@ -242,6 +247,72 @@ void CommandRasterizer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices,
     if (rc != 0) {
         DebugLog::Warning(std::string("draw command rejected: ") + SDL_GetError());
     }
+}
+
+bool CommandRasterizer::FillsDirectly() const { return mSoftware && (mCpuTarget || mSurface); }
+
+void CommandRasterizer::FillInto(const PixelTarget& target, const SDL_Vertex* vertices, size_t firstIndex, size_t endIndex, bool blend)
+{
+    // Rectangles as whole pixels (they are most of every frame), triangles at their true
+    // positions between them; runs keep their order.
+    size_t runStart = firstIndex;
+    const auto flush = [&](size_t end) {
+        if (mSubmitOnly == SUBMIT::ALL && end > runStart)
+            TriangleFiller::Fill(target, vertices, mIndexBuffer.data() + runStart, end - runStart, blend);
+    };
+    for (size_t i = firstIndex; i < endIndex; i += 3) {
+        SDL_Rect fill;
+        if (i + 6 <= endIndex && UprightRectangle(vertices, i, fill)) {
+            flush(i);
+            const SDL_Color c = vertices[mIndexBuffer[i]].color;
+            const uint32_t argb = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+            TriangleFiller::FillRect(target, fill.x, fill.y, fill.w, fill.h, argb, blend);
+            i += 3;
+            runStart = i + 3;
+        }
+    }
+    flush(endIndex);
+}
+
+void CommandRasterizer::FillDirectly(const SDL_Vertex* vertices, size_t firstIndex, size_t endIndex, bool blend)
+{
+    if (mCpuTarget) {
+        FillInto(*mCpuTarget, vertices, firstIndex, endIndex, blend);
+        return;
+    }
+    // What SDL still holds queued lies beneath.
+    SDL_RenderFlush(mRenderer);
+    const int cx0 = static_cast<int>(mCurrentClip.x), cy0 = static_cast<int>(mCurrentClip.y);
+    const int cx1 = static_cast<int>(mCurrentClip.xMax()), cy1 = static_cast<int>(mCurrentClip.yMax());
+    if (!mRenderingLayer) {
+        FillInto({ static_cast<uint32_t*>(mSurface->pixels), mSurface->pitch, 0, 0, std::max(cx0, 0), std::max(cy0, 0),
+                     std::min(cx1, mSurface->w), std::min(cy1, mSurface->h) },
+            vertices, firstIndex, endIndex, blend);
+        return;
+    }
+    // A layer's tile keeps its pixels in SDL: the part the triangles reach is read, drawn over and
+    // put back, so that the tile shows what drawing the same commands into the output shows.
+    SDL_Texture* tile = SDL_GetRenderTarget(mRenderer);
+    int tw = 0, th = 0;
+    if (!tile || SDL_QueryTexture(tile, nullptr, nullptr, &tw, &th) != 0)
+        return;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (size_t i = firstIndex; i < endIndex; ++i) {
+        const SDL_FPoint p = vertices[mIndexBuffer[i]].position;
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    const int x0 = std::max({ cx0, 0, static_cast<int>(std::floor(std::max(minX, -1e7f))) - 1 });
+    const int y0 = std::max({ cy0, 0, static_cast<int>(std::floor(std::max(minY, -1e7f))) - 1 });
+    const int x1 = std::min({ cx1, tw, static_cast<int>(std::ceil(std::min(maxX, 1e7f))) + 1 });
+    const int y1 = std::min({ cy1, th, static_cast<int>(std::ceil(std::min(maxY, 1e7f))) + 1 });
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const SDL_Rect r { x0, y0, x1 - x0, y1 - y0 };
+    mTilePixels.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    if (SDL_RenderReadPixels(mRenderer, &r, SDL_PIXELFORMAT_ARGB8888, mTilePixels.data(), r.w * 4) != 0)
+        return;
+    FillInto({ mTilePixels.data(), r.w * 4, x0, y0, x0, y0, x1, y1 }, vertices, firstIndex, endIndex, blend);
+    SDL_UpdateTexture(tile, &r, mTilePixels.data(), r.w * 4);
 }
 
 bool CommandRasterizer::UprightRectangle(const SDL_Vertex* vertices, size_t first, SDL_Rect& out) const
@@ -534,7 +605,7 @@ void CommandRasterizer::EndFrame()
     ++mFrame;
 }
 
-bool CommandRasterizer::DrawCached(const DrawCommand& cmd, Rect clip)
+bool CommandRasterizer::DrawCached(const DrawCommand& cmd)
 {
     if (!mSoftware || !mSurface || mRenderingLayer || !CommandCache::Worth(cmd))
         return false;
@@ -547,10 +618,6 @@ bool CommandRasterizer::DrawCached(const DrawCommand& cmd, Rect clip)
         if (entry.firstSeen == mFrame || !mCache.TakeMaking(mFrame))
             return false;
         const bool made = MakeCached(cmd, entry);
-        SDL_SetRenderTarget(mRenderer, nullptr);
-        mClipSet = false;
-        mDrawBlend = -1;
-        SetClip(clip);
         if (!made) {
             entry.texels.clear();
             entry.rejected = true;
@@ -585,21 +652,16 @@ bool CommandRasterizer::MakeCached(const DrawCommand& cmd, CommandCache::Entry& 
     CollectTriangles(cmd, vertices);
     if (mIndexBuffer.empty())
         return false;
-    SdlTexturePtr scratch(SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    if (!scratch)
-        return false;
+    // Drawn into pixels of its own by the same filler that draws it into the output.
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     const auto draw = [&](Color clear, const std::function<void()>& what, std::vector<Uint32>& into) {
-        SDL_SetRenderTarget(mRenderer, scratch.get());
-        SDL_RenderSetClipRect(mRenderer, nullptr);
-        mClipSet = false;
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-        mDrawBlend = SDL_BLENDMODE_NONE;
-        SetDrawColor(mRenderer, clear);
-        SDL_RenderClear(mRenderer);
+        const Uint32 argb = (Uint32 { ToByte(clear.a) } << 24) | (Uint32 { ToByte(clear.r) } << 16) | (Uint32 { ToByte(clear.g) } << 8)
+            | ToByte(clear.b);
+        into.assign(count, argb);
+        mCpuTarget = PixelTarget { into.data(), width * 4, 0, 0, 0, 0, width, height };
         what();
-        into.resize(count);
-        return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), width * 4) == 0;
+        mCpuTarget.reset();
+        return true;
     };
     const size_t vertexCount = cmd.vertices.size();
     const auto all = [&] { Submit(nullptr, vertices, vertexCount, 0, mIndexBuffer.size(), SDL_BLENDMODE_NONE); };

@@ -4,6 +4,7 @@
 #include "engine/render/CommandCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/render/TriangleFiller.h"
 
 #include <memory>
 #include <optional>
@@ -98,7 +99,12 @@ private:
         int blend);
     // Software renderer, drawing into the output: the command as a blit of its cached pixels;
     // false when it is drawn directly.
-    bool DrawCached(const DrawCommand& cmd, Rect clip);
+    bool DrawCached(const DrawCommand& cmd);
+    // Software renderer with its pixels in memory: untextured triangles are filled by
+    // TriangleFiller instead of SDL's filler, at their true positions.
+    bool FillsDirectly() const;
+    void FillDirectly(const SDL_Vertex* vertices, size_t firstIndex, size_t endIndex, bool blend);
+    void FillInto(const PixelTarget& target, const SDL_Vertex* vertices, size_t firstIndex, size_t endIndex, bool blend);
     bool MakeCached(const DrawCommand& cmd, CommandCache::Entry& entry);
 
     SDL_Renderer* mRenderer;
@@ -118,6 +124,9 @@ private:
     bool mRenderingLayer = false;
     CommandCache mCache;
     SDL_Surface* mSurface = nullptr;
+    // While a command is cached: the pixels it is drawn into instead of the render target.
+    std::optional<PixelTarget> mCpuTarget;
+    std::vector<uint32_t> mTilePixels; // a layer tile's pixels while triangles are filled into them
     // What the software path of Submit draws: everything, or (to find which pixels SDL's
     // rectangle fill blends) only the rectangles it fills.
     enum class SUBMIT { ALL, RECTANGLES };

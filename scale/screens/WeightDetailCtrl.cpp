@@ -1,5 +1,7 @@
 #include "scale/screens/WeightDetailCtrl.h"
 
+#include "ui/widgets/PeriodView.h"
+
 #include "charts/RadarChartPolygonUGUI.h"
 #include "charts/WeightGraphDrawer.h"
 #include "connection/ctrl/NorvaneCtrl.h"
@@ -22,6 +24,7 @@
 #include "ui/localization/StringTable.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
+#include "ui/widgets/PeriodView.h"
 
 #include <algorithm>
 
@@ -72,6 +75,20 @@ void WeightDetailCtrl::Awake()
     mAxisTextColor = RadarChartText[0]->GetColor();
     WeightDeviceConnectButton->OnClick = [this] { PushConnect(); };
     Bind<Button>("BackButton")->OnClick = [this] { PushBack(); };
+    // The day is the four weeks to today; a week, month or year has a date bar of its own.
+    if ((mPeriod = Owner().GetComponent<PeriodView>())) {
+        Button* next = Bind<Button>("PeriodDateBar_NVC_TOP_BG0/DateRButton");
+        Bind<Button>("PeriodDateBar_NVC_TOP_BG0/LDateButton")->OnClick = [this] { mPeriod->Step(-1); };
+        next->OnClick = [this] { mPeriod->Step(1); };
+        mPeriod->Attach({
+            .title = Bind<Text>("PeriodTitleText"),
+            .next = &next->Owner(),
+            .query = [this] { return TrendQuery(nullptr, mBodyFatScaleDB->GetDatabase()); },
+            .shownDay = [this] { return mCurrentDate; },
+            .showDay = [](DateTime) { },
+            .goal = {},
+        });
+    }
 }
 
 void WeightDetailCtrl::Start()
@@ -312,6 +329,8 @@ void WeightDetailCtrl::StoreMeasurement(const BodyFatScaleDB::WeightDataSetResul
         Main->Toast().ShowToast(S("failed_save_weight"));
     }
     UpdateInfo();
+    if (mPeriod)
+        mPeriod->Refresh();
 }
 
 } // namespace nv

@@ -17,6 +17,7 @@ namespace nv {
 class BodyFatScalePlugins;
 class Button;
 class NorvaneCtrl;
+class PeriodView;
 class RadarChartPolygonUGUI;
 class ScreenHost;
 class Text;
@@ -108,6 +109,7 @@ private:
     bool mBadResultLogged = false;
     Color mAxisTextColor { 0, 0, 0, 1 }; // the layout's, for captions without a rank
     bool mIsOpened = false;
+    PeriodView* mPeriod = nullptr;
 };
 
 } // namespace nv

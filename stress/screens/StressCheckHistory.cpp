@@ -12,6 +12,7 @@
 #include "stress/screens/HistoryScrollView.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/UtilScreen.h"
+#include "ui/widgets/PeriodView.h"
 
 #include <algorithm>
 
@@ -51,6 +52,26 @@ void StressCheckHistory::Awake()
     Bind<Button>("DetailBackButton")->OnClick = [this] { CloseDetail(); };
     ScrollView->OnRowClicked = [this](size_t index) { ShowDetail(index); };
     StressCheckDetail->SetActive(false);
+    // The month's list is the page's "day"; a week, month or year takes the month bar.
+    if ((mPeriod = Owner().GetComponent<PeriodView>()))
+        mPeriod->Attach({
+            .title = DateText,
+            .previous = DateButtonL,
+            .next = DateButtonR,
+            .query = [this] { return TrendQuery(mNorvaneDB->GetDatabase(), nullptr); },
+            .shownDay = [this] {
+                const DateTime first(mCurrentYear, mCurrentMonth, 1);
+                return first.Year() == Clock::Today().Year() && first.Month() == Clock::Today().Month() ? Clock::Today() : first;
+            },
+            .showDay = [this](DateTime day) {
+                // Never before the oldest check's month, where the list has nothing to step back to.
+                const DateTime month = MonthIndex(day) < MonthIndex(mOldest) ? mOldest : day;
+                mCurrentYear = month.Year();
+                mCurrentMonth = month.Month();
+                UpdateDateInfo();
+            },
+            .goal = {},
+        });
 }
 
 void StressCheckHistory::OpenScreen()
@@ -61,6 +82,8 @@ void StressCheckHistory::OpenScreen()
     mOldest = mNorvaneDB->GetOldestStressCheckHistoryDataDateTime();
     StressCheckDetail->SetActive(false);
     UpdateDateInfo();
+    if (mPeriod && !mPeriod->IsDay())
+        mPeriod->ShowAround(Clock::Today());
 }
 
 bool StressCheckHistory::IsDetailShown() const { return StressCheckDetail->ActiveSelf(); }
@@ -114,6 +137,8 @@ void StressCheckHistory::DrawBeatLine(const std::vector<NorvaneDB::StressCheckBe
 
 void StressCheckHistory::PushDateLeft()
 {
+    if (mPeriod && mPeriod->Step(-1))
+        return;
     // Also a check stored "in the future" (a clock set back) is no way past the oldest month.
     if (MonthIndex(mCurrentYear, mCurrentMonth) <= MonthIndex(mOldest))
         return;
@@ -126,6 +151,8 @@ void StressCheckHistory::PushDateLeft()
 
 void StressCheckHistory::PushDateRight()
 {
+    if (mPeriod && mPeriod->Step(1))
+        return;
     if (MonthIndex(mCurrentYear, mCurrentMonth) >= MonthIndex(Clock::Now()))
         return;
     if (++mCurrentMonth > 12) {

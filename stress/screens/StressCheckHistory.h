@@ -10,6 +10,7 @@ namespace nv {
 class Button;
 class HistoryScrollView;
 class NorvaneDB;
+class PeriodView;
 class Polyline;
 class ScreenHost;
 class Text;
@@ -62,6 +63,7 @@ private:
     int mCurrentMonth = 1;
     DateTime mOldest;
     std::vector<NorvaneDB::StressCheckHistoryData> mHistory; // of the shown month
+    PeriodView* mPeriod = nullptr;
 };
 
 } // namespace nv

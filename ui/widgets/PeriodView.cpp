@@ -189,6 +189,8 @@ void PeriodView::Show()
         case TrendPeriod::YEAR: mPage.title->SetText(format.Year(from.Year())); break;
         }
     }
+    if (mPage.previous)
+        mPage.previous->SetActive(true);
     if (mPage.next)
         mPage.next->SetActive(CanStepOn());
     PeriodSummaryText->SetText(TrendSummaryText(mSummary, { SaveData::GetWeightUnit(), static_cast<TrendActivityFigure>(mActivityFigure) }));
@@ -237,9 +239,9 @@ void PeriodView::DrawChart()
         in.axisLabel = [&format](float tick) { return format.Number(tick, 1); };
         break;
     case TrendMeasure::STRESS:
+        // In tenths, as the result and the history show scores.
         in.style = PeriodChartInput::STYLE::LINE;
-        in.minSpan = 200;
-        in.floor = 0;
+        in.minSpan = 20;
         in.axisLabel = [&format](float tick) { return format.Integer(static_cast<int64_t>(std::lround(tick))); };
         break;
     }
@@ -280,8 +282,8 @@ void PeriodView::DrawChart()
             value = format.Weight(b.value, unit);
             break;
         case TrendMeasure::STRESS:
-            p.value = static_cast<float>(b.value);
-            value = format.Integer(std::llround(b.value));
+            p.value = static_cast<float>(b.value / 10.0);
+            value = format.Decimal(b.value / 10.0, 1);
             break;
         }
         // Labels a week apart in a month, every day of a week and every month of a year.

@@ -32,10 +32,11 @@ public:
     PeriodChart* Chart = nullptr;
     Text* PeriodSummaryText = nullptr;
 
-    // What the page lends: its date bar's text and next button, its stores, the day it shows and
+    // What the page lends: its date bar's text and buttons, its stores, the day it shows and
     // how to show one again, and the goal line's value, if any.
     struct Page {
         Text* title = nullptr;
+        GameObject* previous = nullptr; // shown while a period is: a year back always exists
         GameObject* next = nullptr;
         std::function<TrendQuery()> query;
         std::function<DateTime()> shownDay;

@@ -60,8 +60,16 @@ int ValueFlickInput::GetValue() const
     return std::max(MinValue, std::min(MaxValue, mValue));
 }
 
+void ValueFlickInput::SetTextOf(std::function<std::string(int)> textOf)
+{
+    mTextOf = std::move(textOf);
+    UpdateText();
+}
+
 std::string ValueFlickInput::GetValueText(int value) const
 {
+    if (mTextOf)
+        return mTextOf(value);
     return Format(mFormatString, value);
 }
 
@@ -188,8 +196,11 @@ void ValueFlickInput::UpdateText()
         Vector3 p = rect.LocalPosition();
         p.y = y * (EDGE_LENGTH_SCALE + (1 - EDGE_LENGTH_SCALE) * b);
         rect.SetLocalPosition(p);
+        // Shrunk the same way across as down, so the digits keep their shape toward the edges.
+        const float size = EDGE_SIZE_SCALE + (1 - EDGE_SIZE_SCALE) * b;
         Vector3 s = rect.LocalScale();
-        s.y = EDGE_SIZE_SCALE + (1 - EDGE_SIZE_SCALE) * b;
+        s.x = RollTextBase->GetRectTransform().LocalScale().x * size;
+        s.y = size;
         rect.SetLocalScale(s);
 
         row->SetText(GetValueText(v));

@@ -8,6 +8,7 @@
 #include "ui/dialogs/WeightDialogCtrl.h"
 #include "engine/ui/Text.h"
 #include "ui/localization/StringTable.h"
+#include "ui/widgets/PeriodView.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,49 @@ TEST_F(WeightDetailCtrlTest, OpensWithTheNewestStoredReadingsCompositionOrDashes
     EXPECT_EQ(TextOf("WeightKgDetail"), f.Weight(68.5f, WeightUnit::KG));
     EXPECT_EQ(TextOf("RadarChartText1"), StringTable::GetString("fat_rate") + "\n" + f.Percent(21.5f, 1));
     EXPECT_EQ(TextOf("WeightItem01Text"), "BMI\n" + f.Number(23.7f, 1));
+}
+
+TEST_F(WeightDetailCtrlTest, AWeekMonthOrYearHasItsOwnDateBarAndTheFirstAndLastWeights)
+{
+    StartWeight();
+    BodyFatScaleDB::WeightDataSetResult april, first, last;
+    april.strDateTime = "2024/04/28 07:00:00";
+    april.weightsum = 71.0f;
+    first.strDateTime = "2024/05/10 07:00:00";
+    first.weightsum = 70.0f;
+    first.fatRate = 25.0f;
+    last.strDateTime = "2024/05/18 07:30:00";
+    last.weightsum = 68.5f;
+    last.fatRate = 21.5f;
+    main->GetBodyFatScaleDB()->StoreToDB({ april, first, last });
+    Click("WeightButton");
+    UntilFront("WeightDetailCtrl");
+    PeriodView* period = Find("WeightDetailCtrl")->GetComponent<PeriodView>();
+    ASSERT_NE(period, nullptr);
+    GameObject* bar = Find("WeightDetailCtrl/PeriodDateBar_NVC_TOP_BG0");
+    EXPECT_FALSE(bar->ActiveSelf()) << "the day is the four weeks to today, without steps";
+    EXPECT_TRUE(Find("WeightDetailCtrl/WeightCard_NVC_TOP_BG0")->ActiveSelf());
+
+    Click("WeightDetailCtrl/PeriodSelect/MonthButton");
+    EXPECT_TRUE(bar->ActiveSelf());
+    EXPECT_FALSE(Find("WeightDetailCtrl/WeightCard_NVC_TOP_BG0")->ActiveSelf());
+    EXPECT_EQ(TextOf("PeriodTitleText"), DisplayFormat::Current().YearMonth(2024, 5));
+    EXPECT_FALSE(Find("PeriodDateBar_NVC_TOP_BG0/DateRButton")->ActiveSelf());
+    const TrendSummary& s = period->GetSummary();
+    EXPECT_EQ(s.dataDays, 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.firstWeight), 70.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.lastWeight), 68.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.lastFat - s.firstFat), -3.5f);
+    EXPECT_FALSE(TextOf("PeriodSummaryText").empty());
+
+    Click("PeriodDateBar_NVC_TOP_BG0/LDateButton");
+    EXPECT_EQ(TextOf("PeriodTitleText"), DisplayFormat::Current().YearMonth(2024, 4));
+    EXPECT_EQ(period->GetSummary().dataDays, 1);
+    EXPECT_TRUE(Find("PeriodDateBar_NVC_TOP_BG0/DateRButton")->ActiveSelf());
+
+    Click("WeightDetailCtrl/PeriodSelect/DayButton");
+    EXPECT_FALSE(bar->ActiveSelf());
+    EXPECT_TRUE(Find("WeightDetailCtrl/WeightCard_NVC_TOP_BG0")->ActiveSelf());
 }
 
 TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored)

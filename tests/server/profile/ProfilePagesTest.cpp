@@ -284,6 +284,40 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     EXPECT_EQ(mProfilePage->HeightText->GetText(), "250 cm");
 }
 
+// The initial setting shows and edits the profile in the chosen units, as the profile page does.
+TEST_F(ProfilePagesTest, InitialSettingInStonesAndPoundsAndFeetAndInches)
+{
+    SaveData::SetWeightUnit(WeightUnit::ST_LB);
+    SaveData::SetHeightUnit(HeightUnit::FT_IN);
+    auto profile = SaveData::GetProfile();
+    profile->height = 170;
+    profile->weightTenths = 653;
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    EXPECT_EQ(mInitial->HeightText->GetText(), "5 ft, 7 in");
+    EXPECT_EQ(mInitial->WeightText->GetText(), "10 st, 4 lb");
+    mInitial->PushWeightEdit();
+    Settle();
+    ASSERT_TRUE(mValue->IsTwoWheels());
+    EXPECT_EQ(mValue->GetValue(), 10);
+    EXPECT_EQ(mValue->GetSubValue(), 4);
+    mValue->SubValueFlickInput->Setup(13, 13, 0, 1, "lb"); // 10 st 13 lb = 153 lb = 69.4 kg
+    mValue->PushOKButton();
+    Settle();
+    EXPECT_EQ(profile->weightTenths, 694);
+    EXPECT_EQ(mInitial->WeightText->GetText(), "10 st, 13 lb");
+    mInitial->PushHeightEdit();
+    Settle();
+    ASSERT_TRUE(mValue->IsTwoWheels());
+    mValue->ValueFlickInput->Setup(6, 8, 1, 1, "ft"); // 6 ft 7 in = 79 in = 201 cm
+    mValue->PushOKButton();
+    Settle();
+    EXPECT_EQ(profile->height, 201);
+    EXPECT_EQ(mInitial->HeightText->GetText(), "6 ft, 7 in");
+    SaveData::SetWeightUnit(WeightUnit::KG);
+    SaveData::SetHeightUnit(HeightUnit::CM);
+}
+
 TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
 {
     Open(mProfilePage);

@@ -8,6 +8,8 @@
 #include "stress/screens/PieGraphController.h"
 #include "stress/screens/StressBoxController.h"
 #include "stress/screens/StressCheckHistory.h"
+#include "charts/PeriodChart.h"
+#include "ui/widgets/PeriodView.h"
 #include "tests/ui/top/TopTestSupport.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
@@ -182,6 +184,10 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is given back";
     EXPECT_TRUE(Toasted("end_measure"));
     EXPECT_EQ(TextOf("measureButtonText"), S("close"));
+    // Only the result: no prompt to start and no length for a next measurement.
+    EXPECT_EQ(TextOf("bpmText"), S("end_measure"));
+    EXPECT_FALSE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("lengthText")->ActiveInHierarchy());
     // The beat file: one line per beat, each ended by LF CR, and a last LF.
     const std::string file = BeatFile();
     EXPECT_EQ(file, HeartBeatMeasurementCtrl::BeatFileText(page->GetHeartDataList()));
@@ -203,6 +209,13 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     }
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
+    // Close puts the prompt and the length back for the next one.
+    Click("ShindanButton");
+    Frame();
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(TextOf("bpmText"), S("start_measure"));
+    EXPECT_TRUE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("lengthText")->ActiveInHierarchy());
 
     Click("HistoryButton");
     Frames(12);
@@ -504,11 +517,11 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     OpenPage();
     OpenHistory();
     EXPECT_EQ(TextOf("DateText"), "January 2020");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Jan 1, 00:00=70.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Jan 1, 12:00\u202FAM=70.0" }));
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
     Click("DateButtonL");
     EXPECT_EQ(TextOf("DateText"), "December 2019");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 1, 00:00=58.7", "Dec 14, 21:07=100.0", "Dec 31, 23:59=60.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 1, 12:00\u202FAM=58.7", "Dec 14, 9:07\u202FPM=100.0", "Dec 31, 11:59\u202FPM=60.0" }));
     auto& panels = Find("ScrollView")->GetComponent<HistoryScrollView>()->GetPanels();
     const Color c1 = ColorSet::GetColor("GRID_COLOR1"), c0 = ColorSet::GetColor("GRID_COLOR0");
     EXPECT_EQ(panels[0]->GetComponent<Image>()->GetColor(), c1);
@@ -519,7 +532,7 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     EXPECT_FLOAT_EQ(panels[2]->Owner().GetRectTransform().LocalPosition().y, -2 * h);
     Click("DateButtonL");
     EXPECT_EQ(TextOf("DateText"), "November 2019");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Nov 30, 23:59=25.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Nov 30, 11:59\u202FPM=25.0" }));
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf()) << "the oldest month";
     history->PushDateLeft();
     EXPECT_EQ(TextOf("DateText"), "November 2019");
@@ -528,6 +541,47 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     EXPECT_EQ(TextOf("DateText"), "January 2020");
     history->PushDateRight();
     EXPECT_EQ(TextOf("DateText"), "January 2020");
+}
+
+TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
+{
+    Clock::SetLocal(DateTime(2020, 1, 15, 12, 0, 0));
+    StartStress();
+    DB().AddStressCheckHistoryData(DateTime(2019, 12, 31, 23, 59, 59), 600);
+    DB().AddStressCheckHistoryData(DateTime(2020, 1, 1, 0, 0, 0), 700);
+    DB().AddStressCheckHistoryData(DateTime(2020, 1, 14, 8, 0, 0), 800);
+    OpenPage();
+    OpenHistory();
+    PeriodView* period = history->Owner().GetComponent<PeriodView>();
+    ASSERT_NE(period, nullptr);
+    EXPECT_TRUE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
+    EXPECT_FALSE(Find("DateButtonR")->ActiveSelf()) << "the current month";
+
+    Click("StressCheckHistory/PeriodSelect/YearButton");
+    EXPECT_FALSE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
+    EXPECT_EQ(TextOf("DateText"), DisplayFormat::Current().Year(2020));
+    EXPECT_EQ(period->GetSummary().checks, 2);
+    EXPECT_DOUBLE_EQ(period->GetSummary().meanScore, 750);
+    EXPECT_TRUE(Find("DateButtonL")->ActiveSelf()) << "a year back is always a period";
+    EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
+    Click("DateButtonL");
+    EXPECT_EQ(TextOf("DateText"), DisplayFormat::Current().Year(2019));
+    EXPECT_EQ(period->GetSummary().checks, 1);
+    // The chart shows scores in tenths, as the list does.
+    const auto& points = period->Chart->GetData().points;
+    ASSERT_EQ(points.size(), 12u);
+    EXPECT_TRUE(points[11].hasData);
+    EXPECT_FLOAT_EQ(points[11].value, 60.0f);
+    Click("DateButtonL");
+    EXPECT_EQ(period->GetSummary().checks, 0) << "a year without checks";
+
+    // Back to the list: on the oldest month at the earliest, with its own buttons.
+    Click("StressCheckHistory/PeriodSelect/DayButton");
+    EXPECT_TRUE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
+    EXPECT_EQ(history->GetCurrentYear(), 2019);
+    EXPECT_EQ(history->GetCurrentMonth(), 12);
+    EXPECT_FALSE(Find("DateButtonL")->ActiveSelf());
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 31, 11:59\u202FPM=60.0" }));
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nv {
@@ -137,6 +138,16 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
     ExpectDialog(main->GetDayDialogCtrl(), 3);
     Click("HeightEditButton");
     ExpectDialog(main->GetValueDialogCtrl(), 3);
+    // The two-wheel pickers with each wheel's unit: kilograms and tenths, stones and pounds, feet
+    // and inches.
+    for (const auto& [weight, height] : { std::pair { WeightUnit::KG, HeightUnit::FT_IN }, std::pair { WeightUnit::ST_LB, HeightUnit::FT_IN } }) {
+        SaveData::SetWeightUnit(weight);
+        SaveData::SetHeightUnit(height);
+        Click("WeightEditButton");
+        ExpectDialog(main->GetValueDialogCtrl(), 3);
+        Click("HeightEditButton");
+        ExpectDialog(main->GetValueDialogCtrl(), 3);
+    }
     Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
     Frames(2);
     Settle();

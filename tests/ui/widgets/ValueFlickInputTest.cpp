@@ -73,6 +73,17 @@ TEST_F(ValueFlickInputTest, SetupShowsTheValueInTheMiddleAndNeighboursAroundIt)
     EXPECT_NEAR(second.LocalScale().y, 0.3f + 0.7f / 3, 1e-5);
 }
 
+TEST_F(ValueFlickInputTest, RowsShrinkAcrossAsMuchAsDownSoDigitsKeepTheirShape)
+{
+    wheel->RollTextBase->GetRectTransform().SetLocalScale(Vector2 { 1.5f, 1 }); // a wide template
+    wheel->Setup(5, 12, 1, 1, "");
+    Drag(70); // between rows: every row at another size
+    for (int i = 0; i < ValueFlickInput::ROLL_TEXT_NUM; ++i) {
+        const Vector3 s = wheel->GetRollText(i)->GetRectTransform().LocalScale();
+        EXPECT_NEAR(s.x / s.y, 1.5f, 1e-5) << "row " << i;
+    }
+}
+
 TEST_F(ValueFlickInputTest, DraggingUpTwoRowsBringsLargerValuesToTheMiddle)
 {
     wheel->Setup(5, 12, 1, 1, "");
