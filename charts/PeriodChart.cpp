@@ -31,10 +31,12 @@ void PeriodChart::Awake()
         LabelText = TryBind<Text>("LabelText");
     if (!ReadoutText)
         ReadoutText = TryBind<Text>("ReadoutText");
+    // A card usually puts the readout above the chart, beside it.
+    if (!ReadoutText && Owner().Parent())
+        if (GameObject* beside = Owner().Parent()->FindAny("ReadoutText"))
+            ReadoutText = beside->GetComponent<Text>();
     if (LabelText)
         LabelText->Owner().SetActive(false);
-    if (ReadoutText)
-        ReadoutText->SetText("");
 }
 
 void PeriodChart::RemapReferences(const CloneMap& map)

@@ -51,8 +51,8 @@ public:
     static constexpr float BOTTOM_MARGIN = 56.0f; // for the labels under the points
     static constexpr float TOP_MARGIN = 16.0f;
 
-    // Found by these names among the descendants when a layout does not set them. LabelText is
-    // the template of every label; ReadoutText is optional.
+    // Found by these names among the descendants when a layout does not set them (ReadoutText also
+    // beside the chart). LabelText is the template of every label; ReadoutText is optional.
     UICustomRender* BarRender = nullptr;
     Text* LabelText = nullptr;
     Text* ReadoutText = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <variant>
 
 namespace nv {
 namespace {
@@ -275,10 +276,15 @@ void TrendQuery::BloodPressure(TrendSummary& s)
 
 void TrendQuery::Sleep(TrendSummary& s)
 {
+    // Bed and rise are the night's: the records of the day that begin before its noon. A nap
+    // later in the day adds to the time asleep but does not move the time of rising.
     const auto rows = Rows(mBand,
-        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), "
-                            "MAX(S.SLEEP_UP) FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I");
+        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), "
+                            "MIN(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_DOWN END), "
+                            "MAX(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_UP END) "
+                            "FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I");
     double asleep = 0, deep = 0, bed = 0, rise = 0;
+    int nights = 0;
     for (const auto& r : rows) {
         auto& b = s.buckets[AsInt(r.At(0))];
         b.hasData = true;
@@ -286,17 +292,23 @@ void TrendQuery::Sleep(TrendSummary& s)
         b.value2 = static_cast<double>(AsInt(r.At(2)));
         asleep += b.value;
         deep += b.value2;
+        if (std::holds_alternative<std::monostate>(r.At(3)))
+            continue;
         // Bed times are averaged around noon so that 23:00 and 01:00 give midnight.
         bed += (MinuteOfDay(AsInt(r.At(3))) + 720) % 1440;
         rise += MinuteOfDay(AsInt(r.At(4)));
+        ++nights;
     }
-    const auto n = static_cast<double>(rows.size());
     if (rows.empty())
         return;
+    const auto n = static_cast<double>(rows.size());
     s.meanAsleep = asleep / n;
     s.meanDeep = deep / n;
-    s.meanBed = std::fmod(bed / n + 720, 1440);
-    s.meanRise = rise / n;
+    s.nights = nights;
+    if (nights > 0) {
+        s.meanBed = std::fmod(bed / nights + 720, 1440);
+        s.meanRise = rise / nights;
+    }
 }
 
 void TrendQuery::Weight(TrendSummary& s)

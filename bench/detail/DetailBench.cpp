@@ -19,8 +19,12 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
+#include "engine/ui/Button.h"
 #include "storage/NorvaneDB.h"
+#include "storage/TrendQuery.h"
 #include "storage/savedata/SaveData.h"
+#include "ui/trend/TrendSummaryText.h"
+#include "ui/widgets/PeriodView.h"
 #include "ui/detail/DataScrollViews.h"
 #include "ui/detail/DayDetailPage.h"
 #include "ui/detail/SportDetailCtrl.h"
@@ -34,6 +38,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -224,6 +230,48 @@ double Seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// A page's call with the frame that shows it, beside a raw query of the same data, timed in
+// alternating order so that neither warms the other's cache; medians and their ratio.
+struct PageAgainstRaw {
+    FrameTimes page, call, raw;
+
+    template <class Call, class Frame, class Raw>
+    void Time(benchmark::State& state, int64_t iteration, Call&& callFn, Frame&& frameFn, Raw&& rawFn)
+    {
+        const auto timePage = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            callFn();
+            call.ms.push_back(Seconds(t0) * 1000);
+            frameFn();
+            page.ms.push_back(Seconds(t0) * 1000);
+        };
+        const auto timeRaw = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            rawFn();
+            raw.ms.push_back(Seconds(t0) * 1000);
+        };
+        if (iteration % 2 == 0) {
+            timePage();
+            timeRaw();
+        } else {
+            timeRaw();
+            timePage();
+        }
+        state.SetIterationTime(page.ms.back() / 1000);
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        if (page.ms.empty())
+            return;
+        state.counters["page_median_us"] = page.At(0.5) * 1000;
+        state.counters["page_p99_us"] = page.At(0.99) * 1000;
+        state.counters["call_median_us"] = call.At(0.5) * 1000;
+        state.counters["raw_median_us"] = raw.At(0.5) * 1000;
+        state.counters["ratio"] = page.At(0.5) / raw.At(0.5);
+    }
+};
+
 // SetCurrentDate of an open page for a new day each iteration and the frame that shows the new
 // day, beside the raw SELECT of the table the page reads for the same day; the order alternates
 // so that neither warms the other's cache. The call alone and the frame alone are reported too.
@@ -234,39 +282,14 @@ void BM_OpenDetailPage(benchmark::State& state, const char* pageName, const char
     auto& page = scene.Page<DayDetailPage>(pageName);
     scene.OpenOnly(page);
     RawDayQuery raw(scene.Dir() / NorvaneDB::DB_NAME, table, dateColumn, order);
-    FrameTimes pageTimes, callTimes, rawTimes;
+    PageAgainstRaw times;
     int64_t i = 0;
     size_t rows = 0;
     for (auto _ : state) {
         const DateTime day = DayOf(i);
-        const auto timePage = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            page.SetCurrentDate(day);
-            callTimes.ms.push_back(Seconds(t0) * 1000);
-            scene.Frame();
-            pageTimes.ms.push_back(Seconds(t0) * 1000);
-        };
-        const auto timeRaw = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            rows = raw.Run(day);
-            rawTimes.ms.push_back(Seconds(t0) * 1000);
-        };
-        if (i++ % 2 == 0) {
-            timePage();
-            timeRaw();
-        } else {
-            timeRaw();
-            timePage();
-        }
-        state.SetIterationTime(pageTimes.ms.back() / 1000);
+        times.Time(state, i++, [&] { page.SetCurrentDate(day); }, [&] { scene.Frame(); }, [&] { rows = raw.Run(day); });
     }
-    if (pageTimes.ms.empty())
-        return;
-    state.counters["page_median_us"] = pageTimes.At(0.5) * 1000;
-    state.counters["page_p99_us"] = pageTimes.At(0.99) * 1000;
-    state.counters["call_median_us"] = callTimes.At(0.5) * 1000;
-    state.counters["raw_median_us"] = rawTimes.At(0.5) * 1000;
-    state.counters["ratio"] = pageTimes.At(0.5) / rawTimes.At(0.5);
+    times.Report(state);
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK_CAPTURE(BM_OpenDetailPage, sport, "SportDetailCtrl", "ORIGIN_DATA", "DATE_TIME", "DATE_TIME")
@@ -408,6 +431,241 @@ void BM_UpdateTop(benchmark::State& state)
     state.counters["rows_per_day"] = static_cast<double>(rows) / static_cast<double>(topTimes.ms.size());
 }
 BENCHMARK(BM_UpdateTop)->ArgName("years")->Arg(10)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// A period's per-day aggregates by the shortest path: for each shape (measure, days in the
+// period) one statement prepared once on a connection kept open, the days' bounds bound as
+// parameters, every column read by its type. The SQL is the trend query's own.
+class RawTrend {
+public:
+    RawTrend(const fs::path& file, TrendMeasure measure)
+        : mMeasure(measure)
+    {
+        if (sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + file.string());
+    }
+    ~RawTrend()
+    {
+        for (auto& [n, statement] : mStatements)
+            sqlite3_finalize(statement);
+        sqlite3_close(mDb);
+    }
+    RawTrend(const RawTrend&) = delete;
+    RawTrend& operator=(const RawTrend&) = delete;
+
+    // Returns the number of rows.
+    size_t Run(TrendPeriod period, DateTime day)
+    {
+        const TrendRange range = PeriodRange(period, day, TrendWeekStart());
+        mDays.clear();
+        for (DateTime d = range.from; d < range.to; d = d.AddDays(1))
+            mDays.push_back(Util::DateTimeToUnixTime(d));
+        mDays.push_back(Util::DateTimeToUnixTime(range.to));
+        const int n = static_cast<int>(mDays.size()) - 1;
+        sqlite3_stmt* select = Statement(n);
+        sqlite3_reset(select);
+        for (int i = 0; i < n; ++i) {
+            sqlite3_bind_int(select, 3 * i + 1, i);
+            sqlite3_bind_int64(select, 3 * i + 2, mDays[static_cast<size_t>(i)]);
+            sqlite3_bind_int64(select, 3 * i + 3, mDays[static_cast<size_t>(i) + 1]);
+        }
+        sqlite3_bind_int64(select, 9001, Util::DateTimeToUnixTime(range.from.AddDays(-1)));
+        sqlite3_bind_int64(select, 9002, mDays.front());
+        sqlite3_bind_int64(select, 9003, mDays.back());
+        mInts.clear();
+        mReals.clear();
+        size_t rows = 0;
+        const int columns = sqlite3_column_count(select);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(select, c) == SQLITE_FLOAT)
+                    mReals.push_back(sqlite3_column_double(select, c));
+                else
+                    mInts.push_back(sqlite3_column_int64(select, c));
+            }
+        }
+        benchmark::DoNotOptimize(mInts.data());
+        benchmark::DoNotOptimize(mReals.data());
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* Statement(int days)
+    {
+        sqlite3_stmt*& statement = mStatements[days];
+        if (statement)
+            return statement;
+        std::string sql = "WITH D(I, A, B) AS (VALUES ";
+        for (int i = 0; i < days; ++i)
+            sql += (i ? ",(?" : "(?") + std::to_string(3 * i + 1) + ",?" + std::to_string(3 * i + 2) + ",?"
+                + std::to_string(3 * i + 3) + ")";
+        sql += ") ";
+        const std::string valid = "HIGH_VALUE >= 60 AND HIGH_VALUE <= 300 AND LOW_VALUE >= 20 AND LOW_VALUE <= 200";
+        const std::string period = "DATE_TIME >= ?9002 AND DATE_TIME < ?9003";
+        switch (mMeasure) {
+        case TrendMeasure::STEPS:
+            sql += "SELECT D.I, SUM(O.STEP_VALUE), SUM(O.CAL_VALUE), SUM(O.DIS_VALUE) FROM D JOIN ORIGIN_DATA O "
+                   "ON O.DATE_TIME >= D.A AND O.DATE_TIME < D.B GROUP BY D.I";
+            break;
+        case TrendMeasure::HEART_RATE:
+            sql += "SELECT 0, DATE_TIME - DATE_TIME % 1800, SUM(RATE_VALUE), COUNT(*) FROM ORIGIN_DATA WHERE "
+                   "DATE_TIME >= ?9001 AND DATE_TIME < ?9003 AND RATE_VALUE >= 30 AND RATE_VALUE <= 200 GROUP BY 2 "
+                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B";
+            break;
+        case TrendMeasure::BLOOD_PRESSURE:
+            sql += "SELECT 0, D.I, SUM(O.HIGH_VALUE), SUM(O.LOW_VALUE), COUNT(*) FROM D JOIN ORIGIN_DATA O ON "
+                   "O.DATE_TIME >= D.A AND O.DATE_TIME < D.B WHERE O.HIGH_VALUE >= 60 AND O.HIGH_VALUE <= 300 AND "
+                   "O.LOW_VALUE >= 20 AND O.LOW_VALUE <= 200 GROUP BY D.I UNION ALL SELECT * FROM (SELECT 1, 0, HIGH_VALUE, LOW_VALUE, 0 FROM ORIGIN_DATA WHERE " + period + " AND "
+                + valid + " ORDER BY HIGH_VALUE DESC, LOW_VALUE DESC LIMIT 1) "
+                  "UNION ALL SELECT * FROM (SELECT 2, 0, HIGH_VALUE, LOW_VALUE, 0 FROM ORIGIN_DATA WHERE " + period + " AND "
+                + valid + " ORDER BY HIGH_VALUE, LOW_VALUE LIMIT 1)";
+            break;
+        case TrendMeasure::SLEEP:
+            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), MAX(S.SLEEP_UP) FROM D "
+                   "JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I";
+            break;
+        case TrendMeasure::WEIGHT:
+        case TrendMeasure::STRESS:
+            sql += "SELECT D.I, SUM(H.STRESS_VALUE), COUNT(*) FROM D JOIN STRESS_CHECK_HISTORY H ON H.DATE_TIME >= D.A "
+                   "AND H.DATE_TIME < D.B GROUP BY D.I";
+            break;
+        }
+        if (sqlite3_prepare_v3(mDb, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(mDb));
+        return statement;
+    }
+
+    TrendMeasure mMeasure;
+    sqlite3* mDb = nullptr;
+    std::map<int, sqlite3_stmt*> mStatements;
+    std::vector<int64_t> mDays;
+    std::vector<int64_t> mInts;
+    std::vector<double> mReals;
+};
+
+// A day inside the generated range for a period benchmark: weeks and months walk back a week at
+// a time, years a year at a time, through the ten generated years.
+DateTime TrendDayOf(TrendPeriod period, int64_t iteration)
+{
+    const DateTime newest = Clock::Now().Date().AddYears(-1).AddDays(-7);
+    if (period == TrendPeriod::YEAR)
+        return newest.AddYears(-static_cast<int>(iteration % 9));
+    return newest.AddDays(-7.0 * static_cast<double>(iteration % 500));
+}
+
+// The page's period for a new day each iteration (PeriodView::ShowAround: the trend query, the
+// summary text, the chart and the title) and the frame that draws it, beside RawTrend for the
+// same period, in alternating order; medians and their ratio, and the call and frame alone.
+void BM_OpenTrend(benchmark::State& state, const char* pageName, TrendMeasure measure)
+{
+    const auto period = static_cast<TrendPeriod>(state.range(0));
+    GeneratedScene& scene = GeneratedScene::Get();
+    auto& page = scene.Page<DayDetailPage>(pageName);
+    scene.OpenOnly(page);
+    PeriodView* view = page.Period();
+    if (!view) {
+        state.SkipWithError("the page has no period view");
+        return;
+    }
+    view->Choose(period);
+    scene.Settle();
+    RawTrend raw(scene.Dir() / NorvaneDB::DB_NAME, measure);
+    PageAgainstRaw times;
+    int64_t i = 0;
+    size_t rows = 0;
+    int days = 0;
+    for (auto _ : state) {
+        const DateTime day = TrendDayOf(period, i);
+        times.Time(state, i++, [&] { view->ShowAround(day); }, [&] { scene.Frame(); }, [&] { rows = raw.Run(period, day); });
+        days = view->GetSummary().dataDays;
+    }
+    view->Choose(std::nullopt);
+    scene.Settle();
+    times.Report(state);
+    if (!times.page.ms.empty())
+        state.counters["budget"] = times.page.At(0.5) / BUDGET_MS;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["days"] = days;
+}
+#define NV_OPEN_TREND(name, page, measure)                                                                             \
+    BENCHMARK_CAPTURE(BM_OpenTrend, name, page, measure)                                                               \
+        ->ArgName("period")                                                                                            \
+        ->DenseRange(0, 2)                                                                                             \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMicrosecond)                                                                                \
+        ->Iterations(90)
+NV_OPEN_TREND(steps, "SportDetailCtrl", TrendMeasure::STEPS);
+NV_OPEN_TREND(heart_rate, "RateDetailCtrl", TrendMeasure::HEART_RATE);
+NV_OPEN_TREND(blood_pressure, "BpDetailCtrl", TrendMeasure::BLOOD_PRESSURE);
+NV_OPEN_TREND(sleep, "SleepDetailCtrl", TrendMeasure::SLEEP);
+
+// Resident and peak resident memory of this process, in kB.
+struct Memory {
+    long rss = 0;
+    long peak = 0;
+};
+Memory ReadMemory()
+{
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            m.rss = std::stol(line.substr(6));
+        else if (line.rfind("VmHWM:", 0) == 0)
+            m.peak = std::stol(line.substr(6));
+    }
+    return m;
+}
+
+// The year view of a page opened on the current year, then its previous button clicked ten
+// times (a frame between clicks, as a finger would), back through the ten generated years: the
+// highest resident memory on the way above what the idle page held. The kernel's peak is set
+// back to the current figure first ("5" to clear_refs), so the generator's peak does not count.
+void BM_TrendYearsPeakMemory(benchmark::State& state, const char* pageName)
+{
+    GeneratedScene& scene = GeneratedScene::Get();
+    auto& page = scene.Page<DayDetailPage>(pageName);
+    scene.OpenOnly(page);
+    PeriodView* view = page.Period();
+    GameObject* previous = page.Owner().FindAny("LDateButton");
+    if (!view || !previous) {
+        state.SkipWithError("the page has no period view or previous button");
+        return;
+    }
+    InputDispatcher& input = scene.App().Input();
+    const Vector2 at = InputDispatcher::DrawCenterOf(*previous);
+    double aboveIdle = 0;
+    int years = 0;
+    for (auto _ : state) {
+        view->Choose(std::nullopt);
+        scene.Settle();
+        view->Choose(TrendPeriod::YEAR);
+        scene.Settle();
+        const Memory idle = ReadMemory();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int firstYear = view->GetAnchor().Year();
+        for (int click = 0; click < 10; ++click) {
+            input.PointerMove(at);
+            input.PointerDown(at);
+            scene.Frame();
+            input.PointerUp(at);
+            scene.Frame();
+            scene.Frame();
+        }
+        years = firstYear - view->GetAnchor().Year();
+        aboveIdle = std::max(aboveIdle, static_cast<double>(ReadMemory().peak - idle.rss) / 1024.0);
+    }
+    view->Choose(std::nullopt);
+    scene.Settle();
+    if (years != 10)
+        state.SkipWithError("the previous button did not step back ten years");
+    state.counters["peak_above_idle_mb"] = aboveIdle;
+    state.counters["years_stepped"] = years;
+}
+BENCHMARK_CAPTURE(BM_TrendYearsPeakMemory, steps, "SportDetailCtrl")->Iterations(3);
+BENCHMARK_CAPTURE(BM_TrendYearsPeakMemory, heart_rate, "RateDetailCtrl")->Iterations(3);
+BENCHMARK_CAPTURE(BM_TrendYearsPeakMemory, blood_pressure, "BpDetailCtrl")->Iterations(3);
+BENCHMARK_CAPTURE(BM_TrendYearsPeakMemory, sleep, "SleepDetailCtrl")->Iterations(3);
 
 } // namespace
 } // namespace nv::bench

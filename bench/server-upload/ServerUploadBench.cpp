@@ -310,9 +310,12 @@ test::PgCluster& Cluster()
     static test::PgCluster cluster = [] {
         test::PgCluster::Options options;
         options.name = "bench";
-        // Commits reach the disk, as SQLite's do.
+        // Commits reach the disk, as SQLite's do. The memory settings are a server's, not a
+        // test cluster's: an upload writes about half a megabyte of log, which 64 MB of shared
+        // buffers (and their 2 MB of log buffers) make every writer wait for, and the default
+        // log size would checkpoint every few seconds.
         options.durable = true;
-        options.settings = { "max_connections = 600" };
+        options.settings = { "max_connections = 600", "shared_buffers = 512MB", "wal_buffers = 64MB", "max_wal_size = 4GB" };
         return test::PgCluster(options);
     }();
     return cluster;
@@ -377,9 +380,28 @@ std::pair<std::string, std::string> SignUp(Client& client, Deployment& d)
     return { mail, result->credential };
 }
 
+// CPU seconds of this process (the clients: TLS, building and reading bodies), not its children.
+double OwnCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The machine's one-minute load average: other work competes for the same cores.
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
 struct Meters {
     std::unique_ptr<CpuMeter> server;
     std::unique_ptr<CpuMeter> database;
+    double client = 0;
     std::chrono::steady_clock::time_point start;
 };
 
@@ -388,6 +410,7 @@ void StartMeters(Meters& m, Deployment& d)
     m.server = std::make_unique<CpuMeter>(d.server->Pid());
     if (d.databasePid)
         m.database = std::make_unique<CpuMeter>(d.databasePid);
+    m.client = OwnCpuSeconds();
     m.start = std::chrono::steady_clock::now();
 }
 
@@ -396,6 +419,8 @@ void ReportCores(benchmark::State& state, const Meters& m)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.start).count();
     state.counters["server_cores"] = m.server->Seconds() / wall;
     state.counters["db_cores"] = m.database ? m.database->Seconds() / wall : 0;
+    state.counters["client_cores"] = (OwnCpuSeconds() - m.client) / wall;
+    state.counters["load"] = LoadAverage();
 }
 
 void BM_ServerUpload(benchmark::State& state)

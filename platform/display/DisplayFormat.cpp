@@ -60,8 +60,8 @@ std::string IcuLocaleOf(std::string_view systemLocale)
     return code;
 }
 
-enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, SKELETON_COUNT };
-constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdHm", u"yMMMM", u"Hm", u"EEE", u"y", u"MMM" };
+enum Skeleton { DATE, DATE_WEEKDAY, MONTH_DAY, MONTH_DAY_TIME, YEAR_MONTH, TIME, WEEKDAY, YEAR, MONTH_SHORT, HOUR, SKELETON_COUNT };
+constexpr const char16_t* SKELETONS[SKELETON_COUNT] = { u"yMd", u"yMMMdEEE", u"Md", u"MMMdjm", u"yMMMM", u"jm", u"EEE", u"y", u"MMM", u"j" };
 
 enum Kind : uint64_t { K_INTEGER = 1, K_DECIMAL, K_PERCENT, K_DATE, K_DURATION, K_SECONDS, K_KM, K_KCAL, K_WEIGHT, K_HEIGHT, K_NUMBER, K_PERCENT_CHANGE, K_WEIGHT_CHANGE };
 
@@ -491,6 +491,28 @@ std::string DisplayFormat::Time(int hour, int minute) const
     return mImpl->Cached(K_DATE | TIME << 8, key, [&] {
         return mImpl->FormatDate(TIME, static_cast<UDate>((static_cast<int64_t>(hour) * 60 + minute) * 60'000));
     });
+}
+
+bool DisplayFormat::IsTwelveHour() const
+{
+    // The hour fields of the language's own pattern: h and K count the day in halves.
+    icu::UnicodeString pattern;
+    mImpl->Dates(TIME).toPattern(pattern);
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (c == u'h' || c == u'K'))
+            return true;
+    }
+    return false;
+}
+
+std::string DisplayFormat::Hour(int hour) const
+{
+    return mImpl->Cached(K_DATE | HOUR << 8, static_cast<uint64_t>(hour),
+        [&] { return mImpl->FormatDate(HOUR, static_cast<UDate>(static_cast<int64_t>(hour) * 3'600'000)); });
 }
 
 std::string DisplayFormat::TimeRange(DateTime from, DateTime to) const

@@ -81,11 +81,15 @@ public:
     // The days `first` to `last` (both shown) as the language writes a range: "Dec 28 – Jan 3",
     // "12月28日～1月3日"; with the years when they differ from each other.
     std::string DayRange(DateTime first, DateTime last) const;
-    // "7:30" (ja), "07:30" (de), "07.30" (id): 24-hour.
+    // In the language's own hour cycle: "7:30" (ja), "07:30" (de), "07.30" (id), "7:30 AM" (en).
     std::string Time(DateTime value) const;
     std::string Time(int hour, int minute) const;
     // "23:10–07:30" with the language's range separator.
     std::string TimeRange(DateTime from, DateTime to) const;
+    // Whether the language writes the day in two halves ("7:30 AM"), and an hour alone in its
+    // form ("6 AM", "6 PG") for a picker's hour wheel.
+    bool IsTwelveHour() const;
+    std::string Hour(int hour) const;
     // "土", "Sa", "sam.".
     std::string Weekday(DateTime value) const;
 

@@ -313,14 +313,14 @@ TEST(GraphGeometryTest, SleepCursorReadsTheTimeUnderThePointer)
     ASSERT_TRUE(centre.has_value());
     EXPECT_FLOAT_EQ(centre->px, 0.5f);
     EXPECT_EQ(centre->time, s.down.AddMinutes(200));
-    EXPECT_EQ(centre->text, "02:30");
+    EXPECT_EQ(centre->text, "2:30\u202FAM");
     EXPECT_FLOAT_EQ(centre->textPosition.x, 60);
     EXPECT_FLOAT_EQ(centre->textPosition.y, 135);
 
     // Left edge: the start; a little right of it: still the first five minutes.
     auto left = FindSleepCursor(s, { -300, 0 }, w, h);
     ASSERT_TRUE(left.has_value());
-    EXPECT_EQ(left->text, "23:10");
+    EXPECT_EQ(left->text, "11:10\u202FPM");
     EXPECT_FLOAT_EQ(left->textPosition.x, -240);
     auto early = FindSleepCursor(s, { -296, 0 }, w, h); // px = 1/150: 2.67 min
     ASSERT_TRUE(early.has_value());

@@ -181,6 +181,73 @@ TEST_F(TrendQueryTest, BloodPressureSleepAndStressFigures)
     EXPECT_EQ(stress.dataDays, 2);
 }
 
+TEST_F(TrendQueryTest, MonthAcrossTheAutumnChangeGivesItsLongDayTwentyFiveHours)
+{
+    SetZone("Europe/Berlin"); // clocks go back on 2026-10-25 at 03:00: that day has 25 hours
+    mDB.StoreToDB({
+        Origin(DateTime(2026, 10, 25, 1, 55), 70, 10),
+        Origin(DateTime(2026, 10, 25, 3, 5), 60, 20),
+        Origin(DateTime(2026, 10, 25, 23, 30), 45, 30), // after 23:00, which is 24 h past midnight
+        Origin(DateTime(2026, 10, 26, 0, 10), 40, 1000),
+    });
+    const auto steps = Run(TrendMeasure::STEPS, TrendPeriod::MONTH, DateTime(2026, 10, 1));
+    ASSERT_EQ(steps.buckets.size(), 31u);
+    EXPECT_DOUBLE_EQ(steps.buckets[24].value, 60);
+    EXPECT_DOUBLE_EQ(steps.buckets[25].value, 1000);
+    const auto rate = Run(TrendMeasure::HEART_RATE, TrendPeriod::MONTH, DateTime(2026, 10, 1));
+    EXPECT_DOUBLE_EQ(rate.buckets[24].value, 45);
+    EXPECT_DOUBLE_EQ(rate.buckets[25].value, 40);
+    EXPECT_EQ(rate.restingLowest, 40);
+    EXPECT_EQ(rate.restingHighest, 45);
+}
+
+TEST_F(TrendQueryTest, TheLeapDayHoldsEachMeasure)
+{
+    const DateTime leap(2024, 2, 29);
+    mDB.StoreToDB({
+        Origin(leap.AddHours(9), 64, 500, 0, 130, 85),
+        Origin(leap.AddHours(9).AddMinutes(5), 66, 700, 0, 110, 75),
+    });
+    mDB.StoreToDB({ test::Sleep("2024-02-29", DateTime(2024, 2, 28, 22, 30), 90, 330, "0") });
+    mDB.AddStressCheckHistoryData(leap.AddHours(20), 500);
+    for (auto m : { TrendMeasure::STEPS, TrendMeasure::HEART_RATE, TrendMeasure::BLOOD_PRESSURE, TrendMeasure::SLEEP,
+             TrendMeasure::STRESS }) {
+        const auto s = Run(m, TrendPeriod::MONTH, leap);
+        ASSERT_EQ(s.buckets.size(), 29u);
+        EXPECT_EQ(s.dataDays, 1) << static_cast<int>(m);
+        EXPECT_TRUE(s.buckets[28].hasData) << static_cast<int>(m);
+    }
+    const auto week = Run(TrendMeasure::BLOOD_PRESSURE, TrendPeriod::WEEK, leap); // Mon 26 Feb - Sun 3 Mar
+    EXPECT_EQ(week.range.from, DateTime(2024, 2, 26));
+    EXPECT_DOUBLE_EQ(week.buckets[3].value, 120);
+    EXPECT_DOUBLE_EQ(week.buckets[3].value2, 80);
+    EXPECT_EQ(week.highestHigh, 130);
+    EXPECT_EQ(week.lowestLow, 75);
+    const auto sleep = Run(TrendMeasure::SLEEP, TrendPeriod::YEAR, leap);
+    EXPECT_DOUBLE_EQ(sleep.buckets[1].value, 420);
+    EXPECT_DOUBLE_EQ(sleep.meanBed, 22 * 60 + 30);
+    EXPECT_DOUBLE_EQ(sleep.meanRise, 5 * 60 + 30);
+    // No rate in the night: the day's lowest half hour, 09:00 with both records, (64 + 66) / 2.
+    EXPECT_DOUBLE_EQ(Run(TrendMeasure::HEART_RATE, TrendPeriod::YEAR, leap).buckets[1].value, 65);
+}
+
+TEST_F(TrendQueryTest, BedAndRiseAreTheNightsNotTheNaps)
+{
+    mDB.StoreToDB({
+        test::Sleep("2026-12-28", DateTime(2026, 12, 27, 23, 0), 60, 300, "0"), // up 05:00
+        test::Sleep("2026-12-28", DateTime(2026, 12, 28, 14, 0), 0, 60, "0"), // a nap to 15:00
+        test::Sleep("2026-12-29", DateTime(2026, 12, 29, 0, 30), 120, 300, "0"), // up 07:30
+        test::Sleep("2026-12-30", DateTime(2026, 12, 30, 13, 0), 0, 30, "0"), // a nap alone
+    });
+    const auto s = Run(TrendMeasure::SLEEP, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.dataDays, 3);
+    EXPECT_EQ(s.nights, 2);
+    EXPECT_DOUBLE_EQ(s.meanAsleep, (420 + 420 + 30) / 3.0);
+    EXPECT_DOUBLE_EQ(s.meanDeep, 60);
+    EXPECT_DOUBLE_EQ(s.meanBed, 23 * 60 + 45);
+    EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 15);
+}
+
 TEST_F(TrendQueryTest, PeriodWithoutDataHoldsNoDay)
 {
     for (auto m : { TrendMeasure::STEPS, TrendMeasure::HEART_RATE, TrendMeasure::BLOOD_PRESSURE, TrendMeasure::SLEEP,

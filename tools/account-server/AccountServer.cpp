@@ -1,5 +1,6 @@
 #include "tools/account-server/AccountServer.h"
 
+#include "tools/account-server/AddressTable.h"
 #include "tools/account-server/ConnectionGuard.h"
 
 #include <httplib.h>
@@ -179,7 +180,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
     return result;
 }
 
-AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options))
+AccountServer::AccountServer(ServerOptions options)
+    : mOptions(std::move(options))
+    // A worker's connections each hold one of its threads from the handshake on.
+    , mAddresses(std::make_unique<AddressTable>(static_cast<size_t>(std::max(1, mOptions.workers)),
+          2 * static_cast<size_t>(std::max(1, mOptions.threads))))
 {
     mHttp = std::make_unique<httplib::SSLServer>(mOptions.certFile.c_str(), mOptions.keyFile.c_str());
     if (!mHttp->is_valid())
@@ -197,9 +202,11 @@ AccountServer::AccountServer(ServerOptions options) : mOptions(std::move(options
     mHttp->new_task_queue = [this] { return mGuard->NewTaskQueue(); };
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         mGuard->RequestRead(request.remote_addr, request.remote_port);
-        // A client that has gone by the time its request is read has no address any more; its
-        // sign-ins and sign-ups still count, all such together.
-        const std::string address = request.remote_addr.empty() ? std::string("unknown") : request.remote_addr;
+        // A client that has gone by the time its request is read has no address in the request
+        // any more; its sign-ins and sign-ups count for the address it had at the handshake.
+        std::string address = request.remote_addr.empty() ? mGuard->AddressOfThisThread() : request.remote_addr;
+        if (address.empty())
+            address = "unknown";
         const Reply reply = mService->Handle(request.method, request.path, request.body, address);
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
@@ -275,8 +282,10 @@ void AccountServer::MakeGuard()
     limits.requestTimeout = mOptions.requestTimeout;
     limits.minBytesPerSecond = static_cast<size_t>(std::max(1, mOptions.minBytesPerSecond));
     limits.longestRequest = mOptions.longestRequest;
-    mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits);
+    mGuard = std::make_unique<ConnectionGuard>(mHttp->ssl_context(), limits, *mAddresses, mWorker);
 }
+
+void AccountServer::WorkerEnded(size_t index) { mAddresses->ClearWorker(index); }
 
 void AccountServer::CloseStore()
 {

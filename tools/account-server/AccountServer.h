@@ -18,6 +18,7 @@ class SSLServer;
 
 namespace nv::account {
 
+class AddressTable;
 class ConnectionGuard;
 
 struct ServerOptions {
@@ -85,6 +86,11 @@ public:
     // Binds and answers on this thread until Stop() (from a signal handler's helper thread).
     void Run();
     void Stop();
+    // In a worker process, before Serve(): this process counts its connections as worker
+    // `index` (0 to workers - 1) in the table all workers share.
+    void BecomeWorker(size_t index) { mWorker = index; }
+    // In the parent: worker `index` has ended, and its connections with it.
+    void WorkerEnded(size_t index);
     int Port() const { return mPort; }
 
     // Once started.
@@ -103,6 +109,9 @@ private:
     void MakeGuard();
 
     ServerOptions mOptions;
+    // Mapped before any worker is forked, so that all of them share it.
+    std::unique_ptr<AddressTable> mAddresses;
+    size_t mWorker = 0;
     std::unique_ptr<AccountStore> mStore;
     std::unique_ptr<AccountService> mService;
     // Declared before the server: the server's connections report to it until they are freed.

@@ -1,5 +1,7 @@
 #include "tools/account-server/ConnectionGuard.h"
 
+#include "tools/account-server/AddressTable.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,6 +34,11 @@ std::pair<std::string, int> PeerAddress(int socket)
                                : reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
     return { inet_ntop(peer.ss_family, address, text, sizeof text) ? text : "", port };
 }
+
+// cpp-httplib serves a connection on one pool thread from its handshake to its close: the
+// connection this thread serves, and its address at the handshake.
+thread_local const SSL* tConnection = nullptr;
+thread_local std::string tAddress;
 
 } // namespace
 
@@ -94,6 +101,8 @@ private:
                 ++mBusy;
             }
             job();
+            tConnection = nullptr;
+            tAddress.clear();
             std::lock_guard lock(mMutex);
             --mBusy;
         }
@@ -108,7 +117,10 @@ private:
     bool mStopping = false;
 };
 
-ConnectionGuard::ConnectionGuard(SSL_CTX* context, Limits limits) : mLimits(limits)
+ConnectionGuard::ConnectionGuard(SSL_CTX* context, Limits limits, AddressTable& table, size_t worker)
+    : mLimits(limits)
+    , mTable(table)
+    , mWorker(worker)
 {
     SSL_CTX_set_ex_data(context, ContextIndex(), this);
     SSL_CTX_set_info_callback(context, &ConnectionGuard::OnInfo);
@@ -193,18 +205,22 @@ ConnectionGuard::Connection* ConnectionGuard::FindLocked(const std::string& addr
 void ConnectionGuard::RequestRead(const std::string& address, int port)
 {
     std::lock_guard lock(mMutex);
-    if (Connection* c = FindLocked(address, port))
+    const auto it = tConnection ? mConnections.find(tConnection) : mConnections.end();
+    if (Connection* c = it != mConnections.end() ? &it->second : FindLocked(address, port))
         c->answering = true;
 }
 
 void ConnectionGuard::RequestAnswered(const std::string& address, int port)
 {
     std::lock_guard lock(mMutex);
-    if (Connection* c = FindLocked(address, port)) {
+    const auto it = tConnection ? mConnections.find(tConnection) : mConnections.end();
+    if (Connection* c = it != mConnections.end() ? &it->second : FindLocked(address, port)) {
         c->answering = false;
         c->idle = true;
     }
 }
+
+std::string ConnectionGuard::AddressOfThisThread() const { return tAddress; }
 
 std::chrono::steady_clock::time_point ConnectionGuard::DeadlineOf(const Connection& c) const
 {
@@ -228,12 +244,30 @@ void ConnectionGuard::HandshakeStarted(SSL* ssl)
     connection.socket = SSL_get_fd(ssl);
     std::tie(connection.address, connection.port) = PeerAddress(connection.socket);
     connection.start = std::chrono::steady_clock::now();
-    size_t fromAddress = 0;
-    for (const auto& [other, c] : mConnections)
-        fromAddress += c.address == connection.address && !c.ended;
+    tConnection = ssl;
+    tAddress = connection.address;
     Connection& added = mConnections.emplace(ssl, std::move(connection)).first->second;
-    if (fromAddress >= mLimits.perAddress && !EndOldestLocked(added.address, ssl))
+    if (!AdmitLocked(added, ssl))
         End(added);
+}
+
+bool ConnectionGuard::AdmitLocked(Connection& connection, const SSL* ssl)
+{
+    // No address: the peer is gone already and the handshake fails by itself.
+    if (connection.address.empty())
+        return true;
+    if (!mTable.TryAdd(mWorker, connection.address, mLimits.perAddress)
+        && (!EndOldestLocked(connection.address, ssl) || !mTable.TryAdd(mWorker, connection.address, mLimits.perAddress)))
+        return false;
+    connection.counted = true;
+    return true;
+}
+
+void ConnectionGuard::UncountLocked(Connection& connection)
+{
+    if (connection.counted)
+        mTable.Remove(mWorker, connection.address);
+    connection.counted = false;
 }
 
 void ConnectionGuard::HandshakeDone(const SSL* ssl)
@@ -246,16 +280,17 @@ void ConnectionGuard::HandshakeDone(const SSL* ssl)
 void ConnectionGuard::Forget(const SSL* ssl)
 {
     std::lock_guard lock(mMutex);
-    mConnections.erase(ssl);
+    if (const auto it = mConnections.find(ssl); it != mConnections.end()) {
+        UncountLocked(it->second);
+        mConnections.erase(it);
+    }
 }
 
 bool ConnectionGuard::MakeRoom()
 {
     std::lock_guard lock(mMutex);
-    std::map<std::string, size_t> held;
-    for (const auto& [ssl, c] : mConnections)
-        if (!c.ended)
-            ++held[c.address];
+    // Held by the whole server, so that an address spread over several workers is still the busiest.
+    std::map<std::string, size_t> held = mTable.Counts();
     // The address holding the most among those with a connection that may go.
     const std::string* busiest = nullptr;
     size_t most = 0;
@@ -306,6 +341,7 @@ void ConnectionGuard::End(Connection& connection)
     // Wakes the thread that waits in the handshake; cpp-httplib then closes the socket itself.
     shutdown(connection.socket, SHUT_RDWR);
     connection.ended = true;
+    UncountLocked(connection);
     ++mEnded;
 }
 

@@ -15,6 +15,8 @@
 
 namespace nv::account {
 
+class AddressTable;
+
 // Keeps idle and slow clients from holding the server's worker threads. cpp-httplib serves each
 // connection on one pool thread from accept to close, and its read time-out counts from the
 // last byte, so a client that sends one byte every few seconds could hold a thread for ever.
@@ -23,11 +25,13 @@ namespace nv::account {
 // - ends a request (headers and body) that has not been read within the request time-out,
 //   which grows by a second for every `minBytesPerSecond` bytes received up to the longest
 //   request time, so that a large upload on a slow link passes and a trickle does not,
-// - lets one client address hold at most a few connections (its oldest unfinished handshake
-//   makes room for a newer connection, else the newer one is refused),
+// - lets one client address hold at most a few connections across every worker process of the
+//   server, counted in an AddressTable they share (its oldest unfinished handshake in this
+//   process makes room for a newer connection, else the newer one is refused),
 // - when every thread is busy and a connection waits, ends a connection of the address that
-//   holds the most (an unfinished handshake first, never one whose request is being answered);
-//   only when no address holds more than one does it end the oldest handshake that has stalled.
+//   holds the most in the whole server (an unfinished handshake first, never one whose request is
+//   being answered); only when no address holds more than one does it end the oldest handshake
+//   that has stalled. Only this process's threads can be freed, so it chooses among its own.
 class ConnectionGuard {
 public:
     struct Limits {
@@ -43,8 +47,9 @@ public:
         std::chrono::milliseconds stalledHandshake { 1000 };
     };
 
-    // Hooks into `context`; must outlive every connection made with it.
-    ConnectionGuard(SSL_CTX* context, Limits limits);
+    // Hooks into `context`; must outlive every connection made with it. Counts this process's
+    // connections as `worker` of `table`, which must outlive the guard.
+    ConnectionGuard(SSL_CTX* context, Limits limits, AddressTable& table, size_t worker);
     ~ConnectionGuard();
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
@@ -57,11 +62,14 @@ public:
     // Connections ended because a request was not read in time.
     size_t EndedRequests() const;
 
-    // The request of the connection from `address`:`port` has been read and is being answered;
-    // no deadline holds until it has been answered.
+    // The request of the connection this thread serves has been read and is being answered; no
+    // deadline holds until it has been answered. `address`:`port` find it on another thread.
     void RequestRead(const std::string& address, int port);
     // Its answer has been written; the next request's deadline starts with its first byte.
     void RequestAnswered(const std::string& address, int port);
+    // The client address of the connection this thread serves, as it was at its handshake (a
+    // client that has since closed has none in the request any more); empty if none.
+    std::string AddressOfThisThread() const;
 
 private:
     class Pool;
@@ -76,6 +84,8 @@ private:
         // time-out ends a connection that stays quiet.
         bool idle = true;
         bool answering = false;
+        // Held in the shared table.
+        bool counted = false;
         std::chrono::steady_clock::time_point requestStart;
         size_t received = 0;
     };
@@ -86,6 +96,10 @@ private:
         void* arg);
     void Received(const SSL* ssl, size_t bytes);
     Connection* FindLocked(const std::string& address, int port);
+    // Counts `connection` in the table, making room from its address's oldest unfinished
+    // handshake here when the address is at its limit; false when it may not stay.
+    bool AdmitLocked(Connection& connection, const SSL* ssl);
+    void UncountLocked(Connection& connection);
     std::chrono::steady_clock::time_point DeadlineOf(const Connection& connection) const;
     static void OnFree(void* parent, void* ptr, CRYPTO_EX_DATA* data, int index, long argl, void* argp);
     void HandshakeStarted(SSL* ssl);
@@ -100,6 +114,8 @@ private:
     void Watch();
 
     Limits mLimits;
+    AddressTable& mTable;
+    size_t mWorker;
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     bool mStopping = false;

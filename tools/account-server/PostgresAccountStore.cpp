@@ -1,14 +1,15 @@
 #include "tools/account-server/PostgresAccountStore.h"
 
-#include "tools/account-server/StoreText.h"
-
 #include <libpq-fe.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace nv::account {
 namespace {
@@ -52,7 +53,18 @@ const char* const SCHEMA[] = {
     high integer NOT NULL, low integer NOT NULL,
     cal double precision NOT NULL, dis double precision NOT NULL,
     PRIMARY KEY (account_id, date_time)
-))sql",
+) PARTITION BY HASH (account_id))sql",
+    // Uploads append pages to the table and its index all the time; in parts by account they
+    // extend sixteen files, each under its own lock, rather than all waiting for one. A table
+    // made before it was split stays as it is.
+    R"sql(DO $$ BEGIN
+    IF EXISTS (SELECT 1 FROM pg_partitioned_table WHERE partrelid = 'origin_data'::regclass) THEN
+        FOR part IN 0..15 LOOP
+            EXECUTE format('CREATE TABLE IF NOT EXISTS %I PARTITION OF origin_data FOR VALUES WITH (MODULUS 16, REMAINDER %s)',
+                'origin_data_' || part, part);
+        END LOOP;
+    END IF;
+END $$)sql",
     R"sql(CREATE TABLE IF NOT EXISTS sleep_data (
     account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date bigint NOT NULL,
@@ -72,7 +84,85 @@ const char* const SCHEMA[] = {
     "CREATE INDEX IF NOT EXISTS throttle_last ON throttle (last)",
 };
 
-// Parameters as libpq takes them: text, except bytes, which go as binary.
+struct BinaryValue {
+    std::string bytes;
+};
+
+void PutBigEndian(std::string& out, uint64_t value, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// Element types of the arrays an upload sends (pg_type oids).
+constexpr uint32_t INT4_OID = 23;
+constexpr uint32_t INT8_OID = 20;
+constexpr uint32_t FLOAT8_OID = 701;
+constexpr uint32_t TEXT_OID = 25;
+
+void PutElement(std::string& out, int64_t value)
+{
+    PutBigEndian(out, 8, 4);
+    PutBigEndian(out, static_cast<uint64_t>(value), 8);
+}
+void PutElement(std::string& out, int32_t value)
+{
+    PutBigEndian(out, 4, 4);
+    PutBigEndian(out, static_cast<uint32_t>(value), 4);
+}
+void PutElement(std::string& out, double value)
+{
+    PutBigEndian(out, 8, 4);
+    PutBigEndian(out, std::bit_cast<uint64_t>(value), 8);
+}
+void PutElement(std::string& out, const std::string& value)
+{
+    PutBigEndian(out, static_cast<uint32_t>(value.size()), 4);
+    out += value;
+}
+
+// A one-dimensional array without NULLs in the binary form the server reads without parsing
+// text: dimensions, lower bound 1, then each element's length and big-endian bytes.
+template <class Record, class Field>
+BinaryValue ArrayOf(const std::vector<Record>& records, uint32_t elementType, Field field)
+{
+    BinaryValue array;
+    std::string& out = array.bytes;
+    out.reserve(20 + records.size() * 12);
+    PutBigEndian(out, records.empty() ? 0 : 1, 4);
+    PutBigEndian(out, 0, 4);
+    PutBigEndian(out, elementType, 4);
+    if (!records.empty()) {
+        PutBigEndian(out, records.size(), 4);
+        PutBigEndian(out, 1, 4);
+    }
+    for (const Record& record : records)
+        PutElement(out, field(record));
+    return array;
+}
+
+// Of records with the same key the last one stays, as if each had been written in its turn:
+// one INSERT … ON CONFLICT may not touch a row twice.
+template <class Record, class Key>
+std::vector<Record> LastOfEachKey(const std::vector<Record>& records, Key key)
+{
+    bool ascending = true;
+    for (size_t i = 1; i < records.size() && ascending; ++i)
+        ascending = key(records[i - 1]) < key(records[i]);
+    if (ascending)
+        return records;
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(records[a]) < key(records[b]); });
+    std::vector<Record> kept;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || key(records[order[i]]) < key(records[order[i + 1]]))
+            kept.push_back(records[order[i]]);
+    return kept;
+}
+
+// Parameters as libpq takes them: text, except bytes and arrays, which go as binary.
 class Params {
 public:
     Params& Add(int64_t value) { return Text(std::to_string(value)); }
@@ -86,13 +176,9 @@ public:
     }
     Params& Add(std::string_view value) { return Text(std::string(value)); }
     Params& Add(const std::string& value) { return Text(value); }
-    Params& Add(const std::vector<uint8_t>& bytes)
-    {
-        mValues.emplace_back(bytes.begin(), bytes.end());
-        mNull.push_back(false);
-        mBinary.push_back(1);
-        return *this;
-    }
+    Params& Add(const std::vector<uint8_t>& bytes) { return Binary(std::string(bytes.begin(), bytes.end())); }
+    // An array in PostgreSQL's binary form (see `ArrayOf`).
+    Params& Add(BinaryValue value) { return Binary(std::move(value.bytes)); }
     template <class T>
     Params& Add(const std::optional<T>& value)
     {
@@ -122,6 +208,13 @@ public:
     const std::vector<int>& Formats() const { return mBinary; }
 
 private:
+    Params& Binary(std::string bytes)
+    {
+        mValues.push_back(std::move(bytes));
+        mNull.push_back(false);
+        mBinary.push_back(1);
+        return *this;
+    }
     Params& Text(std::string value)
     {
         mValues.push_back(std::move(value));
@@ -205,12 +298,76 @@ public:
 
     bool Broken() const { return mBroken || PQstatus(mConn) != CONNECTION_OK; }
 
+    // Runs `sql` as a statement prepared on this connection at its first use, so that the
+    // server parses and plans each statement once per connection, not once per call.
     Result Run(const char* sql, const Params& params = {})
     {
+        auto prepared = mPrepared.find(sql);
+        if (prepared == mPrepared.end()) {
+            const std::string name = "nv" + std::to_string(mPrepared.size());
+            Check(Result(PQprepare(mConn, name.c_str(), sql, 0, nullptr)));
+            prepared = mPrepared.emplace(sql, name).first;
+        }
         const auto values = params.Values();
         const auto lengths = params.Lengths();
-        Result result(PQexecParams(mConn, sql, params.Count(), nullptr, values.data(), lengths.data(),
-            params.Formats().data(), 0));
+        return Check(Result(PQexecPrepared(mConn, prepared->second.c_str(), params.Count(), values.data(),
+            lengths.data(), params.Formats().data(), 0)));
+    }
+    // COPY … FROM STDIN of `data`, in COPY's own format.
+    void Copy(const char* sql, const std::string& data)
+    {
+        Result start(PQexec(mConn, sql));
+        if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN) {
+            Check(std::move(start));
+            throw StoreError("database error: COPY did not start");
+        }
+        if (PQputCopyData(mConn, data.data(), static_cast<int>(data.size())) != 1 || PQputCopyEnd(mConn, nullptr) != 1) {
+            mBroken = true;
+            throw StoreUnavailable(std::string("the database is unavailable: ") + PQerrorMessage(mConn));
+        }
+        Result end(PQgetResult(mConn));
+        while (Result more { PQgetResult(mConn) })
+            ;
+        // A row stored meanwhile by a writer that did not wait for the account: the next try
+        // sees it and updates it.
+        const char* state = end ? PQresultErrorField(end.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state && std::string_view(state) == "23505")
+            throw StoreUnavailable(std::string("the database is unavailable: ") + PQresultErrorMessage(end.get()));
+        Check(std::move(end));
+    }
+    // A statement run once (the schema).
+    Result RunOnce(const char* sql) { return Check(Result(PQexec(mConn, sql))); }
+
+    // Rolls back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Session& session) : mSession(session) { mSession.RunOnce("BEGIN"); }
+        ~Transaction()
+        {
+            if (mDone || mSession.Broken())
+                return;
+            try {
+                mSession.RunOnce("ROLLBACK");
+            } catch (const StoreError&) {
+                mSession.mBroken = true;
+            }
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void Commit()
+        {
+            mSession.RunOnce("COMMIT");
+            mDone = true;
+        }
+
+    private:
+        Session& mSession;
+        bool mDone = false;
+    };
+
+private:
+    Result Check(Result result)
+    {
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             return result;
@@ -224,36 +381,10 @@ public:
         throw StoreError("database error: " + message);
     }
 
-    // Rolls back unless committed.
-    class Transaction {
-    public:
-        explicit Transaction(Session& session) : mSession(session) { mSession.Run("BEGIN"); }
-        ~Transaction()
-        {
-            if (mDone || mSession.Broken())
-                return;
-            try {
-                mSession.Run("ROLLBACK");
-            } catch (const StoreError&) {
-                mSession.mBroken = true;
-            }
-        }
-        Transaction(const Transaction&) = delete;
-        Transaction& operator=(const Transaction&) = delete;
-        void Commit()
-        {
-            mSession.Run("COMMIT");
-            mDone = true;
-        }
-
-    private:
-        Session& mSession;
-        bool mDone = false;
-    };
-
-private:
     PGconn* mConn;
     bool mBroken = false;
+    // Statement text → its prepared name on this connection.
+    std::unordered_map<std::string, std::string> mPrepared;
 };
 
 PostgresAccountStore::PostgresAccountStore(std::string connection, size_t connections)
@@ -319,7 +450,7 @@ void PostgresAccountStore::CreateSchema()
         Session::Transaction transaction(s);
         s.Run("SELECT pg_advisory_xact_lock($1)", Bind(SCHEMA_LOCK));
         for (const char* statement : SCHEMA)
-            s.Run(statement);
+            s.RunOnce(statement);
         const Result version = s.Run("SELECT version FROM schema_version");
         if (PQntuples(version.get()) == 0) {
             s.Run("INSERT INTO schema_version (version) VALUES ($1)", Bind(static_cast<int32_t>(SCHEMA_VERSION)));
@@ -435,6 +566,9 @@ void PostgresAccountStore::DeleteAccount(int64_t accountId)
 {
     With([&](Session& s) {
         Session::Transaction transaction(s);
+        // Waits for an upload of the account in flight, which holds this row, and keeps later
+        // ones out: what they stored is then seen and deleted, and they find no account.
+        s.Run("SELECT id FROM account WHERE id = $1 FOR UPDATE", Bind(accountId));
         s.Run("DELETE FROM origin_data WHERE account_id = $1", Bind(accountId));
         s.Run("DELETE FROM sleep_data WHERE account_id = $1", Bind(accountId));
         s.Run("DELETE FROM credential WHERE account_id = $1", Bind(accountId));
@@ -456,48 +590,153 @@ RetRecentDate PostgresAccountStore::MostRecent(int64_t accountId)
     });
 }
 
+namespace {
+
+// Locks the account's row until the upload commits, so that uploads of one account (and its
+// deletion) take their turns. An absent profile field is bound as NULL and keeps the stored value.
+constexpr const char* UPDATE_PROFILE
+    = "UPDATE account SET name = CASE WHEN $2::text IS NULL OR $2::text = '' THEN name ELSE $2::text END, "
+      "is_man = COALESCE($3::integer, is_man), birth_day_year = COALESCE($4::integer, birth_day_year), "
+      "birth_day_month = COALESCE($5::integer, birth_day_month), "
+      "birth_day_day = COALESCE($6::integer, birth_day_day), height = COALESCE($7::integer, height), "
+      "weight = COALESCE($8::integer, weight), step_aim = COALESCE($9::integer, step_aim), "
+      "mac_addr = COALESCE($10::text, mac_addr) WHERE id = $1 RETURNING id";
+
+constexpr const char* STORED_TIMES_BETWEEN = "SELECT date_time FROM origin_data WHERE account_id = $1 "
+                                             "AND date_time BETWEEN $2 AND $3 ORDER BY date_time LIMIT $4";
+constexpr const char* STORED_TIMES_AMONG = "SELECT date_time FROM origin_data WHERE account_id = $1 "
+                                           "AND date_time = ANY($2::bigint[]) ORDER BY date_time";
+
+constexpr const char* UPDATE_ORIGIN
+    = "UPDATE origin_data AS o SET rate = r.rate, step = r.step, sport = r.sport, high = r.high, low = r.low, "
+      "cal = r.cal, dis = r.dis FROM unnest($2::bigint[], $3::integer[], $4::integer[], $5::integer[], "
+      "$6::integer[], $7::integer[], $8::double precision[], $9::double precision[]) "
+      "AS r(date_time, rate, step, sport, high, low, cal, dis) "
+      "WHERE o.account_id = $1 AND o.date_time = r.date_time";
+
+// New five-minute records go by COPY, which fills whole pages at a time: a fraction of the
+// write-ahead log and of the page locks that one row at a time would take.
+constexpr const char* COPY_ORIGIN
+    = "COPY origin_data (account_id, date_time, rate, step, sport, high, low, cal, dis) FROM STDIN (FORMAT binary)";
+
+constexpr const char* UPSERT_SLEEP
+    = "INSERT INTO sleep_data (account_id, date, sleep_down, sleep_quality, wake_count, deep_sleep_time, "
+      "low_sleep_time, all_sleep_time, sleep_line, sleep_up) "
+      "SELECT $1::bigint, r.* FROM unnest($2::bigint[], $3::bigint[], $4::integer[], $5::integer[], "
+      "$6::integer[], $7::integer[], $8::integer[], $9::text[], $10::bigint[]) AS r "
+      "ON CONFLICT (account_id, date, sleep_down) DO UPDATE SET sleep_quality = excluded.sleep_quality, "
+      "wake_count = excluded.wake_count, deep_sleep_time = excluded.deep_sleep_time, "
+      "low_sleep_time = excluded.low_sleep_time, all_sleep_time = excluded.all_sleep_time, "
+      "sleep_line = excluded.sleep_line, sleep_up = excluded.sleep_up";
+
+// The floats go as the doubles they widen to, as a bound double would.
+void AddOriginArrays(Params& params, const std::vector<OriginData>& o)
+{
+    params.Add(ArrayOf(o, INT8_OID, [](const OriginData& r) { return int64_t { r.date_time }; }))
+        .Add(ArrayOf(o, INT4_OID, [](const OriginData& r) { return int32_t { r.rate }; }))
+        .Add(ArrayOf(o, INT4_OID, [](const OriginData& r) { return int32_t { r.step }; }))
+        .Add(ArrayOf(o, INT4_OID, [](const OriginData& r) { return int32_t { r.sport }; }))
+        .Add(ArrayOf(o, INT4_OID, [](const OriginData& r) { return int32_t { r.high }; }))
+        .Add(ArrayOf(o, INT4_OID, [](const OriginData& r) { return int32_t { r.low }; }))
+        .Add(ArrayOf(o, FLOAT8_OID, [](const OriginData& r) { return static_cast<double>(r.cal); }))
+        .Add(ArrayOf(o, FLOAT8_OID, [](const OriginData& r) { return static_cast<double>(r.dis); }));
+}
+
+// COPY's binary form: a signature, flags and header extension, then each row as its field
+// count and fields (length and big-endian bytes), then -1.
+std::string OriginCopyData(int64_t accountId, const std::vector<OriginData>& records)
+{
+    static constexpr char SIGNATURE[] = "PGCOPY\n\377\r\n";
+    std::string out(SIGNATURE, sizeof SIGNATURE);
+    out.reserve(19 + records.size() * 74 + 2);
+    PutBigEndian(out, 0, 4);
+    PutBigEndian(out, 0, 4);
+    for (const OriginData& r : records) {
+        PutBigEndian(out, 9, 2);
+        PutElement(out, accountId);
+        PutElement(out, int64_t { r.date_time });
+        for (const int32_t value : { r.rate, r.step, r.sport, r.high, r.low })
+            PutElement(out, value);
+        PutElement(out, static_cast<double>(r.cal));
+        PutElement(out, static_cast<double>(r.dis));
+    }
+    PutBigEndian(out, 0xffff, 2);
+    return out;
+}
+
+// A sleep line that is not UTF-8 is kept with replacement characters, not refused.
+std::string StorableText(const std::string& text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text;
+    return nlohmann::json::parse(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .get<std::string>();
+}
+
+} // namespace
+
+std::vector<int64_t> PostgresAccountStore::StoredTimes(Session& s, int64_t accountId, const std::vector<OriginData>& sorted)
+{
+    // Uploads are mostly the records after the newest stored, so one range read finds the few
+    // stored keys; when the range holds far more stored rows than the upload, each key is looked up.
+    const auto limit = static_cast<int64_t>(4 * sorted.size() + 1);
+    const Result between = s.Run(
+        STORED_TIMES_BETWEEN, Bind(accountId, sorted.front().date_time, sorted.back().date_time, limit));
+    const bool whole = PQntuples(between.get()) < limit;
+    const Result among = whole ? nullptr
+                               : s.Run(STORED_TIMES_AMONG, Bind(accountId, ArrayOf(sorted, INT8_OID, [](const OriginData& r) {
+                                     return int64_t { r.date_time };
+                                 })));
+    const Result& r = whole ? between : among;
+    std::vector<int64_t> times;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        times.push_back(Int64(r, i, 0));
+    return times;
+}
+
 void PostgresAccountStore::StoreUpload(int64_t accountId, const std::vector<OriginData>& origin,
     const std::vector<SleepData>& sleep, const ProfileUpdate& profile)
 {
+    // Sorted by key, the last of each key kept.
+    const auto o = LastOfEachKey(origin, [](const OriginData& r) { return r.date_time; });
+    auto z = LastOfEachKey(sleep, [](const SleepData& r) { return std::pair(r.date, r.sleep_down); });
+    for (SleepData& r : z)
+        r.sleep_line = StorableText(r.sleep_line);
     With([&](Session& s) {
         Session::Transaction transaction(s);
-        // One statement for each kind, the records as one JSON parameter. Of rows with the same
-        // key within an upload the last one stays, as if they had been written in order.
-        if (!origin.empty())
-            s.Run("INSERT INTO origin_data (account_id, date_time, rate, step, sport, high, low, cal, dis) "
-                  "SELECT DISTINCT ON (r.date_time) $1::bigint, r.date_time, r.rate, r.step, r.sport, r.high, r.low, "
-                  "r.cal, r.dis FROM ROWS FROM (json_to_recordset($2::json) AS (date_time bigint, rate integer, "
-                  "step integer, sport integer, high integer, low integer, cal double precision, "
-                  "dis double precision)) WITH ORDINALITY AS r(date_time, rate, step, sport, high, low, cal, dis, n) "
-                  "ORDER BY r.date_time, r.n DESC "
-                  "ON CONFLICT (account_id, date_time) DO UPDATE SET rate = excluded.rate, step = excluded.step, "
-                  "sport = excluded.sport, high = excluded.high, low = excluded.low, cal = excluded.cal, "
-                  "dis = excluded.dis",
-                Bind(accountId, StoreText::OriginJson(origin)));
-        if (!sleep.empty())
-            s.Run("INSERT INTO sleep_data (account_id, date, sleep_down, sleep_quality, wake_count, deep_sleep_time, "
-                  "low_sleep_time, all_sleep_time, sleep_line, sleep_up) "
-                  "SELECT DISTINCT ON (r.date, r.sleep_down) $1::bigint, r.date, r.sleep_down, r.sleep_quality, "
-                  "r.wake_count, r.deep_sleep_time, r.low_sleep_time, r.all_sleep_time, r.sleep_line, r.sleep_up "
-                  "FROM ROWS FROM (json_to_recordset($2::json) AS (date bigint, sleep_down bigint, "
-                  "sleep_quality integer, wake_count integer, deep_sleep_time integer, low_sleep_time integer, "
-                  "all_sleep_time integer, sleep_line text, sleep_up bigint)) WITH ORDINALITY AS r(date, sleep_down, "
-                  "sleep_quality, wake_count, deep_sleep_time, low_sleep_time, all_sleep_time, sleep_line, "
-                  "sleep_up, n) ORDER BY r.date, r.sleep_down, r.n DESC "
-                  "ON CONFLICT (account_id, date, sleep_down) DO UPDATE SET sleep_quality = excluded.sleep_quality, "
-                  "wake_count = excluded.wake_count, deep_sleep_time = excluded.deep_sleep_time, "
-                  "low_sleep_time = excluded.low_sleep_time, all_sleep_time = excluded.all_sleep_time, "
-                  "sleep_line = excluded.sleep_line, sleep_up = excluded.sleep_up",
-                Bind(accountId, StoreText::SleepJson(sleep)));
-        // An absent field is bound as NULL and keeps the stored value.
-        s.Run("UPDATE account SET name = CASE WHEN $2::text IS NULL OR $2::text = '' THEN name ELSE $2::text END, "
-              "is_man = COALESCE($3::integer, is_man), birth_day_year = COALESCE($4::integer, birth_day_year), "
-              "birth_day_month = COALESCE($5::integer, birth_day_month), "
-              "birth_day_day = COALESCE($6::integer, birth_day_day), height = COALESCE($7::integer, height), "
-              "weight = COALESCE($8::integer, weight), step_aim = COALESCE($9::integer, step_aim), "
-              "mac_addr = COALESCE($10::text, mac_addr) WHERE id = $1",
-            Bind(accountId, profile.name, profile.isMan, profile.birthDayYear, profile.birthDayMonth,
-                profile.birthDayDay, profile.height, profile.weight, profile.stepAim, profile.macAddr));
+        const Result account = s.Run(UPDATE_PROFILE, Bind(accountId, profile.name, profile.isMan, profile.birthDayYear,
+            profile.birthDayMonth, profile.birthDayDay, profile.height, profile.weight, profile.stepAim, profile.macAddr));
+        if (PQntuples(account.get()) == 0)
+            throw StoreError("database error: the account of the upload is gone");
+        if (!o.empty()) {
+            // No other upload of this account can add rows now: what is not stored yet is new.
+            const std::vector<int64_t> stored = StoredTimes(s, accountId, o);
+            std::vector<OriginData> fresh, known;
+            auto next = stored.begin();
+            for (const OriginData& r : o) {
+                while (next != stored.end() && *next < r.date_time)
+                    ++next;
+                (next != stored.end() && *next == r.date_time ? known : fresh).push_back(r);
+            }
+            if (!known.empty()) {
+                Params params = Bind(accountId);
+                AddOriginArrays(params, known);
+                s.Run(UPDATE_ORIGIN, params);
+            }
+            if (!fresh.empty())
+                s.Copy(COPY_ORIGIN, OriginCopyData(accountId, fresh));
+        }
+        if (!z.empty())
+            s.Run(UPSERT_SLEEP,
+                Bind(accountId, ArrayOf(z, INT8_OID, [](const SleepData& r) { return int64_t { r.date }; }),
+                    ArrayOf(z, INT8_OID, [](const SleepData& r) { return int64_t { r.sleep_down }; }),
+                    ArrayOf(z, INT4_OID, [](const SleepData& r) { return int32_t { r.sleep_quality }; }),
+                    ArrayOf(z, INT4_OID, [](const SleepData& r) { return int32_t { r.wake_count }; }),
+                    ArrayOf(z, INT4_OID, [](const SleepData& r) { return int32_t { r.deep_sleep_time }; }),
+                    ArrayOf(z, INT4_OID, [](const SleepData& r) { return int32_t { r.low_sleep_time }; }),
+                    ArrayOf(z, INT4_OID, [](const SleepData& r) { return int32_t { r.all_sleep_time }; }),
+                    ArrayOf(z, TEXT_OID, [](const SleepData& r) -> const std::string& { return r.sleep_line; }),
+                    ArrayOf(z, INT8_OID, [](const SleepData& r) { return int64_t { r.sleep_up }; })));
         transaction.Commit();
     });
 }

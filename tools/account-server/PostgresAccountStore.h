@@ -51,6 +51,8 @@ private:
     std::unique_ptr<Session> Borrow();
     void GiveBack(std::unique_ptr<Session> session);
     void CreateSchema();
+    // Of the upload's five-minute times (sorted), those stored already.
+    std::vector<int64_t> StoredTimes(Session& s, int64_t accountId, const std::vector<OriginData>& sorted);
 
     std::string mConnection;
     size_t mLimit;

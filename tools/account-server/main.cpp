@@ -60,8 +60,10 @@ int Supervise(AccountServer& server, int count)
     const pid_t parent = getpid();
     const auto start = [&](size_t i) {
         const pid_t pid = fork();
-        if (pid == 0)
+        if (pid == 0) {
+            server.BecomeWorker(i);
             std::_Exit(Worker(server, parent));
+        }
         workers[i] = pid;
         if (pid < 0)
             std::cerr << "norvane-account-server: cannot start a worker\n";
@@ -83,6 +85,7 @@ int Supervise(AccountServer& server, int count)
                           << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
                                                 : "signal " + std::to_string(WTERMSIG(status)))
                           << "), starting another" << std::endl;
+                server.WorkerEnded(i);
                 // A worker that cannot start at all must not spin.
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 start(i);

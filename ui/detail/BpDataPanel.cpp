@@ -11,12 +11,16 @@ void BpDataPanel::Awake()
 {
     DataPanel::Awake();
     BpText = Bind<Text>("BpText");
+    UnitText = TryBind<Text>("UnitText");
 }
 
 void BpDataPanel::SetTimeAndBp(DateTime dateTime, int high, int low)
 {
     SetTime(dateTime);
-    BpText->SetText(DisplayFormat::Current().Integer(high) + "/" + DisplayFormat::Current().Integer(low));
+    const DisplayFormat& f = DisplayFormat::Current();
+    BpText->SetText(f.Integer(high) + "/" + f.Integer(low));
+    if (UnitText)
+        UnitText->SetText(f.UnitName("millimeter-ofhg"));
 }
 
 } // namespace nv

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "platform/display/DisplayFormat.h"
 #include "ui/dialogs/DialogSupport.h"
 #include "ui/widgets/ValueFlickInput.h"
 
@@ -22,6 +23,11 @@ void TimeDialogCtrl::Show(const std::string& caption, int hour, int min)
     // Redraws both at once in the two-digit form.
     HourInput->SetFormatString("{0:00}");
     MinInput->SetFormatString("{0:00}");
+    // A language that writes "6:00 PM" picks "6 PM" on the hour wheel; the answer stays 0 to 23.
+    if (DisplayFormat::Current().IsTwelveHour())
+        HourInput->SetTextOf([](int hour) { return DisplayFormat::Current().Hour(hour); });
+    else
+        HourInput->SetTextOf(nullptr);
     Open();
 }
 

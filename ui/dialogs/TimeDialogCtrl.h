@@ -8,7 +8,8 @@ namespace nv {
 
 class ValueFlickInput;
 
-// A time picker of an hour wheel (0 to 23) and a minute wheel (0 to 59).
+// A time picker of an hour wheel (0 to 23, written "6 PM" in a language that counts the day in
+// halves) and a minute wheel (0 to 59).
 //
 // Layout: root "TimeDialogCtrl" with a DialogAnim; "CaptionText", "HourInput", "MinInput",
 // "OKButton" and "CancelButton" in the box "Dialog".

@@ -69,8 +69,10 @@ std::vector<std::string> TrendSummaryLines(const TrendSummary& s, const TrendTex
     case TrendMeasure::SLEEP:
         out.push_back(Say(f, "trend_asleep", { f.Duration(static_cast<int>(Rounded(s.meanAsleep))) }));
         out.push_back(Say(f, "trend_deep", { f.Duration(static_cast<int>(Rounded(s.meanDeep))) }));
-        out.push_back(Say(f, "trend_bedtime", { ClockTime(f, s.meanBed) }));
-        out.push_back(Say(f, "trend_rise", { ClockTime(f, s.meanRise) }));
+        if (s.nights > 0) {
+            out.push_back(Say(f, "trend_bedtime", { ClockTime(f, s.meanBed) }));
+            out.push_back(Say(f, "trend_rise", { ClockTime(f, s.meanRise) }));
+        }
         break;
     case TrendMeasure::WEIGHT:
         out.push_back(Say(f, "trend_weight_first", { f.Weight(s.firstWeight, o.weightUnit) }));

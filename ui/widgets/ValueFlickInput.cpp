@@ -60,8 +60,16 @@ int ValueFlickInput::GetValue() const
     return std::max(MinValue, std::min(MaxValue, mValue));
 }
 
+void ValueFlickInput::SetTextOf(std::function<std::string(int)> textOf)
+{
+    mTextOf = std::move(textOf);
+    UpdateText();
+}
+
 std::string ValueFlickInput::GetValueText(int value) const
 {
+    if (mTextOf)
+        return mTextOf(value);
     return Format(mFormatString, value);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/EventHandlers.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace nv {
@@ -46,6 +47,8 @@ public:
     void Setup(int value, int max, int min, int step, const std::string& unit);
     void SetLoop(bool isLoop) { IsLoop = isLoop; }
     void SetFormatString(std::string formatString);
+    // A row's text made by `textOf` instead of the format string (null: the format string again).
+    void SetTextOf(std::function<std::string(int)> textOf);
     // The value, clamped into [MinValue, MaxValue] (it may lie outside while springing back).
     int GetValue() const;
     // Takes effect with the next frame's redraw.
@@ -83,6 +86,7 @@ private:
     float mVelY = 0;
     bool mIsOnDrag = false;
     std::string mFormatString = "{0}";
+    std::function<std::string(int)> mTextOf;
 };
 
 } // namespace nv

@@ -30,8 +30,8 @@ TEST_F(DeviceSettingCtrlTest, RefreshShowsTheBandAndWritesNothing)
     EXPECT_FALSE(ToggleAt("FindToggle").IsOn());
     // The simulated band's turn-wrist setting: on, 06:00 to 23:00, level 5.
     EXPECT_TRUE(ToggleAt("ArmToggle").IsOn());
-    EXPECT_EQ(TextOf("ArmStartTime"), StringManager::GetString("time_detect_start") + ": 06:00");
-    EXPECT_EQ(TextOf("ArmEndTime"), StringManager::GetString("time_detect_end") + ": 23:00");
+    EXPECT_EQ(TextOf("ArmStartTime"), StringManager::GetString("time_detect_start") + ": 6:00\u202FAM");
+    EXPECT_EQ(TextOf("ArmEndTime"), StringManager::GetString("time_detect_end") + ": 11:00\u202FPM");
     EXPECT_EQ(TextOf("ArmSensitivity"), StringManager::GetString("sensitivity") + ": 5");
     EXPECT_EQ(Get<Slider>("ArmSensitivitySlider")->GetValue(), 5.0f);
 }
@@ -79,7 +79,7 @@ TEST_F(DeviceSettingCtrlTest, StartTimeDialogAt0730SetsTheTimeTheTextAndWrites)
     EXPECT_EQ(device->GetState(), DeviceSettingCtrl::STATE::IDLE);
     EXPECT_EQ(ctrl->GetNightTurnWristeData()->startTime->hour, 7);
     EXPECT_EQ(ctrl->GetNightTurnWristeData()->startTime->minute, 30);
-    EXPECT_EQ(TextOf("ArmStartTime"), StringManager::GetString("time_detect_start") + ": 07:30");
+    EXPECT_EQ(TextOf("ArmStartTime"), StringManager::GetString("time_detect_start") + ": 7:30\u202FAM");
     Settle();
     EXPECT_EQ(Band().Count("WriteNightTurnWrist"), writes + 1);
     EXPECT_EQ(Band().GetStoredNightTurnWrist()->startTime->hour, 7);

@@ -28,6 +28,8 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
     const auto kg = [](double v, WeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Weight(v, u); }; };
     const auto cm = [](double v, HeightUnit u) { return [v, u](const DisplayFormat& f) { return f.Height(v, u); }; };
     const auto duration = [](int m) { return [m](const DisplayFormat& f) { return f.Duration(m); }; };
+    const auto unitName = [](const char* id) { return [id](const DisplayFormat& f) { return f.UnitName(id); }; };
+    const Kind separator = [](const DisplayFormat& f) { return f.DecimalSeparator(); };
     const Kind heading = [](const DisplayFormat& f) { return f.DateWithWeekday(SAT_MORNING); };
     const Kind date = [](const DisplayFormat& f) { return f.Date(SAT_MORNING); };
     const Kind dayTime = [](const DisplayFormat& f) { return f.MonthDayTime(SAT_MORNING); };
@@ -68,7 +70,11 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "th", "Buddhist year", year, "พ.ศ. 2569" },
         { "en", "integer", integer(18030), "18,030" },
         { "en", "heading", heading, "Sat, Jan 2, 2027" },
-        { "en", "time is 24-hour", time, "07:30" },
+        { "en", "time in halves of the day", time, "7:30 AM" },
+        { "en", "sleep range", sleep, "11:10 PM – 7:30 AM" },
+        { "en", "day and time", dayTime, "Jan 2, 7:30 AM" },
+        { "de", "time is 24-hour", time, "07:30" },
+        { "en", "an hour alone", [](const DisplayFormat& f) { return f.Hour(18); }, "6 PM" },
         { "en", "duration", duration(460), "7 hr 40 min" },
         { "en", "whole hours", duration(480), "8 hr" },
         { "en", "under an hour", duration(59), "59 min" },
@@ -119,6 +125,13 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
         { "zh_Hans", "distance", km(7.4), "7.4公里" },
         { "zh_Hant", "weight", kg(60.4, WeightUnit::KG), "60.4 公斤" },
         { "zh_Hant", "blood pressure", bp, "120/80 毫米汞柱" },
+        { "de", "blood-pressure unit", unitName("millimeter-ofhg"), "mm Hg" },
+        { "ru", "blood-pressure unit", unitName("millimeter-ofhg"), "мм рт. ст." },
+        { "en", "blood-pressure unit", unitName("millimeter-ofhg"), "mmHg" },
+        { "de", "decimal separator", separator, "," },
+        { "fr", "decimal separator", separator, "," },
+        { "ja", "decimal separator", separator, "." },
+        { "th", "decimal separator", separator, "." },
     };
     for (const Case& c : cases) {
         const DisplayFormat f(c.locale);
@@ -128,6 +141,23 @@ TEST(DisplayFormatTest, EachLanguageWritesNumbersDatesDurationsAndUnitsItsOwnWay
             for (size_t at; (at = got.find(nbsp)) != std::string::npos;)
                 got.replace(at, std::string_view(nbsp).size(), " ");
         EXPECT_EQ(got, c.expected) << c.locale << " " << c.what;
+    }
+}
+
+TEST(DisplayFormatTest, TwelveHourLanguagesAreTheOnesWhoseTimesHaveDayHalves)
+{
+    for (const char* locale : { "en", "ms", "ko", "zh_Hant" })
+        EXPECT_TRUE(DisplayFormat(locale).IsTwelveHour()) << locale;
+    for (const char* locale : { "ja", "de", "fr", "ru", "th", "id", "vi", "it", "es", "zh_Hans" })
+        EXPECT_FALSE(DisplayFormat(locale).IsTwelveHour()) << locale;
+}
+
+TEST(DisplayFormatTest, ABloodPressuresUnitAloneIsTheUnitOfItsValue)
+{
+    // A list's unit column and the value texts beside it must not write "mmHg" and "mm Hg".
+    for (const char* locale : { "ja", "en", "zh_Hans", "zh_Hant", "ko", "fr", "de", "it", "es", "ru", "id", "vi", "ms", "th" }) {
+        const DisplayFormat f(locale);
+        EXPECT_NE(f.BloodPressure(120, 80).find(f.UnitName("millimeter-ofhg")), std::string::npos) << locale;
     }
 }
 

@@ -184,6 +184,10 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is given back";
     EXPECT_TRUE(Toasted("end_measure"));
     EXPECT_EQ(TextOf("measureButtonText"), S("close"));
+    // Only the result: no prompt to start and no length for a next measurement.
+    EXPECT_EQ(TextOf("bpmText"), S("end_measure"));
+    EXPECT_FALSE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("lengthText")->ActiveInHierarchy());
     // The beat file: one line per beat, each ended by LF CR, and a last LF.
     const std::string file = BeatFile();
     EXPECT_EQ(file, HeartBeatMeasurementCtrl::BeatFileText(page->GetHeartDataList()));
@@ -205,6 +209,13 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     }
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
+    // Close puts the prompt and the length back for the next one.
+    Click("ShindanButton");
+    Frame();
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(TextOf("bpmText"), S("start_measure"));
+    EXPECT_TRUE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("lengthText")->ActiveInHierarchy());
 
     Click("HistoryButton");
     Frames(12);
@@ -506,11 +517,11 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     OpenPage();
     OpenHistory();
     EXPECT_EQ(TextOf("DateText"), "January 2020");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Jan 1, 00:00=70.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Jan 1, 12:00\u202FAM=70.0" }));
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf());
     Click("DateButtonL");
     EXPECT_EQ(TextOf("DateText"), "December 2019");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 1, 00:00=58.7", "Dec 14, 21:07=100.0", "Dec 31, 23:59=60.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 1, 12:00\u202FAM=58.7", "Dec 14, 9:07\u202FPM=100.0", "Dec 31, 11:59\u202FPM=60.0" }));
     auto& panels = Find("ScrollView")->GetComponent<HistoryScrollView>()->GetPanels();
     const Color c1 = ColorSet::GetColor("GRID_COLOR1"), c0 = ColorSet::GetColor("GRID_COLOR0");
     EXPECT_EQ(panels[0]->GetComponent<Image>()->GetColor(), c1);
@@ -521,7 +532,7 @@ TEST_F(HistoryTest, MonthsStepAcrossTheYearAndEndToTheSecond)
     EXPECT_FLOAT_EQ(panels[2]->Owner().GetRectTransform().LocalPosition().y, -2 * h);
     Click("DateButtonL");
     EXPECT_EQ(TextOf("DateText"), "November 2019");
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Nov 30, 23:59=25.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Nov 30, 11:59\u202FPM=25.0" }));
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf()) << "the oldest month";
     history->PushDateLeft();
     EXPECT_EQ(TextOf("DateText"), "November 2019");
@@ -570,7 +581,7 @@ TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
     EXPECT_EQ(history->GetCurrentYear(), 2019);
     EXPECT_EQ(history->GetCurrentMonth(), 12);
     EXPECT_FALSE(Find("DateButtonL")->ActiveSelf());
-    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 31, 23:59=60.0" }));
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "Dec 31, 11:59\u202FPM=60.0" }));
 }
 
 } // namespace

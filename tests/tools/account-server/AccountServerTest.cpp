@@ -532,6 +532,51 @@ TEST_F(AccountServerTest, WorkersShareOnePortAndTheThrottleAndStopTogether)
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), SignInThrottle::ACCOUNT_POLICY.freeFailures);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), TRIES - SignInThrottle::ACCOUNT_POLICY.freeFailures);
 
+    // One address holds at most its few connections in the whole server, however the kernel
+    // spreads them over the workers; what a killed worker held is given back.
+    const auto connectAll = [&](size_t count) {
+        std::vector<std::unique_ptr<RawTlsClient>> clients;
+        for (size_t i = 0; i < count; ++i)
+            clients.push_back(std::make_unique<RawTlsClient>(port, "127.0.0.5"));
+        return clients;
+    };
+    const auto kept = [](const std::vector<std::unique_ptr<RawTlsClient>>& clients) {
+        return std::count_if(clients.begin(), clients.end(),
+            [](const auto& c) { return c->HandshakeDone() && c->RoundTrip() && c->Open(); });
+    };
+    const ptrdiff_t perAddress = ServerOptions().connectionsPerAddress;
+    std::vector<pid_t> workers;
+    const auto readWorkers = [&] {
+        workers.clear();
+        std::ifstream children("/proc/" + std::to_string(server) + "/task/" + std::to_string(server) + "/children");
+        for (pid_t pid = 0; children >> pid;)
+            workers.push_back(pid);
+    };
+    {
+        const auto clients = connectAll(static_cast<size_t>(perAddress) + 4);
+        EXPECT_EQ(kept(clients), perAddress);
+        readWorkers();
+        for (pid_t pid : workers)
+            kill(pid, SIGKILL);
+    }
+    // The workers come back one by one.
+    const std::vector<pid_t> killed = workers;
+    const auto restarted = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allBack = [&] {
+        readWorkers();
+        return workers.size() == killed.size()
+            && std::none_of(workers.begin(), workers.end(),
+                [&](pid_t pid) { return std::find(killed.begin(), killed.end(), pid) != killed.end(); });
+    };
+    while (!allBack() && std::chrono::steady_clock::now() < restarted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ptrdiff_t again = 0;
+    while (again < perAddress && std::chrono::steady_clock::now() < restarted) {
+        again = kept(connectAll(static_cast<size_t>(perAddress)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(again, perAddress);
+
     // A second server, with workers or not, is refused the port and makes no database.
     const std::string second = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(port) + " --db "
         + (mDir.Path() / "second.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
@@ -548,12 +593,7 @@ TEST_F(AccountServerTest, WorkersShareOnePortAndTheThrottleAndStopTogether)
     EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "second.db"));
 
     // The workers, read before the stop, are gone with their parent.
-    std::vector<pid_t> workers;
-    {
-        std::ifstream children("/proc/" + std::to_string(server) + "/task/" + std::to_string(server) + "/children");
-        for (pid_t pid = 0; children >> pid;)
-            workers.push_back(pid);
-    }
+    readWorkers();
     EXPECT_EQ(workers.size(), 4U);
     kill(server, SIGTERM);
     int exit = 0;

@@ -28,8 +28,8 @@ TEST(SleepDetailFormatTest, HoursAndMinutes)
 
 TEST(SleepDetailFormatTest, MonthDayAndTime)
 {
-    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2024, 3, 9, 7, 5, 0)), "Mar 9, 07:05");
-    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2023, 12, 31, 23, 59, 59)), "Dec 31, 23:59");
+    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2024, 3, 9, 7, 5, 0)), "Mar 9, 7:05\u202FAM");
+    EXPECT_EQ(SleepDetailCtrl::DateTimeToStr(DateTime(2023, 12, 31, 23, 59, 59)), "Dec 31, 11:59\u202FPM");
 }
 
 } // namespace

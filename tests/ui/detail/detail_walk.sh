@@ -41,15 +41,19 @@ rate=$(row "Half-hour heart rate" 47)
 bp=$(row "Half-hour blood pressure" "$k")
 [ -n "$sport" ] && [ -n "$rate" ] && [ -n "$bp" ] || { echo "detail_walk: the day dump lacks a section" >&2; exit 1; }
 
-time_of() { printf '%s\n' "$1" | sed 's/.* \([0-9][0-9]:[0-9][0-9]\):00.*/\1/'; }
+# "19:30" as English writes it: "7:30 PM", a narrow no-break space before the day half.
+clock() { h=${1%%:*}; h=${h#0}; half=AM; [ "$h" -ge 12 ] && half=PM; h=$((h % 12)); [ "$h" -eq 0 ] && h=12
+  printf '%d:%s\342\200\257%s' "$h" "${1##*:}" "$half"; }
+time_of() { clock "$(printf '%s\n' "$1" | sed 's/.* \([0-9][0-9]:[0-9][0-9]\):00.*/\1/')"; }
 steps=$(grouped "$(field "$sport" ST)")
 cal=$(fixed "$(field "$sport" C)" 1)
 dist=$(fixed "$(field "$sport" D)" 2)
 rateValue=$(field "$rate" R)
 [ "$rateValue" -gt 0 ] || rateValue=-
 # The sleep page's time range of a day's first period, empty on a day without one.
-range() { awk 'index($0, "Sleep records") == 1 { getline; if ($0 !~ /SD:/) exit
-  sub(/.*SD:[^ ]* /, ""); down = substr($0, 1, 5); sub(/.*SU:[^ ]* /, ""); print down "\342\200\211\342\200\223\342\200\211" substr($0, 1, 5); exit }' "$1"; }
+range() { set -- $(awk 'index($0, "Sleep records") == 1 { getline; if ($0 !~ /SD:/) exit
+  sub(/.*SD:[^ ]* /, ""); down = substr($0, 1, 5); sub(/.*SU:[^ ]* /, ""); print down, substr($0, 1, 5); exit }' "$1")
+  if [ $# -eq 2 ]; then printf '%s\342\200\211\342\200\223\342\200\211%s' "$(clock "$1")" "$(clock "$2")"; fi; }
 rangeYesterday=$(range "$work/yesterday.txt")
 rangeBefore=$(range "$work/before.txt")
 [ -n "$rangeYesterday$rangeBefore" ] || { echo "detail_walk: no sleep period on either night" >&2; exit 1; }
@@ -89,7 +93,7 @@ page() { printf '%s/DateBar_NVC_TOP_BG0/%s' "$1" "$2"; }
   echo "click $(page RateDetailCtrl LDateButton)"
   echo "wait 0.5"
   echo "expect-text $(page RateDetailCtrl DateText) $(heading "$yesterday")"
-  echo "expect-text RateDataScrollView/Content/BasePanel_47/TimeText 23:30"
+  echo "expect-text RateDataScrollView/Content/BasePanel_47/TimeText $(clock 23:30)"
   echo "expect-text RateDataScrollView/Content/BasePanel_47/RateText $rateValue"
   echo "click $(page RateDetailCtrl DateRButton)"
   echo "wait 0.5"

@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "platform/display/DisplayFormat.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DayDialogCtrl.h"
 #include "ui/dialogs/DialogAnim.h"
@@ -327,6 +328,7 @@ class PickerTest : public DialogFixture {};
 
 TEST_F(PickerTest, TimeDialogShowsTwoDigitRowsAndAnswersTheTurnedTime)
 {
+    DisplayFormat::SetLanguage("german"); // a language of 24-hour times
     auto& dialog = Load<TimeDialogCtrl>("time_dialog.json");
     dialog.Show("start", 7, 5);
     EXPECT_EQ(dialog.HourInput->GetRollText(3)->GetText(), "07");
@@ -342,6 +344,28 @@ TEST_F(PickerTest, TimeDialogShowsTwoDigitRowsAndAnswersTheTurnedTime)
     EXPECT_EQ(dialog.GetMinute(), 7);
     Settle();
     EXPECT_FALSE(dialog.Owner().ActiveSelf());
+    DisplayFormat::SetLanguage("english");
+}
+
+TEST_F(PickerTest, TimeDialogHoursInTheHalvesOfTheDayWhereTheLanguageCountsSo)
+{
+    DisplayFormat::SetLanguage("english");
+    auto& dialog = Load<TimeDialogCtrl>("time_dialog.json");
+    dialog.Show("start", 0, 5);
+    EXPECT_EQ(dialog.HourInput->GetRollText(3)->GetText(), "12\u202FAM");
+    EXPECT_EQ(dialog.HourInput->GetRollText(4)->GetText(), "1\u202FAM");
+    EXPECT_EQ(dialog.MinInput->GetRollText(3)->GetText(), "05");
+    dialog.Show("start", 22, 30);
+    EXPECT_EQ(dialog.HourInput->GetRollText(3)->GetText(), "10\u202FPM");
+    EXPECT_EQ(dialog.GetHour(), 22) << "the answer stays on the 24-hour clock";
+    DisplayFormat::SetLanguage("malay");
+    dialog.Show("start", 13, 0);
+    EXPECT_EQ(dialog.HourInput->GetRollText(3)->GetText(), DisplayFormat::Current().Hour(13));
+    EXPECT_NE(DisplayFormat::Current().Hour(13).find("PTG"), std::string::npos);
+    DisplayFormat::SetLanguage("japanese");
+    dialog.Show("start", 13, 0);
+    EXPECT_EQ(dialog.HourInput->GetRollText(3)->GetText(), "13");
+    DisplayFormat::SetLanguage("english");
 }
 
 TEST_F(PickerTest, ValueDialogTakesRangeStepUnitAndLoopingFromShow)
