@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000));
         Frames(12);
     }
-    HeartBand& Heart() { return static_cast<HeartBand&>(*Norvane::GetInstance()); }
+    HeartBand& Heart() { return static_cast<HeartBand&>(*ctrl->GetDriver()); }
     // The toasts queue one after another; each is logged when it is asked for.
     bool Toasted(const char* key)
     {
