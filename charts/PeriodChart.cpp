@@ -172,6 +172,9 @@ void PeriodChart::Draw()
         switch (mInput.style) {
         case PeriodChartInput::STYLE::BARS:
             BarRender->AddRect({ x - bar * 0.5f, y(p.value) }, { x + bar * 0.5f, y(mAxis.low) }, color);
+            if (p.part > 0)
+                BarRender->AddRect({ x - bar * 0.5f, y(std::min(p.part, p.value)) }, { x + bar * 0.5f, y(mAxis.low) },
+                    mSelected == i ? SelectColor : PartColor);
             break;
         case PeriodChartInput::STYLE::RANGE:
             BarRender->AddRect({ x - range * 0.5f, y(p.value) }, { x + range * 0.5f, y(p.low) }, color);

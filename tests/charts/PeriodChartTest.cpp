@@ -150,6 +150,17 @@ TEST_F(PeriodChartTest, LinesBreakAtDaysWithoutDataAndRangesSpanBothEnds)
     EXPECT_EQ(bar->LineList().size(), 2u) << "0-1 and 3-4, nothing across the gap";
     EXPECT_EQ(bar->QuadList().size(), 4u);
 
+    // A bar's part (deep sleep) at its foot, never above the bar.
+    PeriodChartInput sleep = Week({ 7, 6 });
+    sleep.points[0].part = 2;
+    sleep.points[1].part = 9;
+    chart->SetData(sleep);
+    ASSERT_EQ(Rects(), 4u);
+    const auto& r = bar->RectList();
+    EXPECT_FLOAT_EQ(r[Grid() + 1].mRD.y, r[Grid()].mRD.y) << "from the floor";
+    EXPECT_LT(r[Grid() + 1].mLU.y, r[Grid()].mLU.y);
+    EXPECT_FLOAT_EQ(r[Grid() + 3].mLU.y, r[Grid() + 2].mLU.y) << "clipped to its bar";
+
     PeriodChartInput range = Week({ 130, 140 });
     range.style = PeriodChartInput::STYLE::RANGE;
     range.points[0].low = 80;
