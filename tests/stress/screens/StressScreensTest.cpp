@@ -184,6 +184,10 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is given back";
     EXPECT_TRUE(Toasted("end_measure"));
     EXPECT_EQ(TextOf("measureButtonText"), S("close"));
+    // Only the result: no prompt to start and no length for a next measurement.
+    EXPECT_EQ(TextOf("bpmText"), S("end_measure"));
+    EXPECT_FALSE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("lengthText")->ActiveInHierarchy());
     // The beat file: one line per beat, each ended by LF CR, and a last LF.
     const std::string file = BeatFile();
     EXPECT_EQ(file, HeartBeatMeasurementCtrl::BeatFileText(page->GetHeartDataList()));
@@ -205,6 +209,13 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     }
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
+    // Close puts the prompt and the length back for the next one.
+    Click("ShindanButton");
+    Frame();
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(TextOf("bpmText"), S("start_measure"));
+    EXPECT_TRUE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("lengthText")->ActiveInHierarchy());
 
     Click("HistoryButton");
     Frames(12);
