@@ -20,6 +20,7 @@ struct PeriodChartPoint {
     bool hasData = false;
     float value = 0; // the bar's top, the line's point, a range's upper end
     float low = 0;   // a range's lower end
+    float part = 0;  // a bar's lower part drawn in PartColor (deep sleep within the time asleep)
     std::string label;   // under the chart; empty for none
     std::string readout; // shown when the point is tapped
 };
@@ -60,6 +61,7 @@ public:
     Color GoalColor = Color::FromRgb(0x50636E);
     Color GridColor = Color::FromRgb(0xE3E9EF);
     Color SelectColor = Color::FromRgb(0x495963);
+    Color PartColor = Color::FromRgb(0x599A4C);
 
     void SetData(PeriodChartInput input);
     const PeriodChartInput& GetData() const { return mInput; }
