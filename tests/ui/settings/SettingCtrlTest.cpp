@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/support/TempDataDir.h"
+#include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/settings/AppTheme.h"
@@ -179,7 +180,7 @@ TEST_F(SettingCtrlTest, ExportMyDataWritesTheFilesAndSaysWhere)
     // The same place again: nothing is overwritten, and a dialog says why.
     ASSERT_TRUE(Click("ExportButton"));
     ASSERT_TRUE(FramesUntilExported());
-    Frames(30);
+    UntilShown(*main->GetMessageDialogCtrl());
     EXPECT_TRUE(Find("MessageDialogCtrl")->ActiveSelf());
     EXPECT_NE(TextOf("MessageDialogCtrl/Dialog/MessageText").find("not an empty folder"), std::string::npos)
         << TextOf("MessageDialogCtrl/Dialog/MessageText");
@@ -287,7 +288,7 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     EXPECT_EQ(menu->HeightUnitText->GetText(), "ft + in");
     // Back on the top screen, its weight card reads the new unit at once.
     ASSERT_TRUE(Click("SettingCtrl/Header_NVC_TOP_BG2/BackButton"));
-    Frames(30);
+    UntilFront("TopCtrl");
     EXPECT_EQ(TextOf("WeightKgText"), "144.0 lb");
     OpenMenu();
 
