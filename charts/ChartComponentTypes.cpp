@@ -67,7 +67,10 @@ void RegisterChartComponentTypes()
         .Property("CircleRender",
             [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::CircleRender, v, "CircleRender"); })
         .Property("TimeBaseText",
-            [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::TimeBaseText, v, "TimeBaseText"); });
+            [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::TimeBaseText, v, "TimeBaseText"); })
+        .Property("ReadoutText",
+            [](GraphDrawer& g, const LayoutValue& v) { SetReference(g, &GraphDrawer::ReadoutText, v, "ReadoutText"); })
+        .Field("DetailChart", &GraphDrawer::DetailChart);
 
     WithGraphic(ComponentTypes::Register<PeriodChart>("PeriodChart"))
         .Property("BarRender", [](PeriodChart& g, const LayoutValue& v) { SetReference(g, &PeriodChart::BarRender, v, "BarRender"); })
@@ -76,7 +79,8 @@ void RegisterChartComponentTypes()
         .Field("BarColor", &PeriodChart::BarColor)
         .Field("GoalColor", &PeriodChart::GoalColor)
         .Field("GridColor", &PeriodChart::GridColor)
-        .Field("SelectColor", &PeriodChart::SelectColor);
+        .Field("SelectColor", &PeriodChart::SelectColor)
+        .Field("PartColor", &PeriodChart::PartColor);
 
     WithGraphic(ComponentTypes::Register<WeightGraphDrawer>("WeightGraphDrawer"))
         .Property("BarRender",

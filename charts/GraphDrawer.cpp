@@ -8,6 +8,9 @@
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "engine/ui/Style.h"
+#include "ui/localization/ColorSet.h"
+#include "ui/localization/StringTable.h"
 
 #include <algorithm>
 
@@ -28,6 +31,19 @@ namespace {
         rt.SetLocalPosition(Vector3 { local.x, local.y, rt.LocalPosition().z });
     }
 
+    constexpr int VALUE_TICKS = 5;
+    constexpr float LEGEND_SWATCH = 24.0f;
+    constexpr float LEGEND_GAP = 12.0f;
+    constexpr float READOUT_ABOVE = 34.0f; // a made readout label's centre above the chart
+    constexpr float GOAL_LEGEND_WIDTH = 360.0f; // the goal's name at the right of the title row
+    constexpr float GOAL_SWATCH = 56.0f;
+
+    // A legend's entries: the colour and message key of each.
+    struct LegendEntry {
+        Color colour;
+        std::string key;
+    };
+
 } // namespace
 
 void GraphDrawer::Awake()
@@ -35,6 +51,10 @@ void GraphDrawer::Awake()
     BindChartRenderers(*this, BarRender, CircleRender);
     if (!TimeBaseText)
         TimeBaseText = TryBind<Text>("TimeBaseText");
+    if (!ReadoutText)
+        ReadoutText = TryBind<Text>("ReadoutText");
+    if (ReadoutText)
+        ReadoutText->Owner().SetActive(false);
     mWidth = GetRectTransform().Size().x;
 
     // A clone arrives with copies of the labels already made.
@@ -60,6 +80,12 @@ void GraphDrawer::RemapReferences(const CloneMap& map)
     for (Text*& t : mYTexts)
         map.Remap(t);
     map.Remap(mCursorText);
+    map.Remap(ReadoutText);
+    map.Remap(mGoalText);
+    for (Text*& t : mValueTexts)
+        map.Remap(t);
+    for (Text*& t : mLegendTexts)
+        map.Remap(t);
 }
 
 Text* GraphDrawer::CopyLabel(const std::string& name)
@@ -99,6 +125,7 @@ void GraphDrawer::OnPointerDown(PointerEvent& event)
 {
     mDragPassedOn = false;
     mDragged = false;
+    mReadoutDrag = false;
     if (mGraphType != GRAPH_TYPE::SLEEP_SINGLE)
         return;
     mIsMouseDown = true;
@@ -119,6 +146,8 @@ void GraphDrawer::OnPointerClick(PointerEvent& event)
     // A press that scrolled the list or moved the cursor is no click.
     if (mDragged)
         return;
+    if (HasReadout())
+        TapAt(event.position);
     PassToEnclosing<IPointerClickHandler>(Owner(), [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
 }
 
@@ -134,6 +163,14 @@ void GraphDrawer::OnBeginDrag(PointerEvent& event)
     mDragged = true;
     if (KeepsDrag())
         return;
+    // A sideways drag reads the chart; any other scrolls the page.
+    const Vector2 moved = event.position - event.pressPosition;
+    if (HasReadout() && std::fabs(moved.x) > std::fabs(moved.y)) {
+        mReadoutDrag = true;
+        if (mReadout.SelectAt(GetRectTransform().WorldToLocal(event.position), GetRectTransform().Size()))
+            ShowReadout();
+        return;
+    }
     mDragPassedOn = true;
     PassToEnclosing<IBeginDragHandler>(Owner(), [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
 }
@@ -142,12 +179,16 @@ void GraphDrawer::OnDrag(PointerEvent& event)
 {
     if (mDragPassedOn)
         PassToEnclosing<IDragHandler>(Owner(), [&](IDragHandler& h) { h.OnDrag(event); });
-    else if (mIsMouseDown)
+    else if (mReadoutDrag) {
+        if (mReadout.SelectAt(GetRectTransform().WorldToLocal(event.position), GetRectTransform().Size()))
+            ShowReadout();
+    } else if (mIsMouseDown)
         RefreshMousePoint(event.position);
 }
 
 void GraphDrawer::OnEndDrag(PointerEvent& event)
 {
+    mReadoutDrag = false;
     if (mDragPassedOn)
         PassToEnclosing<IEndDragHandler>(Owner(), [&](IEndDragHandler& h) { h.OnEndDrag(event); });
 }
@@ -164,6 +205,9 @@ void GraphDrawer::StartGraph(GRAPH_TYPE type)
 {
     mGraphType = type;
     mAnimRate = 0;
+    RefreshReadout();
+    RefreshValueAxis();
+    RefreshLegend();
     SyncChildSize();
     UpdateGraph();
 }
@@ -216,12 +260,187 @@ void GraphDrawer::SetRateSportCount(std::vector<ChartInput::RateSlot> rateData)
     StartGraph(GRAPH_TYPE::RATE_SPORT_COUNT);
 }
 
+void GraphDrawer::SetStepGoal(int steps) { mStepGoal = std::max(steps, 0); }
+
+// ---------------------------------------------------------------------------------------------
+// Readout, value axis and legend of a detail chart
+
+bool GraphDrawer::HasReadout() const
+{
+    if (!IsDetailChart())
+        return false;
+    switch (mGraphType) {
+    case GRAPH_TYPE::SPORT:
+    case GRAPH_TYPE::RATE:
+    case GRAPH_TYPE::BP:
+    case GRAPH_TYPE::RATE_SPORT_COUNT:
+        return true;
+    case GRAPH_TYPE::NONE:
+    case GRAPH_TYPE::SLEEP:
+    case GRAPH_TYPE::SLEEP_SINGLE:
+        break;
+    }
+    return false;
+}
+
+void GraphDrawer::RefreshReadout()
+{
+    std::vector<ReadoutPoint> points;
+    if (HasReadout()) {
+        switch (mGraphType) {
+        case GRAPH_TYPE::SPORT:
+            points = GraphGeometry::SportReadout(mSportData, mSportValue);
+            break;
+        case GRAPH_TYPE::RATE:
+            points = GraphGeometry::RateReadout(mRateData);
+            break;
+        case GRAPH_TYPE::BP:
+            points = GraphGeometry::BpReadout(mBpData, GraphGeometry::BpAxis(mBpData));
+            break;
+        case GRAPH_TYPE::RATE_SPORT_COUNT:
+            points = GraphGeometry::RateSportReadout(GraphGeometry::CountSportClasses(mRateData));
+            break;
+        case GRAPH_TYPE::NONE:
+        case GRAPH_TYPE::SLEEP:
+        case GRAPH_TYPE::SLEEP_SINGLE:
+            break;
+        }
+    }
+    mReadout.SetPoints(std::move(points));
+    ShowReadout();
+}
+
+void GraphDrawer::TapAt(Vector2 world)
+{
+    if (!HasReadout())
+        return;
+    if (mReadout.Toggle(GetRectTransform().WorldToLocal(world), GetRectTransform().Size()))
+        ShowReadout();
+}
+
+void GraphDrawer::ShowReadout()
+{
+    if (!ReadoutText && mReadout.Current() && TimeBaseText) {
+        ReadoutText = CopyLabel("ReadoutText");
+        mReadoutMade = true;
+        ReadoutText->SetAlignment(TextAlign::MIDDLE_RIGHT);
+        SyncChildSize();
+    }
+    mReadout.ShowIn(ReadoutText);
+    ShowGoalText();
+    UpdateGraph();
+}
+
+// The goal is named where the readout stands and gives way to it.
+void GraphDrawer::ShowGoalText()
+{
+    if (mGoalText)
+        mGoalText->Owner().SetActive(mStepGoalLines.goalY.has_value() && !mReadout.Current());
+}
+
+void GraphDrawer::OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle) const
+{
+    if (mGraphType == GRAPH_TYPE::SPORT && mSportValue == GraphGeometry::SPORT_VALUE::STEP)
+        GraphGeometry::AddStepGoal(bar, mStepGoalLines, mAnimRate, mWidth, ColorSet::GetColor("GRAPH_STEP").WithAlpha(0.6f),
+            Style::Colors().TEXT_SECONDARY);
+    // The legend's swatches stand under the chart, left of their names.
+    const Vector2 size = GetRectTransform().Size();
+    if (mGoalText && mGoalText->Owner().ActiveSelf() && size.x > 0 && size.y > 0) {
+        const Vector3 at = mGoalText->GetRectTransform().LocalPosition();
+        // Two dashes as the goal line draws them.
+        const float right = at.x - GOAL_LEGEND_WIDTH * 0.5f - LEGEND_GAP, y = at.y / size.y + 0.5f;
+        for (float x : { right - GOAL_SWATCH, right - GOAL_SWATCH * 0.5f + 2 })
+            bar.AddLine({ x / size.x + 0.5f, y }, { (x + GOAL_SWATCH * 0.5f - 2) / size.x + 0.5f, y }, Style::Colors().TEXT_SECONDARY,
+                GraphGeometry::GOAL_LINE_WIDTH);
+    }
+    if (size.x > 0 && size.y > 0)
+        for (std::size_t i = 0; i < mLegendCount; ++i) {
+            const Vector3 at = mLegendTexts[i]->GetRectTransform().LocalPosition();
+            const float left = at.x - mLegendTexts[i]->GetRectTransform().Size().x * 0.5f;
+            const Vector2 centre { (left - LEGEND_GAP - LEGEND_SWATCH * 0.5f) / size.x + 0.5f, at.y / size.y + 0.5f };
+            const Vector2 half { LEGEND_SWATCH * 0.5f / size.x, LEGEND_SWATCH * 0.5f / size.y };
+            const Color colour = mGraphType == GRAPH_TYPE::RATE_SPORT_COUNT
+                ? GraphGeometry::SportClassColor(static_cast<int>(i)).ToColor()
+                : ColorSet::GetColor(GraphGeometry::SleepStages()[i].colour);
+            bar.AddRect({ centre.x - half.x, centre.y + half.y }, { centre.x + half.x, centre.y - half.y }, colour);
+        }
+    mReadout.AddCursor(bar, circle, Style::Colors().TEXT);
+}
+
+void GraphDrawer::RefreshValueAxis()
+{
+    mValueTicks.clear();
+    mGridHeights.clear();
+    mValueAtTop = 0;
+    mStepGoalLines = {};
+    if (IsDetailChart() && mGraphType == GRAPH_TYPE::SPORT) {
+        mValueAtTop = GraphGeometry::SportValueAtTop(mSportData, mSportValue);
+        if (mSportValue == GraphGeometry::SPORT_VALUE::STEP && mStepGoal > 0)
+            mStepGoalLines = GraphGeometry::StepGoal(mSportData, mStepGoal);
+    } else if (IsDetailChart() && mGraphType == GRAPH_TYPE::RATE) {
+        mValueAtTop = GraphGeometry::RateValueAtTop();
+    }
+    if (mStepGoalLines.goalY && TimeBaseText) {
+        if (!mGoalText) {
+            mGoalText = CopyLabel("GoalText");
+            mGoalText->SetAlignment(TextAlign::MIDDLE_LEFT);
+        }
+        mGoalText->SetText(Format(StringTable::GetString("chart_goal"), DisplayFormat::Current().Integer(mStepGoal)));
+    }
+    ShowGoalText();
+    if (mValueAtTop > 0) {
+        mValueTicks = ValueAxis::TicksWithin(0, mValueAtTop, VALUE_TICKS);
+        for (float tick : mValueTicks)
+            mGridHeights.push_back(tick / mValueAtTop + BOTTOM_MARGIN);
+    }
+    if (!TimeBaseText)
+        return;
+    while (mValueTexts.size() < mValueTicks.size())
+        mValueTexts.push_back(CopyLabel(Format("ValueText_{0}", mValueTexts.size())));
+    const DisplayFormat& format = DisplayFormat::Current();
+    for (std::size_t i = 0; i < mValueTexts.size(); ++i) {
+        const bool shown = i < mValueTicks.size();
+        mValueTexts[i]->Owner().SetActive(shown);
+        if (shown)
+            mValueTexts[i]->SetText(format.Number(mValueTicks[i], 2));
+    }
+}
+
+void GraphDrawer::RefreshLegend()
+{
+    std::vector<LegendEntry> entries;
+    // A chart without data has no colours to name; its card says so instead.
+    if (IsDetailChart() && mGraphType == GRAPH_TYPE::RATE_SPORT_COUNT && !mRateData.empty())
+        for (int i = 0; i < GraphGeometry::SPORT_CLASS_NUM; ++i)
+            entries.push_back({ GraphGeometry::SportClassColor(i).ToColor(), GraphGeometry::SportClassKey(i) });
+    if (IsDetailChart() && mGraphType == GRAPH_TYPE::SLEEP_SINGLE && mSleepDataSingle)
+        for (const auto& stage : GraphGeometry::SleepStages())
+            entries.push_back({ ColorSet::GetColor(stage.colour), stage.key });
+    if (!TimeBaseText)
+        return;
+    while (mLegendTexts.size() < entries.size()) {
+        Text* label = CopyLabel(Format("LegendText_{0}", mLegendTexts.size()));
+        label->SetAlignment(TextAlign::MIDDLE_LEFT);
+        mLegendTexts.push_back(label);
+    }
+    for (std::size_t i = 0; i < mLegendTexts.size(); ++i) {
+        const bool shown = i < entries.size();
+        mLegendTexts[i]->Owner().SetActive(shown);
+        if (shown)
+            mLegendTexts[i]->SetText(StringTable::GetString(entries[i].key));
+    }
+    mLegendCount = entries.size();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
 GraphGeometry::Target GraphDrawer::MakeTarget() const
 {
-    return { BarRender, CircleRender, mAnimRate, mWidth, GetRectTransform().Size().y };
+    GraphGeometry::Target t { BarRender, CircleRender, mAnimRate, mWidth, GetRectTransform().Size().y };
+    t.grid = mGridHeights;
+    t.overlay = [this](CustomMeshBuffer& bar, CustomMeshBuffer* circle) { OverlayReadout(bar, circle); };
+    return t;
 }
 
 void GraphDrawer::UpdateGraph()
@@ -304,6 +523,37 @@ void GraphDrawer::SyncChildSize()
         const float n = static_cast<float>(mYTexts.size());
         for (std::size_t i = 0; i < mYTexts.size(); ++i)
             Place(mYTexts[i], { TEXT_OFFSET_Y - w * 0.5f, h / (n - 1) * static_cast<float>(i) - h * 0.5f });
+    }
+    PlaceValueTexts(w, h);
+}
+
+void GraphDrawer::PlaceValueTexts(float w, float h)
+{
+    // As the blood-pressure labels: 40 units left of the chart, at the heights of their values.
+    for (std::size_t i = 0; i < mValueTicks.size() && i < mValueTexts.size(); ++i)
+        Place(mValueTexts[i], { TEXT_OFFSET_Y - w * 0.5f, mGridHeights[i] * h - h * 0.5f });
+    // The legend's entries share the row under the chart, each after its swatch.
+    const float n = static_cast<float>(mLegendCount);
+    for (std::size_t i = 0; i < mLegendCount; ++i) {
+        RectTransform& rt = mLegendTexts[i]->GetRectTransform();
+        const float cell = w / n;
+        const float labelWidth = cell - LEGEND_SWATCH - LEGEND_GAP;
+        rt.SetSizeDelta(Vector2 { labelWidth, rt.SizeDelta().y });
+        Place(mLegendTexts[i], { -w * 0.5f + cell * static_cast<float>(i) + LEGEND_SWATCH + LEGEND_GAP + labelWidth * 0.5f,
+                                   TEXT_OFFSET_Y - h * 0.5f });
+    }
+    // The goal's name stands in the readout's row, its dashed swatch before it.
+    if (mGoalText) {
+        RectTransform& rt = mGoalText->GetRectTransform();
+        rt.SetSizeDelta(Vector2 { GOAL_LEGEND_WIDTH, rt.SizeDelta().y });
+        const float y = ReadoutText && !mReadoutMade ? ReadoutText->GetRectTransform().LocalPosition().y : h * 0.5f + READOUT_ABOVE;
+        Place(mGoalText, { w * 0.5f - GOAL_LEGEND_WIDTH * 0.5f, y });
+    }
+    // A readout label made here stands over the chart's right end, right-aligned.
+    if (ReadoutText && mReadoutMade) {
+        RectTransform& rt = ReadoutText->GetRectTransform();
+        rt.SetSizeDelta(Vector2 { w, rt.SizeDelta().y });
+        Place(ReadoutText, { 0, h * 0.5f + READOUT_ABOVE });
     }
 }
 

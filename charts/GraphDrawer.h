@@ -19,6 +19,11 @@ class UICustomRender;
 // BarRender, dots on CircleRender. A new data set grows into view over ANIM_SEC; on a one-sleep
 // chart in detail mode, pressing and dragging shows the time under the pointer.
 //
+// A detail chart (DetailChart, set by the layout) also labels its vertical axis with grid lines,
+// names its colours (the activity classes under the share bar, the sleep stages beside the
+// hypnogram), draws the step goal against the day's added-up steps, and shows the value and time
+// under a tap or a sideways drag in ReadoutText (a vertical drag still scrolls the page).
+//
 // The drawer's own surface is drawn in its colour (a layout usually makes it transparent); it
 // exists to catch the pointer.
 class GraphDrawer : public ComponentT<GraphDrawer, Graphic>,
@@ -53,6 +58,9 @@ public:
     UICustomRender* BarRender = nullptr;
     UICustomRender* CircleRender = nullptr;
     Text* TimeBaseText = nullptr;
+    // Optional; a copy of TimeBaseText above the chart's right end when a detail chart has none.
+    Text* ReadoutText = nullptr;
+    bool DetailChart = false;
 
     void SetHalfHourSport(std::vector<ChartInput::SportSlot> sportData);
     // The measure the activity bars show (steps by default); redraws them.
@@ -63,6 +71,20 @@ public:
     void SetSleepData(std::vector<ChartInput::Sleep> sleepData);
     void SetSleepDataSingle(std::optional<ChartInput::Sleep> sleepData, bool isDetail);
     void SetRateSportCount(std::vector<ChartInput::RateSlot> rateData);
+    // The day's step goal, drawn on a detail step chart from the next SetHalfHourSport (0: none).
+    void SetStepGoal(int steps);
+    const GraphGeometry::StepGoalLines& GetStepGoalLines() const { return mStepGoalLines; }
+    Text* GetGoalText() const { return mGoalText; }
+    const ChartReadout& GetReadout() const { return mReadout; }
+    // Shows the readout of the point under a pointer in world units, as a tap does.
+    void TapAt(Vector2 world);
+    // The vertical axis's labels of a detail chart and their values (the blood-pressure labels
+    // are GetYTexts), and the legend's labels.
+    const std::vector<Text*>& GetValueTexts() const { return mValueTexts; }
+    const std::vector<float>& GetValueTicks() const { return mValueTicks; }
+    // The shown legend labels are the first GetLegendCount().
+    const std::vector<Text*>& GetLegendTexts() const { return mLegendTexts; }
+    std::size_t GetLegendCount() const { return mLegendCount; }
 
     GRAPH_TYPE GetGraphType() const { return mGraphType; }
     float GetAnimRate() const { return mAnimRate; }
@@ -107,6 +129,16 @@ private:
     // enclosing scroll view, as if it had no drag handling of its own.
     bool KeepsDrag() const { return mGraphType == GRAPH_TYPE::SLEEP_SINGLE; }
     void RefreshMousePoint(Vector2 world);
+    bool HasReadout() const;
+    bool IsDetailChart() const { return DetailChart || mIsDetail; }
+    // The readout's points and the value axis of the current data.
+    void RefreshReadout();
+    void RefreshValueAxis();
+    void RefreshLegend();
+    void ShowReadout();
+    void ShowGoalText();
+    void OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle) const;
+    void PlaceValueTexts(float w, float h);
 
     std::vector<ChartInput::SportSlot> mSportData;
     GraphGeometry::SPORT_VALUE mSportValue = GraphGeometry::SPORT_VALUE::STEP;
@@ -119,6 +151,18 @@ private:
     std::vector<Text*> mTimeTexts;
     std::vector<Text*> mYTexts;
     Text* mCursorText = nullptr;
+    std::vector<Text*> mValueTexts;
+    std::vector<float> mValueTicks;  // the values of mValueTexts
+    std::vector<float> mGridHeights; // normalised heights of the ticks
+    float mValueAtTop = 0;
+    std::vector<Text*> mLegendTexts;
+    std::size_t mLegendCount = 0; // the shown ones, from the first
+    bool mReadoutMade = false;    // ReadoutText is the drawer's own copy, placed by it
+    int mStepGoal = 0;
+    Text* mGoalText = nullptr;
+    GraphGeometry::StepGoalLines mStepGoalLines;
+    ChartReadout mReadout;
+    bool mReadoutDrag = false; // the current press drags the readout sideways
 
     float mWidth = 0;
     Vector2 mSeenSize { -1, -1 };

@@ -2,7 +2,9 @@
 
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "engine/ui/Style.h"
 #include "ui/localization/ColorSet.h"
+#include "ui/localization/StringTable.h"
 
 #include <algorithm>
 
@@ -19,20 +21,41 @@ namespace {
     constexpr float AXIS_DOT_SIZE = 10.0f;
     constexpr Color32 BP_GRID_COLOR { 73, 89, 99, 255 };
     constexpr float CURSOR_TEXT_OFFSET_X = 60.0f;
+    constexpr float GOAL_DASH = 18.0f; // local units
+    constexpr float GOAL_GAP = 10.0f;
+    constexpr float TOTAL_LINE_WIDTH = 4.0f;
+    constexpr int HALF_HOUR_SLOTS = 48;
 
-    void Begin(CustomMeshBuffer* buffer)
+    std::string HalfHourText(DateTime slot)
     {
-        if (buffer)
-            buffer->BeginBufferUpdate();
+        return DisplayFormat::Current().TimeRange(slot, slot.AddMinutes(30));
     }
-    void End(CustomMeshBuffer* buffer)
+
+    std::string Joined(const std::string& a, const std::string& b) { return a + " \u00B7 " + b; }
+
+    // A chart's update: grid lines first, under the data; the overlay last, over it.
+    void BeginBar(const Target& t)
     {
-        if (buffer)
-            buffer->EndBufferUpdate();
+        t.bar->BeginBufferUpdate();
+        AddGridLines(*t.bar, t.grid);
+    }
+    void EndBar(const Target& t)
+    {
+        if (t.overlay)
+            t.overlay(*t.bar, t.circle);
+        t.bar->EndBufferUpdate();
+    }
+    void Begin(const Target& t)
+    {
+        if (t.bar)
+            BeginBar(t);
+        if (t.circle)
+            t.circle->BeginBufferUpdate();
     }
     void EndWithAxisDots(const Target& t, Color color)
     {
-        End(t.bar);
+        if (t.bar)
+            EndBar(t);
         if (t.circle) {
             AddAxisDots(*t.circle, t.height, color);
             t.circle->EndBufferUpdate();
@@ -68,9 +91,8 @@ float SportValue(const ChartInput::SportSlot& d, SPORT_VALUE kind)
     return 0;
 }
 
-void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
+float SportMax(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
 {
-    Color color = ColorSet::GetColor("GRAPH_STEP");
     float max = 0;
     for (const auto& d : data)
         max = std::max(max, SportValue(d, kind));
@@ -79,9 +101,20 @@ void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data
         max = std::max(max, 1.0f);
     if (!(max > 0))
         max = 1;
+    return max;
+}
 
-    Begin(t.bar);
-    Begin(t.circle);
+float SportValueAtTop(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
+{
+    return SportMax(data, kind) / SPORT_TOP;
+}
+
+void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
+{
+    Color color = ColorSet::GetColor("GRAPH_STEP");
+    const float max = SportMax(data, kind);
+
+    Begin(t);
     float barWidth = t.width * SPORT_BAR_WIDTH_RATE;
     float k = SPORT_TOP / max;
     for (const auto& d : data) {
@@ -99,12 +132,55 @@ void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data
     EndWithAxisDots(t, color);
 }
 
+StepGoalLines StepGoal(std::span<const ChartInput::SportSlot> data, int goal)
+{
+    StepGoalLines lines;
+    std::array<double, HALF_HOUR_SLOTS> perSlot {};
+    for (const auto& d : data) {
+        const int slot = std::clamp((d.time.Hour() * 60 + d.time.Minute()) / 30, 0, HALF_HOUR_SLOTS - 1);
+        perSlot[static_cast<std::size_t>(slot)] += std::max(d.steps, 0);
+    }
+    double total = 0;
+    for (double v : perSlot)
+        total += v;
+    const double top = std::max(total, static_cast<double>(std::max(goal, 0)));
+    if (!(top > 0))
+        return lines;
+    const double k = SPORT_TOP / top;
+    double sum = 0;
+    lines.total.push_back({ 0, 0 });
+    for (int i = 0; i < HALF_HOUR_SLOTS; ++i) {
+        sum += perSlot[static_cast<std::size_t>(i)];
+        lines.total.push_back({ static_cast<float>(i + 1) / HALF_HOUR_SLOTS, static_cast<float>(sum * k) });
+    }
+    if (goal > 0)
+        lines.goalY = static_cast<float>(goal * k);
+    return lines;
+}
+
+void AddStepGoal(CustomMeshBuffer& bar, const StepGoalLines& lines, float animRate, float width, Color totalColor, Color goalColor)
+{
+    // Dashed, so that it does not read as an axis.
+    if (lines.goalY && width > 0) {
+        const float dash = GOAL_DASH / width, period = (GOAL_DASH + GOAL_GAP) / width;
+        for (float x = 0; x < 1; x += period)
+            bar.AddLine({ x, *lines.goalY }, { std::min(x + dash, 1.0f), *lines.goalY }, goalColor, GOAL_LINE_WIDTH);
+    }
+    // The line is drawn up to the grown share of the day, as the bars grow.
+    for (std::size_t i = 1; i < lines.total.size(); ++i) {
+        if (lines.total[i].x > animRate)
+            break;
+        bar.AddLine(lines.total[i - 1], lines.total[i], totalColor, TOTAL_LINE_WIDTH);
+    }
+}
+
+float RateValueAtTop() { return RATE_SCALE_MAX / RATE_TOP; }
+
 void DrawRateGraph(const Target& t, std::span<const ChartInput::RateSlot> data)
 {
     Color color = ColorSet::GetColor("GRAPH_HEART");
     Color lineColor = color.WithAlpha(0.5f);
-    Begin(t.bar);
-    Begin(t.circle);
+    Begin(t);
     std::optional<Vector2> previous;
     float shown = t.animRate * static_cast<float>(data.size());
     for (std::size_t i = 0; static_cast<float>(i) < shown && i < data.size(); ++i) {
@@ -139,8 +215,7 @@ void DrawBPGraph(const Target& t, std::span<const ChartInput::BpSlot> data, bool
 {
     Color color = ColorSet::GetColor("GRAPH_BP");
     Color lineColor = color.WithAlpha(0.5f);
-    Begin(t.bar);
-    Begin(t.circle);
+    Begin(t);
     if (isDetail && t.bar) {
         for (float y : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
             t.bar->AddLine({ 0, y }, { 1, y }, BP_GRID_COLOR, 1.0f);
@@ -176,6 +251,16 @@ std::string DaySleepStateString(std::span<const ChartInput::Sleep> data)
     return states;
 }
 
+std::span<const SleepStage> SleepStages()
+{
+    static constexpr std::array<SleepStage, 3> STAGES { {
+        { "sleep_awake", 1.0f, "GRAPH_SLEEP_W" },
+        { "light_sleep", 0.7f, "GRAPH_SLEEP_L" },
+        { "deep_sleep", 0.4f, "GRAPH_SLEEP_D" },
+    } };
+    return STAGES;
+}
+
 void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate)
 {
     struct Look {
@@ -183,14 +268,9 @@ void AddSleepRuns(CustomMeshBuffer& bar, std::string_view states, float animRate
         float height;
     };
     auto lookOf = [](char c) -> Look {
-        switch (c) {
-        case '0':
-            return { "GRAPH_SLEEP_L", 0.7f };
-        case '1':
-            return { "GRAPH_SLEEP_D", 0.4f };
-        default:
-            return { "GRAPH_SLEEP_W", 1.0f };
-        }
+        const auto stages = SleepStages();
+        const SleepStage& stage = c == '0' ? stages[1] : c == '1' ? stages[2] : stages[0];
+        return { stage.colour, stage.height };
     };
     const std::size_t length = states.size();
     // Position `length` is an end marker that differs from every character, so the last run is
@@ -215,10 +295,10 @@ void DrawSleepGraph(const Target& t, std::span<const ChartInput::Sleep> data)
 {
     if (!t.bar)
         return;
-    t.bar->BeginBufferUpdate();
+    BeginBar(t);
     if (!data.empty())
         AddSleepRuns(*t.bar, DaySleepStateString(data), t.animRate);
-    t.bar->EndBufferUpdate();
+    EndBar(t);
 }
 
 std::optional<SleepCursor> FindSleepCursor(const ChartInput::Sleep& sleep, Vector2 pointer, float width, float height)
@@ -243,12 +323,12 @@ void DrawSleepSingleGraph(const Target& t, const ChartInput::Sleep* sleep, const
 {
     if (!t.bar)
         return;
-    t.bar->BeginBufferUpdate();
+    BeginBar(t);
     if (sleep)
         AddSleepRuns(*t.bar, "2" + sleep->stages + "2", t.animRate);
     if (cursor)
         t.bar->AddLine({ cursor->px, 0 }, { cursor->px, 1 }, Color::Black(), 2.0f);
-    t.bar->EndBufferUpdate();
+    EndBar(t);
 }
 
 std::array<int, SPORT_CLASS_NUM> CountSportClasses(std::span<const ChartInput::RateSlot> data)
@@ -274,11 +354,85 @@ Color32 SportClassColor(int sportClass)
     return COLORS[static_cast<std::size_t>(std::clamp(sportClass, 0, SPORT_CLASS_NUM - 1))];
 }
 
+std::string SportClassKey(int sportClass) { return "intensity_" + std::to_string(std::clamp(sportClass, 0, SPORT_CLASS_NUM - 1)); }
+
+void AddGridLines(CustomMeshBuffer& bar, std::span<const float> heights)
+{
+    for (float y : heights)
+        bar.AddLine({ 0, y }, { 1, y }, Style::Colors().DIVIDER, 2.0f);
+}
+
+std::vector<ReadoutPoint> SportReadout(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind)
+{
+    const DisplayFormat& format = DisplayFormat::Current();
+    const float k = SPORT_TOP / SportMax(data, kind);
+    std::vector<ReadoutPoint> points;
+    long long total = 0;
+    for (const auto& d : data) {
+        const float value = SportValue(d, kind);
+        std::string text;
+        switch (kind) {
+        case SPORT_VALUE::STEP:
+            total += std::max(d.steps, 0);
+            text = Joined(format.Integer(d.steps) + " " + StringTable::GetString("step"),
+                Format(StringTable::GetString("chart_total_so_far"), format.Integer(total)));
+            break;
+        case SPORT_VALUE::DISTANCE:
+            text = format.Kilometres(d.distance, 2);
+            break;
+        case SPORT_VALUE::CALORIE:
+            text = format.Kilocalories(d.calories);
+            break;
+        }
+        points.push_back({ TimeAxisX(d.time), std::max(value, 0.0f) * k + BOTTOM_MARGIN, Joined(HalfHourText(d.time), text) });
+    }
+    return points;
+}
+
+std::vector<ReadoutPoint> RateReadout(std::span<const ChartInput::RateSlot> data)
+{
+    std::vector<ReadoutPoint> points;
+    for (const auto& d : data)
+        if (d.bpm > 0)
+            points.push_back({ TimeAxisX(d.time), static_cast<float>(d.bpm) / RATE_SCALE_MAX * RATE_TOP + BOTTOM_MARGIN,
+                Joined(HalfHourText(d.time), DisplayFormat::Current().BeatsPerMinute(d.bpm)) });
+    return points;
+}
+
+std::vector<ReadoutPoint> BpReadout(std::span<const ChartInput::BpSlot> data, const ValueAxis& axis)
+{
+    std::vector<ReadoutPoint> points;
+    for (const auto& d : data)
+        points.push_back({ TimeAxisX(d.time), axis.Normalised(static_cast<float>(d.high)) + BOTTOM_MARGIN,
+            Joined(DisplayFormat::Current().Time(d.time), DisplayFormat::Current().BloodPressure(d.high, d.low)) });
+    return points;
+}
+
+std::vector<ReadoutPoint> RateSportReadout(const std::array<int, SPORT_CLASS_NUM>& counts)
+{
+    std::vector<ReadoutPoint> points;
+    int sum = 0;
+    for (int c : counts)
+        sum += c;
+    if (sum <= 0)
+        return points;
+    float start = 0;
+    for (int i = 0; i < SPORT_CLASS_NUM; ++i) {
+        const int count = counts[static_cast<std::size_t>(i)];
+        const float share = static_cast<float>(count) / static_cast<float>(sum);
+        if (count > 0)
+            points.push_back({ start + share / 2, 0.5f,
+                Joined(StringTable::GetString(SportClassKey(i)), DisplayFormat::Current().Duration(count * 30)), share / 2 });
+        start += share;
+    }
+    return points;
+}
+
 void DrawRateSportGraph(const Target& t, const std::array<int, SPORT_CLASS_NUM>& counts)
 {
     if (!t.bar)
         return;
-    t.bar->BeginBufferUpdate();
+    BeginBar(t);
     int sum = 0;
     for (int c : counts)
         sum += c;
@@ -291,7 +445,7 @@ void DrawRateSportGraph(const Target& t, const std::array<int, SPORT_CLASS_NUM>&
             start += share;
         }
     }
-    t.bar->EndBufferUpdate();
+    EndBar(t);
 }
 
 } // namespace nv::GraphGeometry

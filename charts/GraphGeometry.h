@@ -1,15 +1,18 @@
 #pragma once
 
 #include "charts/ChartInputs.h"
+#include "charts/ChartReadout.h"
 #include "charts/CustomMeshBuffer.h"
 #include "charts/ValueAxis.h"
 #include "platform/DateTime.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nv {
 
@@ -35,6 +38,10 @@ namespace GraphGeometry {
         float animRate = 1; // 0 to 1
         float width = 0;    // the drawer's size in local units
         float height = 0;
+        // Heights of grid lines drawn under the data, and what is drawn over it (a goal, the
+        // readout's cursor) before the update ends.
+        std::span<const float> grid = {};
+        std::function<void(CustomMeshBuffer& bar, CustomMeshBuffer* circle)> overlay = {};
     };
 
     // The centre of a time's half-hour slot among the day's 48, from 1/96 to 95/96.
@@ -49,8 +56,27 @@ namespace GraphGeometry {
     // Bars scaled to the day's largest value of `kind`.
     void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data,
         SPORT_VALUE kind = SPORT_VALUE::STEP);
+    // The value the bars draw at their top height (the day's largest, at least 1 step), and the
+    // value at the chart's top edge, which the value labels are placed against.
+    float SportMax(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind);
+    float SportValueAtTop(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind);
+
+    // The day's steps added up against the day's goal: a line from 00:00 through the end of every
+    // half hour, and the goal as a horizontal line, on a scale of their own whose top (the goal or
+    // the day's total, whichever is more) lies at the bars' top height. Where the line meets the
+    // goal line, the goal was reached. The goal line is dashed; none for a goal of 0.
+    inline constexpr float GOAL_LINE_WIDTH = 3.0f;
+    struct StepGoalLines {
+        std::vector<Vector2> total; // the added-up line's points
+        std::optional<float> goalY; // the goal line's height
+    };
+    StepGoalLines StepGoal(std::span<const ChartInput::SportSlot> data, int goal);
+    void AddStepGoal(CustomMeshBuffer& bar, const StepGoalLines& lines, float animRate, float width, Color totalColor,
+        Color goalColor);
     // The half hours with a reading, joined by a line.
     void DrawRateGraph(const Target& t, std::span<const ChartInput::RateSlot> data);
+    // The rate at the chart's top edge (the scale is fixed: 200 bpm at 0.9 of the height).
+    float RateValueAtTop();
     // The value range of a day's blood pressure in four round steps; 30 to 230 mmHg without
     // readings.
     ValueAxis BpAxis(std::span<const ChartInput::BpSlot> data);
@@ -85,6 +111,27 @@ namespace GraphGeometry {
 
     // The colour of an activity class, 0 to 4.
     Color32 SportClassColor(int sportClass);
+    // The message key of an activity class's name, 0 to 4.
+    std::string SportClassKey(int sportClass);
+
+    // Light horizontal lines across the chart at normalised heights, under a detail chart's values.
+    void AddGridLines(CustomMeshBuffer& bar, std::span<const float> heights);
+
+    // What a finger reads on each chart: every half hour of a sport day ("12:30–13:00 · 845
+    // steps", with the day's total so far for steps), every half hour with a heart rate, every
+    // blood-pressure reading, and every activity class of the share bar with its time.
+    std::vector<ReadoutPoint> SportReadout(std::span<const ChartInput::SportSlot> data, SPORT_VALUE kind);
+    std::vector<ReadoutPoint> RateReadout(std::span<const ChartInput::RateSlot> data);
+    std::vector<ReadoutPoint> BpReadout(std::span<const ChartInput::BpSlot> data, const ValueAxis& axis);
+    std::vector<ReadoutPoint> RateSportReadout(const std::array<int, SPORT_CLASS_NUM>& counts);
+
+    // The sleep stages from the top down: their message key, bar height and colour label.
+    struct SleepStage {
+        const char* key;
+        float height;
+        const char* colour;
+    };
+    std::span<const SleepStage> SleepStages();
 
 } // namespace GraphGeometry
 

@@ -45,6 +45,22 @@ ValueAxis ValueAxis::Around(float min, float max, float minSpan, int steps, floa
     }
 }
 
+std::vector<float> ValueAxis::TicksWithin(float low, float high, int maxTicks)
+{
+    std::vector<float> ticks;
+    if (!(high > low) || !std::isfinite(low) || !std::isfinite(high) || maxTicks < 1)
+        return ticks;
+    for (double step = RoundStepAtLeast((static_cast<double>(high) - low) / maxTicks);; step = NextRoundStep(step)) {
+        const double first = std::ceil(low / step - 1e-9) * step;
+        const int count = static_cast<int>(std::floor((high - first) / step + 1e-9)) + 1;
+        if (count > maxTicks)
+            continue;
+        for (int i = 0; i < count; ++i)
+            ticks.push_back(static_cast<float>(first + step * i));
+        return ticks;
+    }
+}
+
 ValueAxis ValueAxis::Around(std::span<const float> values, float minSpan, int steps, float floor)
 {
     float min = std::numeric_limits<float>::infinity(), max = -std::numeric_limits<float>::infinity();

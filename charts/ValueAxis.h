@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 namespace nv {
 
@@ -23,6 +24,10 @@ struct ValueAxis {
     static ValueAxis Around(float min, float max, float minSpan, int steps, float floor = 0);
     // The same over values; non-finite ones are left out.
     static ValueAxis Around(std::span<const float> values, float minSpan, int steps, float floor = 0);
+    // The multiples of the smallest round step that gives at most `maxTicks` of them within
+    // [low, high], lowest first; for labelling a chart whose scale is not itself round. None for an
+    // empty or reversed range.
+    static std::vector<float> TicksWithin(float low, float high, int maxTicks);
 };
 
 } // namespace nv

@@ -3,12 +3,14 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "platform/display/DisplayFormat.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/scene/SceneHarness.h"
 #include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,7 @@ TEST_F(GraphDrawerTest, PressingASleepShowsTheTimeUnderThePointer)
     drawer->SetSleepDataSingle(Sleep(DateTime(2024, 5, 9, 23, 10), 400, std::string(80, '0')), true);
     Frame(1);
     EXPECT_EQ(drawer->GetCursorText(), nullptr);
+    capture.Take(); // what the chart logged while it was built
 
     input.PointerDown(CENTRE_DRAW);
     Frame(0.016f);
@@ -332,4 +335,212 @@ TEST_F(GraphDrawerTest, CopyOfADrawerUsesItsOwnChildren)
     other->SetHalfHourRate({ { DateTime(2024, 5, 10, 1, 0), 70, 0 } });
     EXPECT_EQ(drawer->GetGraphType(), GraphDrawer::GRAPH_TYPE::NONE);
     EXPECT_TRUE(Bar().QuadList().empty());
+}
+
+namespace {
+
+// A detail page's chart: value labels, legend, goal and the tap-for-value readout.
+class DetailGraphDrawerTest : public GraphDrawerTest {
+protected:
+    void SetUp() override
+    {
+        GraphDrawerTest::SetUp();
+        drawer->DetailChart = true;
+    }
+
+    void Tap(float localX)
+    {
+        input.PointerDown({ CENTRE_DRAW.x + localX, CENTRE_DRAW.y });
+        input.PointerUp({ CENTRE_DRAW.x + localX, CENTRE_DRAW.y });
+        Frame(0.016f);
+    }
+    std::string Readout() const
+    {
+        Text* t = drawer->ReadoutText;
+        return t && t->Owner().ActiveSelf() ? t->GetText() : std::string();
+    }
+};
+
+} // namespace
+
+TEST_F(DetailGraphDrawerTest, ATapShowsTheValueAndTimeUnderTheFingerOnEveryKindOfChart)
+{
+    const DisplayFormat& f = DisplayFormat::Current();
+    const DateTime day(2024, 5, 10);
+    // The finger at x = 0.75 of the chart: the half hour from 18:00.
+    const float atSix = W * 0.25f;
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::string expected;
+    } cases[] = {
+        { "steps", [&] { drawer->SetHalfHourSport({ { day.AddHours(6), 300, 0, 0 }, { day.AddHours(18), 812, 0, 0 } }); },
+            f.Integer(812) },
+        { "heart rate", [&] { drawer->SetHalfHourRate({ { day.AddHours(6), 61, 0 }, { day.AddHours(18), 97, 2 } }); },
+            f.BeatsPerMinute(97) },
+        { "blood pressure", [&] { drawer->SetHalfHourBp({ { day.AddHours(6), 118, 75 }, { day.AddHours(18), 131, 84 } }, true); },
+            f.BloodPressure(131, 84) },
+        // A quarter of the day at rest, the rest moderate: x = 0.75 lies in the moderate share.
+        { "activity shares", [&] {
+             std::vector<ChartInput::RateSlot> slots;
+             for (int i = 0; i < 48; ++i)
+                 slots.push_back({ day.AddMinutes(30 * i), 70, i < 12 ? 0 : 2 });
+             drawer->SetRateSportCount(slots);
+         },
+            f.Duration(36 * 30) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        Frame(1);
+        EXPECT_EQ(Readout(), "") << "nothing is read before a tap";
+        Tap(atSix);
+        EXPECT_NE(Readout().find(c.expected), std::string::npos) << Readout();
+        ASSERT_TRUE(drawer->GetReadout().Current());
+        // The cursor: a line through the whole height at the point.
+        const float x = drawer->GetReadout().Current()->x;
+        bool cursor = false;
+        for (const auto& l : Bar().LineList())
+            cursor = cursor || (l.mST == Vector2 { x, 0 } && l.mED == Vector2 { x, 1 });
+        EXPECT_TRUE(cursor);
+        Tap(atSix);
+        EXPECT_EQ(Readout(), "") << "a second tap on it clears the readout";
+        EXPECT_EQ(catcher->clicks, 2) << "the taps still reach the enclosing click handler";
+        catcher->clicks = 0;
+    }
+}
+
+TEST_F(DetailGraphDrawerTest, ASidewaysDragMovesTheReadoutAndAnUpwardOneScrolls)
+{
+    const DateTime day(2024, 5, 10);
+    std::vector<ChartInput::RateSlot> slots;
+    for (int i = 0; i < 48; ++i)
+        slots.push_back({ day.AddMinutes(30 * i), 60 + i, 0 });
+    drawer->SetHalfHourRate(slots);
+    Frame(1);
+
+    input.PointerDown({ CENTRE_DRAW.x - W * 0.25f, CENTRE_DRAW.y });
+    input.PointerMove({ CENTRE_DRAW.x - W * 0.25f + 40, CENTRE_DRAW.y + 5 });
+    input.PointerMove({ CENTRE_DRAW.x + W * 0.26f, CENTRE_DRAW.y + 5 });
+    Frame(0.016f);
+    ASSERT_TRUE(drawer->GetReadout().Selected());
+    EXPECT_EQ(*drawer->GetReadout().Selected(), 36u) << "the half hour from 18:00";
+    EXPECT_NE(Readout().find(DisplayFormat::Current().BeatsPerMinute(96)), std::string::npos);
+    input.PointerUp({ CENTRE_DRAW.x + W * 0.26f, CENTRE_DRAW.y + 5 });
+    Frame(0.016f);
+    EXPECT_EQ(catcher->begins, 0) << "the drag stayed with the chart";
+    EXPECT_FALSE(Readout().empty()) << "the last reading stays after the release";
+
+    input.PointerDown(CENTRE_DRAW);
+    input.PointerMove({ CENTRE_DRAW.x + 5, CENTRE_DRAW.y + 100 });
+    input.PointerMove({ CENTRE_DRAW.x + 5, CENTRE_DRAW.y + 150 });
+    input.PointerUp({ CENTRE_DRAW.x + 5, CENTRE_DRAW.y + 150 });
+    Frame(0.016f);
+    EXPECT_EQ(catcher->begins, 1) << "an upward drag scrolls the page";
+    EXPECT_EQ(*drawer->GetReadout().Selected(), 36u);
+
+    drawer->SetHalfHourRate(slots);
+    EXPECT_EQ(Readout(), "") << "new data clears the readout";
+}
+
+TEST_F(DetailGraphDrawerTest, ValueLabelsStandAtTheHeightsOfRoundValues)
+{
+    const DateTime day(2024, 5, 10);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::vector<float> ticks;
+    } cases[] = {
+        // The tallest bar of 3400 steps is drawn at 0.85: the top edge is 4000.
+        { "steps", [&] { drawer->SetHalfHourSport({ { day.AddHours(9), 3400, 0, 0 } }); }, { 0, 1000, 2000, 3000, 4000 } },
+        { "steps of a quiet day", [&] { drawer->SetHalfHourSport({ { day.AddHours(9), 17, 0, 0 } }); }, { 0, 5, 10, 15, 20 } },
+        // 200 bpm at 0.9: the top edge is 222 bpm.
+        { "heart rate", [&] { drawer->SetHalfHourRate({ { day.AddHours(9), 70, 0 } }); }, { 0, 50, 100, 150, 200 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        Frame(1);
+        EXPECT_EQ(drawer->GetValueTicks(), c.ticks);
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < drawer->GetValueTexts().size(); ++i) {
+            Text* label = drawer->GetValueTexts()[i];
+            if (!label->Owner().ActiveSelf())
+                continue;
+            ++shown;
+            EXPECT_EQ(label->GetText(), DisplayFormat::Current().Number(c.ticks[i], 2));
+            EXPECT_FLOAT_EQ(label->GetRectTransform().LocalPosition().x, -40 - W * 0.5f);
+        }
+        EXPECT_EQ(shown, c.ticks.size());
+    }
+    // The labels stand at their values' heights: 3000 of a 4000 top edge at three quarters.
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3400, 0, 0 } });
+    Frame(1);
+    EXPECT_NEAR(drawer->GetValueTexts()[3]->GetRectTransform().LocalPosition().y, 3000 / (3400 / 0.85f) * H - H * 0.5f, 1e-3f);
+
+    // A chart of the top screen has none.
+    drawer->DetailChart = false;
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3400, 0, 0 } });
+    EXPECT_TRUE(drawer->GetValueTicks().empty());
+    for (Text* label : drawer->GetValueTexts())
+        EXPECT_FALSE(label->Owner().ActiveSelf());
+}
+
+TEST_F(DetailGraphDrawerTest, TheStepChartShowsTheGoalAgainstTheDaysAddedUpSteps)
+{
+    const DateTime day(2024, 5, 10);
+    drawer->SetStepGoal(8000);
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3000, 0, 0 }, { day.AddHours(17), 1000, 0, 0 } });
+    Frame(1);
+    const auto& lines = drawer->GetStepGoalLines();
+    ASSERT_TRUE(lines.goalY.has_value());
+    EXPECT_FLOAT_EQ(*lines.goalY, 0.85f);
+    EXPECT_NEAR(lines.total.back().y, 0.85f / 2, 1e-5f) << "half the goal by the day's end";
+    ASSERT_NE(drawer->GetGoalText(), nullptr);
+    EXPECT_TRUE(drawer->GetGoalText()->Owner().ActiveSelf());
+    std::size_t goalDashes = 0;
+    for (const auto& l : Bar().LineList())
+        goalDashes += l.mST.y == *lines.goalY && l.mED.y == *lines.goalY;
+    EXPECT_GT(goalDashes, 5u);
+
+    // Distance has no goal; neither has a goal of 0.
+    drawer->SetSportValue(GraphGeometry::SPORT_VALUE::DISTANCE);
+    EXPECT_FALSE(drawer->GetStepGoalLines().goalY.has_value());
+    EXPECT_FALSE(drawer->GetGoalText()->Owner().ActiveSelf());
+    drawer->SetSportValue(GraphGeometry::SPORT_VALUE::STEP);
+    drawer->SetStepGoal(0);
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3000, 0, 0 } });
+    EXPECT_FALSE(drawer->GetStepGoalLines().goalY.has_value());
+}
+
+TEST_F(DetailGraphDrawerTest, TheShareBarAndTheSleepNameTheirColoursUnderTheChart)
+{
+    const DateTime day(2024, 5, 10);
+    drawer->SetRateSportCount({ { day, 70, 0 }, { day.AddMinutes(30), 70, 4 } });
+    Frame(1);
+    ASSERT_EQ(drawer->GetLegendCount(), 5u);
+    // Five swatches under the bar, in the classes' colours, left to right.
+    std::vector<CustomMeshBuffer::RectInfo> swatches;
+    for (const auto& r : Bar().RectList())
+        if (r.mLU.y < 0)
+            swatches.push_back(r);
+    ASSERT_EQ(swatches.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(swatches[i].mColor, GraphGeometry::SportClassColor(static_cast<int>(i))) << i;
+        if (i > 0) {
+            EXPECT_GT(swatches[i].mLU.x, swatches[i - 1].mLU.x);
+        }
+        // Each swatch stands left of its label.
+        const Text* label = drawer->GetLegendTexts()[i];
+        const float labelLeft = (label->GetRectTransform().LocalPosition().x - label->GetRectTransform().Size().x / 2) / W + 0.5f;
+        EXPECT_LT(swatches[i].mRD.x, labelLeft);
+    }
+
+    drawer->SetSleepDataSingle(Sleep(day.AddHours(-1), 60, "001122"), true);
+    Frame(1);
+    EXPECT_EQ(drawer->GetLegendCount(), 3u);
+    for (std::size_t i = 3; i < drawer->GetLegendTexts().size(); ++i)
+        EXPECT_FALSE(drawer->GetLegendTexts()[i]->Owner().ActiveSelf());
+    drawer->SetSleepDataSingle(std::nullopt, true);
+    EXPECT_EQ(drawer->GetLegendCount(), 0u) << "an empty chart names nothing";
 }

@@ -53,7 +53,18 @@ const char* const SCHEMA[] = {
     high integer NOT NULL, low integer NOT NULL,
     cal double precision NOT NULL, dis double precision NOT NULL,
     PRIMARY KEY (account_id, date_time)
-))sql",
+) PARTITION BY HASH (account_id))sql",
+    // Uploads append pages to the table and its index all the time; in parts by account they
+    // extend sixteen files, each under its own lock, rather than all waiting for one. A table
+    // made before it was split stays as it is.
+    R"sql(DO $$ BEGIN
+    IF EXISTS (SELECT 1 FROM pg_partitioned_table WHERE partrelid = 'origin_data'::regclass) THEN
+        FOR part IN 0..15 LOOP
+            EXECUTE format('CREATE TABLE IF NOT EXISTS %I PARTITION OF origin_data FOR VALUES WITH (MODULUS 16, REMAINDER %s)',
+                'origin_data_' || part, part);
+        END LOOP;
+    END IF;
+END $$)sql",
     R"sql(CREATE TABLE IF NOT EXISTS sleep_data (
     account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date bigint NOT NULL,

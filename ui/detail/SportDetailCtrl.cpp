@@ -38,6 +38,8 @@ void SportDetailCtrl::UpdateInfo()
     const int live = Band() ? Band()->GetLiveStep(d) : 0;
     mTotalStep = live != 0 ? live : NorvaneDB::GetTotalStep(mSportData);
 
+    const int aim = SaveData::GetProfile()->stepAim;
+    SportGraphDrawer->SetStepGoal(aim);
     SportGraphDrawer->SetHalfHourSport(ChartRecords::Sport(mSportData));
     const DisplayFormat& format = DisplayFormat::Current();
     StepText->SetText(StringTable::GetString("target_num_steps") + "\n" + format.Integer(mTotalStep));
@@ -45,7 +47,6 @@ void SportDetailCtrl::UpdateInfo()
     // Whole kilocalories, cut toward zero: 99.9 reads 99.
     CalText->SetText(StringTable::GetString("carlorie") + "\n" + format.Kilocalories(static_cast<int>(NorvaneDB::GetTotalCal(mSportData))));
 
-    const int aim = SaveData::GetProfile()->stepAim;
     const int rest = aim - mTotalStep;
     TargetStepText->SetText(rest <= 0 ? Format(StringTable::GetString("achieve_goal"), format.Integer(aim))
                                       : Format(StringTable::GetString("to_target"), format.Integer(rest)));

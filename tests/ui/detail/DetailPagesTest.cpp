@@ -3,10 +3,12 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputDispatcher.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "storage/savedata/SaveData.h"
 #include "tests/ui/detail/DetailTestSupport.h"
 #include "ui/detail/BpDetailCtrl.h"
 #include "ui/detail/DataScrollViews.h"
@@ -500,6 +502,60 @@ TEST_F(DetailPagesTest, WalkAfterALoadMatchesTheStore)
     ClickIn("SleepDetailCtrl", "LDateButton");
     ClickIn("SleepDetailCtrl", "DateRButton");
     EXPECT_EQ(sleep->GetCurrentDate(), yesterday);
+}
+
+TEST_F(DetailPagesTest, ATapOnEachPagesChartReadsTheHalfHourUnderIt)
+{
+    // One noon record that carries steps, a heart rate and a blood pressure.
+    auto noon = Slot(today.AddHours(12), 640);
+    noon.rateValue = 83;
+    noon.highValue = 126;
+    noon.lowValue = 81;
+    Store({ noon });
+    DB().RefreshOriginLatest(); // as a load does
+    const DisplayFormat& f = DisplayFormat::Current();
+    const struct {
+        const char* button;
+        const char* chart;
+        std::string expected;
+    } pages[] = {
+        { "SportButton", "SportDetailCtrl/GraphCard_NVC_TOP_BG0/SportGraphDrawer", f.Integer(640) + " " + S("step") },
+        { "RateButton", "RateDetailCtrl/GraphCard_NVC_TOP_BG0/RateGraphDrawer", f.BeatsPerMinute(83) },
+        { "RateButton", "RateDetailCtrl/SportCountCard_NVC_TOP_BG0/RateSportGraphDrawer", S("intensity_0") },
+        { "BpButton", "BpDetailCtrl/GraphCard_NVC_TOP_BG0/BpGraphDrawer", f.BloodPressure(126, 81) },
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.chart);
+        OpenFromTop(p.button);
+        auto* chart = Find(p.chart)->GetComponent<GraphDrawer>();
+        ASSERT_NE(chart->ReadoutText, nullptr) << "the layout gives the readout its place";
+        EXPECT_FALSE(chart->ReadoutText->Owner().ActiveSelf());
+        // A little right of the centre: inside the half hour from 12:00, not on its edge.
+        const Vector2 at = InputDispatcher::DrawCenterOf(chart->Owner()) + Vector2 { 6, 0 };
+        input.PointerMove(at);
+        input.PointerDown(at);
+        Frame();
+        input.PointerUp(at);
+        Frame();
+        ASSERT_TRUE(chart->ReadoutText->Owner().ActiveSelf());
+        EXPECT_NE(chart->ReadoutText->GetText().find(p.expected), std::string::npos) << chart->ReadoutText->GetText();
+        EXPECT_TRUE(IsActive(std::string(p.chart).substr(0, std::string(p.chart).find('/')))) << "the tap opened nothing";
+        ClosePage();
+    }
+}
+
+TEST_F(DetailPagesTest, TheStepChartDrawsTheProfilesGoalAndLabelsItsAxis)
+{
+    Store({ Slot(today.AddHours(8), 2500), Slot(today.AddHours(12), 1500) });
+    OpenFromTop("SportButton");
+    auto* chart = Find("SportDetailCtrl/GraphCard_NVC_TOP_BG0/SportGraphDrawer")->GetComponent<GraphDrawer>();
+    const int aim = SaveData::GetProfile()->stepAim;
+    ASSERT_GT(aim, 4000);
+    ASSERT_TRUE(chart->GetStepGoalLines().goalY.has_value());
+    EXPECT_FLOAT_EQ(*chart->GetStepGoalLines().goalY, 0.85f) << "the goal is above the day's 4000 steps";
+    EXPECT_NEAR(chart->GetStepGoalLines().total.back().y, 0.85f * 4000 / aim, 1e-4f);
+    EXPECT_EQ(chart->GetGoalText()->GetText(), Format(S("chart_goal"), DisplayFormat::Current().Integer(aim)));
+    EXPECT_EQ(chart->GetValueTicks(), (std::vector<float> { 0, 1000, 2000 })) << "the 2500-step bar is drawn at 0.85";
 }
 
 } // namespace

@@ -50,7 +50,7 @@ const std::vector<std::string> MESSAGE_KEYS = {
 const std::set<std::string> FORMAT_KEYS = { "achieve_goal", "err_http", "err_other", "pwd_length_confirm",
     "to_target", "dev_charts_subtitle", "dev_heart_note", "dev_hello", "dev_item", "dev_item_chosen", "dev_saved_count",
     "msg_export_done", "msg_export_failed", "logout_not_uploaded", "profile_value_missing",
-    "synced_minutes_ago", "synced_at", "syncing_progress" };
+    "synced_minutes_ago", "synced_at", "syncing_progress", "chart_goal", "chart_total_so_far" };
 // Texts formatted with two arguments.
 const std::set<std::string> TWO_ARGUMENT_KEYS = { "logout_phone_only" };
 // Texts in ICU's message syntax (plural forms), formatted by DisplayFormat::Message, with the
