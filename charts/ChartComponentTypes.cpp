@@ -79,7 +79,8 @@ void RegisterChartComponentTypes()
         .Field("BarColor", &PeriodChart::BarColor)
         .Field("GoalColor", &PeriodChart::GoalColor)
         .Field("GridColor", &PeriodChart::GridColor)
-        .Field("SelectColor", &PeriodChart::SelectColor);
+        .Field("SelectColor", &PeriodChart::SelectColor)
+        .Field("PartColor", &PeriodChart::PartColor);
 
     WithGraphic(ComponentTypes::Register<WeightGraphDrawer>("WeightGraphDrawer"))
         .Property("BarRender",

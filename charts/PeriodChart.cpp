@@ -31,10 +31,12 @@ void PeriodChart::Awake()
         LabelText = TryBind<Text>("LabelText");
     if (!ReadoutText)
         ReadoutText = TryBind<Text>("ReadoutText");
+    // A card usually puts the readout above the chart, beside it.
+    if (!ReadoutText && Owner().Parent())
+        if (GameObject* beside = Owner().Parent()->FindAny("ReadoutText"))
+            ReadoutText = beside->GetComponent<Text>();
     if (LabelText)
         LabelText->Owner().SetActive(false);
-    if (ReadoutText)
-        ReadoutText->SetText("");
 }
 
 void PeriodChart::RemapReferences(const CloneMap& map)
@@ -147,9 +149,12 @@ void PeriodChart::Draw()
     const Area a = PlotArea();
     const auto y = [&](float value) { return a.bottom + (a.top - a.bottom) * std::clamp(mAxis.Normalised(value), 0.0f, 1.0f); };
     BarRender->BeginBufferUpdate();
+    // The grid as thin rectangles, added first, so that it lies under the bars (segments are drawn
+    // over every rectangle).
+    const float half = size.y > 0 ? GRID_WIDTH * 0.5f / size.y : 0.0f;
     for (int i = 0; i <= mAxis.steps; ++i) {
         const float at = y(mAxis.Tick(i));
-        BarRender->AddLine({ a.left, at }, { a.right, at }, GridColor, GRID_WIDTH);
+        BarRender->AddRect({ a.left, at + half }, { a.right, at - half }, GridColor);
     }
     const std::size_t n = mInput.points.size();
     const float slot = n > 0 ? (a.right - a.left) / static_cast<float>(n) : 0.0f;
@@ -167,6 +172,9 @@ void PeriodChart::Draw()
         switch (mInput.style) {
         case PeriodChartInput::STYLE::BARS:
             BarRender->AddRect({ x - bar * 0.5f, y(p.value) }, { x + bar * 0.5f, y(mAxis.low) }, color);
+            if (p.part > 0)
+                BarRender->AddRect({ x - bar * 0.5f, y(std::min(p.part, p.value)) }, { x + bar * 0.5f, y(mAxis.low) },
+                    mSelected == i ? SelectColor : PartColor);
             break;
         case PeriodChartInput::STYLE::RANGE:
             BarRender->AddRect({ x - range * 0.5f, y(p.value) }, { x + range * 0.5f, y(p.low) }, color);

@@ -20,6 +20,7 @@ struct PeriodChartPoint {
     bool hasData = false;
     float value = 0; // the bar's top, the line's point, a range's upper end
     float low = 0;   // a range's lower end
+    float part = 0;  // a bar's lower part drawn in PartColor (deep sleep within the time asleep)
     std::string label;   // under the chart; empty for none
     std::string readout; // shown when the point is tapped
 };
@@ -51,8 +52,8 @@ public:
     static constexpr float BOTTOM_MARGIN = 56.0f; // for the labels under the points
     static constexpr float TOP_MARGIN = 16.0f;
 
-    // Found by these names among the descendants when a layout does not set them. LabelText is
-    // the template of every label; ReadoutText is optional.
+    // Found by these names among the descendants when a layout does not set them (ReadoutText also
+    // beside the chart). LabelText is the template of every label; ReadoutText is optional.
     UICustomRender* BarRender = nullptr;
     Text* LabelText = nullptr;
     Text* ReadoutText = nullptr;
@@ -60,6 +61,7 @@ public:
     Color GoalColor = Color::FromRgb(0x50636E);
     Color GridColor = Color::FromRgb(0xE3E9EF);
     Color SelectColor = Color::FromRgb(0x495963);
+    Color PartColor = Color::FromRgb(0x599A4C);
 
     void SetData(PeriodChartInput input);
     const PeriodChartInput& GetData() const { return mInput; }

@@ -45,6 +45,7 @@ public:
 
 protected:
     void OnPopulateMesh(UiMesh& mesh) const override;
+    size_t SoftEdgedIndices(const UiMesh& mesh) const override { return mesh.indices.size(); }
 
 private:
     std::vector<float> mfVolumes;

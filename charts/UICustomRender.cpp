@@ -32,6 +32,12 @@ void UICustomRender::OnPopulateMesh(UiMesh& mesh) const
     mesh.indices = std::move(built.indices);
 }
 
+size_t UICustomRender::SoftEdgedIndices(const UiMesh& mesh) const
+{
+    (void)mesh;
+    return 6 * (QuadList().size() + RectList().size()) + 3 * TriangleList().size();
+}
+
 std::shared_ptr<Texture> UICustomRender::SoftCircleTexture()
 {
     static std::shared_ptr<Texture> texture = [] {

@@ -33,6 +33,9 @@ public:
 
 protected:
     void OnPopulateMesh(UiMesh& mesh) const override;
+    // Quads, rectangles and triangles get soft outer edges; segments (lines, grid lines) are
+    // drawn as they are, on top.
+    size_t SoftEdgedIndices(const UiMesh& mesh) const override;
     std::shared_ptr<Texture> GetTexture() const override { return SourceImage; }
     void OnBufferUpdated() override { SetVerticesDirty(); }
 

@@ -318,7 +318,8 @@ void Application::Frame(float dt)
     }
     mStartingScene = loaded;
     mStats.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0
-        / static_cast<double>(SDL_GetPerformanceFrequency()));
+            / static_cast<double>(SDL_GetPerformanceFrequency()),
+        mDrewFrame);
 }
 
 void Application::BuildDrawList()

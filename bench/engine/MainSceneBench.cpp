@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiMesh.h"
 #include "platform/AppPaths.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "storage/savedata/SaveData.h"
@@ -19,6 +20,7 @@
 #include "ui/screen/ScreenStack.h"
 #include "ui/top/TopCtrl.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,9 +197,10 @@ void BM_ScrollLongText(benchmark::State& state)
 BENCHMARK(BM_ScrollLongText)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // The top screen for today: every frame while its charts grow after the day is chosen, then at
-// rest.
+// rest. The argument switches soft edges on (1) or off (0), for what smoothing costs.
 void BM_TopScreenFrame(benchmark::State& state)
 {
+    UiShapes::SetSoftEdges(state.range(0) != 0);
     MainScene scene(FIRST_RUN::DONE);
     TopCtrl* top = scene.GetMain().GetTopCtrl();
     FrameTimes times;
@@ -207,21 +210,40 @@ void BM_TopScreenFrame(benchmark::State& state)
             Timed(times, [&] { scene.Frame(); });
     }
     times.Report(state);
+    UiShapes::SetSoftEdges(true);
 }
-BENCHMARK(BM_TopScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TopScreenFrame)->ArgName("soft_edges")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The top screen drawn whole every frame (as after the window was uncovered).
+// The top screen drawn whole every frame (as after the window was uncovered), against the raw
+// floor of a frame timed in the same loop: SDL clearing a 540 x 960 software surface and filling
+// it once (as BM_FrameRawBaseline).
 void BM_FrameFullRedraw(benchmark::State& state)
 {
     MainScene scene(FIRST_RUN::DONE);
-    FrameTimes times;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
+    FrameTimes times, rawTimes;
     for (auto _ : state) {
         Timed(times, [&] {
             scene.App().GetRenderer().Invalidate();
             scene.Frame();
         });
+        state.PauseTiming();
+        Timed(rawTimes, [&] {
+            SDL_SetRenderDrawColor(raw, 255, 255, 255, 255);
+            SDL_RenderClear(raw);
+            const SDL_Rect r { 24, 24, 492, 912 };
+            SDL_SetRenderDrawColor(raw, 240, 244, 250, 255);
+            SDL_RenderFillRect(raw, &r);
+            SDL_RenderFlush(raw);
+        });
+        state.ResumeTiming();
     }
     times.Report(state);
+    state.counters["raw_median_ms"] = rawTimes.At(0.5);
+    state.counters["ratio_to_raw"] = times.At(0.5) / rawTimes.At(0.5);
+    SDL_DestroyRenderer(raw);
+    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_FrameFullRedraw)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Polyline.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiMesh.h"
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
 #include "storage/NorvaneDB.h"
@@ -168,9 +169,11 @@ void BM_MeasurementFrameFull(benchmark::State& state)
 BENCHMARK(BM_MeasurementFrameFull)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // A frame of the pie's four-second sweep (15/45/30/10): a wedge's fill and its running percentage
-// change every frame. Only sweep frames are timed; between sweeps the pie is drawn again.
+// change every frame. Only sweep frames are timed; between sweeps the pie is drawn again. The
+// argument switches soft edges on (1) or off (0), for what smoothing costs.
 void BM_PieSweepFrame(benchmark::State& state)
 {
+    nv::UiShapes::SetSoftEdges(state.range(0) != 0);
     Folder folder;
     nv::Application app(StressScene(folder));
     app.Start();
@@ -195,8 +198,9 @@ void BM_PieSweepFrame(benchmark::State& state)
         times.Time([&] { app.Frame(DT); });
     }
     times.Report(state, true);
+    nv::UiShapes::SetSoftEdges(true);
 }
-BENCHMARK(BM_PieSweepFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PieSweepFrame)->ArgName("soft_edges")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Ten years of checks, one a day, up to 2026-06-30 noon, with a second check on every day of
 // June 2026: that month holds 60.

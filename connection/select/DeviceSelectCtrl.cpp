@@ -96,6 +96,10 @@ void DeviceSelectCtrl::Update(float dt)
             if (!known)
                 mDeviceInfo.push_back(device);
         }
+        // Strongest first: the nearest band is most likely the user's. A row keeps the signal of
+        // its first sighting, so rows move only to make room for a new band.
+        std::stable_sort(mDeviceInfo.begin(), mDeviceInfo.end(),
+            [](const Norvane::DeviceInfo& a, const Norvane::DeviceInfo& b) { return a.rssi > b.rssi; });
         RebuildRows();
         mTimer = SCAN_INTERVAL_SEC;
         mState = STATE::WAIT_PRE_CONNECT;

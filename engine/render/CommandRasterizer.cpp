@@ -299,6 +299,8 @@ void CommandRasterizer::FillDirectly(const SDL_Vertex* vertices, size_t firstInd
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (size_t i = firstIndex; i < endIndex; ++i) {
         const SDL_FPoint p = vertices[mIndexBuffer[i]].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
         minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
     }
     const int x0 = std::max({ cx0, 0, static_cast<int>(std::floor(std::max(minX, -1e7f))) - 1 });

@@ -47,6 +47,9 @@ uint32_t Pack(const float c[4])
 
 void FillOne(const PixelTarget& t, Corner v0, Corner v1, Corner v2, bool blend)
 {
+    for (const Corner* v : { &v0, &v1, &v2 })
+        if (!std::isfinite(v->x) || !std::isfinite(v->y))
+            return;
     if (Before(v1, v0))
         std::swap(v0, v1);
     if (Before(v2, v1))

@@ -32,6 +32,23 @@ constexpr Keyword KEYWORDS[] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A text to compare: "\n" stands for a line break (a script has one command a line) and "\\" for
+// a backslash.
+std::string Unescaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            out += text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // Reads the cursor's text up to the rest of the line, token by token.
 class LineReader {
 public:
@@ -144,7 +161,7 @@ public:
             const size_t blank = rest.find_last_of(" \t");
             if (blank == std::string::npos)
                 Fail("missing TEXT or SECONDS after \"text\"");
-            cmd.text = rest.substr(0, blank);
+            cmd.text = Unescaped(rest.substr(0, blank));
             cmd.seconds = Seconds(rest.substr(blank + 1));
         } else if (std::string_view("0123456789.-").find(word[0]) != std::string_view::npos) {
             cmd.condition = ScriptCommand::CONDITION::ACTIVE;
@@ -240,6 +257,8 @@ Script Script::Parse(std::string_view text, std::string file)
             cmd.path = reader.Path();
             cmd.condition = ScriptCommand::CONDITION::TEXT;
             cmd.text = reader.Rest();
+            if (cmd.kind == KIND::EXPECT_TEXT)
+                cmd.text = Unescaped(cmd.text);
             break;
         case KIND::SCREENSHOT:
             reader.SkipBlanks();

@@ -29,11 +29,13 @@ void Graphic::DrawBaseMesh(DrawContext& context, const DrawState& state) const
         return;
     Rect rect = GetRectTransform().GetRect();
     // Soft edges are one pixel wide; a small change of scale (an animation) keeps the mesh.
-    if (mMeshDirty || !(rect == mMeshRect) || std::abs(feather - mMeshFeather) > mMeshFeather * 0.25f) {
+    if (mMeshDirty || !(rect == mMeshRect) || std::abs(feather - mMeshFeather) > mMeshFeather * 0.25f
+        || mMeshSoftEdges != UiShapes::SoftEdges()) {
         mMesh.Clear();
         PopulateMesh(mMesh, { rect, feather, context.pixelsPerUnit });
         mMeshRect = rect;
         mMeshFeather = feather;
+        mMeshSoftEdges = UiShapes::SoftEdges();
         mMeshDirty = false;
     }
     mMesh.Emit(context.list, MainTexture(), localToDraw, FinalColor(state));

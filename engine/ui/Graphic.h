@@ -65,6 +65,7 @@ private:
     mutable UiMesh mMesh;
     mutable Rect mMeshRect;
     mutable float mMeshFeather = -1;
+    mutable bool mMeshSoftEdges = true;
     mutable bool mMeshDirty = true;
 };
 

@@ -30,8 +30,9 @@ void MeshElement::OnPopulateMesh(UiMesh& mesh) const { mesh = mMesh; }
 
 void MeshElement::PopulateMesh(UiMesh& mesh, const MeshContext& context) const
 {
-    (void)context;
     OnPopulateMesh(mesh);
+    if (UiShapes::SoftEdges() && !GetTexture())
+        UiShapes::FeatherOuterEdges(mesh, context.feather, SoftEdgedIndices(mesh));
 }
 
 } // namespace nv

@@ -24,6 +24,13 @@ public:
 protected:
     // Default: the lists given to SetMesh.
     virtual void OnPopulateMesh(UiMesh& mesh) const;
+    // How many of the mesh's first indices are filled shapes whose outer edges get a soft edge
+    // (UiShapes::FeatherOuterEdges) when drawn without a texture; none by default.
+    virtual size_t SoftEdgedIndices(const UiMesh& mesh) const
+    {
+        (void)mesh;
+        return 0;
+    }
     virtual std::shared_ptr<Texture> GetTexture() const { return mTexture; }
 
     void PopulateMesh(UiMesh& mesh, const MeshContext& context) const final;

@@ -129,6 +129,146 @@ Affine2D LocalToDraw(const Affine2D& localToWorld)
 
 namespace UiShapes {
 
+    namespace {
+        bool sSoftEdges = true;
+    } // namespace
+
+    void SetSoftEdges(bool on) { sSoftEdges = on; }
+    bool SoftEdges() { return sSoftEdges; }
+
+    void FeatherOuterEdges(UiMesh& mesh, float feather, size_t indexCount)
+    {
+        indexCount = std::min(indexCount, mesh.indices.size() - mesh.indices.size() % 3);
+        if (feather <= 0 || indexCount == 0)
+            return;
+        // One number per position, so that corners of neighbours built apart still meet.
+        const float grid = feather * 1e-3f;
+        std::map<std::pair<long long, long long>, int> ids;
+        std::vector<int> idOf(mesh.vertices.size(), -1);
+        const auto id = [&](int v) {
+            if (idOf[static_cast<size_t>(v)] < 0) {
+                const Vector2 p = mesh.vertices[static_cast<size_t>(v)].position;
+                const std::pair<long long, long long> key { std::llround(p.x / grid), std::llround(p.y / grid) };
+                idOf[static_cast<size_t>(v)] = ids.try_emplace(key, static_cast<int>(ids.size())).first->second;
+            }
+            return idOf[static_cast<size_t>(v)];
+        };
+        const auto edgeKey = [&](int a, int b) {
+            const auto lo = static_cast<unsigned long long>(std::min(id(a), id(b)));
+            const auto hi = static_cast<unsigned long long>(std::max(id(a), id(b)));
+            return (hi << 32) | lo;
+        };
+        const auto area2 = [&](size_t t) {
+            const Vector2 a = mesh.vertices[static_cast<size_t>(mesh.indices[t])].position;
+            const Vector2 b = mesh.vertices[static_cast<size_t>(mesh.indices[t + 1])].position;
+            const Vector2 c = mesh.vertices[static_cast<size_t>(mesh.indices[t + 2])].position;
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        const float minArea = grid * grid;
+        std::map<unsigned long long, int> uses;
+        for (size_t t = 0; t < indexCount; t += 3) {
+            if (std::abs(area2(t)) <= minArea)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                ++uses[edgeKey(mesh.indices[t + k], mesh.indices[t + (k + 1) % 3])];
+        }
+        struct Edge {
+            int a, b;
+            Vector2 normal; // outwards
+        };
+        std::vector<Edge> edges;
+        std::map<int, std::pair<Vector2, int>> bends; // per position: its outer edges' normals, summed
+        for (size_t t = 0; t < indexCount; t += 3) {
+            if (std::abs(area2(t)) <= minArea)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const int a = mesh.indices[t + k], b = mesh.indices[t + (k + 1) % 3], c = mesh.indices[t + (k + 2) % 3];
+                if (uses[edgeKey(a, b)] != 1)
+                    continue;
+                const Vector2 pa = mesh.vertices[static_cast<size_t>(a)].position;
+                const Vector2 d = mesh.vertices[static_cast<size_t>(b)].position - pa;
+                Vector2 n = Normalized({ -d.y, d.x });
+                if (Dot(n, mesh.vertices[static_cast<size_t>(c)].position - pa) > 0)
+                    n = n * -1;
+                edges.push_back({ a, b, n });
+                for (int v : { a, b }) {
+                    auto& bend = bends[id(v)];
+                    bend.first += n;
+                    ++bend.second;
+                }
+            }
+        }
+        if (edges.empty())
+            return;
+        // Along an outline the soft edges of neighbouring sides meet in a mitre, and the shape
+        // is pulled half a pixel inside its outline, so that its edge fades from the full colour
+        // half a pixel in to nothing half a pixel out, as the toolkit's own shapes do. Where
+        // that would turn a triangle over (a shape thinner than a pixel), and away from an
+        // outline, the soft edge lies outside only and starts from half the opacity.
+        std::map<int, Vector2> mitres; // per position on an outline: towards its outside, 1 / cos(half the bend) long
+        for (const auto& [at, bend] : bends) {
+            const Vector2 m = Normalized(bend.first);
+            const Edge* any = nullptr;
+            for (const Edge& e : edges)
+                if (id(e.a) == at || id(e.b) == at) {
+                    any = &e;
+                    break;
+                }
+            const float cosHalf = any ? Dot(m, any->normal) : 0;
+            if (bend.second == 2 && cosHalf >= 0.5f)
+                mitres[at] = m / cosHalf;
+        }
+        std::vector<Vector2> original(mesh.vertices.size());
+        std::vector<bool> pulled(mesh.vertices.size(), false);
+        std::vector<float> before;
+        for (size_t t = 0; t < indexCount; t += 3)
+            before.push_back(area2(t));
+        for (size_t i = 0; i < indexCount; ++i) {
+            const auto v = static_cast<size_t>(mesh.indices[i]);
+            const auto found = mitres.find(id(mesh.indices[i]));
+            if (pulled[v] || found == mitres.end())
+                continue;
+            original[v] = mesh.vertices[v].position;
+            mesh.vertices[v].position = original[v] - found->second * (feather / 2);
+            pulled[v] = true;
+        }
+        bool turned = false;
+        for (size_t t = 0; t < indexCount && !turned; t += 3) {
+            const float b = before[t / 3], a = area2(t);
+            turned = std::abs(b) > minArea && (a * b <= 0 || std::abs(a) < std::abs(b) * 0.01f);
+        }
+        if (turned) {
+            for (size_t v = 0; v < pulled.size(); ++v)
+                if (pulled[v])
+                    mesh.vertices[v].position = original[v];
+            mitres.clear();
+        }
+        UiMesh soft;
+        const auto ends = [&](int v, Vector2 n, UiVertex& inner, UiVertex& outer) {
+            inner = mesh.vertices[static_cast<size_t>(v)];
+            outer = inner;
+            const auto found = mitres.find(id(v));
+            if (found != mitres.end()) {
+                outer.position = original[static_cast<size_t>(v)] + found->second * (feather / 2);
+            } else {
+                outer.position = inner.position + n * (feather / 2);
+                inner.color.a *= 0.5f;
+            }
+            outer.color.a = 0;
+        };
+        for (const Edge& e : edges) {
+            UiVertex a, b, oa, ob;
+            ends(e.a, e.normal, a, oa);
+            ends(e.b, e.normal, b, ob);
+            const int base = static_cast<int>(mesh.vertices.size() + soft.vertices.size());
+            soft.vertices.insert(soft.vertices.end(), { a, b, ob, oa });
+            soft.AddTriangle(base, base + 1, base + 2);
+            soft.AddTriangle(base, base + 2, base + 3);
+        }
+        mesh.vertices.insert(mesh.vertices.end(), soft.vertices.begin(), soft.vertices.end());
+        mesh.indices.insert(mesh.indices.begin() + static_cast<std::ptrdiff_t>(indexCount), soft.indices.begin(), soft.indices.end());
+    }
+
     std::vector<Vector2> RoundedRectOutline(Rect r, float radius, float segmentLength)
     {
         std::vector<Vector2> pts;
@@ -178,6 +318,8 @@ namespace UiShapes {
         size_t n = outline.size();
         if (n < 3)
             return;
+        if (!sSoftEdges)
+            feather = 0;
         Vector2 centroid;
         float area2 = 0;
         for (size_t i = 0; i < n; ++i) {
@@ -277,7 +419,7 @@ namespace UiShapes {
         if (radius <= 0 || thickness <= 0)
             return;
         thickness = std::min(thickness, radius);
-        float f = std::max(feather, 0.0f);
+        float f = sSoftEdges ? std::max(feather, 0.0f) : 0.0f;
         float radii[4];
         Color colors[4];
         Color clear = color.WithAlpha(0);
@@ -368,7 +510,7 @@ namespace UiShapes {
         }
         if (pts.size() < 2 || thickness <= 0)
             return;
-        float f = std::max(feather, 0.0f);
+        float f = sSoftEdges ? std::max(feather, 0.0f) : 0.0f;
         float half = thickness / 2;
         float inner = std::max(0.0f, half - f / 2);
         float outer = half <= f / 2 ? f / 2 : half + f / 2;

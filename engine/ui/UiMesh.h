@@ -61,6 +61,21 @@ Affine2D LocalToDraw(const Affine2D& localToWorld);
 // rectangle, usually the element's) onto the whole picture.
 namespace UiShapes {
 
+    // Soft edges on (the default) or off for every mesh built from then on. Off draws every
+    // edge hard, the soft rims of shadows too: it is there to measure what smoothing costs.
+    void SetSoftEdges(bool on);
+    bool SoftEdges();
+
+    // A soft edge `feather` (one pixel) wide across every edge of the triangles among the first
+    // `indexCount` indices that none of those others shares: the outline is pulled half of it
+    // in and fades from there to nothing half of it out, as the toolkit's own shapes do (where
+    // pulling in would turn a triangle over, a shape thinner than a pixel, the soft edge lies
+    // outside only and starts from half the opacity). Edges shared by neighbours, such as the wedges of a fan, get none, so that
+    // nothing is drawn twice where they meet. Its triangles go right after those indices, before
+    // whatever follows (lines drawn on top stay on top). Positions closer than a thousandth of
+    // `feather` count as one.
+    void FeatherOuterEdges(UiMesh& mesh, float feather, size_t indexCount);
+
     // Closed outline of a rectangle with round corners, clockwise from the middle of the top edge.
     // `segmentLength` is the wanted length of one step along a corner, in local units.
     std::vector<Vector2> RoundedRectOutline(Rect r, float radius, float segmentLength);

@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/util/Util.h"
+#include "storage/savedata/AccountCredential.h"
 
 #include <algorithm>
 #include <cctype>
@@ -172,7 +173,7 @@ void DataUploader::StartUpload()
     mProfileAtStart = *profile;
     const std::string macAddr = BandAddress ? Lower(BandAddress()) : std::string();
     mMacAddr = Util::IsMacAddrValid(macAddr) ? macAddr : std::string();
-    mCredentialInfo = { clientKey, profile->mailAddr, profile->credential };
+    mCredentialInfo = { clientKey, profile->mailAddr, CredentialRef ? CredentialRef->Get() : std::string() };
     mState = STATE::UPLOADING;
     if (StartRoutine(UploadSequence()) == 0)
         mState = STATE::IDLE;

@@ -14,6 +14,8 @@
 
 namespace nv {
 
+class AccountCredential;
+
 // Sends the band data of the local store to the account server: asks for the newest data the
 // server holds, then posts everything newer in batches, each with the account identity, the
 // band's address and the profile. The band connection controller starts it at most once an hour.
@@ -42,6 +44,9 @@ public:
     // The address of the band the records come from, asked at each start (the band controller
     // sets it); without it the upload names no band.
     std::function<std::string()> BandAddress;
+    // The signed-in account's credential, handed by the composition root; without it the
+    // server refuses the upload's identity.
+    const AccountCredential* CredentialRef = nullptr;
 
     void StartUpload();
     bool IsUploadingEnd() const { return mState == STATE::IDLE; }

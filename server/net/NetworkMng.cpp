@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/util/Util.h"
+#include "storage/savedata/AccountCredential.h"
 
 #include <string_view>
 
@@ -257,14 +258,20 @@ void NetworkMng::FinishAccountRequest(const HttpResponse& response, const std::s
         mResult = RESULT::ERROR_UNEXPECTED;
         return;
     }
+    if (!CredentialRef) {
+        DebugLog::Error("NetworkMng: nowhere to keep the credential; the account is not stored");
+        mResult = RESULT::ERROR_UNEXPECTED;
+        return;
+    }
     const std::shared_ptr<SaveData::Profile> profile = SaveData::GetProfile();
     // A new credential of the account already stored is no change of account.
     if (BeforeAccountStored && mState != STATE::CHANGE_PASSWORD)
         BeforeAccountStored(mailAddr);
+    // The credential first: if the cipher fails, the profile names no account it lacks.
+    CredentialRef->Set(info->credential);
     profile->mailAddr = mailAddr;
     if (name)
         profile->name = *name;
-    profile->credential = info->credential;
     SaveData::SaveProfile();
     DebugLog::Log(completed);
     mResult = RESULT::SUCCESS;
@@ -276,7 +283,7 @@ Routine NetworkMng::ProfileRoutine()
     if (!clientKey)
         co_return;
     const std::shared_ptr<SaveData::Profile> profile = SaveData::GetProfile();
-    const std::string credential = profile->credential;
+    const std::string credential = CredentialRef ? CredentialRef->Get() : std::string();
     const std::string body = Json::Write(CredentialInfo { *clientKey, profile->mailAddr, credential });
     DebugLog::Log(ForLog(body, { credential, *clientKey }));
     HttpRequest request;
@@ -302,10 +309,12 @@ Routine NetworkMng::ProfileRoutine()
 void NetworkMng::SignOut()
 {
     const auto profile = SaveData::GetProfile();
-    if (profile->mailAddr.empty() || profile->credential.empty())
+    if (!CredentialRef || profile->mailAddr.empty() || CredentialRef->Get().empty())
         return;
-    // Not a request of mState: it runs beside whatever else is under way.
-    StartRoutine(SignOutRoutine(profile->mailAddr, profile->credential));
+    // Not a request of mState: it runs beside whatever else is under way. The phone forgets the
+    // credential now, whether or not the server hears of it.
+    StartRoutine(SignOutRoutine(profile->mailAddr, CredentialRef->Get()));
+    CredentialRef->Clear();
 }
 
 void NetworkMng::ChangePassword(const std::string& password, const std::string& newPassword)
@@ -367,6 +376,9 @@ Routine NetworkMng::DeleteAccountRoutine(std::string mailAddr, std::string passw
     mResponseCode = response.status;
     if (IsSuccess(response)) {
         DebugLog::Log("Delete Account Completed!");
+        // The account is gone, and its credential with it.
+        if (CredentialRef)
+            CredentialRef->Clear();
         mResult = RESULT::SUCCESS;
     } else {
         mResult = EvaluateFailure(response, mServerError);

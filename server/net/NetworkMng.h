@@ -17,6 +17,8 @@
 
 namespace nv {
 
+class AccountCredential;
+
 // The account server client: sign-up, sign-in, the stored profile, sign-out, the password change
 // and the account's deletion. The screens start a request and poll GetResult() each frame; each
 // request is a routine that waits for one HTTP request. Also owns the flags of the server's error
@@ -91,6 +93,10 @@ public:
     // Called with the address of a successful sign-up or sign-in just before its identity is
     // stored, while the phone still holds the data of whoever used it before.
     std::function<void(const std::string& mailAddr)> BeforeAccountStored;
+    // The signed-in account's credential, handed by the composition root: a sign-up or sign-in
+    // stores the new one there, requests for the account send it, a sign-out or a deletion
+    // forgets it. Without it no account can be kept.
+    AccountCredential* CredentialRef = nullptr;
 
     RESULT GetResult() const { return mResult; }
     int64_t GetResponseCode() const { return mResponseCode; }

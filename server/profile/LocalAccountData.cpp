@@ -2,10 +2,11 @@
 
 #include "band/NVLog.h"
 #include "connection/ctrl/NorvaneCtrl.h"
+#include "platform/AppPaths.h"
 #include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
-#include "platform/AppPaths.h"
 #include "stress/analysis/BeatFile.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ void LocalAccountData::RemoveAll()
 {
     RemoveRecords();
     SaveData::ForgetAccount();
+    if (Credential)
+        Credential->Clear();
     NVLog::D("LocalAccountData: the account's data was removed from the phone");
     if (OnRemoved)
         OnRemoved();
@@ -57,7 +60,6 @@ void LocalAccountData::PrepareFor(const std::string& mailAddr)
         const auto profile = SaveData::GetProfile();
         SaveData::Profile fresh;
         fresh.mailAddr = profile->mailAddr;
-        fresh.credential = profile->credential;
         *profile = fresh;
         SaveData::SaveProfile();
         NVLog::D("LocalAccountData: data of another account was removed before a sign-in");

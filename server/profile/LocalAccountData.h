@@ -9,6 +9,7 @@
 
 namespace nv {
 
+class AccountCredential;
 class BodyFatScaleDB;
 class NorvaneCtrl;
 class NorvaneDB;
@@ -23,6 +24,8 @@ public:
     NorvaneCtrl* BandCtrl = nullptr;
     NorvaneDB* BandDB = nullptr;
     BodyFatScaleDB* WeightDB = nullptr;
+    // The signed-in account's credential, forgotten with the account.
+    AccountCredential* Credential = nullptr;
     // After a removal, for the screens to drop what they show.
     std::function<void()> OnRemoved;
 

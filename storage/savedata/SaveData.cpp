@@ -79,17 +79,6 @@ std::shared_ptr<SaveData::Profile> LoadProfile()
     PreferencesStore& store = Store();
     auto profile = std::make_shared<SaveData::Profile>();
     profile->mailAddr = store.GetString(KEY_MAIL_ADDR);
-    const std::string storedCredential = store.GetString(KEY_CREDENTIAL);
-    if (!storedCredential.empty()) {
-        try {
-            profile->credential = Util::Decrypt(storedCredential);
-        } catch (const CipherError& e) {
-            // Failing here would fail every later start; an empty credential makes the server
-            // refuse the next request and the user signs in again.
-            DebugLog::Warning(std::string("Stored credential cannot be decrypted (") + e.what()
-                + "); it is ignored until the next sign-in");
-        }
-    }
     profile->name = store.GetString(KEY_NAME);
     profile->company = store.GetString(KEY_COMPANY);
     profile->department = store.GetString(KEY_DEPARTMENT);
@@ -212,14 +201,35 @@ std::shared_ptr<SaveData::Profile> SaveData::GetProfile()
     return gProfile;
 }
 
+std::string SaveData::LoadCredential()
+{
+    const std::string stored = Store().GetString(KEY_CREDENTIAL);
+    if (stored.empty())
+        return {};
+    try {
+        return Util::Decrypt(stored);
+    } catch (const CipherError& e) {
+        // Failing here would fail every later start; an empty credential makes the server
+        // refuse the next request and the user signs in again.
+        DebugLog::Warning(std::string("Stored credential cannot be decrypted (") + e.what()
+            + "); it is ignored until the next sign-in");
+        return {};
+    }
+}
+
+void SaveData::StoreCredential(const std::string& credential)
+{
+    // Encrypt first: if the cipher fails, nothing is half-written.
+    const std::string cipherText = Util::Encrypt(credential);
+    Store().SetString(KEY_CREDENTIAL, cipherText);
+    Store().Save();
+}
+
 void SaveData::SaveProfile()
 {
     const std::shared_ptr<Profile> profile = GetProfile();
-    // Encrypt first: if the cipher fails, nothing of the profile is half-written.
-    const std::string credential = Util::Encrypt(profile->credential);
     PreferencesStore& store = Store();
     store.SetString(KEY_MAIL_ADDR, profile->mailAddr);
-    store.SetString(KEY_CREDENTIAL, credential);
     store.SetString(KEY_NAME, profile->name);
     store.SetString(KEY_COMPANY, profile->company);
     store.SetString(KEY_DEPARTMENT, profile->department);
@@ -278,6 +288,8 @@ void SaveData::ForgetAccount()
              KEY_PREV_CONNECT_DEVICE_NAME, KEY_SEND_SERVER, KEY_STRESS_CHECK })
         store.DeleteKey(key);
     store.SetString(KEY_DATA_OWNER, "");
+    // Encrypted like any credential, an empty one.
+    store.SetString(KEY_CREDENTIAL, Util::Encrypt(""));
     SaveProfile();
 }
 

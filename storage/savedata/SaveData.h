@@ -24,7 +24,6 @@ public:
     // only through SaveProfile() / Save().
     struct Profile {
         std::string mailAddr;
-        std::string credential; // plain text in memory; stored only encrypted
         std::string name;
         std::string company;
         std::string department;
@@ -107,10 +106,15 @@ public:
     static std::optional<int> GetWeightGoalTenths();
     static void SetWeightGoalTenths(std::optional<int> tenths);
 
-    // The cached profile, read from storage on the first call. A stored credential that cannot
-    // be decrypted loads as empty (the user signs in again) with one warning in the log.
+    // The cached profile, read from storage on the first call.
     static std::shared_ptr<Profile> GetProfile();
     static void SaveProfile();
+
+    // The stored account credential, for AccountCredential (its only holder): decrypted, "" when
+    // none is stored or when it cannot be decrypted (the user signs in again; one warning in the
+    // log); stored as the cipher text, flushed, a cipher failure throwing before anything changes.
+    static std::string LoadCredential();
+    static void StoreCredential(const std::string& credential);
 
     // The account whose data the phone holds: set when an account signs in or registers,
     // empty when the data was loaded without one or none is held. Absent on a phone that kept
@@ -118,7 +122,8 @@ public:
     static std::string GetDataOwner();
     static void SetDataOwner(const std::string& mailAddr);
     // Forgets everything of the account on the phone but the first-run consent: the profile
-    // (back to its defaults, in the cached object), the account identity, the remembered band,
+    // (back to its defaults, in the cached object), the account identity (the stored credential
+    // too; its holder forgets its copy), the remembered band,
     // the user switches, the daily reminder and the finished initial setting. The accepted
     // privacy policy and the band database's schema version stay. Flushes.
     static void ForgetAccount();

@@ -121,6 +121,9 @@ void HeartBeatMeasurementCtrl::OnShindanButtonClicked()
     case STATE::SHOWING_PIE_GRAPH:
         pieGraphController->HidePie();
         measureButtonText->SetText(mMeasureButtonLabel);
+        bpmText->SetText(StringTable::GetString("start_measure"));
+        lengthButton->SetActive(true);
+        lengthText->Owner().SetActive(true);
         mState = STATE::IDLE;
         break;
     case STATE::WAIT_FOR_LENGTH_DIALOG_RESULT:
@@ -180,6 +183,15 @@ void HeartBeatMeasurementCtrl::OnHistoryClicked()
 void HeartBeatMeasurementCtrl::ShowPie(const PieGraphController::PieStats& stats)
 {
     pieGraphController->DrawPie(stats);
+    ShowResultOnly();
+}
+
+void HeartBeatMeasurementCtrl::ShowResultOnly()
+{
+    // The prompt and the length belong to the next measurement, which Close leads back to.
+    bpmText->SetText(StringTable::GetString("end_measure"));
+    lengthButton->SetActive(false);
+    lengthText->Owner().SetActive(false);
     measureButtonText->SetText(StringTable::GetString("close"));
     mState = STATE::SHOWING_PIE_GRAPH;
 }
@@ -343,13 +355,15 @@ void HeartBeatMeasurementCtrl::StepEndHeartDetection()
             for (const HeartDataWithTimeStamp& beat : heartDataList)
                 beats.push_back({ beat.time, beat.data, static_cast<int>(beat.status) });
             pieGraphController->DrawPie(*stats, std::move(beats));
-            measureButtonText->SetText(StringTable::GetString("close"));
             drawn = true;
         }
     }
     if (hadBeats)
         SaveDataToPersistentDataPath();
-    mState = drawn ? STATE::SHOWING_PIE_GRAPH : STATE::IDLE;
+    if (drawn)
+        ShowResultOnly();
+    else
+        mState = STATE::IDLE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,6 +482,7 @@ void HeartBeatMeasurementCtrl::ResetUI()
     circleAnimator->SetTrigger("START");
     circleAnimator->SetFloat("SPEED", 0);
     lengthButton->SetActive(true);
+    lengthText->Owner().SetActive(true);
 }
 
 void HeartBeatMeasurementCtrl::ResetAll()

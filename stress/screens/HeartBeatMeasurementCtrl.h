@@ -123,6 +123,8 @@ private:
     void UpdateGraph();
     void RedrawLine();
     void ResetUI();
+    // A finished measurement: its result, without the prompt and length of a next one.
+    void ShowResultOnly();
     void ResetAll();
     void ResetVariables();
     void ReleaseBand();

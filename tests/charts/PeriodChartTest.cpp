@@ -63,7 +63,9 @@ protected:
         input.PointerUp(at);
         Frame();
     }
-    std::size_t Rects() const { return bar->RectList().size(); }
+    // The bars and ranges, after the grid's rectangles.
+    std::size_t Rects() const { return bar->RectList().size() - Grid(); }
+    std::size_t Grid() const { return static_cast<std::size_t>(chart->GetValueAxis().steps) + 1; }
 
     FrameLoop loop;
     InputDispatcher input;
@@ -97,8 +99,8 @@ TEST_F(PeriodChartTest, ABarPerDayWithDataTickLabelsAndAGoalLine)
     chart->SetData(Week({ 4000, std::nullopt, 12000, 9000, std::nullopt, std::nullopt, 100 }, 8000));
     EXPECT_EQ(Rects(), 4u) << "days without data draw no bar";
     const auto& lines = bar->LineList();
-    const std::size_t gridLines = static_cast<std::size_t>(chart->GetValueAxis().steps) + 1;
-    ASSERT_EQ(lines.size(), gridLines + 1) << "the grid and the goal line";
+    const std::size_t gridLines = Grid();
+    ASSERT_EQ(lines.size(), 1u) << "the goal line over the bars; the grid lies under them";
     const auto& goal = lines.back();
     const PeriodChart::Area a = chart->PlotArea();
     EXPECT_FLOAT_EQ(goal.mST.y, a.bottom + (a.top - a.bottom) * (8000.0f / 12000.0f));
@@ -118,7 +120,7 @@ TEST_F(PeriodChartTest, ABarPerDayWithDataTickLabelsAndAGoalLine)
     chart->SetData(Week({ 1, 2, 3 }));
     EXPECT_EQ(chart->Owner().Children().size(), children);
     EXPECT_EQ(std::count_if(days.begin(), days.end(), [](Text* t) { return t->Owner().ActiveSelf(); }), 3);
-    EXPECT_EQ(bar->LineList().size(), static_cast<std::size_t>(chart->GetValueAxis().steps) + 1) << "no goal, no goal line";
+    EXPECT_TRUE(bar->LineList().empty()) << "no goal, no goal line";
 }
 
 TEST_F(PeriodChartTest, ATapShowsThePointsValueAndASecondTapPutsItAway)
@@ -145,9 +147,19 @@ TEST_F(PeriodChartTest, LinesBreakAtDaysWithoutDataAndRangesSpanBothEnds)
     PeriodChartInput line = Week({ 60, 62, std::nullopt, 58, 57 });
     line.style = PeriodChartInput::STYLE::LINE;
     chart->SetData(line);
-    const std::size_t grid = static_cast<std::size_t>(chart->GetValueAxis().steps) + 1;
-    EXPECT_EQ(bar->LineList().size(), grid + 2) << "0-1 and 3-4, nothing across the gap";
+    EXPECT_EQ(bar->LineList().size(), 2u) << "0-1 and 3-4, nothing across the gap";
     EXPECT_EQ(bar->QuadList().size(), 4u);
+
+    // A bar's part (deep sleep) at its foot, never above the bar.
+    PeriodChartInput sleep = Week({ 7, 6 });
+    sleep.points[0].part = 2;
+    sleep.points[1].part = 9;
+    chart->SetData(sleep);
+    ASSERT_EQ(Rects(), 4u);
+    const auto& r = bar->RectList();
+    EXPECT_FLOAT_EQ(r[Grid() + 1].mRD.y, r[Grid()].mRD.y) << "from the floor";
+    EXPECT_LT(r[Grid() + 1].mLU.y, r[Grid()].mLU.y);
+    EXPECT_FLOAT_EQ(r[Grid() + 3].mLU.y, r[Grid() + 2].mLU.y) << "clipped to its bar";
 
     PeriodChartInput range = Week({ 130, 140 });
     range.style = PeriodChartInput::STYLE::RANGE;
@@ -160,7 +172,7 @@ TEST_F(PeriodChartTest, LinesBreakAtDaysWithoutDataAndRangesSpanBothEnds)
     ASSERT_EQ(Rects(), 2u);
     const ValueAxis& axis = chart->GetValueAxis();
     const PeriodChart::Area a = chart->PlotArea();
-    EXPECT_FLOAT_EQ(bar->RectList()[0].mRD.y, a.bottom + (a.top - a.bottom) * axis.Normalised(80));
+    EXPECT_FLOAT_EQ(bar->RectList()[Grid()].mRD.y, a.bottom + (a.top - a.bottom) * axis.Normalised(80));
 }
 
 } // namespace

@@ -46,14 +46,29 @@ const char* const SCHEMA[] = {
     seq bigint GENERATED ALWAYS AS IDENTITY
 ))sql",
     "CREATE INDEX IF NOT EXISTS credential_account ON credential (account_id, created_at)",
+    // No foreign key: checking it row by row took more than half of an upload's time. Every
+    // writer takes the account's row first instead (StoreUpload updates it and writes only if it
+    // is there, DeleteAccount locks it before deleting), and account ids are never reused.
     R"sql(CREATE TABLE IF NOT EXISTS origin_data (
-    account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    account_id bigint NOT NULL,
     date_time bigint NOT NULL,
     rate integer NOT NULL, step integer NOT NULL, sport integer NOT NULL,
     high integer NOT NULL, low integer NOT NULL,
     cal double precision NOT NULL, dis double precision NOT NULL,
     PRIMARY KEY (account_id, date_time)
-))sql",
+) PARTITION BY HASH (account_id))sql",
+    // Uploads append pages to the table and its index all the time; in parts by account they
+    // extend sixteen files, each under its own lock, rather than all waiting for one. A table
+    // made before it was split stays as it is.
+    R"sql(DO $$ BEGIN
+    IF EXISTS (SELECT 1 FROM pg_partitioned_table WHERE partrelid = 'origin_data'::regclass) THEN
+        FOR part IN 0..15 LOOP
+            EXECUTE format('CREATE TABLE IF NOT EXISTS %I PARTITION OF origin_data FOR VALUES WITH (MODULUS 16, REMAINDER %s)',
+                'origin_data_' || part, part);
+        END LOOP;
+    END IF;
+END $$)sql",
+    "ALTER TABLE origin_data DROP CONSTRAINT IF EXISTS origin_data_account_id_fkey",
     R"sql(CREATE TABLE IF NOT EXISTS sleep_data (
     account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date bigint NOT NULL,

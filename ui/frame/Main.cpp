@@ -9,6 +9,7 @@
 #include "server/profile/LocalAccountData.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
+#include "storage/savedata/AccountCredential.h"
 #include "ui/dialogs/DayDialogCtrl.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/dialogs/TextEditDialogCtrl.h"
@@ -44,6 +45,7 @@ namespace {
 Main::Main()
     : mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
     , mLocalAccountData(std::make_unique<LocalAccountData>())
+    , mAccountCredential(std::make_unique<AccountCredential>())
 {
 }
 
@@ -53,6 +55,7 @@ Main::Main(const Main& other)
     , DebugDiableObjects(other.DebugDiableObjects)
     , mBodyFatScaleDB(std::make_unique<BodyFatScaleDB>())
     , mLocalAccountData(std::make_unique<LocalAccountData>())
+    , mAccountCredential(std::make_unique<AccountCredential>())
 {
 }
 

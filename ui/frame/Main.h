@@ -13,6 +13,7 @@
 
 namespace nv {
 
+class AccountCredential;
 class BodyFatScaleDB;
 class LocalAccountData;
 class DataUploader;
@@ -55,6 +56,8 @@ public:
     BodyFatScaleDB* GetBodyFatScaleDB() const { return mBodyFatScaleDB.get(); }
     // The account's data on the phone, wired to the stores by the scene's root.
     LocalAccountData* GetLocalAccountData() const { return mLocalAccountData.get(); }
+    // The signed-in account's credential, handed by the scene's root to those that need it.
+    AccountCredential* GetAccountCredential() const { return mAccountCredential.get(); }
     TopCtrl* GetTopCtrl() const { return mTopCtrl; }
     SettingCtrl* GetSettingCtrl() const { return mSettingCtrl; }
     MessageDialogCtrl* GetMessageDialogCtrl() const { return mMessageDialogCtrl; }
@@ -138,6 +141,7 @@ private:
     PrivacyPolicyCtrl* mLicenseTextCtrl = nullptr;
     std::unique_ptr<BodyFatScaleDB> mBodyFatScaleDB;
     std::unique_ptr<LocalAccountData> mLocalAccountData;
+    std::unique_ptr<AccountCredential> mAccountCredential;
 
     ScreenStack* mScreenStack = nullptr;
     ScreenCtrl* mRootScreen = nullptr;

@@ -41,7 +41,14 @@ void ConnectScene(GameObject& sceneRoot, bool allPages)
     if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl"))
         services.Provide(*ctrl->GetNorvaneDB());
     ProvideIfPresent<DataUploader>(services, sceneRoot, "DataUploader");
+    // The credential goes to those that send it or forget it, never through the shared profile.
+    AccountCredential& credential = *main.GetAccountCredential();
+    if (NetworkMng* net = TryBind<NetworkMng>(sceneRoot, "NetworkMng"))
+        net->CredentialRef = &credential;
+    if (DataUploader* uploader = TryBind<DataUploader>(sceneRoot, "DataUploader"))
+        uploader->CredentialRef = &credential;
     LocalAccountData& local = *main.GetLocalAccountData();
+    local.Credential = &credential;
     local.WeightDB = main.GetBodyFatScaleDB();
     if (NorvaneCtrl* ctrl = TryBind<NorvaneCtrl>(sceneRoot, "NorvaneCtrl")) {
         local.BandCtrl = ctrl;

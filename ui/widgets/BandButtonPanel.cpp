@@ -2,10 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
-#include "platform/Format.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace nv {
 
@@ -14,8 +17,11 @@ void BandButtonPanel::Awake()
     // Bound by name so that a row cloned from a template points at its own labels.
     NameText = Bind<Text>("NameText");
     MacAddrText = Bind<Text>("MacAddrText");
-    RssiText = Bind<Text>("RssiText");
+    for (int i = 0; i < SIGNAL_BARS; ++i)
+        SignalBar[i] = Bind<Image>("SignalBars/Bar" + std::to_string(i));
 }
+
+int BandButtonPanel::SignalLevel(int rssi) { return std::clamp((rssi + 100) / 10, 1, SIGNAL_BARS); }
 
 void BandButtonPanel::SetDeviceInfo(const Norvane::DeviceInfo& deviceInfo)
 {
@@ -24,8 +30,10 @@ void BandButtonPanel::SetDeviceInfo(const Norvane::DeviceInfo& deviceInfo)
         NameText->SetText(deviceInfo.name);
     if (MacAddrText)
         MacAddrText->SetText(deviceInfo.address);
-    if (RssiText)
-        RssiText->SetText(Format("{0}", deviceInfo.rssi));
+    const int lit = SignalLevel(deviceInfo.rssi);
+    for (int i = 0; i < SIGNAL_BARS; ++i)
+        if (SignalBar[i])
+            SignalBar[i]->SetColor(i < lit ? Style::Colors().ACCENT : Style::Colors().TRACK);
 }
 
 std::vector<BandButtonPanel*> BuildDeviceRows(GameObject& base, RectTransform& content,

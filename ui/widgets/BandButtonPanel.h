@@ -3,6 +3,7 @@
 #include "band/Norvane.h"
 #include "engine/core/Component.h"
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -11,16 +12,24 @@
 namespace nv {
 
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 
-// One entry of a device list (bands, scales): the device's name, address and signal strength,
-// and the record it shows, which the list hands back when the entry is tapped.
+// One entry of a device list (bands, scales): the device's name, address and signal strength as
+// bars, and the record it shows, which the list hands back when the entry is tapped.
 class BandButtonPanel : public ComponentT<BandButtonPanel> {
 public:
+    static constexpr int SIGNAL_BARS = 4;
+
     Text* NameText = nullptr;
     Text* MacAddrText = nullptr;
-    Text* RssiText = nullptr;
+    // SignalBars/Bar0 … Bar3, shortest first; lit in the accent colour.
+    std::array<Image*, SIGNAL_BARS> SignalBar {};
+
+    // The bars a signal lights: all four from -60 dBm up, one fewer for each 10 dB weaker, and
+    // always one for a device that was heard at all.
+    static int SignalLevel(int rssi);
 
     void SetDeviceInfo(const Norvane::DeviceInfo& deviceInfo);
     const std::string& GetMacAddr() const { return mDeviceInfo.address; }

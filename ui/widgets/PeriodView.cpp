@@ -39,7 +39,7 @@ namespace {
         case TrendMeasure::STEPS: return "GRAPH_STEP";
         case TrendMeasure::HEART_RATE: return "GRAPH_HEART";
         case TrendMeasure::BLOOD_PRESSURE: return "GRAPH_BP";
-        case TrendMeasure::SLEEP: return "GRAPH_SLEEP_D";
+        case TrendMeasure::SLEEP: return "GRAPH_SLEEP_L";
         case TrendMeasure::WEIGHT: return "TOP_BG2";
         case TrendMeasure::STRESS: return "STRESS_GRAPH_LINE";
         }
@@ -73,6 +73,8 @@ void PeriodView::Awake()
         mChoices.push_back({ period, button->Owner().FindAny("Marker"), button->Owner().FindAny("Label") ? button->Owner().FindAny("Label")->GetComponent<Text>() : nullptr });
     }
     Chart->BarColor = ColorSet::GetColor(ColorLabel(mMeasure));
+    // Deep sleep in the hypnogram's deep colour at the foot of the time asleep.
+    Chart->PartColor = ColorSet::GetColor("GRAPH_SLEEP_D");
     mAnchor = Clock::Today();
     for (GameObject* o : PeriodContent)
         o->SetActive(false);
@@ -275,6 +277,7 @@ void PeriodView::DrawChart()
             break;
         case TrendMeasure::SLEEP:
             p.value = static_cast<float>(b.value / 60.0);
+            p.part = static_cast<float>(b.value2 / 60.0);
             value = format.Duration(static_cast<int>(std::lround(b.value)));
             break;
         case TrendMeasure::WEIGHT:

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,13 @@ protected:
         for (int i = 0; i < n; ++i)
             app->Frame(1.0f / 60.0f);
     }
+    // Steps until `done` holds; false after `limit` frames.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 1200)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            app->Frame(1.0f / 60.0f);
+        return done();
+    }
     void Type(const char* field, const char* text) { Get<InputField>(field)->SetText(text); }
     size_t StoredChecks(int fromYear, int fromMonth, int months)
     {
@@ -179,7 +187,7 @@ TEST_F(StressDevSceneTest, PieOfChosenSharesSweepsAndStoresItsScore)
     ASSERT_NE(dev, nullptr);
     Type("SharesInput", "0 0 1 0");
     dev->ShowPie();
-    Frames(6 * 60);
+    ASSERT_TRUE(FramesUntil([&] { return measurement->pieGraphController->GetState() == PieGraphController::STATE::ENDVIEW; }));
     EXPECT_EQ(measurement->GetState(), HeartBeatMeasurementCtrl::STATE::SHOWING_PIE_GRAPH);
     EXPECT_EQ(measurement->pieGraphController->GetState(), PieGraphController::STATE::ENDVIEW);
     EXPECT_EQ(measurement->pieGraphController->GetLastStoredValue(), 750);
@@ -196,7 +204,7 @@ TEST_F(StressDevSceneTest, BoxesOfChosenLevelsLieUnderAMadeUpLine)
 {
     Type("LevelsInput", "RRH");
     dev->LayBoxes();
-    Frames(3);
+    ASSERT_TRUE(FramesUntil([&] { return !measurement->stressBoxController->GetStressBoxes().empty(); }));
     EXPECT_TRUE(measurement->Owner().ActiveInHierarchy());
     const auto& boxes = measurement->stressBoxController->GetStressBoxes();
     ASSERT_EQ(boxes.size(), 3u);
@@ -213,15 +221,14 @@ TEST_F(StressDevSceneTest, BoxesOfChosenLevelsLieUnderAMadeUpLine)
     // The page stays usable: a new series replaces the boxes.
     Type("LevelsInput", StressDevCtrl::DEFAULT_LEVELS);
     dev->LayBoxes();
-    Frames(2);
+    ASSERT_TRUE(FramesUntil([&] { return measurement->stressBoxController->GetStressBoxes().size() != 3u; }));
     EXPECT_EQ(measurement->stressBoxController->GetStressBoxes().size(), 38u);
 }
 
 TEST_F(StressDevSceneTest, HistoryOfGeneratedMonthsIsStoredOnceAndOpened)
 {
     dev->FillHistory();
-    Frames(60);
-    EXPECT_TRUE(history->Owner().ActiveInHierarchy());
+    ASSERT_TRUE(FramesUntil([&] { return history->Owner().ActiveInHierarchy(); }));
     const size_t stored = StoredChecks(2025, 9, 6);
     EXPECT_EQ(stored, StressDevCtrl::GenerateHistory(DateTime(2026, 2, 10, 8, 0), 6).size());
     EXPECT_EQ(history->GetCurrentYear(), 2026);
@@ -242,7 +249,7 @@ TEST_F(StressDevSceneTest, HistoryOfGeneratedMonthsIsStoredOnceAndOpened)
 TEST_F(StressDevSceneTest, AHistoryRowOpensItsChecksBeatsAndFigures)
 {
     dev->FillHistory();
-    Frames(60);
+    ASSERT_TRUE(FramesUntil([&] { return history->Owner().ActiveInHierarchy(); }));
     db->AddStressCheckHistoryData(DateTime(2026, 2, 10, 7, 59), 500); // stored without beats
     history->OpenScreen();
     const auto checks = db->GetStressCheckHistoryData(2026, 2);
@@ -250,7 +257,7 @@ TEST_F(StressDevSceneTest, AHistoryRowOpensItsChecksBeatsAndFigures)
     ASSERT_GE(checks.size(), 2u);
 
     history->ScrollView->GetPanels()[0]->Owner().GetComponent<Button>()->OnClick();
-    Frames(2);
+    ASSERT_TRUE(FramesUntil([&] { return history->IsDetailShown(); }));
     ASSERT_TRUE(history->IsDetailShown());
     const auto beats = db->GetStressCheckBeats(checks[0].mId);
     ASSERT_GT(beats.size(), 60u);
@@ -276,7 +283,7 @@ TEST_F(StressDevSceneTest, AHistoryRowOpensItsChecksBeatsAndFigures)
     // The back key closes the detail, not the history.
     history->CloseDetail();
     history->ScrollView->GetPanels().back()->Owner().GetComponent<Button>()->OnClick();
-    Frames(2);
+    ASSERT_TRUE(FramesUntil([&] { return history->IsDetailShown(); }));
     EXPECT_TRUE(history->IsDetailShown());
     EXPECT_TRUE(history->NoBeatsText->ActiveSelf());
     EXPECT_EQ(history->RmssdText->GetText(), "-");

@@ -60,6 +60,22 @@ TEST_F(DeviceSelectCtrlTest, ScansListOneRowPerAddressAndGrowTheContent)
     EXPECT_EQ(Find("BaseBandButtonPanel_4")->GetComponent<BandButtonPanel>()->GetMacAddr(), "00:01:02:03:04:05");
 }
 
+// The list runs from the strongest signal to the weakest (equal ones in the order they were
+// heard); a later scan slots new bands in by their signal and moves no known one.
+TEST_F(DeviceSelectCtrlTest, RowsRunFromTheStrongestSignal)
+{
+    OpenPage(std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -70 }, { "NV-Band", "00:01:02:03:04:02", -30 },
+        { "NV-Band", "00:01:02:03:04:03", -70 }, { "NV-Band", "00:01:02:03:04:04", -50 } });
+    ASSERT_TRUE(FramesUntil([this] { return page->GetBandButtons().size() == 4u; }, 5));
+    EXPECT_EQ(RowNames(), (std::vector<std::string> { "BaseBandButtonPanel_0=00:01:02:03:04:02", "BaseBandButtonPanel_1=00:01:02:03:04:04",
+                              "BaseBandButtonPanel_2=00:01:02:03:04:01", "BaseBandButtonPanel_3=00:01:02:03:04:03" }));
+    Band().devices = std::vector<Device> { { "NV-Band", "00:01:02:03:04:01", -10 }, { "NV-Band", "00:01:02:03:04:05", -60 } };
+    ASSERT_TRUE(FramesUntil([this] { return page->GetBandButtons().size() == 5u; }, 300));
+    EXPECT_EQ(RowNames(), (std::vector<std::string> { "BaseBandButtonPanel_0=00:01:02:03:04:02", "BaseBandButtonPanel_1=00:01:02:03:04:04",
+                              "BaseBandButtonPanel_2=00:01:02:03:04:05", "BaseBandButtonPanel_3=00:01:02:03:04:01",
+                              "BaseBandButtonPanel_4=00:01:02:03:04:03" }));
+}
+
 TEST_F(DeviceSelectCtrlTest, TappingARowConnectsToThatBandAndCloses)
 {
     OpenPage();

@@ -16,9 +16,9 @@ TEST_F(SettingsRoundTripTest, ChangesOnEveryPageSurviveADisconnectionAndReconnec
     StartConnected();
     OpenMenu();
     menu->PushStepAimEdit();
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     main->GetValueDialogCtrl()->Show(StringManager::GetString("target_steps"), 8000, 65000, 1000, 1000, "");
-    Frames(30);
+    UntilShown(*main->GetValueDialogCtrl());
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     Settle();
     ASSERT_TRUE(Click("DeviceButton"));
@@ -27,7 +27,7 @@ TEST_F(SettingsRoundTripTest, ChangesOnEveryPageSurviveADisconnectionAndReconnec
     ASSERT_TRUE(Click("TimerToggle"));
     ASSERT_TRUE(Click("ArmToggle"));
     device->PushNotificationSettingButton();
-    Frames(30);
+    UntilFront("NotificationSettingCtrl");
     ASSERT_TRUE(Click("ToggleGmail"));
     Frames(10);
     Settle();
@@ -39,7 +39,7 @@ TEST_F(SettingsRoundTripTest, ChangesOnEveryPageSurviveADisconnectionAndReconnec
     EXPECT_EQ(ctrl->GetSettingSocialMsgData()->gmail, EFunctionStatus::SUPPORT_OPEN);
     EXPECT_TRUE(ToggleAt("ToggleGmail").IsOn());
     Back();
-    Frames(30);
+    UntilFront("DeviceSettingCtrl");
     EXPECT_TRUE(ToggleAt("TimerToggle").IsOn());
     EXPECT_FALSE(ToggleAt("ArmToggle").IsOn());
 }

@@ -10,12 +10,17 @@
 #include "engine/ui/CachedLayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshElement.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace nv {
 namespace {
@@ -121,6 +126,93 @@ TEST_F(UiPixelTest, FillsLeaveNoCracks)
                         ++cracks;
                 }
             EXPECT_EQ(cracks, 0) << (disc ? "disc " : "card ") << amount;
+        }
+    }
+}
+
+// A fan of wedges built as one mesh, its outer edges softened as the chart kit's shapes are.
+class SoftFan : public ComponentT<SoftFan, MeshElement> {
+protected:
+    size_t SoftEdgedIndices(const UiMesh& mesh) const override { return mesh.indices.size(); }
+};
+
+// Soft edges switched for one test, and back on afterwards whatever happens.
+class SoftEdgesSwitch {
+public:
+    explicit SoftEdgesSwitch(bool on) { UiShapes::SetSoftEdges(on); }
+    ~SoftEdgesSwitch() { UiShapes::SetSoftEdges(true); }
+    SoftEdgesSwitch(const SoftEdgesSwitch&) = delete;
+    SoftEdgesSwitch& operator=(const SoftEdgesSwitch&) = delete;
+};
+
+TEST_F(UiPixelTest, WedgesHaveSoftRimsAndMeetWithoutACrack)
+{
+    // Three wedges of a pie (each a radially filled disc turned to where the one before ends,
+    // as the stress result draws them), and a fan of triangles in one mesh; both centred on the
+    // output's (270, 480) with a radius of 100 pixels.
+    constexpr Color WEDGES[] = { { 0.9f, 0.2f, 0.2f, 1 }, { 0.2f, 0.8f, 0.3f, 1 }, { 0.2f, 0.3f, 0.9f, 1 } };
+    const auto isOneOf = [&](Color c) {
+        return IsWhite(c) || std::any_of(std::begin(WEDGES), std::end(WEDGES), [&](Color w) {
+            return std::abs(c.r - w.r) < 0.02f && std::abs(c.g - w.g) < 0.02f && std::abs(c.b - w.b) < 0.02f;
+        });
+    };
+    GameObject& pie = Centered("Pie", { 400, 400 });
+    for (int i = 0; i < 3; ++i) {
+        GameObject& wedge = pie.AddChild("Wedge" + std::to_string(i));
+        wedge.GetRectTransform().SetSizeDelta({ 400, 400 });
+        wedge.GetRectTransform().SetLocalRotation(-120.0f * static_cast<float>(i));
+        Image& image = wedge.AddComponent<Image>();
+        image.SetColor(WEDGES[i]);
+        image.SetShape(Image::SHAPE::ELLIPSE);
+        image.SetFillMethod(Image::FILL_METHOD::RADIAL_360);
+        image.SetFillAmount(1.0f / 3);
+    }
+    GameObject& fanObject = Centered("Fan", { 400, 400 });
+    SoftFan& fan = fanObject.AddComponent<SoftFan>();
+    std::vector<UiVertex> vertices;
+    std::vector<int> indices;
+    for (int i = 0; i < 16; ++i) {
+        const auto at = [](int k) {
+            const float a = 2 * 3.14159265f * static_cast<float>(k) / 16 + 0.1f;
+            return Vector2 { 200 * std::sin(a), 200 * std::cos(a) };
+        };
+        const int n = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), { { {}, WEDGES[i % 3], {} }, { at(i), WEDGES[i % 3], {} }, { at(i + 1), WEDGES[i % 3], {} } });
+        indices.insert(indices.end(), { n, n + 1, n + 2 });
+    }
+    fan.SetMesh(std::move(vertices), std::move(indices));
+
+    for (bool soft : { true, false }) {
+        const SoftEdgesSwitch edges(soft);
+        for (bool isPie : { true, false }) {
+            pie.SetActive(isPie);
+            fanObject.SetActive(!isPie);
+            Render();
+            const std::string what = std::string(isPie ? "pie" : "fan") + (soft ? ", soft" : ", hard");
+            // Rows across the left rim, clear of where wedges meet: a soft rim has a pixel of a
+            // colour between the wedge's and the background's on nearly every one (not where
+            // a pixel centre lies at the very end of the fade), a hard rim on none.
+            int softRows = 0;
+            for (int y = 425; y < 500; y += 5) {
+                bool between = false;
+                for (int x = 160; x < 185; ++x)
+                    between = between || !isOneOf(renderer.PixelAt(x, y));
+                softRows += between ? 1 : 0;
+            }
+            if (soft)
+                EXPECT_GE(softRows, 10) << what;
+            else
+                EXPECT_EQ(softRows, 0) << what;
+            // Circles well inside the rim cross every edge where two wedges meet: no pixel of
+            // background shows through.
+            int cracks = 0;
+            for (float r : { 20.0f, 50.0f, 80.0f, 96.0f })
+                for (int step = 0; step < 1440; ++step) {
+                    const float a = 2 * 3.14159265f * static_cast<float>(step) / 1440;
+                    const Color c = renderer.PixelAt(static_cast<int>(270 + r * std::sin(a)), static_cast<int>(480 - r * std::cos(a)));
+                    cracks += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f ? 1 : 0;
+                }
+            EXPECT_EQ(cracks, 0) << what;
         }
     }
 }

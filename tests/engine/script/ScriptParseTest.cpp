@@ -74,6 +74,7 @@ TEST(ScriptParseTest, ReadsWaitUntilWithEachCondition)
         { "wait-until \"wedge 0\" text 12,345 歩 20", "wedge 0", CONDITION::TEXT, "12,345 歩", 20 },
         { "wait-until Label text # not a comment 3  ", "Label", CONDITION::TEXT, "# not a comment", 3 },
         { "wait-until Label text  2", "Label", CONDITION::TEXT, "", 2 }, // an empty text
+        { "wait-until Label text Total\\n8 days 2", "Label", CONDITION::TEXT, "Total\n8 days", 2 },
     };
     for (const Case& c : cases) {
         const Script s = Script::Parse(c.line, "demo.txt");
@@ -85,6 +86,25 @@ TEST(ScriptParseTest, ReadsWaitUntilWithEachCondition)
         EXPECT_EQ(cmd.text, c.text) << c.line;
         EXPECT_DOUBLE_EQ(cmd.seconds, c.seconds) << c.line;
     }
+}
+
+TEST(ScriptParseTest, ATextToCompareTakesLineBreaksAndBackslashesEscaped)
+{
+    const struct {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        { "expect-text Summary Total: 3\\nAverage: 1", "Total: 3\nAverage: 1" },
+        { "expect-text Path C:\\\\n", "C:\\n" }, // an escaped backslash before an n
+        { "expect-text Path a\\tb\\", "a\\tb\\" }, // other backslashes stay
+    };
+    for (const auto& c : cases) {
+        const Script s = Script::Parse(c.line, "demo.txt");
+        ASSERT_EQ(s.commands.size(), 1u) << c.line;
+        EXPECT_EQ(s.commands[0].text, c.text) << c.line;
+    }
+    // What is typed is typed as it stands.
+    EXPECT_EQ(Script::Parse("type Input a\\nb", "demo.txt").commands[0].text, "a\\nb");
 }
 
 TEST(ScriptParseTest, BadLinesNameTheFileAndLine)

@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "ui/localization/StringTable.h"
 #include "ui/widgets/PeriodView.h"
+#include "engine/layout/Theme.h"
+#include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +93,10 @@ protected:
         ASSERT_TRUE(Find("WeightDetailCtrl")->ActiveSelf());
         Click("WeightDeviceConnectButton");
         ASSERT_TRUE(FramesUntil([this] { return select->GetBandButtons().size() == 3u; }, 400));
-        Frames(10);
+        UntilFront("WeightDeviceSelectCtrl");
         Click(Format("WeightDeviceSelectCtrl/ScaleList/ContentRect/BaseBandButtonPanel_{0}", row));
-        Frames(40);
+        UntilFront("WeightDetailCtrl");
+        ASSERT_TRUE(FramesUntil([this] { return !Find("WeightDeviceSelectCtrl")->ActiveSelf(); }, 600));
     }
 
     test::SimulatedScaleInstall scale { [this] { return loop.Time(); } };
@@ -115,7 +118,7 @@ TEST_F(WeightDetailCtrlTest, AWholeMeasurementIsStoredOnceAndShownWhileTheBandWa
 
     WeightDialogCtrl& dialog = main->WeightDialog();
     ASSERT_TRUE(FramesUntil([&] { return Bridge().GetNativePluginsState() == Scale::STATE_MEASURING; }, 200));
-    Frames(30);
+    ASSERT_TRUE(FramesUntil([&] { return dialog.GetIsShowDialog(); }, 600));
     EXPECT_TRUE(dialog.GetIsShowDialog());
     EXPECT_EQ(TextOf("WeightStateInfoText"), StringTable::GetString("weight_measuring"));
     ASSERT_TRUE(FramesUntil([&] { return !dialog.GetIsShowDialog(); }, 600));
@@ -135,7 +138,8 @@ TEST_F(WeightDetailCtrlTest, AWholeMeasurementIsStoredOnceAndShownWhileTheBandWa
 
     // Leaving while the scale is connected closes it and gives the band back.
     PressBack();
-    Frames(40);
+    UntilFront("TopCtrl");
+    ASSERT_TRUE(FramesUntil([&] { return ctrl->GetState() != NorvaneCtrl::STATE::TEMPORALY_DISCONNECT; }, 600));
     EXPECT_EQ(Bridge().GetNativePluginsState(), WeightDetailCtrl::State_NotPrepare);
     EXPECT_EQ(Resumptions(), 1);
     EXPECT_NE(ctrl->GetState(), NorvaneCtrl::STATE::TEMPORALY_DISCONNECT);
@@ -149,13 +153,13 @@ TEST_F(WeightDetailCtrlTest, AnUnreadableResultStoresNothingAndIsLoggedOnce)
     UntilFront("WeightDetailCtrl");
     // A scale that reports a complete measurement it cannot deliver.
     Bridge().SetNativePluginsState(Scale::STATE_MEASURING);
-    Frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return main->WeightDialog().GetIsShowDialog(); }, 600));
     // The dialog tells how far the measurement is, weight or none.
     EXPECT_TRUE(main->WeightDialog().GetIsShowDialog());
     EXPECT_EQ(TextOf("WeightDialogStatusText"), StringTable::GetString("weight_measuring"));
     EXPECT_EQ(TextOf("WeightStateInfoText"), StringTable::GetString("weight_measuring"));
     Bridge().SetNativePluginsState(Scale::STATE_COMPLETE);
-    Frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return !main->GetToastCtrl()->MessageText->GetText().empty(); }, 600));
     // The scale's fault, not the band's.
     EXPECT_EQ(main->GetToastCtrl()->MessageText->GetText(), StringTable::GetString("failed_read_scale"));
     EXPECT_EQ(Records(), 0);
@@ -188,14 +192,14 @@ TEST_F(WeightDetailCtrlTest, OpensWithTheNewestStoredReadingsCompositionOrDashes
 {
     StartWeight();
     Click("WeightButton");
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     const DisplayFormat& f = DisplayFormat::Current();
     EXPECT_EQ(TextOf("WeightKgDetail"), "");
     EXPECT_EQ(TextOf("RadarChartText1"), StringTable::GetString("fat_rate") + "\n\u2013");
     EXPECT_EQ(TextOf("WeightItem01Text"), "BMI\n\u2013");
     EXPECT_EQ(TextOf("WeightItem05Text"), StringTable::GetString("physical_age") + "\n\u2013");
     PressBack();
-    Frames(40);
+    UntilFront("TopCtrl");
 
     BodyFatScaleDB::WeightDataSetResult older, newer;
     older.strDateTime = "2024/05/10 07:00:00";
@@ -208,7 +212,7 @@ TEST_F(WeightDetailCtrlTest, OpensWithTheNewestStoredReadingsCompositionOrDashes
     newer.BMI = 23.7f;
     main->GetBodyFatScaleDB()->StoreToDB({ older, newer });
     Click("WeightButton");
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     // As after a restart: nothing measured in this run, the newest reading beside its weight.
     EXPECT_FALSE(page->GetWeightDataSetResult().has_value());
     EXPECT_EQ(TextOf("WeightKgDetail"), f.Weight(68.5f, WeightUnit::KG));
@@ -266,7 +270,7 @@ TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored
     PluginHost::SetCurrent(host);
     StartWeight();
     Click("WeightButton");
-    Frames(40);
+    UntilFront("WeightDetailCtrl");
     ASSERT_NE(host->last, nullptr);
     const struct {
         float weight;
@@ -280,8 +284,11 @@ TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored
         toast.MessageText->SetText("");
         host->last->json = Format(R"({{"strDateTime":"2024/05/20 07:00:00","weightsum":{0},"fatRate":{1}}})", c.weight, c.fatRate);
         Bridge().SetNativePluginsState(Scale::STATE_COMPLETE);
-        Frames(5);
         expected += c.stored ? 1 : 0;
+        ASSERT_TRUE(FramesUntil([&] {
+            return Bridge().GetNativePluginsState() == Scale::STATE_TAKEN_OVER
+                && (c.stored ? Records() == expected : !toast.MessageText->GetText().empty());
+        }, 600)) << c.weight << " kg, " << c.fatRate << " %";
         EXPECT_EQ(Records(), expected) << c.weight << " kg, " << c.fatRate << " %";
         EXPECT_EQ(toast.MessageText->GetText(), c.stored ? "" : StringTable::GetString("scale_reading_implausible"))
             << c.weight << " kg, " << c.fatRate << " %";
@@ -290,17 +297,21 @@ TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored
     EXPECT_EQ(TextOf("WeightKgDetail"), DisplayFormat::Current().Weight(65.0f, WeightUnit::KG));
 }
 
-TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheWhiteCard)
+TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheCardInBothColourSets)
 {
-    StartWeight();
     const auto luminance = [](Color c) {
         const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
     };
-    const double white = luminance(Color::White());
-    for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
-        const double text = luminance(page->RankTextColor(rank));
-        EXPECT_GE((white + 0.05) / (text + 0.05), 4.5) << "rank " << rank;
+    for (const Theme theme : { Theme::LIGHT, Theme::DARK }) {
+        SCOPED_TRACE(theme == Theme::DARK ? "dark" : "light");
+        CurrentTheme::Set(theme);
+        StartWeight();
+        const double card = luminance(ColorSet::GetColor("TOP_BG0"));
+        for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
+            const double text = luminance(page->RankTextColor(rank));
+            EXPECT_GE((std::max(card, text) + 0.05) / (std::min(card, text) + 0.05), 4.5) << "rank " << rank;
+        }
     }
 }
 

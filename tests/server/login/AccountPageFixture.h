@@ -15,6 +15,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/http/HttpClient.h"
 #include "server/net/NetworkMng.h"
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
 #include "tests/support/server/NetSceneTest.h"
 #include "tests/support/server/ReferenceServer.h"
@@ -24,6 +25,7 @@
 #include "server/login/AccountRegisterCtrl.h"
 #include "server/login/LoginCtrl.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
+#include "ui/frame/Main.h"
 #include "ui/screen/ScreenStack.h"
 #include "ui/localization/StringTable.h"
 
@@ -165,6 +167,8 @@ protected:
     MessageDialogCtrl* dialog = nullptr;
     AccountDevCtrl* launcher = nullptr;
     NetworkMng* network = nullptr;
+    // The credential the scene's root hands the account client.
+    AccountCredential& Credential() { return *Find("Main")->GetComponent<Main>()->GetAccountCredential(); }
 
     std::unique_ptr<ReferenceServer> mServer;
 

@@ -260,7 +260,7 @@ TEST_F(AccountPageFixture, RegistrationSucceedsStoresTheAccountAndClosesThePage)
     const auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->mailAddr, "hanako@example.com");
     EXPECT_EQ(profile->name, "花子");
-    EXPECT_FALSE(profile->credential.empty());
+    EXPECT_FALSE(Credential().Get().empty());
     for (const std::string& line : Log())
         EXPECT_EQ(line.find("password\""), std::string::npos) << line;
 
@@ -295,7 +295,7 @@ TEST_F(AccountPageFixture, SignInWithAWrongPasswordAndThenTheRightOne)
     PressOK();
     // As after a logout: the identity goes, the account stays on the server.
     SaveData::GetProfile()->mailAddr.clear();
-    SaveData::GetProfile()->credential.clear();
+    Credential().Clear();
     SaveData::SaveProfile();
 
     OpenLogin(MODE::BY_PROFILE);

@@ -196,7 +196,7 @@ TEST_F(DataUploaderTest, StartIsRefusedWithoutAnAccountOrWhileUploading)
 TEST_F(DataUploaderTest, ScriptedFailures)
 {
     SaveData::GetProfile()->mailAddr = "taro@example.com";
-    SaveData::GetProfile()->credential = "c";
+    mCredential.Set("c");
     AddOrigin(FIRST_SLOT, 5);
     UseServer(mScripted->BaseUrl(), sCerts.caFile, 0.5);
 
@@ -247,7 +247,7 @@ TEST_F(DataUploaderTest, ScriptedFailures)
 TEST_F(DataUploaderTest, TheRealServerRefusesAStaleCredential)
 {
     SignUp();
-    SaveData::GetProfile()->credential = std::string(64, '0');
+    mCredential.Set(std::string(64, '0'));
     AddOrigin(FIRST_SLOT, 5);
     Upload();
     EXPECT_EQ(mUploader->GetResult(), RESULT::ERROR_SERVER);

@@ -10,6 +10,7 @@
 #include "platform/http/HttpClient.h"
 #include "server/net/DataUploader.h"
 #include "server/net/NetworkMng.h"
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDataDir.h"
@@ -70,6 +71,8 @@ protected:
         mLoop.Scenes().Register("Main", [this](GameObject& root) {
             mNetwork = &root.AddChild("NetworkMng").AddComponent<NetworkMng>();
             mUploader = &root.AddChild("DataUploader").AddComponent<DataUploader>();
+            mNetwork->CredentialRef = &mCredential;
+            mUploader->CredentialRef = &mCredential;
         });
         mLoop.Scenes().Register("Empty", [](GameObject&) { });
         mLoop.Scenes().LoadSceneNow("Main");
@@ -149,6 +152,8 @@ protected:
     std::unique_ptr<ReferenceServer> mServer;
     std::unique_ptr<ScriptedServer> mScripted;
     FrameLoop mLoop;
+    // The scene's one credential, as the composition root hands it.
+    AccountCredential mCredential;
     NetworkMng* mNetwork = nullptr;
     DataUploader* mUploader = nullptr;
     std::mutex mMutex;

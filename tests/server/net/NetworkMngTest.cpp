@@ -30,18 +30,19 @@ TEST_F(NetworkMngTest, SignUpSignInAndStatusAgainstTheReferenceServer)
     auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->mailAddr, "taro@example.com");
     EXPECT_EQ(profile->name, "Taro");
-    const std::string firstCredential = profile->credential;
+    const std::string firstCredential = mCredential.Get();
     EXPECT_EQ(firstCredential.size(), 64U);
     // Stored, but only encrypted.
     const std::string stored = ReadFile(mData.Path() / SaveData::PREFERENCES_FILE);
     EXPECT_NE(stored.find("taro@example.com"), std::string::npos);
     EXPECT_EQ(stored.find(firstCredential), std::string::npos);
+    EXPECT_EQ(AccountCredential().Get(), firstCredential) << "read back from its cipher text";
 
     profile->name = "changed locally";
     mNetwork->Login("taro@example.com", "password1");
     WaitNetwork();
     ASSERT_EQ(mNetwork->GetResult(), RESULT::SUCCESS);
-    EXPECT_NE(profile->credential, firstCredential);
+    EXPECT_NE(mCredential.Get(), firstCredential);
     EXPECT_EQ(profile->name, "changed locally");
 
     ASSERT_TRUE(mNetwork->StartLoadProfile());
@@ -65,11 +66,32 @@ TEST_F(NetworkMngTest, RefusalsOfTheReferenceServerBecomeFlags)
     EXPECT_EQ(mNetwork->GetServerError(),
         NetworkMng::PASSWORD_INVALID | NetworkMng::NAME_INVALID | NetworkMng::MAIL_ADDRESS_ALREADY_EXIST);
 
-    const std::string credential = SaveData::GetProfile()->credential;
+    const std::string credential = mCredential.Get();
     mNetwork->Login("taro@example.com", "wrong-password");
     WaitNetwork();
     EXPECT_EQ(mNetwork->GetServerError(), NetworkMng::PASSWORD_INVALID);
-    EXPECT_EQ(SaveData::GetProfile()->credential, credential);
+    EXPECT_EQ(mCredential.Get(), credential);
+}
+
+// Signing out forgets the credential on the phone at once, whether or not the server hears of
+// it; a client with nowhere to keep a credential keeps no account rather than half of one.
+TEST_F(NetworkMngTest, SignOutForgetsTheCredentialAndWithoutAHolderNoAccountIsStored)
+{
+    SignUp();
+    ASSERT_FALSE(mCredential.Get().empty());
+    UseServer("https://127.0.0.1:1", sCerts.caFile, 1); // nobody listens
+    mNetwork->SignOut();
+    EXPECT_EQ(mCredential.Get(), "");
+    EXPECT_EQ(AccountCredential().Get(), "") << "forgotten in storage too";
+
+    UseServer(RealUrl(), sCerts.caFile);
+    SaveData::GetProfile()->mailAddr = "before@example.com";
+    mNetwork->CredentialRef = nullptr;
+    mNetwork->Login("taro@example.com", "password1");
+    WaitNetwork();
+    EXPECT_EQ(mNetwork->GetResult(), RESULT::ERROR_UNEXPECTED);
+    EXPECT_EQ(SaveData::GetProfile()->mailAddr, "before@example.com");
+    EXPECT_EQ(AccountCredential().Get(), "");
 }
 
 TEST_F(NetworkMngTest, ScriptedAnswers)
@@ -98,7 +120,7 @@ TEST_F(NetworkMngTest, ScriptedAnswers)
     };
     for (const Case& c : cases) {
         SaveData::GetProfile()->mailAddr = "before@example.com";
-        SaveData::GetProfile()->credential = "before";
+        mCredential.Set("before");
         mScripted->Answer("/norvane/signin", c.status, c.body);
         mNetwork->Login("taro@example.com", "password1");
         WaitNetwork();
@@ -106,7 +128,7 @@ TEST_F(NetworkMngTest, ScriptedAnswers)
         EXPECT_EQ(mNetwork->GetResponseCode(), c.status);
         EXPECT_EQ(mNetwork->GetServerError(), c.flags) << c.body;
         const bool stored = c.result == RESULT::SUCCESS;
-        EXPECT_EQ(SaveData::GetProfile()->credential, stored ? "abc" : "before") << c.body;
+        EXPECT_EQ(mCredential.Get(), stored ? "abc" : "before") << c.body;
         EXPECT_EQ(SaveData::GetProfile()->mailAddr, stored ? "taro@example.com" : "before@example.com");
     }
     const auto log = Log();
@@ -260,12 +282,12 @@ TEST_F(NetworkMngTest, NoLogLineCarriesAPasswordCredentialOrClientKey)
 {
     const std::string password = "Pa55-w0rd!";
     SignUp("hanako@example.com", password);
-    const std::string first = SaveData::GetProfile()->credential;
+    const std::string first = mCredential.Get();
     mNetwork->Login("hanako@example.com", password);
     WaitNetwork();
     ASSERT_TRUE(mNetwork->StartLoadProfile());
     WaitNetwork();
-    const std::string second = SaveData::GetProfile()->credential;
+    const std::string second = mCredential.Get();
     const std::string key = NetworkMng::GetClientKey();
     const auto log = Log();
     EXPECT_GT(log.size(), 5U);

@@ -27,6 +27,7 @@
 #include "ui/dialogs/TextEditDialogCtrl.h"
 #include "ui/dialogs/ToastCtrl.h"
 #include "ui/dialogs/ValueDialogCtrl.h"
+#include "storage/savedata/AccountCredential.h"
 #include "ui/frame/Main.h"
 #include "ui/localization/StringTable.h"
 #include "tools/account-server/Secrets.h"
@@ -125,6 +126,8 @@ protected:
     InputDispatcher mInput;
     test::ScreenBinding mScreen { mInput };
     Main* mMain = nullptr;
+    // The credential the scene's root hands its pages and client.
+    AccountCredential& Credential() { return *mMain->GetAccountCredential(); }
     InitialSettingCtrl* mInitial = nullptr;
     ProfileSettingCtrl* mProfilePage = nullptr;
     PrivacyPolicyCtrl* mPrivacy = nullptr;
@@ -153,11 +156,11 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
         auto profile = SaveData::GetProfile();
         SaveData::Profile fresh;
         fresh.mailAddr = profile->mailAddr;
-        fresh.credential = profile->credential;
         fresh.name = "Taro";
         *profile = fresh;
         SaveData::SaveProfile();
         const SaveData::Profile before = *profile;
+        const std::string credentialBefore = Credential().Get();
 
         InitialSettingCtrl::SetIsFromLogin(c.fromLogin);
         mMain->Open(mInitial);
@@ -194,7 +197,7 @@ TEST_F(ProfilePagesTest, InitialSettingFetchesTheServerProfileOnlyAfterASignIn)
             EXPECT_EQ(profile->stepAim, before.stepAim);
         }
         EXPECT_EQ(profile->mailAddr, before.mailAddr);
-        EXPECT_EQ(profile->credential, before.credential);
+        EXPECT_EQ(Credential().Get(), credentialBefore);
 
         // The finish button ends the first-run setting and closes the page.
         SaveData::SetInitialSetupEnd(false);
@@ -279,6 +282,40 @@ TEST_F(ProfilePagesTest, ValueDialogsOfferTheirRangesAndTheirAnswersAreClamped)
     Settle();
     EXPECT_EQ(SaveData::GetProfile()->height, 250);
     EXPECT_EQ(mProfilePage->HeightText->GetText(), "250 cm");
+}
+
+// The initial setting shows and edits the profile in the chosen units, as the profile page does.
+TEST_F(ProfilePagesTest, InitialSettingInStonesAndPoundsAndFeetAndInches)
+{
+    SaveData::SetWeightUnit(WeightUnit::ST_LB);
+    SaveData::SetHeightUnit(HeightUnit::FT_IN);
+    auto profile = SaveData::GetProfile();
+    profile->height = 170;
+    profile->weightTenths = 653;
+    InitialSettingCtrl::SetIsFromLogin(false);
+    Open(mInitial);
+    EXPECT_EQ(mInitial->HeightText->GetText(), "5 ft, 7 in");
+    EXPECT_EQ(mInitial->WeightText->GetText(), "10 st, 4 lb");
+    mInitial->PushWeightEdit();
+    Settle();
+    ASSERT_TRUE(mValue->IsTwoWheels());
+    EXPECT_EQ(mValue->GetValue(), 10);
+    EXPECT_EQ(mValue->GetSubValue(), 4);
+    mValue->SubValueFlickInput->Setup(13, 13, 0, 1, "lb"); // 10 st 13 lb = 153 lb = 69.4 kg
+    mValue->PushOKButton();
+    Settle();
+    EXPECT_EQ(profile->weightTenths, 694);
+    EXPECT_EQ(mInitial->WeightText->GetText(), "10 st, 13 lb");
+    mInitial->PushHeightEdit();
+    Settle();
+    ASSERT_TRUE(mValue->IsTwoWheels());
+    mValue->ValueFlickInput->Setup(6, 8, 1, 1, "ft"); // 6 ft 7 in = 79 in = 201 cm
+    mValue->PushOKButton();
+    Settle();
+    EXPECT_EQ(profile->height, 201);
+    EXPECT_EQ(mInitial->HeightText->GetText(), "6 ft, 7 in");
+    SaveData::SetWeightUnit(WeightUnit::KG);
+    SaveData::SetHeightUnit(HeightUnit::CM);
 }
 
 TEST_F(ProfilePagesTest, BirthdayAndNameEdits)
@@ -434,7 +471,8 @@ TEST_F(ProfilePagesTest, LogoutAsksFirstThenRemovesTheAccountsDataButNotTheConse
     // The whole profile goes back to a new user's; only the accepted policy stays.
     const SaveData::Profile fresh;
     EXPECT_EQ(profile->mailAddr, "");
-    EXPECT_EQ(profile->credential, "");
+    EXPECT_EQ(Credential().Get(), "");
+    EXPECT_EQ(AccountCredential().Get(), "") << "forgotten in storage too";
     EXPECT_EQ(profile->name, "");
     EXPECT_EQ(profile->company, "");
     EXPECT_EQ(profile->height, fresh.height);
@@ -594,10 +632,8 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
         for (const Case& c : cases) {
             auto profile = SaveData::GetProfile();
             const std::string mail = profile->mailAddr;
-            const std::string credential = profile->credential;
             *profile = SaveData::Profile {};
             profile->mailAddr = mail;
-            profile->credential = credential;
             c.set(*profile);
             SaveData::SaveProfile();
             Open(page);
@@ -605,24 +641,23 @@ TEST_F(ProfilePagesTest, PagesRefuseToFinishWithAValueTheirDialogsDoNotOffer)
                 mInitial->PushBack();
             else
                 mProfilePage->PushBack();
-            Frames(12);
+            Settle();
             const bool refused = c.caption && (page == mInitial || !c.initialOnly);
             EXPECT_EQ(IsShown(page), refused) << c.what << " on " << page->Owner().Name();
             if (refused) {
                 EXPECT_EQ(mMessage->MessageText->GetText(), Format(Text("profile_value_missing"), Text(c.caption)))
                     << c.what;
                 mMessage->PushOKButton();
-                Frames(12);
+                Settle();
                 // Back to the default, and the page may be left.
                 *profile = SaveData::Profile {};
                 profile->mailAddr = mail;
-                profile->credential = credential;
                 SaveData::SaveProfile();
                 if (page == mInitial)
                     mInitial->PushBack();
                 else
                     mProfilePage->PushBack();
-                Frames(12);
+                Settle();
                 EXPECT_FALSE(IsShown(page)) << c.what;
             }
         }
@@ -637,7 +672,7 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
     auto* page = Find<AccountPasswordCtrl>("AccountPasswordCtrl");
     ASSERT_NE(page, nullptr);
     const int64_t account = mServer->Store().FindByMail("taro@example.com")->id;
-    const std::string before = SaveData::GetProfile()->credential;
+    const std::string before = Credential().Get();
     const auto submit = [&](const std::string& password, const std::string& newPassword) {
         page->PasswordInput->SetText(password);
         page->NewPasswordInput->SetText(newPassword);
@@ -646,12 +681,12 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
             return page->GetState() == AccountPasswordCtrl::STATE::WAIT_DIALOG
                 || page->GetState() == AccountPasswordCtrl::STATE::END_TO_CLOSE;
         });
-        Frames(12);
+        Settle();
         return mMessage->MessageText->GetText();
     };
 
     mProfilePage->PushChangePasswordButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(IsShown(page));
     EXPECT_TRUE(page->NewPasswordGroup->ActiveSelf());
     struct Refusal {
@@ -669,45 +704,45 @@ TEST_F(ProfilePagesTest, PasswordChangeAndAccountDeletionFromTheProfilePage)
     for (const Refusal& r : refusals) {
         EXPECT_EQ(submit(r.password, r.newPassword), r.message) << r.password << " / " << r.newPassword;
         mMessage->PushOKButton();
-        Frames(12);
+        Settle();
         EXPECT_EQ(page->GetState(), AccountPasswordCtrl::STATE::IDLE);
-        EXPECT_EQ(SaveData::GetProfile()->credential, before);
+        EXPECT_EQ(Credential().Get(), before);
     }
     EXPECT_EQ(submit("password1", "password2"), Text("password_changed"));
-    const std::string after = SaveData::GetProfile()->credential;
+    const std::string after = Credential().Get();
     EXPECT_NE(after, before);
     EXPECT_FALSE(mServer->Store().HasCredential(account, account::Secrets::HashToken(before)));
     EXPECT_TRUE(mServer->Store().HasCredential(account, account::Secrets::HashToken(after)));
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     EXPECT_TRUE(IsShown(mProfilePage));
 
     // The deletion asks first, naming what goes; cancelling keeps the account.
     mProfilePage->PushDeleteAccountButton();
-    Frames(12);
+    Settle();
     EXPECT_EQ(mMessage->MessageText->GetText(), Text("confirm_delete_account"));
     mMessage->PushCancelButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     mProfilePage->PushDeleteAccountButton();
-    Frames(12);
+    Settle();
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(IsShown(page));
     EXPECT_EQ(page->GetMode(), AccountPasswordCtrl::MODE::DELETE_ACCOUNT);
     EXPECT_FALSE(page->NewPasswordGroup->ActiveSelf());
     EXPECT_EQ(submit("password1", ""), Text("pwd_incorrect")) << "the old password no longer counts";
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     ASSERT_TRUE(mServer->Store().FindByMail("taro@example.com"));
     EXPECT_EQ(submit("password2", ""), Text("account_deleted"));
     EXPECT_FALSE(mServer->Store().FindByMail("taro@example.com"));
     EXPECT_EQ(SaveData::GetProfile()->mailAddr, "");
-    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_EQ(Credential().Get(), "");
     EXPECT_EQ(SaveData::GetProfile()->name, "");
     mMessage->PushOKButton();
-    Frames(12);
+    Settle();
     EXPECT_FALSE(IsShown(page));
     EXPECT_EQ(mProfilePage->LoginLogoutButtonText->GetText(), Text("login"));
     EXPECT_FALSE(mProfilePage->AccountActionsRow->ActiveSelf());

@@ -1,3 +1,4 @@
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
 
 #include "platform/AppPaths.h"
@@ -47,7 +48,7 @@ TEST_F(SaveDataTest, FreshInstallReadsTheDefaults)
 {
     const auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->mailAddr, "");
-    EXPECT_EQ(profile->credential, "");
+    EXPECT_EQ(AccountCredential().Get(), "");
     EXPECT_EQ(profile->name, "");
     EXPECT_EQ(profile->company, "");
     EXPECT_EQ(profile->department, "");
@@ -182,7 +183,7 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
     {
         const auto profile = SaveData::GetProfile();
         profile->mailAddr = "hanako@example.com";
-        profile->credential = "0123456789abcdef0123456789abcdef";
+        AccountCredential().Set("0123456789abcdef0123456789abcdef");
         profile->name = "\xE5\xB1\xB1\xE7\x94\xB0 \xE8\x8A\xB1\xE5\xAD\x90"; // 山田 花子
         profile->company = "Acme";
         profile->department = "R&D";
@@ -205,7 +206,7 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
     SaveData::Unload();
     const auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->mailAddr, "hanako@example.com");
-    EXPECT_EQ(profile->credential, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(AccountCredential().Get(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(profile->name, "\xE5\xB1\xB1\xE7\x94\xB0 \xE8\x8A\xB1\xE5\xAD\x90");
     EXPECT_EQ(profile->company, "Acme");
     EXPECT_EQ(profile->department, "R&D");
@@ -221,20 +222,29 @@ TEST_F(SaveDataTest, ProfileRoundTrip)
 
 TEST_F(SaveDataTest, CredentialIsNeverStoredInTheClear)
 {
-    const auto profile = SaveData::GetProfile();
-    profile->credential = "plain-credential-value";
-    SaveData::SaveProfile();
+    AccountCredential credential;
+    credential.Set("plain-credential-value");
     const std::string stored = Stored().GetString("CREDENTIAL");
     EXPECT_EQ(stored.find("plain-credential-value"), std::string::npos);
     EXPECT_EQ(Util::Decrypt(stored), "plain-credential-value");
+    // Saving the profile neither writes nor drops it: it is not the profile's.
+    SaveData::GetProfile()->name = "Taro";
+    SaveData::SaveProfile();
+    EXPECT_EQ(Stored().GetString("CREDENTIAL"), stored);
+    EXPECT_EQ(Stored().GetString("NAME"), "Taro");
 
     // An empty credential is stored encrypted as well, one block.
-    profile->credential.clear();
-    SaveData::SaveProfile();
+    credential.Clear();
+    EXPECT_EQ(credential.Get(), "");
     EXPECT_EQ(Stored().GetString("CREDENTIAL").size(), 32u);
     SaveData::Unload();
-    EXPECT_EQ(SaveData::GetProfile()->credential, "");
+    EXPECT_EQ(AccountCredential().Get(), "");
     EXPECT_TRUE(Lines(LogLevel::WARNING).empty());
+
+    // Forgetting the account forgets the stored credential with it.
+    credential.Set("another");
+    SaveData::ForgetAccount();
+    EXPECT_EQ(AccountCredential().Get(), "");
 }
 
 TEST_F(SaveDataTest, UndecryptableCredentialLoadsEmptyWithOneWarning)
@@ -251,7 +261,8 @@ TEST_F(SaveDataTest, UndecryptableCredentialLoadsEmptyWithOneWarning)
             { "NAME", std::string("Taro") } });
 
         const auto profile = SaveData::GetProfile();
-        EXPECT_EQ(profile->credential, "") << credential;
+        AccountCredential held;
+        EXPECT_EQ(held.Get(), "") << credential;
         EXPECT_EQ(profile->mailAddr, "taro@example.com");
         EXPECT_EQ(profile->name, "Taro");
         EXPECT_FALSE(SaveData::IsNeedRegisterAccount());
@@ -261,10 +272,9 @@ TEST_F(SaveDataTest, UndecryptableCredentialLoadsEmptyWithOneWarning)
         EXPECT_EQ(warnings[0].find(credential), std::string::npos) << "the stored text stays out of the log";
 
         // A later sign-in replaces it with a readable one.
-        profile->credential = "fresh";
-        SaveData::SaveProfile();
+        held.Set("fresh");
         SaveData::Unload();
-        EXPECT_EQ(SaveData::GetProfile()->credential, "fresh");
+        EXPECT_EQ(AccountCredential().Get(), "fresh");
     }
 }
 

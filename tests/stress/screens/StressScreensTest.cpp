@@ -85,12 +85,21 @@ protected:
         page = Find("HeartBeatMeasurementCtrl")->GetComponent<HeartBeatMeasurementCtrl>();
         Frame();
     }
+    // Until the page is in front and the stack's slide has ended.
+    void UntilFront(const char* name)
+    {
+        ASSERT_TRUE(FramesUntil([this, name] {
+            const ScreenStack* stack = main->GetScreenStack();
+            const ScreenCtrl* front = stack->GetFrontScreen();
+            return stack->GetState() == ScreenStack::STATE::IDLE && front && front->Owner().Name() == name;
+        }, 600)) << name;
+    }
     void OpenPage()
     {
         Frames(2);
         ASSERT_TRUE(Find("ShindanButtonGo")->ActiveSelf()) << "the stress check is switched on";
         Click("StressCheckButton");
-        Frames(12);
+        UntilFront("HeartBeatMeasurementCtrl");
         ASSERT_TRUE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
     }
     void Connected()
@@ -99,7 +108,7 @@ protected:
         ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000));
         Frames(12);
     }
-    HeartBand& Heart() { return static_cast<HeartBand&>(*Norvane::GetInstance()); }
+    HeartBand& Heart() { return static_cast<HeartBand&>(*ctrl->GetDriver()); }
     // The toasts queue one after another; each is logged when it is asked for.
     bool Toasted(const char* key)
     {
@@ -184,6 +193,10 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand()) << "the band is given back";
     EXPECT_TRUE(Toasted("end_measure"));
     EXPECT_EQ(TextOf("measureButtonText"), S("close"));
+    // Only the result: no prompt to start and no length for a next measurement.
+    EXPECT_EQ(TextOf("bpmText"), S("end_measure"));
+    EXPECT_FALSE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("lengthText")->ActiveInHierarchy());
     // The beat file: one line per beat, each ended by LF CR, and a last LF.
     const std::string file = BeatFile();
     EXPECT_EQ(file, HeartBeatMeasurementCtrl::BeatFileText(page->GetHeartDataList()));
@@ -205,9 +218,16 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     }
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
+    // Close puts the prompt and the length back for the next one.
+    Click("ShindanButton");
+    Frame();
+    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    EXPECT_EQ(TextOf("bpmText"), S("start_measure"));
+    EXPECT_TRUE(Find("lengthButton")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("lengthText")->ActiveInHierarchy());
 
     Click("HistoryButton");
-    Frames(12);
+    UntilFront("StressCheckHistory");
     auto* list = Find("ScrollView")->GetComponent<HistoryScrollView>();
     ASSERT_EQ(list->GetPanels().size(), 1u);
     EXPECT_EQ(list->GetPanels()[0]->StepText->GetText(), Format("{0:F1}", Stored()[0].mStressValue / 10.0f));
@@ -284,10 +304,10 @@ TEST_F(StressScreensTest, TimeOutsWhileWaitingForTheBandAndForTheFirstBeat)
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
 
     PressBack();
-    Frames(30);
+    UntilFront("TopCtrl");
     Connected();
     Click("StressCheckButton");
-    Frames(12);
+    UntilFront("HeartBeatMeasurementCtrl");
     StartMeasuring();
     Heart().queued.push_back({ Sample::HeartStatus::STATE_HEART_BUSY, 0 });
     Frames(19 * 60);
@@ -314,11 +334,11 @@ TEST_F(StressScreensTest, LeavingOrGoingToTheBackgroundMidMeasurementDropsItAndR
     // Back while waiting for the first beat, and history while measuring.
     StartMeasuring();
     PressBack();
-    Frames(30);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
     Click("StressCheckButton");
-    Frames(12);
+    UntilFront("HeartBeatMeasurementCtrl");
     StartMeasuring();
     Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
     Click("HistoryButton");
@@ -468,7 +488,7 @@ protected:
     void OpenHistory()
     {
         Click("HistoryButton");
-        Frames(12);
+        UntilFront("StressCheckHistory");
         history = Find("StressCheckHistory")->GetComponent<StressCheckHistory>();
         ASSERT_TRUE(history->Owner().ActiveSelf());
     }

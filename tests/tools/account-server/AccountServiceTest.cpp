@@ -2,6 +2,7 @@
 #include "tools/account-server/Secrets.h"
 #include "tools/account-server/SqliteAccountStore.h"
 
+#include "tests/support/postgres/PgCluster.h"
 #include "tests/support/server/TestDatabase.h"
 
 #include "platform/Clock.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -312,6 +314,69 @@ TEST_F(AccountServiceTest, AnUploadKeepsTheLastOfEachKeyWhereverItsRecordsLieAmo
     EXPECT_ANY_THROW(mStore->StoreUpload(id, { record(60000, 1) }, { { 86400, 1, 0, 1, 1, 2, "01", 90000, 95000 } }, {}));
     EXPECT_TRUE(mStore->OriginRecords(id).empty());
     EXPECT_TRUE(mStore->SleepRecords(id).empty());
+}
+
+// Uploads in flight when their account is deleted either finish before the deletion, which then
+// removes them, or find no account: no record outlives it.
+TEST_F(AccountServiceTest, UploadsRacingTheirAccountsDeletionLeaveNoRecordBehind)
+{
+    SignUp();
+    const int64_t id = mStore->FindByMail("taro@example.com")->id;
+    std::atomic<int> stored { 0 };
+    std::thread uploader([&] {
+        for (int week = 0; week < 500; ++week) {
+            std::vector<OriginData> records;
+            for (int i = 0; i < 50; ++i)
+                records.push_back({ (week * 50 + i) * 300, 70, i, 3, 120, 80, 1.5F, 0.25F });
+            try {
+                mStore->StoreUpload(id, records, { { week * 86400, 1, 0, 1, 1, 2, "01", week * 86400 + 1, week * 86400 + 2 } }, {});
+            } catch (const std::exception&) {
+                return;
+            }
+            ++stored;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stored < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    mStore->DeleteAccount(id);
+    uploader.join();
+    EXPECT_GE(stored.load(), 3);
+    EXPECT_TRUE(mStore->OriginRecords(id).empty());
+    EXPECT_TRUE(mStore->SleepRecords(id).empty());
+}
+
+// Five-minute records are split by account on PostgreSQL; a database whose table was made
+// whole before keeps it and takes uploads as before.
+TEST(AccountStoreLayoutTest, FiveMinuteRecordsAreSplitByAccountAndAnUnsplitTableStillWorks)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "the layout of the PostgreSQL store";
+    auto& cluster = test::PgCluster::Shared();
+    const auto kindOf = [&](const std::string& db) {
+        return cluster.QueryValue("SELECT relkind FROM pg_class WHERE relname = 'origin_data'", db.substr(db.rfind("dbname=") + 7));
+    };
+    const std::string fresh = test::TestDatabase({});
+    const std::string whole = test::TestDatabase({});
+    cluster.Execute("CREATE TABLE origin_data (account_id bigint NOT NULL, date_time bigint NOT NULL, "
+                    "rate integer NOT NULL, step integer NOT NULL, sport integer NOT NULL, high integer NOT NULL, "
+                    "low integer NOT NULL, cal double precision NOT NULL, dis double precision NOT NULL, "
+                    "PRIMARY KEY (account_id, date_time))",
+        whole.substr(whole.rfind("dbname=") + 7));
+    for (const auto& [db, kind] : { std::pair { fresh, "p" }, std::pair { whole, "r" } }) {
+        const auto store = AccountStore::Open(db, 2);
+        EXPECT_EQ(kindOf(db), kind);
+        AccountStore::Account account;
+        account.mailAddr = "taro@example.com";
+        account.passwordHash = account.passwordSalt = { 1, 2, 3 };
+        account.passwordIterations = 1000;
+        const int64_t id = *store->CreateAccount(account);
+        store->StoreUpload(id, { { 300, 70, 1, 3, 120, 80, 1.5F, 0.25F }, { 600, 71, 2, 3, 120, 80, 1.5F, 0.25F } }, {}, {});
+        store->StoreUpload(id, { { 600, 72, 9, 3, 120, 80, 1.5F, 0.25F } }, {}, {});
+        const auto stored = store->OriginRecords(id);
+        ASSERT_EQ(stored.size(), 2U) << kind;
+        EXPECT_EQ(stored[1].step, 9) << kind;
+    }
 }
 
 TEST_F(AccountServiceTest, FieldsAnUploadLeavesOutKeepWhatIsStored)

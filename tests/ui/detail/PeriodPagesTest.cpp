@@ -166,7 +166,7 @@ TEST_F(PeriodPagesTest, APeriodWithoutDataAndOneWithTheBandsNewRecords)
     OpenFromTop("SportButton");
     Choose("SportDetailCtrl", "MonthButton");
     EXPECT_EQ(period.GetSummary().dataDays, 0);
-    const PeriodChart& chart = *period.Chart;
+    PeriodChart& chart = *period.Chart;
     EXPECT_EQ(chart.GetData().points.size(), 31u);
     for (const auto& p : chart.GetData().points)
         EXPECT_FALSE(p.hasData);
@@ -193,6 +193,16 @@ TEST_F(PeriodPagesTest, APeriodWithoutDataAndOneWithTheBandsNewRecords)
     page.UpdateInfo(old);
     EXPECT_EQ(period.GetSummary().totalSteps, 7000);
     EXPECT_EQ(period.PeriodSummaryText->GetText(), before);
+
+    // A tap on a day shows its value; the readout says how while nothing is chosen.
+    ASSERT_NE(chart.ReadoutText, nullptr);
+    const std::string hint = chart.ReadoutText->GetText();
+    EXPECT_FALSE(hint.empty());
+    period.Chart->Select(today.Day() - 1);
+    EXPECT_EQ(chart.ReadoutText->GetText(), chart.GetData().points[today.Day() - 1].readout);
+    EXPECT_NE(chart.ReadoutText->GetText().find(DisplayFormat::Current().Integer(6000)), std::string::npos);
+    period.Chart->Select(std::nullopt);
+    EXPECT_EQ(chart.ReadoutText->GetText(), hint);
 
     // The tab's figure draws its own bars, without the step goal.
     ClickIn("SportDetailCtrl", "SportSelect/CalButton");

@@ -13,6 +13,7 @@
 #include "platform/util/Util.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
 #include "tests/support/TempDataDir.h"
+#include "storage/savedata/AccountCredential.h"
 #include "tests/ui/firstrun/FirstRunFixture.h"
 #include "tools/account-server/Secrets.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
@@ -83,7 +84,7 @@ protected:
     // Picks the band of the scan, then waits for its first load and upload to end.
     void LoadAndUpload(bool upload = true)
     {
-        const auto band = [] { return Norvane::GetInstance(); };
+        const auto band = [this] { return ctrl->GetDriver(); };
         ASSERT_TRUE(FrameUntil([&] { return band()->GetState() == Norvane::STATE::PRE_CONNECT; }));
         while (band()->GetDevices().empty()) {
             band()->ScanDevices();
@@ -159,7 +160,7 @@ TEST_F(AccountSwitchTest, AfterALogoutTheNextAccountGetsNoneOfTheEarlierUsersDat
     const auto aliceOnServer = OnServer("alice@example.com");
     ASSERT_FALSE(aliceOnServer.empty());
     const int64_t aliceNewest = aliceOnServer.back().date_time;
-    const std::string aliceCredential = SaveData::GetProfile()->credential;
+    const std::string aliceCredential = main->GetAccountCredential()->Get();
     // Data that is never uploaded: a stress check, a weight and the beat file.
     db->AddStressCheckHistoryData(Clock::Now(), 600);
     main->GetBodyFatScaleDB()->CreateDummyDataOnce("2023/11/14 08:00:00", 61.5F);

@@ -9,6 +9,7 @@
 #include "server/profile/InitialSettingCtrl.h"
 #include "server/profile/PrivacyPolicyCtrl.h"
 #include "server/profile/ProfileSettingCtrl.h"
+#include "storage/savedata/AccountCredential.h"
 #include "ui/dialogs/MessageDialogCtrl.h"
 #include "ui/top/TopCtrl.h"
 
@@ -183,7 +184,7 @@ TEST_F(FirstRunWalkTest, PrivacyPolicyRegistrationAndInitialSettingLeadToTheTopS
     for (const char* page : FIRST_RUN_PAGES)
         EXPECT_FALSE(Shown(page)) << page;
 
-    const std::string credential = SaveData::GetProfile()->credential;
+    const std::string credential = main->GetAccountCredential()->Get();
     ASSERT_FALSE(credential.empty());
     UnloadScene();
     SaveData::Unload();
@@ -206,7 +207,7 @@ TEST_F(FirstRunWalkTest, PrivacyPolicyRegistrationAndInitialSettingLeadToTheTopS
     const auto profile = SaveData::GetProfile();
     EXPECT_EQ(profile->mailAddr, mail);
     EXPECT_EQ(profile->name, "Hanako");
-    EXPECT_EQ(profile->credential, credential);
+    EXPECT_EQ(AccountCredential().Get(), credential);
     EXPECT_FALSE(profile->isMan);
     EXPECT_EQ(profile->stepAim, 10000);
     EXPECT_TRUE(SaveData::IsPrivacyPolicyEnd());
@@ -224,8 +225,10 @@ TEST_F(FirstRunWalkTest, SignInInsteadOfRegistrationBringsTheServersProfile)
     {
         // An account made on another phone.
         NetworkMng* network = nullptr;
-        loop.Scenes().Register("Client", [&network](GameObject& root) {
+        AccountCredential credential;
+        loop.Scenes().Register("Client", [&network, &credential](GameObject& root) {
             network = &root.AddChild("NetworkMng").AddComponent<NetworkMng>();
+            network->CredentialRef = &credential;
         });
         loop.Scenes().LoadSceneNow("Client");
         network->Register("taro@example.com", "password1", "Taro", "");

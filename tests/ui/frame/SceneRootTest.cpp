@@ -4,6 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/layout/LayoutLoader.h"
+#include "server/net/DataUploader.h"
+#include "server/net/NetworkMng.h"
+#include "server/profile/LocalAccountData.h"
 #include "tests/support/ProcessState.h"
 #include "ui/frame/FrameScenes.h"
 #include "ui/frame/Main.h"
@@ -46,6 +49,8 @@ protected:
         add("StringManager", R"({ "name": "StringManager", "components": [ { "type": "StringManager" } ] })");
         add("Main", R"({ "name": "Main", "components": [ { "type": "Main" }, { "type": "ScreenStack" } ] })");
         add("NorvaneCtrl", R"({ "name": "NorvaneCtrl", "components": [ { "type": "NorvaneCtrl" } ] })");
+        add("NetworkMng", R"({ "name": "NetworkMng", "components": [ { "type": "NetworkMng" } ] })");
+        add("DataUploader", R"({ "name": "DataUploader", "components": [ { "type": "DataUploader" } ] })");
         add("TopCtrl", R"({ "include": "layouts/top_screen.json" })");
         add("DeviceSelectCtrl", R"({ "include": "layouts/device_select.json" })");
         for (const char* dialog : { "message_dialog", "time_dialog", "day_dialog", "value_dialog", "text_edit_dialog",
@@ -86,6 +91,19 @@ TEST_F(SceneRootTest, PagesGetTheFrameAndTheServicesTheyNeed)
     EXPECT_NE(select->NorvaneCtrl, nullptr);
     EXPECT_EQ(top->Main, static_cast<ScreenHost*>(main));
     EXPECT_EQ(&main->Toast(), main->GetToastCtrl());
+}
+
+// The account's credential is no part of the shared profile: the root hands Main's one to the
+// account client, the uploader and the account's data on the phone.
+TEST_F(SceneRootTest, TheRootHandsTheCredentialToThoseThatSendOrForgetIt)
+{
+    ASSERT_EQ(LoadWithout(""), "");
+    Main* main = loop.Scenes().FindAny("Main")->GetComponent<Main>();
+    AccountCredential* credential = main->GetAccountCredential();
+    ASSERT_NE(credential, nullptr);
+    EXPECT_EQ(loop.Scenes().FindAny("NetworkMng")->GetComponent<NetworkMng>()->CredentialRef, credential);
+    EXPECT_EQ(loop.Scenes().FindAny("DataUploader")->GetComponent<DataUploader>()->CredentialRef, credential);
+    EXPECT_EQ(main->GetLocalAccountData()->Credential, credential);
 }
 
 TEST_F(SceneRootTest, AMissingPartFailsTheLoadNamingWhoNeedsIt)

@@ -4,6 +4,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/services/AppLanguage.h"
 #include "storage/NorvaneDB.h"
+#include "storage/savedata/AccountCredential.h"
 #include "storage/savedata/SaveData.h"
 #include "stress/screens/HeartBeatMeasurementCtrl.h"
 #include "stress/screens/PieGraphController.h"
@@ -24,11 +25,14 @@
 #include "ui/frame/Main.h"
 #include "ui/localization/LocalizationTable.h"
 #include "ui/localization/StringTable.h"
+#include "ui/screen/ScreenStack.h"
+#include "ui/top/TopCtrl.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nv {
@@ -49,7 +53,7 @@ protected:
         SaveData::SetStressCheck(true);
         auto profile = SaveData::GetProfile();
         profile->mailAddr = "hanako.yamamoto-suzuki@research.example-company.co.jp";
-        profile->credential = "0123456789abcdef";
+        AccountCredential().Set("0123456789abcdef");
         profile->name = "Hanako Yamamoto-Suzuki";
         profile->company = "Norvane Health Laboratories International";
         profile->department = "Occupational Health";
@@ -78,10 +82,25 @@ protected:
     }
     void OpenPage(const char* name)
     {
-        main->Open(Find(name)->GetComponent<ScreenCtrl>());
-        Frames(20);
+        ScreenCtrl* page = Find(name)->GetComponent<ScreenCtrl>();
+        main->Open(page);
+        UntilFront(page);
         Settle();
+        // The page lays out what the failed request left it; its rows settle within frames.
         Frames(20);
+    }
+    // Until `page` is in front and the stack's slide has ended.
+    void UntilFront(const ScreenCtrl* page)
+    {
+        ASSERT_TRUE(FramesUntil([this, page] {
+            const ScreenStack* stack = main->GetScreenStack();
+            return stack->GetState() == ScreenStack::STATE::IDLE && stack->GetFrontScreen() == page;
+        }, 600)) << page->Owner().Name();
+    }
+    void CloseAndUntilTop()
+    {
+        main->CloseCurrentScreen();
+        UntilFront(main->GetTopCtrl());
     }
     // A page that asks the server (none listens here) goes on once the failure has come.
     static void Settle()
@@ -119,12 +138,21 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
     ExpectDialog(main->GetDayDialogCtrl(), 3);
     Click("HeightEditButton");
     ExpectDialog(main->GetValueDialogCtrl(), 3);
+    // The two-wheel pickers with each wheel's unit: kilograms and tenths, stones and pounds, feet
+    // and inches.
+    for (const auto& [weight, height] : { std::pair { WeightUnit::KG, HeightUnit::FT_IN }, std::pair { WeightUnit::ST_LB, HeightUnit::FT_IN } }) {
+        SaveData::SetWeightUnit(weight);
+        SaveData::SetHeightUnit(height);
+        Click("WeightEditButton");
+        ExpectDialog(main->GetValueDialogCtrl(), 3);
+        Click("HeightEditButton");
+        ExpectDialog(main->GetValueDialogCtrl(), 3);
+    }
     Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
     Frames(2);
     Settle();
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
-    main->CloseCurrentScreen();
-    Frames(20);
+    CloseAndUntilTop();
 
     OpenPage("InitialSettingCtrl");
     Expect("InitialSettingCtrl", 10);
@@ -147,8 +175,7 @@ TEST_P(ScreenLabelFitTest, AccountAndFixedTextPages)
     for (const auto& p : pages) {
         OpenPage(p.page);
         Expect(p.page, p.atLeast);
-        main->CloseCurrentScreen();
-        Frames(20);
+        CloseAndUntilTop();
     }
 }
 
@@ -205,11 +232,12 @@ TEST_P(ScreenLabelFitTest, StressMeasurementPieAndHistory)
         beats.push_back({ static_cast<float>(i) * 0.85f, 66 + (i * 5) % 9, 4 });
     db.AddStressCheckHistoryData(DateTime(2024, 5, 20, 9, 0, 0), 250, beats);
     Click("HistoryButton");
-    Frames(20);
+    UntilFront(Find("StressCheckHistory")->GetComponent<ScreenCtrl>());
     Expect("StressCheckHistory", 6);
     oneLine("StressCheckHistory/Header_NVC_TOP_BG2/CaptionText");
-    Find("StressCheckHistory")->GetComponent<StressCheckHistory>()->ShowDetail(2);
-    Frames(5);
+    auto* history = Find("StressCheckHistory")->GetComponent<StressCheckHistory>();
+    history->ShowDetail(2);
+    ASSERT_TRUE(FramesUntil([history] { return history->IsDetailShown(); }, 600));
     Expect("StressCheckDetail", 9);
 }
 

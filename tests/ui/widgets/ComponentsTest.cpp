@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
 #include "tests/support/scene/UiTestScene.h"
 #include "ui/widgets/BandButtonPanel.h"
@@ -44,21 +45,32 @@ TEST(BatteryIconTest, WithoutAnImageNothingHappens)
     EXPECT_EQ(childImage.GetPicture(), nullptr) << "a child's image is not the icon's";
 }
 
-TEST(BandButtonPanelTest, ShowsAndKeepsTheRecord)
+TEST(BandButtonPanelTest, ShowsAndKeepsTheRecordWithItsSignalAsBars)
 {
     test::UiTestScene scene;
     GameObject& row = scene.Add("Row", 0, 0, 900, 180);
-    for (const char* name : { "NameText", "MacAddrText", "RssiText" })
+    for (const char* name : { "NameText", "MacAddrText" })
         scene.Add(row, name, 0, 0, 300, 60).AddComponent<Text>();
+    GameObject& bars = scene.Add(row, "SignalBars", 800, 0, 100, 72);
+    for (int i = 0; i < BandButtonPanel::SIGNAL_BARS; ++i)
+        scene.Add(bars, "Bar" + std::to_string(i), i * 26, 0, 18, 24 + 16 * i).AddComponent<Image>();
     auto& panel = row.AddComponent<BandButtonPanel>();
 
     const Norvane::DeviceInfo info { "NV-Band", "00:01:02:03:04:0A", -57 };
     panel.SetDeviceInfo(info);
     EXPECT_EQ(row.FindChild("NameText")->GetComponent<Text>()->GetText(), "NV-Band");
     EXPECT_EQ(row.FindChild("MacAddrText")->GetComponent<Text>()->GetText(), "00:01:02:03:04:0A");
-    EXPECT_EQ(row.FindChild("RssiText")->GetComponent<Text>()->GetText(), "-57");
     EXPECT_EQ(panel.GetMacAddr(), "00:01:02:03:04:0A");
     EXPECT_EQ(panel.GetDeviceInfo(), info);
+
+    const std::pair<int, int> levels[] = { { 0, 4 }, { -35, 4 }, { -60, 4 }, { -61, 3 }, { -70, 3 }, { -79, 2 }, { -80, 2 },
+        { -89, 1 }, { -90, 1 }, { -127, 1 } };
+    for (const auto& [rssi, lit] : levels) {
+        EXPECT_EQ(BandButtonPanel::SignalLevel(rssi), lit) << rssi;
+        panel.SetDeviceInfo({ "NV-Band", "00:01:02:03:04:0A", rssi });
+        for (int i = 0; i < BandButtonPanel::SIGNAL_BARS; ++i)
+            EXPECT_EQ(panel.SignalBar[i]->GetColor(), i < lit ? Style::Colors().ACCENT : Style::Colors().TRACK) << rssi << " bar " << i;
+    }
 }
 
 TEST(TopIconsTest, NamesGiveTheirPictures)
