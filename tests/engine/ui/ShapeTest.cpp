@@ -181,5 +181,64 @@ namespace {
         EXPECT_TRUE(DrawScene().empty());
     }
 
+
+TEST(FeatherOuterEdgesTest, SoftensOnlyTheEdgesNoNeighbourShares)
+{
+    // feather 1: the outline is pulled half a unit in and fades half a unit out; a shape too
+    // thin for that keeps its size and fades outside only, from half its opacity.
+    const auto quad = [](float w, float h) {
+        UiMesh m;
+        m.AddQuad({ 0, 0, w, h }, Color::White());
+        return m;
+    };
+    const auto fan = [] {
+        UiMesh m;
+        const int c = m.Add({ { 0, 0 }, Color::White(), {} });
+        for (int i = 0; i < 8; ++i) {
+            const float a = 2 * 3.14159265f * static_cast<float>(i) / 8;
+            m.Add({ { 10 * std::sin(a), 10 * std::cos(a) }, Color::White(), {} });
+        }
+        for (int i = 0; i < 8; ++i)
+            m.AddTriangle(c, 1 + i, 1 + (i + 1) % 8);
+        return m;
+    };
+    const struct {
+        const char* name;
+        UiMesh mesh;
+        size_t outerEdges;
+        float insideArea; // of the original triangles, afterwards
+        float reach;      // how far the mesh reaches right of x = 0 at most
+        float innerAlpha; // of the soft edge where it meets the shape
+    } cases[] = {
+        { "square", quad(10, 10), 4, 81, 10.5f, 1 },
+        { "fan", fan(), 8, 0, 10.5f, 1 },
+        { "bar thinner than a pixel", quad(0.6f, 10), 4, 6, 1.1f, 0.5f },
+    };
+    for (const auto& c : cases) {
+        UiMesh mesh = c.mesh;
+        const size_t triangles = mesh.indices.size();
+        UiShapes::FeatherOuterEdges(mesh, 1, triangles);
+        EXPECT_EQ(mesh.indices.size(), triangles + c.outerEdges * 6) << c.name;
+        float inside = 0, reach = 0;
+        for (size_t t = 0; t < triangles; t += 3) {
+            const Vector2 a = mesh.vertices[mesh.indices[t]].position, b = mesh.vertices[mesh.indices[t + 1]].position,
+                          d = mesh.vertices[mesh.indices[t + 2]].position;
+            inside += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+        }
+        float innerAlpha = 0;
+        for (size_t i = triangles; i < mesh.indices.size(); ++i) {
+            const UiVertex& v = mesh.vertices[mesh.indices[i]];
+            reach = std::max(reach, v.position.x);
+            innerAlpha = std::max(innerAlpha, v.color.a);
+            // The soft edge never reaches the fan's centre: the edges there are shared.
+            EXPECT_GT(v.position.Length(), c.outerEdges == 8 ? 8.5f : -1.0f) << c.name;
+        }
+        if (c.insideArea > 0) {
+            EXPECT_NEAR(inside, c.insideArea, 0.01f) << c.name;
+        }
+        EXPECT_NEAR(reach, c.reach, 0.06f) << c.name;
+        EXPECT_FLOAT_EQ(innerAlpha, c.innerAlpha) << c.name;
+    }
+}
 } // namespace
 } // namespace nv
