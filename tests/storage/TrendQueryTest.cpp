@@ -248,6 +248,40 @@ TEST_F(TrendQueryTest, BedAndRiseAreTheNightsNotTheNaps)
     EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 15);
 }
 
+TEST_F(TrendQueryTest, ADaysSummaryFollowsTheRecordsTheBandBrings)
+{
+    const auto count = [this](const char* sql) { return mDB.GetDatabase()->ExecuteQuery(sql)->Rows[0].AsInt("N"); };
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 28, 8), 60, 100, 0, 120, 80), Origin(DateTime(2026, 12, 29, 8), 62, 50) });
+    auto s = Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.totalSteps, 150);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY_STALE"), 0);
+
+    // A later load brings more of Monday and stores one of its slots again with other values.
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 28, 8), 50, 300, 0, 150, 95), Origin(DateTime(2026, 12, 28, 21), 55, 7) });
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY_STALE"), 2);
+    s = Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.totalSteps, 357);
+    EXPECT_DOUBLE_EQ(s.buckets[0].value, 307);
+    const auto bp = Run(TrendMeasure::BLOOD_PRESSURE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(bp.readings, 1);
+    EXPECT_EQ(bp.highestHigh, 150);
+    EXPECT_EQ(bp.lowestLow, 95);
+    const auto rate = Run(TrendMeasure::HEART_RATE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_DOUBLE_EQ(rate.buckets[0].value, 50);
+    EXPECT_DOUBLE_EQ(rate.buckets[1].value, 62);
+    // The summary read back is what the records give.
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).totalSteps, 357);
+
+    // Records removed from the store leave no day behind.
+    mDB.DeleteAllRecords();
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).dataDays, 0);
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 30, 8), 60, 10) });
+    mDB.GetDatabase()->ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).dataDays, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY"), 0);
+}
+
 TEST_F(TrendQueryTest, PeriodWithoutDataHoldsNoDay)
 {
     for (auto m : { TrendMeasure::STEPS, TrendMeasure::HEART_RATE, TrendMeasure::BLOOD_PRESSURE, TrendMeasure::SLEEP,

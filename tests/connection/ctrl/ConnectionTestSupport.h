@@ -167,7 +167,7 @@ protected:
         mCtrl->Init();
     }
 
-    TestBand& Band() { return static_cast<TestBand&>(*Norvane::GetInstance()); }
+    TestBand& Band() { return static_cast<TestBand&>(*mCtrl->GetDriver()); }
 
     void Step(int frames = 1, float dt = DT) { mScene.Step(frames, dt); }
     // Steps until `done` holds; false after `limit` frames.

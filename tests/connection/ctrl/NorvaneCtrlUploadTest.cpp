@@ -29,7 +29,7 @@ protected:
         NorvaneGenerator::OnApplicationQuit();
     }
 
-    Norvane& Band() { return *Norvane::GetInstance(); }
+    Norvane& Band() { return *mCtrl->GetDriver(); }
 
     // Steps one frame, counting the uploads the controller starts.
     void Frame()

@@ -147,16 +147,16 @@ TEST_F(DeviceSettingCtrlTest, DisconnectForgetsTheBandSoTheControllerDoesNotReco
     const size_t connects = Band().connects.size();
     // Asked first: cancelling keeps the band.
     device->PushDisconnect();
-    Frames(30);
+    UntilShown(*main->GetMessageDialogCtrl());
     EXPECT_EQ(TextOf("MessageDialogCtrl/Dialog/MessageText"), StringManager::GetString("confirm_disconnect"));
     Click("MessageDialogCtrl/Dialog/CancelButton");
-    Frames(30);
+    UntilHidden(*main->GetMessageDialogCtrl());
     EXPECT_TRUE(Find("DeviceSettingCtrl")->ActiveSelf());
     EXPECT_TRUE(SaveData::LoadPrevConnectDevice()[0].has_value()) << "still remembered after Cancel";
     EXPECT_TRUE(ctrl->GetConncetedDeviceInfo().has_value());
 
     device->PushDisconnect();
-    Frames(30);
+    UntilShown(*main->GetMessageDialogCtrl());
     Click("MessageDialogCtrl/Dialog/OKButton");
     UntilFront("SettingCtrl");
     EXPECT_FALSE(Find("DeviceSettingCtrl")->ActiveSelf());
@@ -183,8 +183,7 @@ TEST_F(DeviceSettingCtrlTest, OpeningDuringALoadPausesItAndLeavingRestartsIt)
     ASSERT_TRUE(Click("DeviceButton"));
     EXPECT_EQ(Toasts("pause_sync"), 1);
     EXPECT_TRUE(ctrl->IsLoadFromBandCanceled());
-    ASSERT_TRUE(FramesUntil([this] { return Find("DeviceSettingCtrl")->ActiveSelf(); }, 600));
-    Frames(30);
+    UntilFront("DeviceSettingCtrl");
     // While the page is open the controller stays idle for it.
     Frames(120);
     EXPECT_EQ(ctrl->GetState(), NorvaneCtrl::STATE::UPDATED);

@@ -85,12 +85,21 @@ protected:
         page = Find("HeartBeatMeasurementCtrl")->GetComponent<HeartBeatMeasurementCtrl>();
         Frame();
     }
+    // Until the page is in front and the stack's slide has ended.
+    void UntilFront(const char* name)
+    {
+        ASSERT_TRUE(FramesUntil([this, name] {
+            const ScreenStack* stack = main->GetScreenStack();
+            const ScreenCtrl* front = stack->GetFrontScreen();
+            return stack->GetState() == ScreenStack::STATE::IDLE && front && front->Owner().Name() == name;
+        }, 600)) << name;
+    }
     void OpenPage()
     {
         Frames(2);
         ASSERT_TRUE(Find("ShindanButtonGo")->ActiveSelf()) << "the stress check is switched on";
         Click("StressCheckButton");
-        Frames(12);
+        UntilFront("HeartBeatMeasurementCtrl");
         ASSERT_TRUE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
     }
     void Connected()
@@ -99,7 +108,7 @@ protected:
         ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 6000));
         Frames(12);
     }
-    HeartBand& Heart() { return static_cast<HeartBand&>(*Norvane::GetInstance()); }
+    HeartBand& Heart() { return static_cast<HeartBand&>(*ctrl->GetDriver()); }
     // The toasts queue one after another; each is logged when it is asked for.
     bool Toasted(const char* key)
     {
@@ -218,7 +227,7 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
     EXPECT_TRUE(Find("lengthText")->ActiveInHierarchy());
 
     Click("HistoryButton");
-    Frames(12);
+    UntilFront("StressCheckHistory");
     auto* list = Find("ScrollView")->GetComponent<HistoryScrollView>();
     ASSERT_EQ(list->GetPanels().size(), 1u);
     EXPECT_EQ(list->GetPanels()[0]->StepText->GetText(), Format("{0:F1}", Stored()[0].mStressValue / 10.0f));
@@ -295,10 +304,10 @@ TEST_F(StressScreensTest, TimeOutsWhileWaitingForTheBandAndForTheFirstBeat)
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
 
     PressBack();
-    Frames(30);
+    UntilFront("TopCtrl");
     Connected();
     Click("StressCheckButton");
-    Frames(12);
+    UntilFront("HeartBeatMeasurementCtrl");
     StartMeasuring();
     Heart().queued.push_back({ Sample::HeartStatus::STATE_HEART_BUSY, 0 });
     Frames(19 * 60);
@@ -325,11 +334,11 @@ TEST_F(StressScreensTest, LeavingOrGoingToTheBackgroundMidMeasurementDropsItAndR
     // Back while waiting for the first beat, and history while measuring.
     StartMeasuring();
     PressBack();
-    Frames(30);
+    UntilFront("TopCtrl");
     EXPECT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
     Click("StressCheckButton");
-    Frames(12);
+    UntilFront("HeartBeatMeasurementCtrl");
     StartMeasuring();
     Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
     Click("HistoryButton");
@@ -479,7 +488,7 @@ protected:
     void OpenHistory()
     {
         Click("HistoryButton");
-        Frames(12);
+        UntilFront("StressCheckHistory");
         history = Find("StressCheckHistory")->GetComponent<StressCheckHistory>();
         ASSERT_TRUE(history->Owner().ActiveSelf());
     }

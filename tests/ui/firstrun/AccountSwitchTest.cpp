@@ -84,7 +84,7 @@ protected:
     // Picks the band of the scan, then waits for its first load and upload to end.
     void LoadAndUpload(bool upload = true)
     {
-        const auto band = [] { return Norvane::GetInstance(); };
+        const auto band = [this] { return ctrl->GetDriver(); };
         ASSERT_TRUE(FrameUntil([&] { return band()->GetState() == Norvane::STATE::PRE_CONNECT; }));
         while (band()->GetDevices().empty()) {
             band()->ScanDevices();

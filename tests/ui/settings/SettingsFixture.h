@@ -203,7 +203,7 @@ protected:
     {
         ASSERT_TRUE(FramesUntil([&dialog] { return !dialog.Owner().ActiveSelf(); }, 600));
     }
-    SettingsBand& Band() { return static_cast<SettingsBand&>(*Norvane::GetInstance()); }
+    SettingsBand& Band() { return static_cast<SettingsBand&>(*ctrl->GetDriver()); }
 
     Main* main = nullptr;
     NorvaneCtrl* ctrl = nullptr;

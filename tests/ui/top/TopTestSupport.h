@@ -147,7 +147,7 @@ protected:
         }, 600)) << page;
     }
     void PressBack() { Back(); }
-    CountingBand& Band() { return static_cast<CountingBand&>(*Norvane::GetInstance()); }
+    CountingBand& Band() { return static_cast<CountingBand&>(*ctrl->GetDriver()); }
     NorvaneDB& DB() { return *ctrl->GetNorvaneDB(); }
 
     // The user opens the band selection page from the connect button and taps the first band
