@@ -112,10 +112,10 @@ protected:
     // Draws a dialog once its slide has ended, then answers it with cancel.
     template <class Dialog> void ExpectDialog(Dialog* dialog, size_t atLeast)
     {
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return dialog->IsAnimEnd(); }, 120));
         Expect(dialog->Owner().Name().c_str(), atLeast);
         dialog->PushCancelButton();
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return !dialog->Owner().ActiveSelf() && dialog->IsAnimEnd(); }, 120));
     }
     static std::string S(const char* key) { return StringTable::GetString(key); }
 
