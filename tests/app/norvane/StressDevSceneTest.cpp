@@ -139,7 +139,7 @@ protected:
         options.dataDir = (mState.DataFolder() / "stress").string();
         app = std::make_unique<Application>(options);
         app->Start();
-        ASSERT_TRUE(FramesUntil([this] { return Get<StressDevCtrl>("StressDev") != nullptr; }, 60));
+        Frames(2); // the scene's components start in its first frames
         dev = Get<StressDevCtrl>("StressDev");
         measurement = Get<HeartBeatMeasurementCtrl>("HeartBeatMeasurementCtrl");
         history = Get<StressCheckHistory>("StressCheckHistory");

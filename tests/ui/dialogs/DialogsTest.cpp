@@ -36,10 +36,12 @@ void Turn(ValueFlickInput& wheel, int rows)
     wheel.OnEndDrag(e);
 }
 
-// A released wheel has stopped once it is slow enough to snap and sits on a whole row.
+// A released wheel has stopped once it is slow enough to snap, sits on a whole row and is back
+// in its range.
 bool Still(const ValueFlickInput& wheel)
 {
-    return !wheel.IsOnDrag() && std::fabs(wheel.GetVelocityY()) < ValueFlickInput::VEL_MIN && wheel.GetOffsetY() == 0.0f;
+    return !wheel.IsOnDrag() && std::fabs(wheel.GetVelocityY()) < ValueFlickInput::VEL_MIN && wheel.GetOffsetY() == 0.0f
+        && wheel.GetRawValue() >= wheel.MinValue && wheel.GetRawValue() <= wheel.MaxValue;
 }
 
 class DialogAnimTest : public DialogFixture {
@@ -312,7 +314,9 @@ TEST_F(DayDialogTest, ADayBeyondTheMonthsEndComesBackAsItsLastDay)
         dialog->Show("birthday", c.year, 3, 31);
         Settle();
         Turn(*dialog->MonthInput, c.monthRows);
-        ASSERT_TRUE(FramesUntil([&] { return Still(*dialog->MonthInput); }));
+        // A frame for the dialog to take the month; then the day wheel springs back.
+        Frame();
+        ASSERT_TRUE(FramesUntil([&] { return Still(*dialog->MonthInput) && Still(*dialog->DayInput); }));
         Click(*dialog, "OKButton");
         ASSERT_EQ(dialog->GetResult(), DayDialogCtrl::RESULT::OK);
         EXPECT_EQ(dialog->GetMonth(), 3 + c.monthRows) << c.year;
