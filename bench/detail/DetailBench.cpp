@@ -511,7 +511,8 @@ private:
         case TrendMeasure::HEART_RATE:
             sql += "SELECT 0, DATE_TIME - DATE_TIME % 1800, SUM(RATE_VALUE), COUNT(*) FROM ORIGIN_DATA WHERE "
                    "DATE_TIME >= ?9001 AND DATE_TIME < ?9003 AND RATE_VALUE >= 30 AND RATE_VALUE <= 200 GROUP BY 2 "
-                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B";
+                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 "
+                   "AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A AND S.SLEEP_UP < D.B";
             break;
         case TrendMeasure::BLOOD_PRESSURE:
             sql += "SELECT 0, D.I, SUM(O.HIGH_VALUE), SUM(O.LOW_VALUE), COUNT(*) FROM D JOIN ORIGIN_DATA O ON "
@@ -522,8 +523,9 @@ private:
                 + valid + " ORDER BY HIGH_VALUE, LOW_VALUE LIMIT 1)";
             break;
         case TrendMeasure::SLEEP:
-            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), MAX(S.SLEEP_UP) FROM D "
-                   "JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I";
+            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MAX(S.ALL_SLEEP_TIME), S.SLEEP_DOWN, S.SLEEP_UP "
+                   "FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A "
+                   "AND S.SLEEP_UP < D.B GROUP BY D.I";
             break;
         case TrendMeasure::WEIGHT:
         case TrendMeasure::STRESS:
@@ -556,7 +558,8 @@ public:
         std::string sql = "SELECT DAY, RECORDS, STEPS, CAL, DIS, BP_COUNT, HIGH_SUM, LOW_SUM, BP_TOP, BP_BOTTOM, RATES "
                           "FROM DAY_SUMMARY WHERE DAY >= ?1 AND DAY < ?2";
         if (measure == TrendMeasure::HEART_RATE)
-            sql += " UNION ALL SELECT DATE, SLEEP_DOWN, SLEEP_UP, 0, 0, 0, 0, 0, 0, 0, NULL FROM SLEEP_DATA WHERE DATE >= ?1 AND DATE < ?2";
+            sql += " UNION ALL SELECT SLEEP_UP, SLEEP_DOWN, SLEEP_UP, 0, 0, 0, 0, 0, 0, 0, NULL FROM SLEEP_DATA WHERE "
+                   "SLEEP_DOWN >= ?1 - 86400 AND SLEEP_DOWN < ?2 AND SLEEP_UP >= ?1 AND SLEEP_UP < ?2";
         if (sqlite3_prepare_v3(mDb, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &mSelect, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(mDb));
     }
