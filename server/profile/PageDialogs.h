@@ -49,7 +49,7 @@ inline void ShowBirthday(DayDialogCtrl& dialog)
 }
 inline void ShowRange(ValueDialogCtrl& dialog, const char* captionKey, const ProfileTexts::DialogRange& range)
 {
-    const auto wheel = [](const ProfileTexts::Wheel& w) { return ValueDialogCtrl::Wheel { w.value, w.max, w.min, w.unit, w.loop }; };
+    const auto wheel = [](const ProfileTexts::Wheel& w) { return ValueDialogCtrl::Wheel { w.value, w.max, w.min, w.unit, w.loop, w.prefix }; };
     if (range.sub)
         dialog.Show(StringTable::GetString(captionKey), wheel(range.main), wheel(*range.sub));
     else

@@ -94,9 +94,9 @@ DialogRange WeightDialog(int tenthsKg, WeightUnit unit)
     case WeightUnit::KG:
         break;
     }
-    // Whole kilograms with the decimal separator beside them, the tenths with the unit.
-    return { { tenths / 10, WEIGHT_MAX, WEIGHT_MIN, f.DecimalSeparator() },
-        Wheel { tenths % 10, 9, 0, f.UnitName("kilogram"), true } };
+    // Whole kilograms, then the tenths behind the language's decimal separator (",3") and the unit.
+    return { { tenths / 10, WEIGHT_MAX, WEIGHT_MIN, "" },
+        Wheel { tenths % 10, 9, 0, f.UnitName("kilogram"), true, f.DecimalSeparator() } };
 }
 
 int WeightFromDialog(int main, int sub, WeightUnit unit, int currentTenths)

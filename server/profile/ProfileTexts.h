@@ -33,6 +33,7 @@ struct Wheel {
     int min;
     std::string unit;
     bool loop = false;
+    std::string prefix; // before each row's number
 };
 struct DialogRange {
     Wheel main;

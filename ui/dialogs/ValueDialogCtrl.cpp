@@ -7,6 +7,8 @@
 #include "ui/dialogs/DialogSupport.h"
 #include "ui/widgets/ValueFlickInput.h"
 
+#include <string>
+
 namespace nv {
 
 void ValueDialogCtrl::Awake()
@@ -49,6 +51,7 @@ void ValueDialogCtrl::Show(const std::string& caption, int value, int max, int m
     // Looping first, so that the wheel is drawn the right way round at once.
     ValueFlickInput->SetLoop(IsLoop);
     ValueFlickInput->Setup(value, max, min, step, unit);
+    ValueFlickInput->SetTextOf(nullptr);
     Open();
 }
 
@@ -56,12 +59,17 @@ void ValueDialogCtrl::Show(const std::string& caption, const Wheel& main, const 
 {
     Lay(true);
     CaptionText->SetText(caption);
-    ValueFlickInput->SetLoop(main.loop);
-    ValueFlickInput->Setup(main.value, main.max, main.min, 1, main.unit);
-    if (mTwoWheels) {
-        SubValueFlickInput->SetLoop(sub.loop);
-        SubValueFlickInput->Setup(sub.value, sub.max, sub.min, 1, sub.unit);
-    }
+    const auto setUp = [](nv::ValueFlickInput& input, const Wheel& wheel) {
+        input.SetLoop(wheel.loop);
+        input.Setup(wheel.value, wheel.max, wheel.min, 1, wheel.unit);
+        if (wheel.prefix.empty())
+            input.SetTextOf(nullptr);
+        else
+            input.SetTextOf([prefix = wheel.prefix](int v) { return prefix + std::to_string(v); });
+    };
+    setUp(*ValueFlickInput, main);
+    if (mTwoWheels)
+        setUp(*SubValueFlickInput, sub);
     Open();
 }
 

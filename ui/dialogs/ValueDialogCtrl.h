@@ -10,7 +10,7 @@ namespace nv {
 class ValueFlickInput;
 
 // A number picker of one wheel, with a unit beside the value, or of two wheels side by side for
-// a value written in two parts ("5 ft 9 in", "10 st 4 lb", "70,4 kg").
+// a value written in two parts: "5" "ft" and "9" "in", "10" "st" and "4" "lb", "65" and ",3" "kg".
 //
 // Layout: root "ValueDialogCtrl" with a DialogAnim (and "IsLoop" on the controller); "CaptionText",
 // "ValueFlickInput", "OKButton" and "CancelButton" in the box "Dialog"; the optional second wheel
@@ -23,6 +23,8 @@ public:
         int min = 0;
         std::string unit;
         bool loop = false;
+        // Written before each row's number: the decimal separator of a tenths wheel (".3").
+        std::string prefix;
     };
 
     nv::ValueFlickInput* ValueFlickInput = nullptr;

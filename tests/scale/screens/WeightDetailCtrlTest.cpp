@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "ui/localization/StringTable.h"
 #include "ui/widgets/PeriodView.h"
+#include "engine/layout/Theme.h"
+#include "ui/localization/ColorSet.h"
 
 #include <gtest/gtest.h>
 
@@ -295,17 +297,21 @@ TEST_F(WeightDetailCtrlTest, AnImplausibleReadingIsRefusedWithAToastAndNotStored
     EXPECT_EQ(TextOf("WeightKgDetail"), DisplayFormat::Current().Weight(65.0f, WeightUnit::KG));
 }
 
-TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheWhiteCard)
+TEST_F(WeightDetailCtrlTest, RankTextsReadOnTheCardInBothColourSets)
 {
-    StartWeight();
     const auto luminance = [](Color c) {
         const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
     };
-    const double white = luminance(Color::White());
-    for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
-        const double text = luminance(page->RankTextColor(rank));
-        EXPECT_GE((white + 0.05) / (text + 0.05), 4.5) << "rank " << rank;
+    for (const Theme theme : { Theme::LIGHT, Theme::DARK }) {
+        SCOPED_TRACE(theme == Theme::DARK ? "dark" : "light");
+        CurrentTheme::Set(theme);
+        StartWeight();
+        const double card = luminance(ColorSet::GetColor("TOP_BG0"));
+        for (float rank : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }) {
+            const double text = luminance(page->RankTextColor(rank));
+            EXPECT_GE((std::max(card, text) + 0.05) / (std::min(card, text) + 0.05), 4.5) << "rank " << rank;
+        }
     }
 }
 

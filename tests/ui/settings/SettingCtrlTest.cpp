@@ -117,6 +117,44 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     EXPECT_EQ(Band().Count("WritePersonInfo"), writes);
 }
 
+TEST_F(SettingCtrlTest, WeightGoalIsChosenInTheUsersUnitAndKeptInTenthsOfAKilogram)
+{
+    StartConnected();
+    OpenMenu();
+    EXPECT_EQ(menu->WeightGoalText->GetText(), "\u2013") << "no goal until one is chosen";
+    const struct {
+        WeightUnit unit;
+        int start; // the dialog's first value: the profile's weight, then the goal
+        int chosen;
+        int tenths; // stored
+    } cases[] = {
+        { WeightUnit::KG, 70, 65, 650 },
+        { WeightUnit::LB, 143, 143, 649 },    // 143 lb is 64.9 kg
+        { WeightUnit::ST_LB, 143, 150, 680 }, // stones and pounds are chosen in pounds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        SaveData::SetWeightUnit(c.unit);
+        menu->UpdateUnitTexts();
+        menu->PushWeightGoalEdit();
+        UntilShown(*main->GetValueDialogCtrl());
+        EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), c.start);
+        ValueFlickInput* wheel = main->GetValueDialogCtrl()->ValueFlickInput;
+        wheel->Setup(c.chosen, wheel->MaxValue, wheel->MinValue, wheel->Step, "");
+        ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
+        Settle();
+        EXPECT_EQ(SaveData::GetWeightGoalTenths(), c.tenths);
+        EXPECT_EQ(menu->WeightGoalText->GetText(), DisplayFormat::Current().Weight(c.tenths / 10.0, c.unit, 0));
+    }
+    // Cancel keeps the goal.
+    menu->PushWeightGoalEdit();
+    UntilShown(*main->GetValueDialogCtrl());
+    ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/CancelButton"));
+    Settle();
+    EXPECT_EQ(SaveData::GetWeightGoalTenths(), 680);
+    EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
+}
+
 TEST_F(SettingCtrlTest, SwitchesKeepTheirChoiceAndTheStressButtonFollows)
 {
     SaveData::SetStressCheck(false);
@@ -331,6 +369,7 @@ TEST_F(SettingCtrlTest, UnitsChosenInTheMenuReachEveryWeightAndHeight)
     UntilShown(*main->GetValueDialogCtrl());
     EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), 65);
     EXPECT_EQ(main->GetValueDialogCtrl()->GetSubValue(), 3);
+    EXPECT_EQ(main->GetValueDialogCtrl()->SubValueFlickInput->GetRollText(3)->GetText(), ".3");
     main->GetValueDialogCtrl()->SubValueFlickInput->Setup(8, 9, 0, 1, "kg");
     ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
     UntilHidden(*main->GetValueDialogCtrl());
@@ -361,7 +400,7 @@ TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
     }
     // Weights in tenths of a kilogram, each unit with the last value of its second wheel (-1:
     // none). Pounds: 25–300 kg is 55–661 lb; 200 lb is 90.7 kg. Stones and pounds: 3 st 13 lb to
-    // 47 st 3 lb; 14 st 4 lb is 200 lb. Kilograms: whole beside the decimal separator, tenths.
+    // 47 st 3 lb; 14 st 4 lb is 200 lb. Kilograms: whole, then tenths behind the separator.
     const struct {
         WeightUnit unit;
         int subMax;
@@ -389,7 +428,7 @@ TEST(ProfileUnitsTest, DialogValuesInTheUsersUnitsComeBackAsStoredUnits)
             EXPECT_EQ(range.sub->max, subMax);
         }
         if (unit == WeightUnit::KG) {
-            EXPECT_EQ(range.main.unit, ".");
+            EXPECT_EQ(range.sub->prefix, ".");
         }
         EXPECT_EQ(ProfileTexts::WeightFromDialog(c.answerMain, c.answerSub, unit, c.stored), c.back);
     }
