@@ -586,6 +586,8 @@ TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
     ASSERT_NE(period, nullptr);
     EXPECT_TRUE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf()) << "the current month";
+    EXPECT_EQ(TextOf("StressCheckHistory/PeriodSelect/DayButton/Label"), StringTable::GetString("period_list"))
+        << "the page's own view is the month's list";
 
     Click("StressCheckHistory/PeriodSelect/YearButton");
     EXPECT_FALSE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
