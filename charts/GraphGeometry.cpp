@@ -132,6 +132,16 @@ void DrawSportGraph(const Target& t, std::span<const ChartInput::SportSlot> data
     EndWithAxisDots(t, color);
 }
 
+void AddDashedLine(CustomMeshBuffer& bar, float y, float width, Color color)
+{
+    // Dashed, so that a goal does not read as an axis.
+    if (!(width > 0))
+        return;
+    const float dash = GOAL_DASH / width, period = (GOAL_DASH + GOAL_GAP) / width;
+    for (float x = 0; x < 1; x += period)
+        bar.AddLine({ x, y }, { std::min(x + dash, 1.0f), y }, color, GOAL_LINE_WIDTH);
+}
+
 StepGoalLines StepGoal(std::span<const ChartInput::SportSlot> data, int goal)
 {
     StepGoalLines lines;
@@ -160,12 +170,8 @@ StepGoalLines StepGoal(std::span<const ChartInput::SportSlot> data, int goal)
 
 void AddStepGoal(CustomMeshBuffer& bar, const StepGoalLines& lines, float animRate, float width, Color totalColor, Color goalColor)
 {
-    // Dashed, so that it does not read as an axis.
-    if (lines.goalY && width > 0) {
-        const float dash = GOAL_DASH / width, period = (GOAL_DASH + GOAL_GAP) / width;
-        for (float x = 0; x < 1; x += period)
-            bar.AddLine({ x, *lines.goalY }, { std::min(x + dash, 1.0f), *lines.goalY }, goalColor, GOAL_LINE_WIDTH);
-    }
+    if (lines.goalY)
+        AddDashedLine(bar, *lines.goalY, width, goalColor);
     // The line is drawn up to the grown share of the day, as the bars grow.
     for (std::size_t i = 1; i < lines.total.size(); ++i) {
         if (lines.total[i].x > animRate)

@@ -66,6 +66,9 @@ namespace GraphGeometry {
     // the day's total, whichever is more) lies at the bars' top height. Where the line meets the
     // goal line, the goal was reached. The goal line is dashed; none for a goal of 0.
     inline constexpr float GOAL_LINE_WIDTH = 3.0f;
+    // A goal's dashed line across the chart at height `y`, dashes of fixed length in local units
+    // of a chart `width` wide.
+    void AddDashedLine(CustomMeshBuffer& bar, float y, float width, Color color);
     struct StepGoalLines {
         std::vector<Vector2> total; // the added-up line's points
         std::optional<float> goalY; // the goal line's height

@@ -56,6 +56,7 @@ void PeriodChart::Update(float dt)
     const Vector2 size = GetRectTransform().Size();
     if (!(size == mSeenSize)) {
         mSeenSize = size;
+        SetReadoutPoints();
         Draw();
     }
 }
@@ -87,9 +88,44 @@ void PeriodChart::SetData(PeriodChartInput input)
     }
     mAxis = best ? *best : ValueAxis::Around(values, mInput.minSpan, AXIS_STEPS, mInput.floor);
     mSelected.reset();
-    if (ReadoutText)
-        ReadoutText->SetText(mInput.idleReadout);
+    SetReadoutPoints();
+    ShowReadout();
     Draw();
+}
+
+void PeriodChart::SetReadoutPoints()
+{
+    const Area a = PlotArea();
+    const float n = static_cast<float>(std::max<std::size_t>(1, mInput.points.size()));
+    std::vector<ReadoutPoint> points;
+    mReadoutPoint.clear();
+    for (std::size_t i = 0; i < mInput.points.size(); ++i) {
+        const PeriodChartPoint& p = mInput.points[i];
+        if (!p.hasData)
+            continue;
+        const float y = a.bottom + (a.top - a.bottom) * std::clamp(mAxis.Normalised(p.value), 0.0f, 1.0f);
+        // A day is picked anywhere in its slot, a day without data nowhere.
+        points.push_back({ PointX(i), y, p.readout, (a.right - a.left) / n * 0.5f });
+        mReadoutPoint.push_back(i);
+    }
+    const std::optional<std::size_t> chosen = mSelected;
+    mReadout.SetPoints(std::move(points));
+    if (chosen)
+        for (std::size_t k = 0; k < mReadoutPoint.size(); ++k)
+            if (mReadoutPoint[k] == *chosen)
+                mReadout.Select(k);
+}
+
+void PeriodChart::ShowReadout()
+{
+    const auto k = mReadout.Selected();
+    mSelected = k ? std::optional<std::size_t>(mReadoutPoint[*k]) : std::nullopt;
+    if (!ReadoutText)
+        return;
+    if (mReadout.Current())
+        mReadout.ShowIn(ReadoutText);
+    else
+        ReadoutText->SetText(mInput.idleReadout);
 }
 
 PeriodChart::Area PeriodChart::PlotArea() const
@@ -107,35 +143,24 @@ float PeriodChart::PointX(std::size_t index) const
     return a.left + (a.right - a.left) * (static_cast<float>(index) + 0.5f) / n;
 }
 
-std::optional<std::size_t> PeriodChart::PointAt(float x) const
-{
-    const Area a = PlotArea();
-    if (mInput.points.empty() || x < a.left || x > a.right)
-        return std::nullopt;
-    const float n = static_cast<float>(mInput.points.size());
-    const auto i = static_cast<std::size_t>(std::floor((x - a.left) / (a.right - a.left) * n));
-    return std::min(i, mInput.points.size() - 1);
-}
-
 void PeriodChart::Select(std::optional<std::size_t> index)
 {
-    if (index && (*index >= mInput.points.size() || !mInput.points[*index].hasData))
-        index.reset();
-    mSelected = index;
-    if (ReadoutText)
-        ReadoutText->SetText(index ? mInput.points[*index].readout : mInput.idleReadout);
+    std::optional<std::size_t> k;
+    for (std::size_t i = 0; index && i < mReadoutPoint.size(); ++i)
+        if (mReadoutPoint[i] == *index)
+            k = i;
+    mReadout.Select(k);
+    ShowReadout();
     Draw();
 }
 
 void PeriodChart::TapAt(Vector2 world)
 {
     const Vector2 size = GetRectTransform().Size();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    const Vector2 local = GetRectTransform().WorldToLocal(world);
-    const auto index = PointAt((local.x + size.x * 0.5f) / size.x);
-    // A second tap on the chosen point puts the readout away.
-    Select(index == mSelected ? std::nullopt : index);
+    // A second tap on the chosen point puts the readout away; a tap on a day without data too.
+    mReadout.Toggle(GetRectTransform().WorldToLocal(world), size, 0.0f);
+    ShowReadout();
+    Draw();
 }
 
 void PeriodChart::OnPointerClick(PointerEvent& event) { TapAt(event.position); }
@@ -193,10 +218,7 @@ void PeriodChart::Draw()
         const float at = y(*mInput.goal);
         BarRender->AddLine({ a.left, at }, { a.right, at }, GoalColor, GOAL_WIDTH);
     }
-    if (mSelected && *mSelected < n) {
-        const float x = PointX(*mSelected);
-        BarRender->AddLine({ x, a.bottom }, { x, a.top }, SelectColor, GRID_WIDTH);
-    }
+    mReadout.AddCursor(*BarRender, BarRender, SelectColor);
     BarRender->EndBufferUpdate();
     PlaceLabels();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/ChartReadout.h"
 #include "charts/ValueAxis.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
@@ -44,8 +45,8 @@ struct PeriodChartInput {
 
 // A week, month or year of one measure: a bar, a line point or a range per day (or month) on a
 // value axis with labelled ticks, an optional goal line, labels under the points, and the value of
-// a point tapped shown in ReadoutText. Bars and lines go on BarRender, in the plot area left of
-// which the tick labels stand.
+// a point tapped shown in ReadoutText through the kit's ChartReadout. Bars and lines go on
+// BarRender, in the plot area left of which the tick labels stand.
 class PeriodChart : public ComponentT<PeriodChart, Graphic>, public IPointerClickHandler {
 public:
     static constexpr float LEFT_MARGIN = 120.0f; // canvas units kept for the tick labels
@@ -79,9 +80,8 @@ public:
         float left, bottom, right, top;
     };
     Area PlotArea() const;
-    // The normalised x of the centre of point `index`, and the point under a normalised x.
+    // The normalised x of the centre of point `index`.
     float PointX(std::size_t index) const;
-    std::optional<std::size_t> PointAt(float x) const;
 
     void Awake() override;
     void Update(float dt) override;
@@ -96,8 +96,14 @@ private:
     void PlaceLabels();
     Text* Label(std::vector<Text*>& pool, std::size_t index, const char* name);
 
+    void SetReadoutPoints();
+    void ShowReadout();
+
     PeriodChartInput mInput;
     ValueAxis mAxis;
+    // The chart kit's readout over the points with data; mReadoutPoint maps its points to ours.
+    ChartReadout mReadout;
+    std::vector<std::size_t> mReadoutPoint;
     std::optional<std::size_t> mSelected;
     std::vector<Text*> mValueTexts;
     std::vector<Text*> mPointTexts;

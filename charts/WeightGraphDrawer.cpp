@@ -3,11 +3,13 @@
 #include "charts/PassToEnclosing.h"
 #include "charts/UICustomRender.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Format.h"
 #include "platform/display/DisplayFormat.h"
+#include "ui/localization/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,7 @@ void WeightGraphDrawer::RemapReferences(const CloneMap& map)
         map.Remap(t);
     for (Text*& t : mValueTexts)
         map.Remap(t);
+    map.Remap(mGoalText);
 }
 
 void WeightGraphDrawer::Update(float dt)
@@ -57,9 +60,10 @@ void WeightGraphDrawer::Set4WeekWeight(std::vector<Record> arWeightData)
     mGraphType = GRAPH_TYPE::WEIGHT;
     mAnimRate = 0;
     mArWeightData = std::move(arWeightData);
-    mAxis = WeightGraphGeometry::WeightAxis(mArWeightData, UnitPerKg());
+    mAxis = WeightGraphGeometry::WeightAxis(mArWeightData, UnitPerKg(), mGoalKg);
     SetDayText();
     SetValueTexts();
+    SetGoalText();
     SyncChildSize();
     DrawWeightGraph();
 }
@@ -84,6 +88,24 @@ void WeightGraphDrawer::SetDayText()
 }
 
 void WeightGraphDrawer::SetValueUnit(WeightUnit unit) { mUnit = unit; }
+
+void WeightGraphDrawer::SetGoal(std::optional<float> kg) { mGoalKg = kg; }
+
+void WeightGraphDrawer::SetGoalText()
+{
+    // Like the goal line, only beside readings.
+    const bool shown = mGoalKg && !mArWeightData.empty();
+    if (shown && !mGoalText && DayText) {
+        GameObject& copy = Instantiate(DayText->Owner(), Owner(), "GoalText");
+        mGoalText = copy.GetComponent<Text>();
+        mGoalText->SetAlignment(TextAlign::MIDDLE_RIGHT);
+    }
+    if (!mGoalText)
+        return;
+    mGoalText->Owner().SetActive(shown);
+    if (shown)
+        mGoalText->SetText(Format(StringTable::GetString("chart_goal"), DisplayFormat::Current().Weight(*mGoalKg, mUnit)));
+}
 
 float WeightGraphDrawer::UnitPerKg() const { return mUnit == WeightUnit::KG ? 1.0f : 2.20462262f; }
 
@@ -121,6 +143,13 @@ void WeightGraphDrawer::SyncChildSize()
         rt.SetLocalPosition(Vector3 { w * 0.25f * static_cast<float>(i) - w * 0.5f,
             WeightGraphGeometry::TEXT_OFFSET_Y - h * 0.5f, rt.LocalPosition().z });
     }
+    // The goal's value at the right end, over its line.
+    if (mGoalText && mGoalKg) {
+        RectTransform& rt = mGoalText->GetRectTransform();
+        rt.SetSizeDelta(Vector2 { w * 0.5f, rt.SizeDelta().y });
+        const float y = WeightGraphGeometry::DaysAndWeightToGraphPosition(0, *mGoalKg, mAxis, UnitPerKg()).y;
+        rt.SetLocalPosition(Vector3 { w * 0.25f, y * h - h * 0.5f + rt.SizeDelta().y * 0.5f + 4.0f, rt.LocalPosition().z });
+    }
     // Left-aligned just inside the chart, at the heights of their values.
     for (std::size_t i = 0; i < mValueTexts.size(); ++i) {
         RectTransform& rt = mValueTexts[i]->GetRectTransform();
@@ -135,6 +164,10 @@ void WeightGraphDrawer::DrawWeightGraph()
     mBaseDate = Clock::Now();
     mGraphPointData = WeightGraphGeometry::DrawWeightGraph(
         BarRender, CircleRender, mArWeightData, mBaseDate, mAnimRate, GetRectTransform().Size().y, mAxis, UnitPerKg());
+    if (BarRender && mGoalKg && !mArWeightData.empty()) {
+        WeightGraphGeometry::AddGoalLine(*BarRender, *mGoalKg, mAxis, UnitPerKg(), mWidth, Style::Colors().TEXT_SECONDARY);
+        BarRender->EndBufferUpdate();
+    }
 }
 
 void WeightGraphDrawer::PopulateMesh(UiMesh& mesh, const MeshContext& context) const

@@ -41,6 +41,10 @@ public:
     void SetIsChangeDate(bool flag) { misChangeDate = flag; }
     // The unit of the value labels (the user's); the range is rounded in it.
     void SetValueUnit(WeightUnit unit);
+    // The user's goal, drawn as a dashed line with its value from the next Set4WeekWeight, and
+    // held within the range; none for no goal.
+    void SetGoal(std::optional<float> kg);
+    Text* GetGoalText() const { return mGoalText; }
     const ValueAxis& GetValueAxis() const { return mAxis; }
     // The value labels at the bottom, middle and top of the range; only with DayText.
     const std::vector<Text*>& GetValueTexts() const { return mValueTexts; }
@@ -69,6 +73,7 @@ protected:
 private:
     void SetDayText();
     void SetValueTexts();
+    void SetGoalText();
     float UnitPerKg() const;
     void OnGraphPointClicked(std::size_t index);
 
@@ -78,6 +83,8 @@ private:
     std::vector<std::optional<GraphPointData>> mGraphPointData;
     std::vector<Text*> mDayTexts;
     std::vector<Text*> mValueTexts;
+    std::optional<float> mGoalKg;
+    Text* mGoalText = nullptr;
     ValueAxis mAxis;
     WeightUnit mUnit = WeightUnit::KG;
     float mWidth = 0;

@@ -1,5 +1,7 @@
 #include "charts/WeightGraphGeometry.h"
 
+#include "charts/GraphGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,12 +9,15 @@ namespace nv::WeightGraphGeometry {
 
 Color GraphColor() { return Color { 1.0f / 255, 156.0f / 255, 223.0f / 255, 1 }; }
 
-ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg)
+ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg, std::optional<float> goalKg)
 {
     std::vector<float> weights;
     for (const Record& r : data)
         if (r.kg > 0 && std::isfinite(r.kg))
             weights.push_back(r.kg * unitPerKg);
+    // The goal is shown only beside readings: alone it would set the range of an empty chart.
+    if (goalKg && !weights.empty())
+        weights.push_back(*goalKg * unitPerKg);
     return ValueAxis::Around(weights, MIN_WEIGHT_SPAN * unitPerKg, AXIS_STEPS);
 }
 
@@ -68,6 +73,11 @@ std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar
         circle->EndBufferUpdate();
     }
     return points;
+}
+
+void AddGoalLine(CustomMeshBuffer& bar, float goalKg, const ValueAxis& axis, float unitPerKg, float width, Color color)
+{
+    GraphGeometry::AddDashedLine(bar, DaysAndWeightToGraphPosition(0, goalKg, axis, unitPerKg).y, width, color);
 }
 
 std::optional<std::size_t> GetNearestPointData(std::span<const std::optional<GraphPointData>> points, Vector2 point)

@@ -38,9 +38,9 @@ namespace WeightGraphGeometry {
 
     Color GraphColor();
 
-    // The value range of the readings with a weight, in the shown unit (`unitPerKg` of it to the
-    // kilogram: 1 for kilograms).
-    ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg = 1.0f);
+    // The value range of the readings with a weight, and of the goal if one is given, in the shown
+    // unit (`unitPerKg` of it to the kilogram: 1 for kilograms).
+    ValueAxis WeightAxis(std::span<const Record> data, float unitPerKg = 1.0f, std::optional<float> goalKg = std::nullopt);
 
     // A value outside the range is drawn at its edge.
     Vector2 DaysAndWeightToGraphPosition(float days, float weight, const ValueAxis& axis, float unitPerKg = 1.0f);
@@ -56,6 +56,9 @@ namespace WeightGraphGeometry {
     std::vector<std::optional<GraphPointData>> DrawWeightGraph(CustomMeshBuffer* bar, CustomMeshBuffer* circle,
         std::span<const Record> data, DateTime baseDate, float animRate, float height, const ValueAxis& axis,
         float unitPerKg = 1.0f);
+
+    // The goal as a dashed line across the chart, at its weight's height.
+    void AddGoalLine(CustomMeshBuffer& bar, float goalKg, const ValueAxis& axis, float unitPerKg, float width, Color color);
 
     // The index of the dot nearest to `point` within CLICK_HIT_LENGTH (the earlier one on a tie),
     // or none.

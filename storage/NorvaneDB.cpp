@@ -26,6 +26,23 @@ constexpr const char* SLEEP_INSERT = "INSERT OR REPLACE INTO SLEEP_DATA('DATE', 
                                      "'DEEP_SLEEP_TIME', 'LOW_SLEEP_TIME', 'ALL_SLEEP_TIME', 'SLEEP_LINE', "
                                      "'SLEEP_DOWN', 'SLEEP_UP') VALUES";
 
+// The per-day figures of the five-minute records that a trend reads instead of the records: a
+// row per local day that holds records (DAY its midnight, END the next, in Unix seconds), and
+// the hours whose records changed since (inserted, replaced or deleted, by any writer), whose
+// days are summed again before they are read.
+constexpr const char* DAY_SUMMARY_SCHEMA[] = {
+    "CREATE TABLE DAY_SUMMARY (DAY INTEGER NOT NULL PRIMARY KEY, END INTEGER NOT NULL, RECORDS INTEGER NOT NULL, "
+    "STEPS INTEGER NOT NULL, CAL REAL NOT NULL, DIS REAL NOT NULL, BP_COUNT INTEGER NOT NULL, HIGH_SUM INTEGER NOT NULL, "
+    "LOW_SUM INTEGER NOT NULL, BP_TOP INTEGER NOT NULL, BP_BOTTOM INTEGER NOT NULL, RATES BLOB)",
+    "CREATE TABLE DAY_SUMMARY_STALE (HOUR INTEGER NOT NULL PRIMARY KEY) WITHOUT ROWID",
+    "CREATE TRIGGER DAY_SUMMARY_INSERT AFTER INSERT ON ORIGIN_DATA BEGIN "
+    "INSERT OR IGNORE INTO DAY_SUMMARY_STALE VALUES (NEW.DATE_TIME / 3600); END",
+    "CREATE TRIGGER DAY_SUMMARY_UPDATE AFTER UPDATE ON ORIGIN_DATA BEGIN "
+    "INSERT OR IGNORE INTO DAY_SUMMARY_STALE VALUES (OLD.DATE_TIME / 3600), (NEW.DATE_TIME / 3600); END",
+    "CREATE TRIGGER DAY_SUMMARY_DELETE AFTER DELETE ON ORIGIN_DATA BEGIN "
+    "INSERT OR IGNORE INTO DAY_SUMMARY_STALE VALUES (OLD.DATE_TIME / 3600); END",
+};
+
 constexpr const char* STRESS_CHECK_BEAT_TABLE = "CREATE TABLE STRESS_CHECK_BEAT (CHECK_ID INTEGER NOT NULL, SEQ INTEGER "
                                                 "NOT NULL, TIME REAL NOT NULL, BPM INTEGER NOT NULL, STATUS INTEGER "
                                                 "NOT NULL, PRIMARY KEY (CHECK_ID, SEQ)) WITHOUT ROWID";
@@ -273,9 +290,18 @@ void NorvaneDB::RunUpgradeSteps(int version)
             mDB->ExecuteNonQuery(
                 "CREATE INDEX `STRESS_CHECK_HISTORY_INDEX` ON `STRESS_CHECK_HISTORY` ( `DATE_TIME` )");
     }
-    NVLog::D("Upgrade DB 2 to 3 Add STRESS_CHECK_BEAT");
-    if (!HasSchemaObject("table", "STRESS_CHECK_BEAT"))
-        mDB->ExecuteNonQuery(STRESS_CHECK_BEAT_TABLE);
+    if (version <= 2) {
+        NVLog::D("Upgrade DB 2 to 3 Add STRESS_CHECK_BEAT");
+        if (!HasSchemaObject("table", "STRESS_CHECK_BEAT"))
+            mDB->ExecuteNonQuery(STRESS_CHECK_BEAT_TABLE);
+    }
+    NVLog::D("Upgrade DB 3 to 4 Add DAY_SUMMARY");
+    if (!HasSchemaObject("table", "DAY_SUMMARY"))
+        for (const char* statement : DAY_SUMMARY_SCHEMA)
+            mDB->ExecuteNonQuery(statement);
+    // Every stored hour waits for its day's summary, which a trend query makes when it first
+    // needs it.
+    mDB->ExecuteNonQuery("INSERT OR IGNORE INTO DAY_SUMMARY_STALE SELECT DISTINCT DATE_TIME / 3600 FROM ORIGIN_DATA");
 }
 
 void NorvaneDB::CreateUploadPending()
@@ -343,8 +369,14 @@ NorvaneDB::RecordCounts NorvaneDB::CountRecords(std::optional<int64_t> originAft
 void NorvaneDB::DeleteAllRecords()
 {
     mLoader.Stop();
-    Write([](SqliteDatabase& db) {
+    // A file an upgrade could not bring to the current version has no day summary.
+    const bool summary = mDB && mDB->CanExQuery() && HasSchemaObject("table", "DAY_SUMMARY");
+    Write([summary](SqliteDatabase& db) {
         db.ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+        if (summary) {
+            db.ExecuteNonQuery("DELETE FROM DAY_SUMMARY");
+            db.ExecuteNonQuery("DELETE FROM DAY_SUMMARY_STALE");
+        }
         db.ExecuteNonQuery("DELETE FROM SLEEP_DATA");
         db.ExecuteNonQuery("DELETE FROM STRESS_CHECK_HISTORY");
         db.ExecuteNonQuery("UPDATE UPLOAD_PENDING SET ORIGIN_FROM = NULL, SLEEP_FROM = NULL, SEQ = SEQ + 1");

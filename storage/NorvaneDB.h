@@ -24,7 +24,7 @@ namespace nv {
 class NorvaneDB {
 public:
     static constexpr const char* DB_NAME = "nv_daily.db";
-    static constexpr int DB_VERSION = 3;
+    static constexpr int DB_VERSION = 4;
     static constexpr int LOAD_DAY_NUM = 5;
 
     static constexpr int RATE_VALID_LOW = 30;

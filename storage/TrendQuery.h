@@ -3,9 +3,11 @@
 #include "platform/DateTime.h"
 #include "storage/SqliteDatabase.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nv {
@@ -32,6 +34,20 @@ struct TrendBucket {
     double value3 = 0; // km
 };
 
+// One local day's figures of the five-minute records, as the band store's per-day summary keeps
+// them: sums, the usable blood-pressure readings (the highest and lowest as HIGH * 1000 + LOW),
+// and the truncated mean of the valid rates of each half hour from the one at or before the
+// day's midnight (0: none).
+struct DayFigures {
+    int records = 0;
+    int64_t steps = 0;
+    double cal = 0, dis = 0;
+    int bpCount = 0;
+    int64_t highSum = 0, lowSum = 0;
+    int bpTop = 0, bpBottom = 0;
+    std::vector<uint8_t> rates;
+};
+
 // The period's figures over the days that hold data.
 struct TrendSummary {
     TrendMeasure measure = TrendMeasure::STEPS;
@@ -51,7 +67,7 @@ struct TrendSummary {
     double meanHigh = 0, meanLow = 0;
     int highestHigh = 0, highestLow = 0, lowestHigh = 0, lowestLow = 0;
     int readings = 0;
-    // sleep, minutes; bed and rise as minutes after midnight, over the days with a night
+    // sleep, minutes; bed and rise (of each day's longest record) as minutes after midnight
     double meanAsleep = 0, meanDeep = 0, meanBed = 0, meanRise = 0;
     int nights = 0;
     // weight, kg; body fat in percent, from the measurements that have one
@@ -62,8 +78,10 @@ struct TrendSummary {
     int checks = 0;
 };
 
-// Per-day aggregates by SQL over indexed DATE_TIME ranges: a year reads about 365 rows per
-// measure (17 520 half-hour means for the resting rate), never its five-minute records.
+// Per-day aggregates by SQL over indexed DATE_TIME ranges, never a list of five-minute records:
+// steps, rates and pressures from the band store's per-day summary (about 365 rows a year),
+// which a query brings up to date for the days whose records changed since; sleep, weights and
+// stress checks from their own tables.
 // `band` is the band store's connection, `weight` the weight store's; either may be absent.
 class TrendQuery {
 public:
@@ -79,6 +97,10 @@ public:
 
 private:
     std::string DayTable(const TrendRange& range) const;
+    // The period's days as (start, end) in Unix seconds, after `daysBefore` days before it.
+    std::vector<std::pair<int64_t, int64_t>> Spans(const TrendRange& range, int daysBefore) const;
+    std::vector<DayFigures> FiveMinuteDays(const std::vector<std::pair<int64_t, int64_t>>& days);
+    std::vector<DayFigures> SumDays(const std::vector<std::pair<int64_t, int64_t>>& days) const;
     void Steps(TrendSummary& s);
     void HeartRate(TrendSummary& s);
     void BloodPressure(TrendSummary& s);
@@ -90,6 +112,7 @@ private:
     SqliteDatabase* mWeight;
     int mStepGoal;
     std::vector<DateTime> mDays;
+    std::optional<bool> mHasSummary;
 };
 
 } // namespace nv

@@ -20,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
 #include "engine/ui/Button.h"
+#include "platform/Format.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/TrendQuery.h"
 #include "storage/savedata/SaveData.h"
@@ -41,6 +43,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +122,23 @@ private:
                 throw std::runtime_error("the generator failed");
             std::fprintf(stderr, "%d-year store: %d days in %.1f s\n", years, db.GetDummyDataProgress(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            // The generator makes no stress checks nor weights: a check every evening and a
+            // weighing every morning over the same days, for the trends of those pages.
+            const DateTime last = Clock::Now().Date().AddYears(-1);
+            const int days = years * 365;
+            for (int d = 0; d < days; ++d)
+                db.AddStressCheckHistoryData(last.AddDays(-d).AddHours(21), 300 + (d * 37) % 600);
+            BodyFatScaleDB weights;
+            weights.Init();
+            std::vector<BodyFatScaleDB::WeightDataSetResult> rows;
+            for (int d = 0; d < days; ++d) {
+                BodyFatScaleDB::WeightDataSetResult w;
+                w.strDateTime = Format("{0:yyyy-MM-dd} 07:00:00", last.AddDays(-d));
+                w.weightsum = 60.0f + static_cast<float>(d % 50) / 10.0f;
+                w.fatRate = 20.0f + static_cast<float>(d % 30) / 10.0f;
+                rows.push_back(w);
+            }
+            weights.StoreToDB(rows);
         }
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
@@ -510,7 +530,8 @@ private:
         case TrendMeasure::HEART_RATE:
             sql += "SELECT 0, DATE_TIME - DATE_TIME % 1800, SUM(RATE_VALUE), COUNT(*) FROM ORIGIN_DATA WHERE "
                    "DATE_TIME >= ?9001 AND DATE_TIME < ?9003 AND RATE_VALUE >= 30 AND RATE_VALUE <= 200 GROUP BY 2 "
-                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B";
+                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 "
+                   "AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A AND S.SLEEP_UP < D.B";
             break;
         case TrendMeasure::BLOOD_PRESSURE:
             sql += "SELECT 0, D.I, SUM(O.HIGH_VALUE), SUM(O.LOW_VALUE), COUNT(*) FROM D JOIN ORIGIN_DATA O ON "
@@ -521,10 +542,14 @@ private:
                 + valid + " ORDER BY HIGH_VALUE, LOW_VALUE LIMIT 1)";
             break;
         case TrendMeasure::SLEEP:
-            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), MAX(S.SLEEP_UP) FROM D "
-                   "JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I";
+            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MAX(S.ALL_SLEEP_TIME), S.SLEEP_DOWN, S.SLEEP_UP "
+                   "FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A "
+                   "AND S.SLEEP_UP < D.B GROUP BY D.I";
             break;
         case TrendMeasure::WEIGHT:
+            sql += "SELECT D.I, MAX(W.DATE_TIME), W.WEIGHT_SUM, W.FAT_RATE FROM D JOIN WEIGHT_DATA W ON W.DATE_TIME >= D.A "
+                   "AND W.DATE_TIME < D.B GROUP BY D.I";
+            break;
         case TrendMeasure::STRESS:
             sql += "SELECT D.I, SUM(H.STRESS_VALUE), COUNT(*) FROM D JOIN STRESS_CHECK_HISTORY H ON H.DATE_TIME >= D.A "
                    "AND H.DATE_TIME < D.B GROUP BY D.I";
@@ -541,6 +566,64 @@ private:
     std::vector<int64_t> mDays;
     std::vector<int64_t> mInts;
     std::vector<double> mReals;
+};
+
+// The same per-day figures read back from the band store's day summary, the way the trend
+// reads them once it is current: one statement prepared once, bound, typed reads (with the
+// nights for the heart rate, whose resting rate needs them).
+class RawSummary {
+public:
+    RawSummary(const fs::path& file, TrendMeasure measure)
+    {
+        if (sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + file.string());
+        std::string sql = "SELECT DAY, RECORDS, STEPS, CAL, DIS, BP_COUNT, HIGH_SUM, LOW_SUM, BP_TOP, BP_BOTTOM, RATES "
+                          "FROM DAY_SUMMARY WHERE DAY >= ?1 AND DAY < ?2";
+        if (measure == TrendMeasure::HEART_RATE)
+            sql += " UNION ALL SELECT SLEEP_UP, SLEEP_DOWN, SLEEP_UP, 0, 0, 0, 0, 0, 0, 0, NULL FROM SLEEP_DATA WHERE "
+                   "SLEEP_DOWN >= ?1 - 86400 AND SLEEP_DOWN < ?2 AND SLEEP_UP >= ?1 AND SLEEP_UP < ?2";
+        if (sqlite3_prepare_v3(mDb, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &mSelect, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(mDb));
+    }
+    ~RawSummary()
+    {
+        sqlite3_finalize(mSelect);
+        sqlite3_close(mDb);
+    }
+    RawSummary(const RawSummary&) = delete;
+    RawSummary& operator=(const RawSummary&) = delete;
+
+    size_t Run(TrendPeriod period, DateTime day)
+    {
+        const TrendRange range = PeriodRange(period, day, TrendWeekStart());
+        sqlite3_reset(mSelect);
+        sqlite3_bind_int64(mSelect, 1, Util::DateTimeToUnixTime(range.from.AddDays(-1)));
+        sqlite3_bind_int64(mSelect, 2, Util::DateTimeToUnixTime(range.to));
+        mInts.clear();
+        mReals.clear();
+        size_t rows = 0;
+        while (sqlite3_step(mSelect) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < 10; ++c)
+                if (c == 3 || c == 4)
+                    mReals.push_back(sqlite3_column_double(mSelect, c));
+                else
+                    mInts.push_back(sqlite3_column_int64(mSelect, c));
+            const auto* rates = static_cast<const uint8_t*>(sqlite3_column_blob(mSelect, 10));
+            mRates.assign(rates, rates + sqlite3_column_bytes(mSelect, 10));
+        }
+        benchmark::DoNotOptimize(mInts.data());
+        benchmark::DoNotOptimize(mReals.data());
+        benchmark::DoNotOptimize(mRates.data());
+        return rows;
+    }
+
+private:
+    sqlite3* mDb = nullptr;
+    sqlite3_stmt* mSelect = nullptr;
+    std::vector<int64_t> mInts;
+    std::vector<double> mReals;
+    std::vector<uint8_t> mRates;
 };
 
 // A day inside the generated range for a period benchmark: weeks and months walk back a week at
@@ -560,23 +643,32 @@ void BM_OpenTrend(benchmark::State& state, const char* pageName, TrendMeasure me
 {
     const auto period = static_cast<TrendPeriod>(state.range(0));
     GeneratedScene& scene = GeneratedScene::Get();
-    auto& page = scene.Page<DayDetailPage>(pageName);
+    auto& page = scene.Page<ScreenCtrl>(pageName);
     scene.OpenOnly(page);
-    PeriodView* view = page.Period();
+    PeriodView* view = page.Owner().GetComponent<PeriodView>();
     if (!view) {
         state.SkipWithError("the page has no period view");
         return;
     }
     view->Choose(period);
     scene.Settle();
-    RawTrend raw(scene.Dir() / NorvaneDB::DB_NAME, measure);
+    RawTrend raw(scene.Dir() / (measure == TrendMeasure::WEIGHT ? BodyFatScaleDB::DB_NAME : NorvaneDB::DB_NAME), measure);
+    // Sleep, weights and stress checks have no day summary: its records are a row a night.
+    const bool summarized = measure == TrendMeasure::STEPS || measure == TrendMeasure::HEART_RATE
+        || measure == TrendMeasure::BLOOD_PRESSURE;
+    std::optional<RawSummary> rawSummary;
+    if (summarized)
+        rawSummary.emplace(scene.Dir() / NorvaneDB::DB_NAME, measure);
     PageAgainstRaw times;
+    FrameTimes summaryTimes;
     int64_t i = 0;
     size_t rows = 0;
     int days = 0;
     for (auto _ : state) {
         const DateTime day = TrendDayOf(period, i);
         times.Time(state, i++, [&] { view->ShowAround(day); }, [&] { scene.Frame(); }, [&] { rows = raw.Run(period, day); });
+        if (rawSummary)
+            Timed(summaryTimes, [&] { rawSummary->Run(period, day); });
         days = view->GetSummary().dataDays;
     }
     view->Choose(std::nullopt);
@@ -584,6 +676,10 @@ void BM_OpenTrend(benchmark::State& state, const char* pageName, TrendMeasure me
     times.Report(state);
     if (!times.page.ms.empty())
         state.counters["budget"] = times.page.At(0.5) / BUDGET_MS;
+    if (!summaryTimes.ms.empty()) {
+        state.counters["raw_summary_median_us"] = summaryTimes.At(0.5) * 1000;
+        state.counters["ratio_to_summary"] = times.page.At(0.5) / summaryTimes.At(0.5);
+    }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["days"] = days;
 }
@@ -598,6 +694,8 @@ NV_OPEN_TREND(steps, "SportDetailCtrl", TrendMeasure::STEPS);
 NV_OPEN_TREND(heart_rate, "RateDetailCtrl", TrendMeasure::HEART_RATE);
 NV_OPEN_TREND(blood_pressure, "BpDetailCtrl", TrendMeasure::BLOOD_PRESSURE);
 NV_OPEN_TREND(sleep, "SleepDetailCtrl", TrendMeasure::SLEEP);
+NV_OPEN_TREND(weight, "WeightDetailCtrl", TrendMeasure::WEIGHT);
+NV_OPEN_TREND(stress, "StressCheckHistory", TrendMeasure::STRESS);
 
 // Resident and peak resident memory of this process, in kB.
 struct Memory {

@@ -141,6 +141,8 @@ void WeightDetailCtrl::UpdateInfo()
         SetWeightDataForUI(*mWeightDataSetResult);
     else
         ClearWeightDataForUI();
+    const std::optional<int> goal = SaveData::GetWeightGoalTenths();
+    WeightGraphDrawer->SetGoal(goal ? std::optional<float>(static_cast<float>(*goal) / 10) : std::nullopt);
     WeightGraphDrawer->SetValueUnit(SaveData::GetWeightUnit());
     WeightGraphDrawer->Set4WeekWeight(ChartRecords::Weight(records));
     mGraphRecords = std::move(records);

@@ -37,6 +37,7 @@ constexpr const char* KEY_STRESS_CHECK = "STRESS_CHECK";
 constexpr const char* KEY_DB_VERSION = "KEY_DB_VERSION";
 constexpr const char* KEY_DATA_OWNER = "DATA_OWNER";
 constexpr const char* KEY_WEIGHT_UNIT = "WEIGHT_UNIT";
+constexpr const char* KEY_WEIGHT_GOAL_TENTHS = "WEIGHT_GOAL_TENTHS";
 constexpr const char* KEY_HEIGHT_UNIT = "HEIGHT_UNIT";
 constexpr const char* KEY_THEME = "THEME";
 
@@ -172,6 +173,16 @@ ThemeChoice SaveData::GetTheme()
 }
 
 void SaveData::SetTheme(ThemeChoice theme) { SetFlushed(KEY_THEME, static_cast<int>(theme)); }
+
+std::optional<int> SaveData::GetWeightGoalTenths()
+{
+    const int stored = Store().GetInt(KEY_WEIGHT_GOAL_TENTHS, 0);
+    if (!Profile::IsWeightTenthsValid(stored))
+        return std::nullopt;
+    return stored;
+}
+
+void SaveData::SetWeightGoalTenths(std::optional<int> tenths) { SetFlushed(KEY_WEIGHT_GOAL_TENTHS, tenths.value_or(0)); }
 
 HeightUnit SaveData::GetHeightUnit()
 {

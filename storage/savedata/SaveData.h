@@ -101,6 +101,10 @@ public:
     // The colour set; until chosen, the system's. Kept at a logout, like the units.
     static ThemeChoice GetTheme();
     static void SetTheme(ThemeChoice theme);
+    // The weight the user aims at, in tenths of a kilogram; none until set, or after a stored
+    // value outside the profile's weights.
+    static std::optional<int> GetWeightGoalTenths();
+    static void SetWeightGoalTenths(std::optional<int> tenths);
 
     // The cached profile, read from storage on the first call.
     static std::shared_ptr<Profile> GetProfile();

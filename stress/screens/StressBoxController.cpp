@@ -2,8 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Style.h"
+#include "engine/ui/Text.h"
 #include "platform/Format.h"
 #include "stress/screens/StressColours.h"
+#include "ui/localization/StringTable.h"
 
 namespace nv {
 
@@ -49,6 +52,39 @@ void StressBoxController::SetMetrics(float x0, float y0, float horizontalStep, f
     measurementLength = length;
     boxVerticalRatio = graphMaxY / 100.0f;
     ClearStressBoxes();
+    LayLevelAxis();
+}
+
+void StressBoxController::LayLevelAxis()
+{
+    static constexpr StressLevel LEVELS[] = { StressLevel::Relax, StressLevel::Lo, StressLevel::Mid, StressLevel::Hi };
+    static constexpr const char* KEYS[] = { "relax", "weak", "during", "strength" };
+    constexpr float LABEL_WIDTH = 420, LABEL_HEIGHT = 36, SWATCH = 18, GAP = 10;
+    if (mLevelTexts.empty())
+        for (std::size_t i = 0; i < std::size(LEVELS); ++i) {
+            GameObject& swatch = Owner().AddChild(Format("levelSwatch {0}", i));
+            Image& image = swatch.AddComponent<Image>();
+            image.SetColor(StressColour(LEVELS[i]));
+            image.SetRaycastTarget(false);
+            swatch.GetRectTransform().SetSizeDelta({ SWATCH, SWATCH });
+            mLevelSwatches.push_back(&image);
+            GameObject& label = Owner().AddChild(Format("levelText {0}", i));
+            Text& text = label.AddComponent<Text>();
+            text.SetFontSize(Style::FONT_CAPTION * 0.8f);
+            text.SetAlignment(TextAlign::MIDDLE_RIGHT);
+            text.SetColor(Style::Colors().TEXT_SECONDARY);
+            text.SetRaycastTarget(false);
+            text.SetText(StringTable::GetString(KEYS[i]));
+            label.GetRectTransform().SetSizeDelta({ LABEL_WIDTH, LABEL_HEIGHT });
+            mLevelTexts.push_back(&text);
+        }
+    // Just inside the plot's right end, each under the top of its level's boxes.
+    const float right = graphX0 + graphHorizontalStep * measurementLength;
+    for (std::size_t i = 0; i < mLevelTexts.size(); ++i) {
+        const float top = graphY0 + static_cast<float>(StressHeight(LEVELS[i])) * boxVerticalRatio - LABEL_HEIGHT * 0.5f;
+        mLevelSwatches[i]->GetRectTransform().SetLocalPosition(Vector2 { right - GAP - SWATCH * 0.5f, top });
+        mLevelTexts[i]->GetRectTransform().SetLocalPosition(Vector2 { right - 2 * GAP - SWATCH - LABEL_WIDTH * 0.5f, top });
+    }
 }
 
 void StressBoxController::AddStressData(const Stress* s, float currentTime)

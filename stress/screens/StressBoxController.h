@@ -9,9 +9,14 @@
 
 namespace nv {
 
+class Image;
+class Text;
+
 // A row of translucent boxes under the beat line, one per stress point: each box starts at its
 // point's time, reaches to the next point, and is as tall as its level (a quarter of the plot for
-// relaxed up to the whole plot for high stress).
+// relaxed up to the whole plot for high stress). The boxes have an axis of their own at the
+// plot's right end: each level's name, with a swatch of its colour, at the top of its height, so
+// that they are not read against the beats' bpm axis.
 class StressBoxController : public ComponentT<StressBoxController> {
 public:
     using Stress = Quintrel::StressCheck::Stress;
@@ -31,6 +36,8 @@ public:
     void ClearStressBoxes();
 
     const std::vector<GameObject*>& GetStressBoxes() const { return stressBoxList; }
+    // The level axis's names, relaxed first; made at the first SetMetrics.
+    const std::vector<Text*>& GetLevelTexts() const { return mLevelTexts; }
     float GetBoxVerticalRatio() const { return boxVerticalRatio; }
 
     void Awake() override;
@@ -46,6 +53,9 @@ private:
     GameObject* currentObject = nullptr;
     float previousTime = 0;
     std::vector<GameObject*> stressBoxList;
+    std::vector<Text*> mLevelTexts;
+    std::vector<Image*> mLevelSwatches;
+    void LayLevelAxis();
     int mBoxNumber = 0;
 };
 

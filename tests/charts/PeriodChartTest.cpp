@@ -126,9 +126,12 @@ TEST_F(PeriodChartTest, ABarPerDayWithDataTickLabelsAndAGoalLine)
 TEST_F(PeriodChartTest, ATapShowsThePointsValueAndASecondTapPutsItAway)
 {
     chart->SetData(Week({ 4000, std::nullopt, 12000 }));
+    EXPECT_TRUE(bar->LineList().empty());
     TapPoint(2);
     EXPECT_EQ(chart->GetSelected(), 2u);
     EXPECT_EQ(readout->GetText(), "day 2: 12000");
+    ASSERT_EQ(bar->LineList().size(), 1u) << "the kit's cursor through the chosen day";
+    EXPECT_FLOAT_EQ(bar->LineList()[0].mST.x, chart->PointX(2));
     TapPoint(1);
     EXPECT_EQ(chart->GetSelected(), std::nullopt) << "a day without data has no value to show";
     EXPECT_EQ(readout->GetText(), "");

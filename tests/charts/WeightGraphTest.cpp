@@ -253,3 +253,55 @@ TEST_F(WeightGraphDrawerTest, GrowsInHalfASecondAndATapSelectsTheNearestDotOnce)
 }
 
 } // namespace
+
+TEST(WeightGraphGeometryTest, AGoalIsHeldWithinTheRangeBesideReadings)
+{
+    const std::vector<G::Record> month { At(NOW, 80), At(NOW, 82) };
+    const struct {
+        std::optional<float> goal;
+        float low, high;
+    } cases[] = {
+        { std::nullopt, 75, 85 },
+        { 81.0f, 75, 85 }, // inside already
+        { 65.0f, 65, 85 }, // far below: the range reaches down to it
+        { 95.0f, 75, 95 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal.value_or(0));
+        const ValueAxis axis = G::WeightAxis(month, 1, c.goal);
+        EXPECT_FLOAT_EQ(axis.low, c.low);
+        EXPECT_FLOAT_EQ(axis.high, c.high);
+    }
+    EXPECT_EQ(G::WeightAxis({}, 1, 65.0f), G::WeightAxis({})) << "a goal alone sets no range";
+
+    CustomMeshBuffer bar;
+    const ValueAxis axis { 60, 90, 4 };
+    G::AddGoalLine(bar, 75, axis, 1, 280, Color::Black());
+    ASSERT_FALSE(bar.LineList().empty());
+    for (const auto& l : bar.LineList()) {
+        EXPECT_FLOAT_EQ(l.mST.y, (G::BOTTOM_MARGIN + G::GRAPH_MAX_RATE) / 2);
+        EXPECT_FLOAT_EQ(l.mED.y, l.mST.y);
+    }
+}
+
+TEST_F(WeightGraphDrawerTest, TheGoalIsADashedLineWithItsValueBesideReadingsOnly)
+{
+    drawer->SetGoal(65.0f);
+    drawer->Set4WeekWeight({ At(NOW.AddDays(-7), 80), At(NOW, 78) });
+    for (int i = 0; i < 31; ++i)
+        Frame();
+    const float y = G::DaysAndWeightToGraphPosition(0, 65, drawer->GetValueAxis()).y;
+    std::size_t dashes = 0;
+    for (const auto& l : drawer->BarRender->LineList())
+        dashes += l.mST.y == y && l.mED.y == y;
+    EXPECT_GT(dashes, 5u);
+    ASSERT_NE(drawer->GetGoalText(), nullptr);
+    EXPECT_TRUE(drawer->GetGoalText()->Owner().ActiveSelf());
+    EXPECT_LE(drawer->GetValueAxis().low, 65.0f);
+
+    drawer->Set4WeekWeight({});
+    EXPECT_FALSE(drawer->GetGoalText()->Owner().ActiveSelf()) << "no readings, no goal";
+    drawer->SetGoal(std::nullopt);
+    drawer->Set4WeekWeight({ At(NOW, 78) });
+    EXPECT_FALSE(drawer->GetGoalText()->Owner().ActiveSelf());
+}

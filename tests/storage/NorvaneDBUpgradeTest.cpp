@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "storage/DatabaseBackup.h"
+#include "storage/TrendQuery.h"
 #include "tests/storage/StorageTestSupport.h"
 
 namespace nv {
@@ -51,6 +52,14 @@ protected:
         EXPECT_TRUE(HasObject(db, "STRESS_CHECK_BEAT"));
         EXPECT_TRUE(db.HasStressCheckBeats());
         EXPECT_EQ(SaveData::GetDBVersion(), NorvaneDB::DB_VERSION);
+        EXPECT_TRUE(HasObject(db, "DAY_SUMMARY"));
+        EXPECT_TRUE(HasObject(db, "DAY_SUMMARY_INSERT"));
+        // The records from before the upgrade are summed for a trend when it first reads them.
+        auto stored = db.GetDatabase()->ExecuteQuery("SELECT COALESCE(SUM(STEP_VALUE), 0) AS S FROM ORIGIN_DATA");
+        const auto year = TrendQuery(db.GetDatabase(), nullptr).Summarize(TrendMeasure::STEPS, TrendPeriod::YEAR, DateTime(2024, 7, 1));
+        EXPECT_EQ(year.totalSteps, stored->Rows[0].AsInt64("S").value_or(-1));
+        auto left = db.GetDatabase()->ExecuteQuery("SELECT COUNT(*) AS N FROM DAY_SUMMARY_STALE");
+        EXPECT_EQ(left->Rows[0].AsInt("N"), 0);
         // The upgraded file is usable as a whole.
         db.AddStressCheckHistoryData(DateTime(2024, 7, 1, 9, 0, 0), 500);
         EXPECT_EQ(db.GetStressCheckHistoryData(2024, 7).size(), 1u);

@@ -231,21 +231,61 @@ TEST_F(TrendQueryTest, TheLeapDayHoldsEachMeasure)
     EXPECT_DOUBLE_EQ(Run(TrendMeasure::HEART_RATE, TrendPeriod::YEAR, leap).buckets[1].value, 65);
 }
 
-TEST_F(TrendQueryTest, BedAndRiseAreTheNightsNotTheNaps)
+TEST_F(TrendQueryTest, ADaysSleepIsWhatEndsInItAndItsNightTheLongest)
 {
     mDB.StoreToDB({
         test::Sleep("2026-12-28", DateTime(2026, 12, 27, 23, 0), 60, 300, "0"), // up 05:00
         test::Sleep("2026-12-28", DateTime(2026, 12, 28, 14, 0), 0, 60, "0"), // a nap to 15:00
         test::Sleep("2026-12-29", DateTime(2026, 12, 29, 0, 30), 120, 300, "0"), // up 07:30
-        test::Sleep("2026-12-30", DateTime(2026, 12, 30, 13, 0), 0, 30, "0"), // a nap alone
+        // Dated by the evening it starts on, as the simulated band dates its nights: it is the
+        // night before Thursday.
+        test::Sleep("2026-12-30", DateTime(2026, 12, 30, 22, 0), 60, 420, "0"), // up 06:00
     });
     const auto s = Run(TrendMeasure::SLEEP, TrendPeriod::WEEK, DateTime(2026, 12, 28));
     EXPECT_EQ(s.dataDays, 3);
-    EXPECT_EQ(s.nights, 2);
-    EXPECT_DOUBLE_EQ(s.meanAsleep, (420 + 420 + 30) / 3.0);
-    EXPECT_DOUBLE_EQ(s.meanDeep, 60);
-    EXPECT_DOUBLE_EQ(s.meanBed, 23 * 60 + 45);
-    EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 15);
+    EXPECT_FALSE(s.buckets[2].hasData);
+    EXPECT_DOUBLE_EQ(s.buckets[3].value, 480);
+    EXPECT_DOUBLE_EQ(s.meanAsleep, (420 + 420 + 480) / 3.0);
+    EXPECT_DOUBLE_EQ(s.meanDeep, 80);
+    EXPECT_DOUBLE_EQ(s.meanBed, 23 * 60 + 10); // 23:00, 00:30, 22:00
+    EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 10); // 05:00, 07:30, 06:00
+    // The same nights are the heart rate's.
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 31, 3), 48), Origin(DateTime(2026, 12, 31, 12), 40) });
+    EXPECT_DOUBLE_EQ(Run(TrendMeasure::HEART_RATE, TrendPeriod::WEEK, DateTime(2026, 12, 28)).buckets[3].value, 48);
+}
+
+TEST_F(TrendQueryTest, ADaysSummaryFollowsTheRecordsTheBandBrings)
+{
+    const auto count = [this](const char* sql) { return mDB.GetDatabase()->ExecuteQuery(sql)->Rows[0].AsInt("N"); };
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 28, 8), 60, 100, 0, 120, 80), Origin(DateTime(2026, 12, 29, 8), 62, 50) });
+    auto s = Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.totalSteps, 150);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY_STALE"), 0);
+
+    // A later load brings more of Monday and stores one of its slots again with other values.
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 28, 8), 50, 300, 0, 150, 95), Origin(DateTime(2026, 12, 28, 21), 55, 7) });
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY_STALE"), 2);
+    s = Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(s.totalSteps, 357);
+    EXPECT_DOUBLE_EQ(s.buckets[0].value, 307);
+    const auto bp = Run(TrendMeasure::BLOOD_PRESSURE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_EQ(bp.readings, 1);
+    EXPECT_EQ(bp.highestHigh, 150);
+    EXPECT_EQ(bp.lowestLow, 95);
+    const auto rate = Run(TrendMeasure::HEART_RATE, TrendPeriod::WEEK, DateTime(2026, 12, 28));
+    EXPECT_DOUBLE_EQ(rate.buckets[0].value, 50);
+    EXPECT_DOUBLE_EQ(rate.buckets[1].value, 62);
+    // The summary read back is what the records give.
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).totalSteps, 357);
+
+    // Records removed from the store leave no day behind.
+    mDB.DeleteAllRecords();
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).dataDays, 0);
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 30, 8), 60, 10) });
+    mDB.GetDatabase()->ExecuteNonQuery("DELETE FROM ORIGIN_DATA");
+    EXPECT_EQ(Run(TrendMeasure::STEPS, TrendPeriod::WEEK, DateTime(2026, 12, 28)).dataDays, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DAY_SUMMARY"), 0);
 }
 
 TEST_F(TrendQueryTest, PeriodWithoutDataHoldsNoDay)

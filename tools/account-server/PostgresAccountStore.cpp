@@ -46,8 +46,11 @@ const char* const SCHEMA[] = {
     seq bigint GENERATED ALWAYS AS IDENTITY
 ))sql",
     "CREATE INDEX IF NOT EXISTS credential_account ON credential (account_id, created_at)",
+    // No foreign key: checking it row by row took more than half of an upload's time. Every
+    // writer takes the account's row first instead (StoreUpload updates it and writes only if it
+    // is there, DeleteAccount locks it before deleting), and account ids are never reused.
     R"sql(CREATE TABLE IF NOT EXISTS origin_data (
-    account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    account_id bigint NOT NULL,
     date_time bigint NOT NULL,
     rate integer NOT NULL, step integer NOT NULL, sport integer NOT NULL,
     high integer NOT NULL, low integer NOT NULL,
@@ -65,6 +68,7 @@ const char* const SCHEMA[] = {
         END LOOP;
     END IF;
 END $$)sql",
+    "ALTER TABLE origin_data DROP CONSTRAINT IF EXISTS origin_data_account_id_fkey",
     R"sql(CREATE TABLE IF NOT EXISTS sleep_data (
     account_id bigint NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     date bigint NOT NULL,

@@ -21,6 +21,7 @@
 #include "ui/widgets/BatteryIcon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <stdexcept>
 
@@ -45,6 +46,7 @@ void SettingCtrl::Awake()
     DeviceText = Bind<Text>("DeviceText");
     BatteryIcon = Bind<nv::BatteryIcon>("BatteryIcon");
     StepAimText = Bind<Text>("StepAimText");
+    WeightGoalText = Bind<Text>("WeightGoalText");
     SendServerToggle = Bind<Toggle>("SendServerToggle");
     StressCheckToggle = Bind<Toggle>("StressCheckToggle");
     VersionText = Bind<Text>("VersionText");
@@ -57,6 +59,7 @@ void SettingCtrl::Awake()
     Bind<Button>("ProfileButton")->OnClick = [this] { PushProfileButton(); };
     Bind<Button>("LicenseButton")->OnClick = [this] { PushLicenseButton(); };
     Bind<Button>("StepAimEditButton")->OnClick = [this] { PushStepAimEdit(); };
+    Bind<Button>("WeightGoalEditButton")->OnClick = [this] { PushWeightGoalEdit(); };
     Bind<Button>("WeightUnitButton")->OnClick = [this] { PushWeightUnit(); };
     Bind<Button>("HeightUnitButton")->OnClick = [this] { PushHeightUnit(); };
     Bind<Button>("ThemeButton")->OnClick = [this] { PushTheme(); };
@@ -78,6 +81,7 @@ void SettingCtrl::OpenScreen()
 {
     UpdateDeviceInfo();
     UpdateStepAimText();
+    UpdateWeightGoalText();
     UpdateUnitTexts();
     UpdateThemeText();
     // Without notification: showing the stored choice is not a change.
@@ -96,6 +100,48 @@ void SettingCtrl::UpdateDeviceInfo()
     DeviceButton->Owner().SetActive(connected);
     // The band's settings as just read reach the band pages that are open.
     DeviceSettingCtrl->RefreshFromBand();
+}
+
+namespace {
+
+    // The goal dialog's unit: kilograms, or pounds for both pound units.
+    bool GoalInPounds() { return SaveData::GetWeightUnit() != WeightUnit::KG; }
+    int GoalUnitsOfTenths(int tenths)
+    {
+        const double kg = tenths / 10.0;
+        return static_cast<int>(std::lround(GoalInPounds() ? kg / DisplayFormat::KG_PER_LB : kg));
+    }
+
+} // namespace
+
+void SettingCtrl::UpdateWeightGoalText()
+{
+    const std::optional<int> goal = SaveData::GetWeightGoalTenths();
+    WeightGoalText->SetText(goal ? DisplayFormat::Current().Weight(*goal / 10.0, SaveData::GetWeightUnit(), 0) : std::string("\u2013"));
+}
+
+void SettingCtrl::PushWeightGoalEdit()
+{
+    if (mState != STATE::IDLE)
+        return;
+    using P = SaveData::Profile;
+    const int from = SaveData::GetWeightGoalTenths().value_or(SaveData::GetProfile()->weightTenths);
+    const std::string unit = DisplayFormat::Current().UnitName(GoalInPounds() ? "pound" : "kilogram");
+    Main->ValueDialog().Show(StringManager::GetString("weight_goal"), GoalUnitsOfTenths(from),
+        GoalUnitsOfTenths(P::WEIGHT_TENTHS_MAX), GoalUnitsOfTenths(P::WEIGHT_TENTHS_MIN), unit);
+    mState = STATE::WAIT_WEIGHT_GOAL_DIALOG;
+}
+
+void SettingCtrl::StepWaitWeightGoalDialog()
+{
+    if (ValueDialogAnswered([this](const ValueDialogCtrl& dialog) {
+            using P = SaveData::Profile;
+            const double kg = GoalInPounds() ? dialog.GetValue() * DisplayFormat::KG_PER_LB : dialog.GetValue();
+            SaveData::SetWeightGoalTenths(
+                std::clamp(static_cast<int>(std::lround(kg * 10)), P::WEIGHT_TENTHS_MIN, P::WEIGHT_TENTHS_MAX));
+            UpdateWeightGoalText();
+        }))
+        mState = STATE::IDLE;
 }
 
 void SettingCtrl::UpdateStepAimText() { StepAimText->SetText(DisplayFormat::Current().Integer(SaveData::GetProfile()->stepAim)); }
@@ -124,6 +170,7 @@ void SettingCtrl::UpdateUnitTexts()
 {
     WeightUnitText->SetText(WeightUnitLabel(SaveData::GetWeightUnit()));
     HeightUnitText->SetText(HeightUnitLabel(SaveData::GetHeightUnit()));
+    UpdateWeightGoalText(); // shown in the unit just chosen
 }
 
 void SettingCtrl::PushWeightUnit()
@@ -236,6 +283,9 @@ void SettingCtrl::Update(float dt)
     case STATE::WAIT_STEP_AIM_DIALOG:
         StepWaitStepAimDialog();
         break;
+    case STATE::WAIT_WEIGHT_GOAL_DIALOG:
+        StepWaitWeightGoalDialog();
+        break;
     case STATE::EXPORTING:
         StepExporting();
         break;
@@ -258,22 +308,30 @@ void SettingCtrl::StepWaitDeviceSettingSetupOpen()
     }
 }
 
-void SettingCtrl::StepWaitStepAimDialog()
+bool SettingCtrl::ValueDialogAnswered(const std::function<void(const ValueDialogCtrl&)>& onOk)
 {
     const ValueDialogCtrl& dialog = Main->ValueDialog();
     switch (dialog.GetResult()) {
     case ValueDialogCtrl::RESULT::NONE:
-        return;
+        return false;
     case ValueDialogCtrl::RESULT::CANCEL:
         break;
     case ValueDialogCtrl::RESULT::OK:
-        SaveData::GetProfile()->stepAim = std::clamp(dialog.GetValue(), STEP_AIM_MIN, STEP_AIM_MAX);
-        SaveData::SaveProfile();
-        UpdateStepAimText();
-        NorvaneCtrl->WriteProfileToNorvane();
+        onOk(dialog);
         break;
     }
-    mState = STATE::IDLE;
+    return true;
+}
+
+void SettingCtrl::StepWaitStepAimDialog()
+{
+    if (ValueDialogAnswered([this](const ValueDialogCtrl& dialog) {
+            SaveData::GetProfile()->stepAim = std::clamp(dialog.GetValue(), STEP_AIM_MIN, STEP_AIM_MAX);
+            SaveData::SaveProfile();
+            UpdateStepAimText();
+            NorvaneCtrl->WriteProfileToNorvane();
+        }))
+        mState = STATE::IDLE;
 }
 
 } // namespace nv

@@ -7,6 +7,7 @@
 #include "ui/screen/ScreenServices.h"
 
 #include <filesystem>
+#include <functional>
 #include <future>
 
 namespace nv {
@@ -18,13 +19,20 @@ class NorvaneCtrl;
 class ScreenHost;
 class Text;
 class Toggle;
+class ValueDialogCtrl;
 
 // The settings menu: the connected band with its battery level and the way into the band
 // settings, the daily step goal, sending to the server, offering the stress check on the top
 // screen, the units, the colour theme, the version, and the profile and licence pages.
 class SettingCtrl : public ComponentT<SettingCtrl, ScreenCtrl>, public ConnectsToServices {
 public:
-    enum class STATE { IDLE = 0, WAIT_DEVICE_SETTING_SETUP_OPEN = 1, WAIT_STEP_AIM_DIALOG = 2, EXPORTING = 3 };
+    enum class STATE {
+        IDLE = 0,
+        WAIT_DEVICE_SETTING_SETUP_OPEN = 1,
+        WAIT_STEP_AIM_DIALOG = 2,
+        EXPORTING = 3,
+        WAIT_WEIGHT_GOAL_DIALOG = 4,
+    };
     static constexpr int STEP_AIM_MAX = 65000;
     static constexpr int STEP_AIM_MIN = 1000;
     static constexpr int STEP_AIM_STEP = 1000;
@@ -42,6 +50,7 @@ public:
     Text* DeviceText = nullptr;
     nv::BatteryIcon* BatteryIcon = nullptr;
     Text* StepAimText = nullptr;
+    Text* WeightGoalText = nullptr;
     Toggle* SendServerToggle = nullptr;
     Toggle* StressCheckToggle = nullptr;
     Text* VersionText = nullptr;
@@ -53,6 +62,10 @@ public:
     void OpenScreen() override;
     void UpdateDeviceInfo();
     void UpdateStepAimText();
+    // The weight goal in whole kilograms or pounds (stones and pounds are offered in pounds),
+    // from the goal or, without one, the profile's weight; "–" without a goal.
+    void PushWeightGoalEdit();
+    void UpdateWeightGoalText();
     // Each press moves to the next unit (kg, lb, st and lb; cm, ft and in) and keeps it.
     void PushWeightUnit();
     void PushHeightUnit();
@@ -88,6 +101,9 @@ public:
 private:
     void StepWaitDeviceSettingSetupOpen();
     void StepWaitStepAimDialog();
+    void StepWaitWeightGoalDialog();
+    // Runs `onOk` when the value dialog was answered with OK; true once it is answered at all.
+    bool ValueDialogAnswered(const std::function<void(const ValueDialogCtrl&)>& onOk);
     void StepExporting();
 
     ScreenCtrl* mDevicePage = nullptr;

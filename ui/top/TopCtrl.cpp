@@ -230,6 +230,8 @@ void TopCtrl::UpdateWeight(DateTime dateTime)
     // The scale reports kilograms; the card shows them in the unit the user reads.
     WeightKgText->SetText(
         weights.empty() ? std::string() : DisplayFormat::Current().Weight(weights.back().weightsum, SaveData::GetWeightUnit()));
+    const std::optional<int> goal = SaveData::GetWeightGoalTenths();
+    WeightGraphDrawer->SetGoal(goal ? std::optional<float>(static_cast<float>(*goal) / 10) : std::nullopt);
     WeightGraphDrawer->Set4WeekWeight(ChartRecords::Weight(weights));
 }
 

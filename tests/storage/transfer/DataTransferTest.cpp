@@ -153,7 +153,7 @@ TEST_F(DataTransferTest, TenYearsRoundTripToByteIdenticalFilesAndASecondImportAd
         EXPECT_EQ(pending.originFrom, oldest->Rows[0].AsInt64("O"));
         auto sleepOldest = band.GetDatabase()->ExecuteQuery("SELECT MIN(DATE) AS O FROM SLEEP_DATA");
         EXPECT_EQ(pending.sleepFrom, sleepOldest->Rows[0].AsInt64("O"));
-        auto triggers = band.GetDatabase()->ExecuteQuery("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'trigger'");
+        auto triggers = band.GetDatabase()->ExecuteQuery("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%_PENDING'");
         EXPECT_EQ(triggers->Rows[0].AsInt("N"), 2) << "the upload triggers are back";
     }
     Export(Out("second"));

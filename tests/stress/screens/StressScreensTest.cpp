@@ -480,6 +480,27 @@ TEST_F(PieTest, BoxesTouchAndFollowTheLevelProfile)
     EXPECT_TRUE(boxes->GetStressBoxes().empty());
 }
 
+TEST_F(PieTest, TheBoxesLevelsAreNamedOnTheirOwnAxisAtThePlotsRightEnd)
+{
+    auto* boxes = Find("stressBoxController")->GetComponent<StressBoxController>();
+    boxes->SetMetrics(-400, -200, 5, 90, 400); // the plot's right end at -400 + 5 * 90 = 50
+    const auto& labels = boxes->GetLevelTexts();
+    ASSERT_EQ(labels.size(), 4u);
+    const char* keys[] = { "relax", "weak", "during", "strength" };
+    const float heights[] = { 100, 200, 300, 400 }; // a quarter of the plot per level
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(labels[i]->GetText(), StringTable::GetString(keys[i]));
+        const RectTransform& rt = labels[i]->GetRectTransform();
+        EXPECT_LT(rt.LocalPosition().x + rt.SizeDelta().x / 2, 50) << "inside the plot";
+        EXPECT_LT(rt.LocalPosition().y, -200 + heights[i]) << "under the top of its level's boxes";
+        EXPECT_GT(rt.LocalPosition().y, -200 + heights[i] - 100);
+    }
+    boxes->SetMetrics(-400, -200, 5, 60, 200);
+    EXPECT_EQ(boxes->GetLevelTexts().size(), 4u) << "laid again, not made again";
+    EXPECT_LT(labels[3]->GetRectTransform().LocalPosition().y, -200 + 200);
+}
+
 class HistoryTest : public StressScreensTest {
 protected:
     void OpenHistory()
@@ -562,6 +583,8 @@ TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
     ASSERT_NE(period, nullptr);
     EXPECT_TRUE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf()) << "the current month";
+    EXPECT_EQ(TextOf("StressCheckHistory/PeriodSelect/DayButton/Label"), StringTable::GetString("period_list"))
+        << "the page's own view is the month's list";
 
     Click("StressCheckHistory/PeriodSelect/YearButton");
     EXPECT_FALSE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());

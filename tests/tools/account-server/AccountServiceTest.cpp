@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -311,6 +312,36 @@ TEST_F(AccountServiceTest, AnUploadKeepsTheLastOfEachKeyWhereverItsRecordsLieAmo
     // An account deleted before its upload is written keeps nothing of it.
     mStore->DeleteAccount(id);
     EXPECT_ANY_THROW(mStore->StoreUpload(id, { record(60000, 1) }, { { 86400, 1, 0, 1, 1, 2, "01", 90000, 95000 } }, {}));
+    EXPECT_TRUE(mStore->OriginRecords(id).empty());
+    EXPECT_TRUE(mStore->SleepRecords(id).empty());
+}
+
+// Uploads in flight when their account is deleted either finish before the deletion, which then
+// removes them, or find no account: no record outlives it.
+TEST_F(AccountServiceTest, UploadsRacingTheirAccountsDeletionLeaveNoRecordBehind)
+{
+    SignUp();
+    const int64_t id = mStore->FindByMail("taro@example.com")->id;
+    std::atomic<int> stored { 0 };
+    std::thread uploader([&] {
+        for (int week = 0; week < 500; ++week) {
+            std::vector<OriginData> records;
+            for (int i = 0; i < 50; ++i)
+                records.push_back({ (week * 50 + i) * 300, 70, i, 3, 120, 80, 1.5F, 0.25F });
+            try {
+                mStore->StoreUpload(id, records, { { week * 86400, 1, 0, 1, 1, 2, "01", week * 86400 + 1, week * 86400 + 2 } }, {});
+            } catch (const std::exception&) {
+                return;
+            }
+            ++stored;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stored < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    mStore->DeleteAccount(id);
+    uploader.join();
+    EXPECT_GE(stored.load(), 3);
     EXPECT_TRUE(mStore->OriginRecords(id).empty());
     EXPECT_TRUE(mStore->SleepRecords(id).empty());
 }

@@ -116,6 +116,44 @@ TEST_F(SettingCtrlTest, GoalDialogChangesTheGoalOrCancelChangesNothing)
     EXPECT_EQ(Band().Count("WritePersonInfo"), writes);
 }
 
+TEST_F(SettingCtrlTest, WeightGoalIsChosenInTheUsersUnitAndKeptInTenthsOfAKilogram)
+{
+    StartConnected();
+    OpenMenu();
+    EXPECT_EQ(menu->WeightGoalText->GetText(), "\u2013") << "no goal until one is chosen";
+    const struct {
+        WeightUnit unit;
+        int start; // the dialog's first value: the profile's weight, then the goal
+        int chosen;
+        int tenths; // stored
+    } cases[] = {
+        { WeightUnit::KG, 70, 65, 650 },
+        { WeightUnit::LB, 143, 143, 649 },    // 143 lb is 64.9 kg
+        { WeightUnit::ST_LB, 143, 150, 680 }, // stones and pounds are chosen in pounds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        SaveData::SetWeightUnit(c.unit);
+        menu->UpdateUnitTexts();
+        menu->PushWeightGoalEdit();
+        UntilShown(*main->GetValueDialogCtrl());
+        EXPECT_EQ(main->GetValueDialogCtrl()->GetValue(), c.start);
+        ValueFlickInput* wheel = main->GetValueDialogCtrl()->ValueFlickInput;
+        wheel->Setup(c.chosen, wheel->MaxValue, wheel->MinValue, wheel->Step, "");
+        ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/OKButton"));
+        Settle();
+        EXPECT_EQ(SaveData::GetWeightGoalTenths(), c.tenths);
+        EXPECT_EQ(menu->WeightGoalText->GetText(), DisplayFormat::Current().Weight(c.tenths / 10.0, c.unit, 0));
+    }
+    // Cancel keeps the goal.
+    menu->PushWeightGoalEdit();
+    UntilShown(*main->GetValueDialogCtrl());
+    ASSERT_TRUE(Click("ValueDialogCtrl/Dialog/CancelButton"));
+    Settle();
+    EXPECT_EQ(SaveData::GetWeightGoalTenths(), 680);
+    EXPECT_EQ(menu->GetState(), SettingCtrl::STATE::IDLE);
+}
+
 TEST_F(SettingCtrlTest, SwitchesKeepTheirChoiceAndTheStressButtonFollows)
 {
     SaveData::SetStressCheck(false);
