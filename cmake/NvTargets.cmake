@@ -26,11 +26,16 @@ endfunction()
 # A warning in a test is often the fault the test misses, so tests build with warnings as errors.
 # Not under the sanitizers: their instrumentation makes GCC report uninitialised reads inside the
 # standard library's own headers (std::regex) that the plain build does not, and cannot be mended here.
+# Likewise -O3 (the Release build the benchmarks use) makes GCC 12 warn inside std::variant and
+# std::string (uninitialised reads, overlapping memcpy) where -O2 sees nothing.
 function(nv_tests_werror target)
   if(NV_SANITIZE)
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   else()
     target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-restrict)
+    endif()
   endif()
 endfunction()
 

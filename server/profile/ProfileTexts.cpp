@@ -56,10 +56,10 @@ DialogRange HeightDialog(int cm, HeightUnit unit)
     const DisplayFormat& f = DisplayFormat::Current();
     if (unit == HeightUnit::FT_IN) {
         const int in = Inches(ClampHeight(cm));
-        return { { in / IN_PER_FT, Inches(HEIGHT_MAX) / IN_PER_FT, Inches(HEIGHT_MIN) / IN_PER_FT, f.UnitName("foot") },
-            Wheel { in % IN_PER_FT, IN_PER_FT - 1, 0, f.UnitName("inch"), true } };
+        return { { in / IN_PER_FT, Inches(HEIGHT_MAX) / IN_PER_FT, Inches(HEIGHT_MIN) / IN_PER_FT, f.UnitName("foot"), false, {} },
+            Wheel { in % IN_PER_FT, IN_PER_FT - 1, 0, f.UnitName("inch"), true, {} } };
     }
-    return { { ClampHeight(cm), HEIGHT_MAX, HEIGHT_MIN, f.UnitName("centimeter") }, std::nullopt };
+    return { { ClampHeight(cm), HEIGHT_MAX, HEIGHT_MIN, f.UnitName("centimeter"), false, {} }, std::nullopt };
 }
 
 namespace {
@@ -84,18 +84,18 @@ DialogRange WeightDialog(int tenthsKg, WeightUnit unit)
     const int tenths = ClampWeightTenths(tenthsKg);
     switch (unit) {
     case WeightUnit::LB:
-        return { { Pounds(tenths), Pounds(WEIGHT_MAX * 10), Pounds(WEIGHT_MIN * 10), f.UnitName("pound") }, std::nullopt };
+        return { { Pounds(tenths), Pounds(WEIGHT_MAX * 10), Pounds(WEIGHT_MIN * 10), f.UnitName("pound"), false, {} }, std::nullopt };
     case WeightUnit::ST_LB: {
         const int lb = Pounds(tenths);
         return { { lb / LB_PER_ST, Pounds(WEIGHT_MAX * 10) / LB_PER_ST, Pounds(WEIGHT_MIN * 10) / LB_PER_ST,
-                     f.UnitName("stone") },
-            Wheel { lb % LB_PER_ST, LB_PER_ST - 1, 0, f.UnitName("pound"), true } };
+                     f.UnitName("stone"), false, {} },
+            Wheel { lb % LB_PER_ST, LB_PER_ST - 1, 0, f.UnitName("pound"), true, {} } };
     }
     case WeightUnit::KG:
         break;
     }
     // Whole kilograms, then the tenths behind the language's decimal separator (",3") and the unit.
-    return { { tenths / 10, WEIGHT_MAX, WEIGHT_MIN, "" },
+    return { { tenths / 10, WEIGHT_MAX, WEIGHT_MIN, "", false, {} },
         Wheel { tenths % 10, 9, 0, f.UnitName("kilogram"), true, f.DecimalSeparator() } };
 }
 

@@ -25,7 +25,7 @@ void TimeDialogCtrl::Show(const std::string& caption, int hour, int min)
     MinInput->SetFormatString("{0:00}");
     // A language that writes "6:00 PM" picks "6 PM" on the hour wheel; the answer stays 0 to 23.
     if (DisplayFormat::Current().IsTwelveHour())
-        HourInput->SetTextOf([](int hour) { return DisplayFormat::Current().Hour(hour); });
+        HourInput->SetTextOf([](int h) { return DisplayFormat::Current().Hour(h); });
     else
         HourInput->SetTextOf(nullptr);
     Open();
