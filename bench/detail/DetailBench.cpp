@@ -20,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
 #include "engine/ui/Button.h"
+#include "platform/Format.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/TrendQuery.h"
 #include "storage/savedata/SaveData.h"
@@ -120,6 +122,23 @@ private:
                 throw std::runtime_error("the generator failed");
             std::fprintf(stderr, "%d-year store: %d days in %.1f s\n", years, db.GetDummyDataProgress(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            // The generator makes no stress checks nor weights: a check every evening and a
+            // weighing every morning over the same days, for the trends of those pages.
+            const DateTime last = Clock::Now().Date().AddYears(-1);
+            const int days = years * 365;
+            for (int d = 0; d < days; ++d)
+                db.AddStressCheckHistoryData(last.AddDays(-d).AddHours(21), 300 + (d * 37) % 600);
+            BodyFatScaleDB weights;
+            weights.Init();
+            std::vector<BodyFatScaleDB::WeightDataSetResult> rows;
+            for (int d = 0; d < days; ++d) {
+                BodyFatScaleDB::WeightDataSetResult w;
+                w.strDateTime = Format("{0:yyyy-MM-dd} 07:00:00", last.AddDays(-d));
+                w.weightsum = 60.0f + static_cast<float>(d % 50) / 10.0f;
+                w.fatRate = 20.0f + static_cast<float>(d % 30) / 10.0f;
+                rows.push_back(w);
+            }
+            weights.StoreToDB(rows);
         }
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
@@ -528,6 +547,9 @@ private:
                    "AND S.SLEEP_UP < D.B GROUP BY D.I";
             break;
         case TrendMeasure::WEIGHT:
+            sql += "SELECT D.I, MAX(W.DATE_TIME), W.WEIGHT_SUM, W.FAT_RATE FROM D JOIN WEIGHT_DATA W ON W.DATE_TIME >= D.A "
+                   "AND W.DATE_TIME < D.B GROUP BY D.I";
+            break;
         case TrendMeasure::STRESS:
             sql += "SELECT D.I, SUM(H.STRESS_VALUE), COUNT(*) FROM D JOIN STRESS_CHECK_HISTORY H ON H.DATE_TIME >= D.A "
                    "AND H.DATE_TIME < D.B GROUP BY D.I";
@@ -621,18 +643,19 @@ void BM_OpenTrend(benchmark::State& state, const char* pageName, TrendMeasure me
 {
     const auto period = static_cast<TrendPeriod>(state.range(0));
     GeneratedScene& scene = GeneratedScene::Get();
-    auto& page = scene.Page<DayDetailPage>(pageName);
+    auto& page = scene.Page<ScreenCtrl>(pageName);
     scene.OpenOnly(page);
-    PeriodView* view = page.Period();
+    PeriodView* view = page.Owner().GetComponent<PeriodView>();
     if (!view) {
         state.SkipWithError("the page has no period view");
         return;
     }
     view->Choose(period);
     scene.Settle();
-    RawTrend raw(scene.Dir() / NorvaneDB::DB_NAME, measure);
-    // Sleep has no day summary: its records are a row a night.
-    const bool summarized = measure != TrendMeasure::SLEEP;
+    RawTrend raw(scene.Dir() / (measure == TrendMeasure::WEIGHT ? BodyFatScaleDB::DB_NAME : NorvaneDB::DB_NAME), measure);
+    // Sleep, weights and stress checks have no day summary: its records are a row a night.
+    const bool summarized = measure == TrendMeasure::STEPS || measure == TrendMeasure::HEART_RATE
+        || measure == TrendMeasure::BLOOD_PRESSURE;
     std::optional<RawSummary> rawSummary;
     if (summarized)
         rawSummary.emplace(scene.Dir() / NorvaneDB::DB_NAME, measure);
@@ -671,6 +694,8 @@ NV_OPEN_TREND(steps, "SportDetailCtrl", TrendMeasure::STEPS);
 NV_OPEN_TREND(heart_rate, "RateDetailCtrl", TrendMeasure::HEART_RATE);
 NV_OPEN_TREND(blood_pressure, "BpDetailCtrl", TrendMeasure::BLOOD_PRESSURE);
 NV_OPEN_TREND(sleep, "SleepDetailCtrl", TrendMeasure::SLEEP);
+NV_OPEN_TREND(weight, "WeightDetailCtrl", TrendMeasure::WEIGHT);
+NV_OPEN_TREND(stress, "StressCheckHistory", TrendMeasure::STRESS);
 
 // Resident and peak resident memory of this process, in kB.
 struct Memory {

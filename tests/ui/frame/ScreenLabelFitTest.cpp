@@ -112,10 +112,10 @@ protected:
     // Draws a dialog once its slide has ended, then answers it with cancel.
     template <class Dialog> void ExpectDialog(Dialog* dialog, size_t atLeast)
     {
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return dialog->Owner().ActiveSelf() && dialog->IsAnimEnd(); }, 600));
         Expect(dialog->Owner().Name().c_str(), atLeast);
         dialog->PushCancelButton();
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return !dialog->Owner().ActiveSelf() && dialog->IsAnimEnd(); }, 120));
     }
     static std::string S(const char* key) { return StringTable::GetString(key); }
 
@@ -149,7 +149,6 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
         ExpectDialog(main->GetValueDialogCtrl(), 3);
     }
     Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
-    Frames(2);
     Settle();
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     CloseAndUntilTop();

@@ -39,7 +39,6 @@ protected:
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        Frames(2);
         return menu->GetState() == SettingCtrl::STATE::IDLE;
     }
 };
