@@ -37,6 +37,9 @@ namespace {
     constexpr float READOUT_ABOVE = 34.0f; // a made readout label's centre above the chart
     constexpr float GOAL_LEGEND_WIDTH = 360.0f; // the goal's name at the right of the title row
     constexpr float GOAL_SWATCH = 56.0f;
+    constexpr float TIME_TEXT_GAP = 8.0f; // between a time label and the next axis dot
+    constexpr float AXIS_DOT_RADIUS = 5.0f;
+    constexpr float TIME_TEXT_OVERHANG = 40.0f; // how far an end label may reach past the chart
 
     // A legend's entries: the colour and message key of each.
     struct LegendEntry {
@@ -59,6 +62,7 @@ void GraphDrawer::Awake()
 
     // A clone arrives with copies of the labels already made.
     if (TimeBaseText && mTimeTexts.empty()) {
+        mLabelWidth = TimeBaseText->GetRectTransform().SizeDelta().x;
         mTimeTexts.push_back(TimeBaseText);
         for (int i = 1; i < TIME_TEXT_NUM; ++i)
             mTimeTexts.push_back(CopyLabel(Format("TimeText_{0}", i)));
@@ -69,18 +73,12 @@ void GraphDrawer::Awake()
     ShareTimeTextFit();
 }
 
-// The axis's labels shrink together, and the first and last start and end with the chart rather
-// than around its ends, so that none runs past the card.
+// The axis's labels shrink together, so that none stands out smaller.
 void GraphDrawer::ShareTimeTextFit()
 {
     const std::vector<const Text*> peers(mTimeTexts.begin(), mTimeTexts.end());
-    for (std::size_t i = 0; i < mTimeTexts.size(); ++i) {
-        mTimeTexts[i]->SetFitPeers(peers);
-        if (i == 0)
-            mTimeTexts[i]->SetAlignment(TextAlign::MIDDLE_LEFT);
-        else if (i + 1 == mTimeTexts.size())
-            mTimeTexts[i]->SetAlignment(TextAlign::MIDDLE_RIGHT);
-    }
+    for (Text* t : mTimeTexts)
+        t->SetFitPeers(peers);
 }
 
 void GraphDrawer::Start() { SyncChildSize(); }
@@ -108,12 +106,22 @@ Text* GraphDrawer::CopyLabel(const std::string& name)
 {
     GameObject& copy = Instantiate(TimeBaseText->Owner(), Owner(), name);
     copy.SetActive(true);
-    return copy.GetComponent<Text>();
+    // A copy is a label of its own: not one of the axis's set, at the layout's size.
+    Text* text = copy.GetComponent<Text>();
+    text->SetFitPeers({});
+    RectTransform& rt = copy.GetRectTransform();
+    rt.SetSizeDelta(Vector2 { mLabelWidth, rt.SizeDelta().y });
+    return text;
 }
 
 void GraphDrawer::Update(float dt)
 {
     Vector2 size = GetRectTransform().Size();
+    bool inkChanged = false;
+    for (std::size_t i = 0; i < mTimeTexts.size() && i < mTimeTextInk.size(); ++i)
+        inkChanged |= std::min(mTimeTexts[i]->GetRenderedSize().x, mTimeTexts[i]->GetRectTransform().SizeDelta().x) != mTimeTextInk[i];
+    if (inkChanged)
+        SyncChildSize();
     if (!(size == mSeenSize)) {
         mSeenSize = size;
         mWidth = size.x;
@@ -540,13 +548,23 @@ void GraphDrawer::SyncChildSize()
     const float w = size.x, h = size.y;
     mWidth = w;
     FitChartRenderers({ BarRender, CircleRender }, w, h);
+    // Each label has the room between the axis dots either side of its time; the first and last
+    // have the inner half and the card's padding beyond the chart's end, and move inwards off
+    // their time as far as their drawn text needs.
+    const float gap = AXIS_DOT_RADIUS + TIME_TEXT_GAP;
+    mTimeTextInk.assign(mTimeTexts.size(), 0.0f);
     for (std::size_t i = 0; i < mTimeTexts.size(); ++i) {
-        const float half = mTimeTexts[i]->GetRectTransform().GetRect().width * 0.5f;
+        const bool end = i == 0 || i + 1 == mTimeTexts.size();
+        const float room = std::max(0.0f, end ? w * 0.125f - gap + TIME_TEXT_OVERHANG : w * 0.25f - 2 * gap);
+        RectTransform& rt = mTimeTexts[i]->GetRectTransform();
+        rt.SetSizeDelta(Vector2 { room, rt.SizeDelta().y });
+        const float ink = std::min(mTimeTexts[i]->GetRenderedSize().x, room);
+        mTimeTextInk[i] = ink;
         float x = w * 0.25f * static_cast<float>(i) - w * 0.5f;
         if (i == 0)
-            x += half;
-        else if (i + 1 == mTimeTexts.size())
-            x -= half;
+            x = std::max(x, -w * 0.5f - TIME_TEXT_OVERHANG + ink * 0.5f);
+        else if (end)
+            x = std::min(x, w * 0.5f + TIME_TEXT_OVERHANG - ink * 0.5f);
         Place(mTimeTexts[i], { x, TEXT_OFFSET_Y - h * 0.5f });
     }
     if (!mYTexts.empty() && mHasBpData) {

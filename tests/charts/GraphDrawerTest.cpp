@@ -82,20 +82,12 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
         EXPECT_EQ(&labels[i]->Owner().Parent()->GetRectTransform(), &drawer->GetRectTransform());
-        // The first starts at the chart's left end and the last ends at its right one; the
-        // rest stand centred on their times. All shrink together.
-        const RectTransform& rt = labels[i]->GetRectTransform();
-        const float half = rt.GetRect().width * 0.5f;
-        const float shift = i == 0 ? half : i == 4 ? -half : 0.0f;
-        EXPECT_FLOAT_EQ(rt.LocalPosition().x, W * 0.25f * i - W * 0.5f + shift);
-        EXPECT_FLOAT_EQ(rt.LocalPosition().y, -40 - H * 0.5f);
-        if (i == 0 || i == 4) {
-            EXPECT_EQ(labels[i]->GetAlignment(), i == 0 ? TextAlign::MIDDLE_LEFT : TextAlign::MIDDLE_RIGHT);
-        }
+        // Until drawn each stands on its time; all shrink together.
+        Vector3 p = labels[i]->GetRectTransform().LocalPosition();
+        EXPECT_FLOAT_EQ(p.x, W * 0.25f * i - W * 0.5f);
+        EXPECT_FLOAT_EQ(p.y, -40 - H * 0.5f);
         EXPECT_EQ(labels[i]->GetFitPeers().size(), 5u);
     }
-    EXPECT_GE(labels[0]->GetRectTransform().LocalPosition().x - labels[0]->GetRectTransform().GetRect().width * 0.5f, -W * 0.5f);
-    EXPECT_LE(labels[4]->GetRectTransform().LocalPosition().x + labels[4]->GetRectTransform().GetRect().width * 0.5f, W * 0.5f);
     EXPECT_NE(drawer->Owner().FindChild("TimeText_4"), nullptr);
 }
 
@@ -153,9 +145,7 @@ TEST_F(GraphDrawerTest, SizeChangeRedrawsAtTheNewSize)
     EXPECT_EQ(Bar().Width(), 800.0f);
     EXPECT_EQ(Bar().CenterOffset(), (Vector2 { -400, -50 }));
     EXPECT_FLOAT_EQ(Bar().LineList()[0].mWidth, 800 * 0.0125f);
-    // The last label ends at the new right end.
-    const RectTransform& last = drawer->GetTimeTexts()[4]->GetRectTransform();
-    EXPECT_FLOAT_EQ(last.LocalPosition().x + last.GetRect().width * 0.5f, 400);
+    EXPECT_FLOAT_EQ(drawer->GetTimeTexts()[4]->GetRectTransform().LocalPosition().x, 400);
 }
 
 TEST_F(GraphDrawerTest, DetailedBloodPressureMakesValueLabelsOnce)

@@ -291,6 +291,9 @@ TEST_P(ScreenLabelFitTest, DetailChartsTimeLabelsStayInsideTheirCards)
         const std::string card = std::string(page) + "/GraphCard_NVC_TOP_BG0";
         const GameObject* chart = Find(card + (page == std::string("SportDetailCtrl") ? "/SportGraphDrawer" : "/RateGraphDrawer"));
         ASSERT_NE(chart, nullptr);
+        // The ends move inwards by their drawn widths on the update after a drawing.
+        fit.Draw(loop.Scenes(), Language());
+        Frames(1);
         fit.Draw(loop.Scenes(), Language());
         fit.ExpectInside(*chart, *Find(card));
         fit.ExpectOneSizeWithPeers(*chart, Language());
