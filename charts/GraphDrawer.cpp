@@ -66,6 +66,21 @@ void GraphDrawer::Awake()
             mTimeTexts[static_cast<std::size_t>(i)]->SetText(
                 DisplayFormat::Current().Time(TIME_LABEL_MINUTES[i] / 60, TIME_LABEL_MINUTES[i] % 60));
     }
+    ShareTimeTextFit();
+}
+
+// The axis's labels shrink together, and the first and last start and end with the chart rather
+// than around its ends, so that none runs past the card.
+void GraphDrawer::ShareTimeTextFit()
+{
+    const std::vector<const Text*> peers(mTimeTexts.begin(), mTimeTexts.end());
+    for (std::size_t i = 0; i < mTimeTexts.size(); ++i) {
+        mTimeTexts[i]->SetFitPeers(peers);
+        if (i == 0)
+            mTimeTexts[i]->SetAlignment(TextAlign::MIDDLE_LEFT);
+        else if (i + 1 == mTimeTexts.size())
+            mTimeTexts[i]->SetAlignment(TextAlign::MIDDLE_RIGHT);
+    }
 }
 
 void GraphDrawer::Start() { SyncChildSize(); }
@@ -77,6 +92,7 @@ void GraphDrawer::RemapReferences(const CloneMap& map)
     map.Remap(TimeBaseText);
     for (Text*& t : mTimeTexts)
         map.Remap(t);
+    ShareTimeTextFit();
     for (Text*& t : mYTexts)
         map.Remap(t);
     map.Remap(mCursorText);
@@ -375,8 +391,15 @@ void GraphDrawer::RefreshValueAxis()
     mStepGoalLines = {};
     if (IsDetailChart() && mGraphType == GRAPH_TYPE::SPORT) {
         mValueAtTop = GraphGeometry::SportValueAtTop(mSportData, mSportValue);
-        if (mSportValue == GraphGeometry::SPORT_VALUE::STEP && mStepGoal > 0)
-            mStepGoalLines = GraphGeometry::StepGoal(mSportData, mStepGoal);
+        if (mSportValue == GraphGeometry::SPORT_VALUE::STEP) {
+            if (mStepGoal > 0)
+                mStepGoalLines = GraphGeometry::StepGoal(mSportData, mStepGoal);
+            // Before the day's first step the bars have no scale of their own: the axis reads
+            // the goal's, up to the goal line, rather than fractions of one step.
+            const bool noSteps = std::none_of(mSportData.begin(), mSportData.end(), [](const auto& d) { return d.steps > 0; });
+            if (noSteps)
+                mValueAtTop = mStepGoalLines.goalY ? static_cast<float>(mStepGoal) / *mStepGoalLines.goalY : 0.0f;
+        }
     } else if (IsDetailChart() && mGraphType == GRAPH_TYPE::RATE) {
         mValueAtTop = GraphGeometry::RateValueAtTop();
     }
@@ -517,8 +540,15 @@ void GraphDrawer::SyncChildSize()
     const float w = size.x, h = size.y;
     mWidth = w;
     FitChartRenderers({ BarRender, CircleRender }, w, h);
-    for (std::size_t i = 0; i < mTimeTexts.size(); ++i)
-        Place(mTimeTexts[i], { w * 0.25f * static_cast<float>(i) - w * 0.5f, TEXT_OFFSET_Y - h * 0.5f });
+    for (std::size_t i = 0; i < mTimeTexts.size(); ++i) {
+        const float half = mTimeTexts[i]->GetRectTransform().GetRect().width * 0.5f;
+        float x = w * 0.25f * static_cast<float>(i) - w * 0.5f;
+        if (i == 0)
+            x += half;
+        else if (i + 1 == mTimeTexts.size())
+            x -= half;
+        Place(mTimeTexts[i], { x, TEXT_OFFSET_Y - h * 0.5f });
+    }
     if (!mYTexts.empty() && mHasBpData) {
         const float n = static_cast<float>(mYTexts.size());
         for (std::size_t i = 0; i < mYTexts.size(); ++i)

@@ -139,6 +139,7 @@ private:
     void ShowGoalText();
     void OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle) const;
     void PlaceValueTexts(float w, float h);
+    void ShareTimeTextFit();
 
     std::vector<ChartInput::SportSlot> mSportData;
     GraphGeometry::SPORT_VALUE mSportValue = GraphGeometry::SPORT_VALUE::STEP;

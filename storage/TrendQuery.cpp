@@ -185,6 +185,11 @@ std::string SpanTable(const std::vector<Span>& days)
 // The half hours of a day's rate series start on the half hour at or before its midnight.
 int64_t FirstSlot(int64_t dayStart) { return dayStart - ((dayStart % HALF_HOUR) + HALF_HOUR) % HALF_HOUR; }
 
+// A day's sleep is what ends in it: the night that ends that morning, as the day pages show
+// "the night before", and the naps of the day. A record lasts under a day, so the start's
+// index bounds the search.
+constexpr const char* SLEEP_OF_DAY = "S.SLEEP_DOWN >= D.A - 86400 AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A AND S.SLEEP_UP < D.B";
+
 constexpr const char* VALID_BP = "O.HIGH_VALUE >= 60 AND O.HIGH_VALUE <= 300 AND O.LOW_VALUE >= 20 AND O.LOW_VALUE <= 200";
 
 } // namespace
@@ -351,8 +356,7 @@ void TrendQuery::HeartRate(TrendSummary& s)
             if (days[d].rates[k] > 0)
                 means[FirstSlot(spans[d].first) + static_cast<int64_t>(k) * HALF_HOUR] = days[d].rates[k];
     const auto nights = Rows(mBand,
-        DayTable(s.range) + "SELECT D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D "
-                            "JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B");
+        DayTable(s.range) + "SELECT D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON " + SLEEP_OF_DAY);
     std::vector<std::vector<std::pair<int64_t, int64_t>>> sleep(s.buckets.size());
     for (const auto& r : nights)
         sleep[AsInt(r.At(0))].emplace_back(AsInt(r.At(1)), AsInt(r.At(2)));
@@ -413,15 +417,13 @@ void TrendQuery::BloodPressure(TrendSummary& s)
 
 void TrendQuery::Sleep(TrendSummary& s)
 {
-    // Bed and rise are the night's: the records of the day that begin before its noon. A nap
-    // later in the day adds to the time asleep but does not move the time of rising.
+    // A day's bed and rise are those of its longest record, the night; a nap adds to the time
+    // asleep but moves neither.
     const auto rows = Rows(mBand,
-        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), "
-                            "MIN(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_DOWN END), "
-                            "MAX(CASE WHEN S.SLEEP_DOWN < D.A + 43200 THEN S.SLEEP_UP END) "
-                            "FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I");
+        DayTable(s.range) + "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MAX(S.ALL_SLEEP_TIME), "
+                            "S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON "
+            + SLEEP_OF_DAY + " GROUP BY D.I");
     double asleep = 0, deep = 0, bed = 0, rise = 0;
-    int nights = 0;
     for (const auto& r : rows) {
         auto& b = s.buckets[AsInt(r.At(0))];
         b.hasData = true;
@@ -429,23 +431,18 @@ void TrendQuery::Sleep(TrendSummary& s)
         b.value2 = static_cast<double>(AsInt(r.At(2)));
         asleep += b.value;
         deep += b.value2;
-        if (std::holds_alternative<std::monostate>(r.At(3)))
-            continue;
         // Bed times are averaged around noon so that 23:00 and 01:00 give midnight.
-        bed += (MinuteOfDay(AsInt(r.At(3))) + 720) % 1440;
-        rise += MinuteOfDay(AsInt(r.At(4)));
-        ++nights;
+        bed += (MinuteOfDay(AsInt(r.At(4))) + 720) % 1440;
+        rise += MinuteOfDay(AsInt(r.At(5)));
     }
     if (rows.empty())
         return;
     const auto n = static_cast<double>(rows.size());
     s.meanAsleep = asleep / n;
     s.meanDeep = deep / n;
-    s.nights = nights;
-    if (nights > 0) {
-        s.meanBed = std::fmod(bed / nights + 720, 1440);
-        s.meanRise = rise / nights;
-    }
+    s.nights = static_cast<int>(rows.size());
+    s.meanBed = std::fmod(bed / n + 720, 1440);
+    s.meanRise = rise / n;
 }
 
 void TrendQuery::Weight(TrendSummary& s)

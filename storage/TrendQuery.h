@@ -67,7 +67,7 @@ struct TrendSummary {
     double meanHigh = 0, meanLow = 0;
     int highestHigh = 0, highestLow = 0, lowestHigh = 0, lowestLow = 0;
     int readings = 0;
-    // sleep, minutes; bed and rise as minutes after midnight, over the days with a night
+    // sleep, minutes; bed and rise (of each day's longest record) as minutes after midnight
     double meanAsleep = 0, meanDeep = 0, meanBed = 0, meanRise = 0;
     int nights = 0;
     // weight, kg; body fat in percent, from the measurements that have one

@@ -20,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/util/Util.h"
 #include "engine/ui/Button.h"
+#include "platform/Format.h"
+#include "scale/store/BodyFatScaleDB.h"
 #include "storage/NorvaneDB.h"
 #include "storage/TrendQuery.h"
 #include "storage/savedata/SaveData.h"
@@ -120,6 +122,23 @@ private:
                 throw std::runtime_error("the generator failed");
             std::fprintf(stderr, "%d-year store: %d days in %.1f s\n", years, db.GetDummyDataProgress(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            // The generator makes no stress checks nor weights: a check every evening and a
+            // weighing every morning over the same days, for the trends of those pages.
+            const DateTime last = Clock::Now().Date().AddYears(-1);
+            const int days = years * 365;
+            for (int d = 0; d < days; ++d)
+                db.AddStressCheckHistoryData(last.AddDays(-d).AddHours(21), 300 + (d * 37) % 600);
+            BodyFatScaleDB weights;
+            weights.Init();
+            std::vector<BodyFatScaleDB::WeightDataSetResult> rows;
+            for (int d = 0; d < days; ++d) {
+                BodyFatScaleDB::WeightDataSetResult w;
+                w.strDateTime = Format("{0:yyyy-MM-dd} 07:00:00", last.AddDays(-d));
+                w.weightsum = 60.0f + static_cast<float>(d % 50) / 10.0f;
+                w.fatRate = 20.0f + static_cast<float>(d % 30) / 10.0f;
+                rows.push_back(w);
+            }
+            weights.StoreToDB(rows);
         }
         SaveData::SetPrivacyPolicyEnd(true);
         SaveData::SetInitialSetupEnd(true);
@@ -511,7 +530,8 @@ private:
         case TrendMeasure::HEART_RATE:
             sql += "SELECT 0, DATE_TIME - DATE_TIME % 1800, SUM(RATE_VALUE), COUNT(*) FROM ORIGIN_DATA WHERE "
                    "DATE_TIME >= ?9001 AND DATE_TIME < ?9003 AND RATE_VALUE >= 30 AND RATE_VALUE <= 200 GROUP BY 2 "
-                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B";
+                   "UNION ALL SELECT 1, D.I, S.SLEEP_DOWN, S.SLEEP_UP FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 "
+                   "AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A AND S.SLEEP_UP < D.B";
             break;
         case TrendMeasure::BLOOD_PRESSURE:
             sql += "SELECT 0, D.I, SUM(O.HIGH_VALUE), SUM(O.LOW_VALUE), COUNT(*) FROM D JOIN ORIGIN_DATA O ON "
@@ -522,10 +542,14 @@ private:
                 + valid + " ORDER BY HIGH_VALUE, LOW_VALUE LIMIT 1)";
             break;
         case TrendMeasure::SLEEP:
-            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MIN(S.SLEEP_DOWN), MAX(S.SLEEP_UP) FROM D "
-                   "JOIN SLEEP_DATA S ON S.DATE >= D.A AND S.DATE < D.B GROUP BY D.I";
+            sql += "SELECT D.I, SUM(S.ALL_SLEEP_TIME), SUM(S.DEEP_SLEEP_TIME), MAX(S.ALL_SLEEP_TIME), S.SLEEP_DOWN, S.SLEEP_UP "
+                   "FROM D JOIN SLEEP_DATA S ON S.SLEEP_DOWN >= D.A - 86400 AND S.SLEEP_DOWN < D.B AND S.SLEEP_UP >= D.A "
+                   "AND S.SLEEP_UP < D.B GROUP BY D.I";
             break;
         case TrendMeasure::WEIGHT:
+            sql += "SELECT D.I, MAX(W.DATE_TIME), W.WEIGHT_SUM, W.FAT_RATE FROM D JOIN WEIGHT_DATA W ON W.DATE_TIME >= D.A "
+                   "AND W.DATE_TIME < D.B GROUP BY D.I";
+            break;
         case TrendMeasure::STRESS:
             sql += "SELECT D.I, SUM(H.STRESS_VALUE), COUNT(*) FROM D JOIN STRESS_CHECK_HISTORY H ON H.DATE_TIME >= D.A "
                    "AND H.DATE_TIME < D.B GROUP BY D.I";
@@ -556,7 +580,8 @@ public:
         std::string sql = "SELECT DAY, RECORDS, STEPS, CAL, DIS, BP_COUNT, HIGH_SUM, LOW_SUM, BP_TOP, BP_BOTTOM, RATES "
                           "FROM DAY_SUMMARY WHERE DAY >= ?1 AND DAY < ?2";
         if (measure == TrendMeasure::HEART_RATE)
-            sql += " UNION ALL SELECT DATE, SLEEP_DOWN, SLEEP_UP, 0, 0, 0, 0, 0, 0, 0, NULL FROM SLEEP_DATA WHERE DATE >= ?1 AND DATE < ?2";
+            sql += " UNION ALL SELECT SLEEP_UP, SLEEP_DOWN, SLEEP_UP, 0, 0, 0, 0, 0, 0, 0, NULL FROM SLEEP_DATA WHERE "
+                   "SLEEP_DOWN >= ?1 - 86400 AND SLEEP_DOWN < ?2 AND SLEEP_UP >= ?1 AND SLEEP_UP < ?2";
         if (sqlite3_prepare_v3(mDb, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &mSelect, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(mDb));
     }
@@ -618,18 +643,19 @@ void BM_OpenTrend(benchmark::State& state, const char* pageName, TrendMeasure me
 {
     const auto period = static_cast<TrendPeriod>(state.range(0));
     GeneratedScene& scene = GeneratedScene::Get();
-    auto& page = scene.Page<DayDetailPage>(pageName);
+    auto& page = scene.Page<ScreenCtrl>(pageName);
     scene.OpenOnly(page);
-    PeriodView* view = page.Period();
+    PeriodView* view = page.Owner().GetComponent<PeriodView>();
     if (!view) {
         state.SkipWithError("the page has no period view");
         return;
     }
     view->Choose(period);
     scene.Settle();
-    RawTrend raw(scene.Dir() / NorvaneDB::DB_NAME, measure);
-    // Sleep has no day summary: its records are a row a night.
-    const bool summarized = measure != TrendMeasure::SLEEP;
+    RawTrend raw(scene.Dir() / (measure == TrendMeasure::WEIGHT ? BodyFatScaleDB::DB_NAME : NorvaneDB::DB_NAME), measure);
+    // Sleep, weights and stress checks have no day summary: its records are a row a night.
+    const bool summarized = measure == TrendMeasure::STEPS || measure == TrendMeasure::HEART_RATE
+        || measure == TrendMeasure::BLOOD_PRESSURE;
     std::optional<RawSummary> rawSummary;
     if (summarized)
         rawSummary.emplace(scene.Dir() / NorvaneDB::DB_NAME, measure);
@@ -668,6 +694,8 @@ NV_OPEN_TREND(steps, "SportDetailCtrl", TrendMeasure::STEPS);
 NV_OPEN_TREND(heart_rate, "RateDetailCtrl", TrendMeasure::HEART_RATE);
 NV_OPEN_TREND(blood_pressure, "BpDetailCtrl", TrendMeasure::BLOOD_PRESSURE);
 NV_OPEN_TREND(sleep, "SleepDetailCtrl", TrendMeasure::SLEEP);
+NV_OPEN_TREND(weight, "WeightDetailCtrl", TrendMeasure::WEIGHT);
+NV_OPEN_TREND(stress, "StressCheckHistory", TrendMeasure::STRESS);
 
 // Resident and peak resident memory of this process, in kB.
 struct Memory {

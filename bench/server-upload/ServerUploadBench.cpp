@@ -58,14 +58,20 @@ const bool IGNORES_SIGPIPE = [] {
     return true;
 }();
 
+// The run's databases, certificates and logs; removed at exit.
 const fs::path& Folder()
 {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("nv-server-bench-" + std::to_string(getpid()));
-        fs::create_directories(f);
-        return f;
-    }();
-    return folder;
+    struct Made {
+        fs::path path = fs::temp_directory_path() / ("nv-server-bench-" + std::to_string(getpid()));
+        Made() { fs::create_directories(path); }
+        ~Made()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Made folder;
+    return folder.path;
 }
 
 const test::TestCertificates& Certificates()
@@ -330,6 +336,8 @@ struct Deployment {
 
 Deployment& TheDeployment(int backend)
 {
+    // Made before the deployments, so that it is removed after their servers have stopped.
+    Folder();
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<Deployment>> deployments;
     std::lock_guard lock(mutex);

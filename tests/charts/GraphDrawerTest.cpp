@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,10 +82,20 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
         EXPECT_EQ(&labels[i]->Owner().Parent()->GetRectTransform(), &drawer->GetRectTransform());
-        Vector3 p = labels[i]->GetRectTransform().LocalPosition();
-        EXPECT_FLOAT_EQ(p.x, W * 0.25f * i - W * 0.5f);
-        EXPECT_FLOAT_EQ(p.y, -40 - H * 0.5f);
+        // The first starts at the chart's left end and the last ends at its right one; the
+        // rest stand centred on their times. All shrink together.
+        const RectTransform& rt = labels[i]->GetRectTransform();
+        const float half = rt.GetRect().width * 0.5f;
+        const float shift = i == 0 ? half : i == 4 ? -half : 0.0f;
+        EXPECT_FLOAT_EQ(rt.LocalPosition().x, W * 0.25f * i - W * 0.5f + shift);
+        EXPECT_FLOAT_EQ(rt.LocalPosition().y, -40 - H * 0.5f);
+        if (i == 0 || i == 4) {
+            EXPECT_EQ(labels[i]->GetAlignment(), i == 0 ? TextAlign::MIDDLE_LEFT : TextAlign::MIDDLE_RIGHT);
+        }
+        EXPECT_EQ(labels[i]->GetFitPeers().size(), 5u);
     }
+    EXPECT_GE(labels[0]->GetRectTransform().LocalPosition().x - labels[0]->GetRectTransform().GetRect().width * 0.5f, -W * 0.5f);
+    EXPECT_LE(labels[4]->GetRectTransform().LocalPosition().x + labels[4]->GetRectTransform().GetRect().width * 0.5f, W * 0.5f);
     EXPECT_NE(drawer->Owner().FindChild("TimeText_4"), nullptr);
 }
 
@@ -141,7 +153,9 @@ TEST_F(GraphDrawerTest, SizeChangeRedrawsAtTheNewSize)
     EXPECT_EQ(Bar().Width(), 800.0f);
     EXPECT_EQ(Bar().CenterOffset(), (Vector2 { -400, -50 }));
     EXPECT_FLOAT_EQ(Bar().LineList()[0].mWidth, 800 * 0.0125f);
-    EXPECT_FLOAT_EQ(drawer->GetTimeTexts()[4]->GetRectTransform().LocalPosition().x, 400);
+    // The last label ends at the new right end.
+    const RectTransform& last = drawer->GetTimeTexts()[4]->GetRectTransform();
+    EXPECT_FLOAT_EQ(last.LocalPosition().x + last.GetRect().width * 0.5f, 400);
 }
 
 TEST_F(GraphDrawerTest, DetailedBloodPressureMakesValueLabelsOnce)
@@ -511,6 +525,45 @@ TEST_F(DetailGraphDrawerTest, TheStepChartShowsTheGoalAgainstTheDaysAddedUpSteps
     drawer->SetStepGoal(0);
     drawer->SetHalfHourSport({ { day.AddHours(9), 3000, 0, 0 } });
     EXPECT_FALSE(drawer->GetStepGoalLines().goalY.has_value());
+}
+
+TEST_F(DetailGraphDrawerTest, BeforeTheFirstStepTheAxisRunsToTheGoalLine)
+{
+    const DateTime day(2024, 5, 10);
+    const struct {
+        const char* name;
+        int goal;
+        std::vector<ChartInput::SportSlot> data;
+        std::vector<float> ticks;
+    } cases[] = {
+        { "no records yet", 8000, {}, { 0, 2000, 4000, 6000, 8000 } },
+        { "records of no steps", 10000, { { day.AddHours(0), 0, 0, 0 }, { day.AddHours(1), 0, 0, 0 } }, { 0, 2500, 5000, 7500, 10000 } },
+        // Without a goal there is nothing to read: no fractions of a step.
+        { "no goal", 0, { { day.AddHours(0), 0, 0, 0 } }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawer->SetStepGoal(c.goal);
+        drawer->SetHalfHourSport(c.data);
+        Frame(1);
+        EXPECT_EQ(drawer->GetValueTicks(), c.ticks);
+        for (float tick : drawer->GetValueTicks())
+            EXPECT_EQ(tick, std::round(tick)) << "whole steps";
+        const auto& goalY = drawer->GetStepGoalLines().goalY;
+        EXPECT_EQ(goalY.has_value(), c.goal > 0);
+        if (goalY && !c.ticks.empty()) {
+            // The goal line stands at the height of the goal's value on the axis.
+            const auto at = std::find(c.ticks.begin(), c.ticks.end(), static_cast<float>(c.goal));
+            ASSERT_NE(at, c.ticks.end());
+            const float labelY = drawer->GetValueTexts()[static_cast<std::size_t>(at - c.ticks.begin())]->GetRectTransform().LocalPosition().y;
+            EXPECT_NEAR(labelY, *goalY * H - H * 0.5f, 1e-2f);
+        }
+    }
+    // The first steps give the bars their scale back.
+    drawer->SetStepGoal(8000);
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3400, 0, 0 } });
+    Frame(1);
+    EXPECT_EQ(drawer->GetValueTicks(), (std::vector<float> { 0, 1000, 2000, 3000, 4000 }));
 }
 
 TEST_F(DetailGraphDrawerTest, TheShareBarAndTheSleepNameTheirColoursUnderTheChart)

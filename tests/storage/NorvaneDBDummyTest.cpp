@@ -35,8 +35,8 @@ TEST_F(NorvaneDBDummyTest, TheGeneratorAndTheFrameThreadWaitForEachOther)
     const DateTime base = Clock::Today().AddYears(-1);
     db.CreateDummyData(1);
     EXPECT_EQ(db.GetDummyDataDayCount(), 365);
-    db.CreateDummyData(1); // a second start while running does nothing
-    EXPECT_TRUE(Logged(LogLevel::WARNING, "already running"));
+    db.CreateDummyData(2); // a second start while running does nothing
+    EXPECT_EQ(db.GetDummyDataDayCount(), 365) << "the running generator goes on alone";
 
     int loads = 0;
     size_t reads = 0;

@@ -231,21 +231,27 @@ TEST_F(TrendQueryTest, TheLeapDayHoldsEachMeasure)
     EXPECT_DOUBLE_EQ(Run(TrendMeasure::HEART_RATE, TrendPeriod::YEAR, leap).buckets[1].value, 65);
 }
 
-TEST_F(TrendQueryTest, BedAndRiseAreTheNightsNotTheNaps)
+TEST_F(TrendQueryTest, ADaysSleepIsWhatEndsInItAndItsNightTheLongest)
 {
     mDB.StoreToDB({
         test::Sleep("2026-12-28", DateTime(2026, 12, 27, 23, 0), 60, 300, "0"), // up 05:00
         test::Sleep("2026-12-28", DateTime(2026, 12, 28, 14, 0), 0, 60, "0"), // a nap to 15:00
         test::Sleep("2026-12-29", DateTime(2026, 12, 29, 0, 30), 120, 300, "0"), // up 07:30
-        test::Sleep("2026-12-30", DateTime(2026, 12, 30, 13, 0), 0, 30, "0"), // a nap alone
+        // Dated by the evening it starts on, as the simulated band dates its nights: it is the
+        // night before Thursday.
+        test::Sleep("2026-12-30", DateTime(2026, 12, 30, 22, 0), 60, 420, "0"), // up 06:00
     });
     const auto s = Run(TrendMeasure::SLEEP, TrendPeriod::WEEK, DateTime(2026, 12, 28));
     EXPECT_EQ(s.dataDays, 3);
-    EXPECT_EQ(s.nights, 2);
-    EXPECT_DOUBLE_EQ(s.meanAsleep, (420 + 420 + 30) / 3.0);
-    EXPECT_DOUBLE_EQ(s.meanDeep, 60);
-    EXPECT_DOUBLE_EQ(s.meanBed, 23 * 60 + 45);
-    EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 15);
+    EXPECT_FALSE(s.buckets[2].hasData);
+    EXPECT_DOUBLE_EQ(s.buckets[3].value, 480);
+    EXPECT_DOUBLE_EQ(s.meanAsleep, (420 + 420 + 480) / 3.0);
+    EXPECT_DOUBLE_EQ(s.meanDeep, 80);
+    EXPECT_DOUBLE_EQ(s.meanBed, 23 * 60 + 10); // 23:00, 00:30, 22:00
+    EXPECT_DOUBLE_EQ(s.meanRise, 6 * 60 + 10); // 05:00, 07:30, 06:00
+    // The same nights are the heart rate's.
+    mDB.StoreToDB({ Origin(DateTime(2026, 12, 31, 3), 48), Origin(DateTime(2026, 12, 31, 12), 40) });
+    EXPECT_DOUBLE_EQ(Run(TrendMeasure::HEART_RATE, TrendPeriod::WEEK, DateTime(2026, 12, 28)).buckets[3].value, 48);
 }
 
 TEST_F(TrendQueryTest, ADaysSummaryFollowsTheRecordsTheBandBrings)

@@ -9,6 +9,7 @@
 #include "storage/savedata/SaveData.h"
 #include "ui/localization/ColorSet.h"
 #include "ui/localization/StringTable.h"
+#include "ui/localization/scene/UIStaticTextLocalizer.h"
 #include "ui/trend/TrendSummaryText.h"
 
 #include <algorithm>
@@ -72,6 +73,10 @@ void PeriodView::Awake()
         button->OnClick = [this, period] { Choose(period); };
         mChoices.push_back({ period, button->Owner().FindAny("Marker"), button->Owner().FindAny("Label") ? button->Owner().FindAny("Label")->GetComponent<Text>() : nullptr });
     }
+    // Before the label's first frame, which looks its key up.
+    if (!DayKey.empty())
+        if (auto* label = Bind<GameObject>("PeriodSelect/DayButton/Label")->GetComponent<UIStaticTextLocalizer>())
+            label->string_key = DayKey;
     Chart->BarColor = ColorSet::GetColor(ColorLabel(mMeasure));
     // Deep sleep in the hypnogram's deep colour at the foot of the time asleep.
     Chart->PartColor = ColorSet::GetColor("GRAPH_SLEEP_D");

@@ -28,6 +28,9 @@ public:
     std::string Measure = "steps";
     std::vector<GameObject*> DayContent;
     std::vector<GameObject*> PeriodContent;
+    // The day button's label key where the page's own view is not a day (the stress history's
+    // month list); empty for "period_day".
+    std::string DayKey;
 
     PeriodChart* Chart = nullptr;
     Text* PeriodSummaryText = nullptr;

@@ -44,6 +44,7 @@ void RegisterWidgetComponentTypes()
         });
     ComponentTypes::Register<PeriodView>("PeriodView")
         .Field("Measure", &PeriodView::Measure)
+        .Field("DayKey", &PeriodView::DayKey)
         .Property("DayContent", [](PeriodView& p, const LayoutValue& v) {
             v.AsObjects([&p](const std::vector<GameObject*>& list) { p.DayContent = list; });
         })

@@ -139,7 +139,7 @@ protected:
         options.dataDir = (mState.DataFolder() / "stress").string();
         app = std::make_unique<Application>(options);
         app->Start();
-        Frames(2);
+        Frames(2); // the scene's components start in its first frames
         dev = Get<StressDevCtrl>("StressDev");
         measurement = Get<HeartBeatMeasurementCtrl>("HeartBeatMeasurementCtrl");
         history = Get<StressCheckHistory>("StressCheckHistory");
@@ -196,8 +196,7 @@ TEST_F(StressDevSceneTest, PieOfChosenSharesSweepsAndStoresItsScore)
     // A bad entry changes nothing.
     Type("SharesInput", "1 2 3");
     dev->ShowPie();
-    Frames(60);
-    EXPECT_EQ(measurement->pieGraphController->GetState(), PieGraphController::STATE::ENDVIEW);
+    ASSERT_TRUE(FramesUntil([&] { return measurement->pieGraphController->GetState() == PieGraphController::STATE::ENDVIEW; }));
 }
 
 TEST_F(StressDevSceneTest, BoxesOfChosenLevelsLieUnderAMadeUpLine)

@@ -164,6 +164,7 @@ TEST_F(DeviceSettingCtrlTest, DisconnectForgetsTheBandSoTheControllerDoesNotReco
     EXPECT_FALSE(remembered[0].has_value());
     EXPECT_FALSE(remembered[1].has_value());
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
+    // Fixed on purpose: the forgotten band must not be connected again later.
     Frames(600);
     EXPECT_EQ(ctrl->GetState(), NorvaneCtrl::STATE::PRE_CONNECT);
     EXPECT_EQ(Band().connects.size(), connects);

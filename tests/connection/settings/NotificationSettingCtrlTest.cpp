@@ -24,7 +24,7 @@ protected:
         for (int frame = 0; frame < 3000 && notification->GetState() != NotificationSettingCtrl::STATE::IDLE; ++frame) {
             if (MessageShown() && main->GetMessageDialogCtrl()->GetResult() == MessageDialogCtrl::RESULT::NONE
                 && Find("MessageDialogCtrl/Dialog/OKButton")->ActiveInHierarchy()) {
-                Frames(30);
+                ASSERT_TRUE(FramesUntil([this] { return main->GetMessageDialogCtrl()->IsAnimEnd(); }, 120));
                 if (shown)
                     shown->push_back(TextOf("MessageDialogCtrl/Dialog/MessageText"));
                 ASSERT_TRUE(Click("MessageDialogCtrl/Dialog/OKButton"));

@@ -124,6 +124,7 @@ TEST_F(WeightDetailCtrlTest, AWholeMeasurementIsStoredOnceAndShownWhileTheBandWa
     ASSERT_TRUE(FramesUntil([&] { return !dialog.GetIsShowDialog(); }, 600));
     EXPECT_EQ(Bridge().GetNativePluginsState(), Scale::STATE_TAKEN_OVER);
     EXPECT_EQ(Records(), 1);
+    // Fixed on purpose: nothing may store the measurement a second time later.
     Frames(60);
     EXPECT_EQ(Records(), 1) << "stored exactly once";
     const auto& measured = page->GetWeightDataSetResult();

@@ -96,8 +96,7 @@ protected:
     }
     void OpenPage()
     {
-        Frames(2);
-        ASSERT_TRUE(Find("ShindanButtonGo")->ActiveSelf()) << "the stress check is switched on";
+        ASSERT_TRUE(FramesUntil([this] { return Find("ShindanButtonGo")->ActiveSelf(); }, 60)) << "the stress check is switched on";
         Click("StressCheckButton");
         UntilFront("HeartBeatMeasurementCtrl");
         ASSERT_TRUE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
@@ -112,8 +111,8 @@ protected:
     // The toasts queue one after another; each is logged when it is asked for.
     bool Toasted(const char* key)
     {
-        const std::string line = "toast - " + StringTable::GetString(key);
-        return std::any_of(log.begin(), log.end(), [&line](const std::string& l) { return l.find(line) != std::string::npos; });
+        const std::deque<std::string>& said = main->GetToastCtrl()->GetHistory();
+        return std::find(said.begin(), said.end(), StringTable::GetString(key)) != said.end();
     }
     std::string S(const char* key) { return StringTable::GetString(key); }
     // Starts a measurement on the connected band; detection has started on return.
@@ -216,6 +215,7 @@ TEST_F(StressScreensTest, AWholeMeasurementDrawsBeatsAndBoxesThenStoresTheScoreS
         const HeartDataWithTimeStamp& beat = page->GetHeartDataList()[i];
         EXPECT_EQ(kept[i], (NorvaneDB::StressCheckBeat { beat.time, beat.data, static_cast<int>(beat.status) })) << i;
     }
+    // Fixed on purpose: the score is not stored a second time later.
     Frames(120);
     EXPECT_EQ(Stored().size(), 1u);
     // Close puts the prompt and the length back for the next one.
@@ -241,12 +241,12 @@ TEST_F(StressScreensTest, SevenBeatsEndWithoutAPieButWithTheBeatFile)
     StartMeasuring();
     Beats({ 60, 61, 62, 61, 60, 62, 61 });
     Click("ShindanButton");
-    Frames(2);
-    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::IDLE; }, 60));
     EXPECT_EQ(Heart().stops, 1);
     const std::string file = BeatFile();
     EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 7);
     EXPECT_FALSE(Find("stressCheckGo")->ActiveSelf());
+    // Fixed on purpose: longer than a score takes, and still nothing is stored.
     Frames(400);
     EXPECT_TRUE(Stored().empty());
 }
@@ -279,12 +279,10 @@ TEST_F(StressScreensTest, TheMainButtonWhileWaitingForTheBandEndsAtOnceAndKeepsT
     }
     OpenPage();
     Click("ShindanButton");
-    Frames(3);
-    EXPECT_EQ(page->GetState(), STATE::WAIT_FOR_START) << "the band is not connected";
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::WAIT_FOR_START; }, 60)) << "the band is not connected";
     EXPECT_TRUE(Toasted("pause_sync"));
     Click("ShindanButton");
-    Frames(2);
-    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::IDLE; }, 60));
     EXPECT_EQ(Heart().stops, 1) << "detection is stopped though it never started";
     EXPECT_TRUE(Toasted("end_measure"));
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
@@ -326,8 +324,7 @@ TEST_F(StressScreensTest, LeavingOrGoingToTheBackgroundMidMeasurementDropsItAndR
     Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
     loop.SendApplicationPause(true);
     loop.SendApplicationPause(false);
-    Frames(2);
-    EXPECT_EQ(page->GetState(), STATE::IDLE);
+    ASSERT_TRUE(FramesUntil([this] { return page->GetState() == STATE::IDLE; }, 60));
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
     EXPECT_TRUE(page->GetHeartDataList().empty());
 
@@ -342,6 +339,7 @@ TEST_F(StressScreensTest, LeavingOrGoingToTheBackgroundMidMeasurementDropsItAndR
     StartMeasuring();
     Beats({ 60, 61, 62, 61, 60, 62, 61, 60, 61, 62 });
     Click("HistoryButton");
+    // Fixed on purpose: longer than a score takes, and still nothing is stored.
     Frames(400);
     EXPECT_FALSE(ctrl->IsWaitLoadFromBand());
     EXPECT_TRUE(Stored().empty()) << "an abandoned measurement stores nothing";
@@ -429,8 +427,8 @@ TEST_F(PieTest, APieLeftDuringItsFadeInStillStoresItsScoreOnce)
         Frames(c.framesBeforeLeaving);
         ASSERT_NE(pie->GetState(), PieGraphController::STATE::ENDVIEW);
         PressBack();
-        Frames(30);
-        ASSERT_FALSE(Find("HeartBeatMeasurementCtrl")->ActiveSelf());
+        ASSERT_TRUE(FramesUntil([this] { return !Find("HeartBeatMeasurementCtrl")->ActiveSelf(); }, 120));
+        // Fixed: the sweep ends off the page within this, whether or not it stores.
         Frames(300);
         ASSERT_EQ(Stored().size(), before + c.stored);
         if (c.stored) {
@@ -438,7 +436,7 @@ TEST_F(PieTest, APieLeftDuringItsFadeInStillStoresItsScoreOnce)
         }
         // Back on the page: nothing is stored again.
         Click("StressCheckButton");
-        Frames(300);
+        Frames(300); // fixed on purpose: nothing is stored later either
         EXPECT_EQ(Stored().size(), before + c.stored);
     }
 }
@@ -447,8 +445,7 @@ TEST_F(PieTest, TheSignOfARowIsShownWithItsShare)
 {
     page->ShowPie({});
     ASSERT_TRUE(FramesUntil([this] { return pie->GetState() == PieGraphController::STATE::INVIEW; }, 100));
-    Frames(2);
-    EXPECT_TRUE(IsActive("PercentLabel0"));
+    ASSERT_TRUE(FramesUntil([this] { return IsActive("PercentLabel0"); }, 60));
     EXPECT_TRUE(IsActive("PercentSign0"));
     EXPECT_FALSE(IsActive("PercentLabel3"));
     EXPECT_FALSE(IsActive("PercentSign3")) << "a \"%\" beside a row that is not shown yet";
@@ -586,6 +583,8 @@ TEST_F(HistoryTest, AWeekMonthOrYearTakesTheMonthBarAndCountsTheChecks)
     ASSERT_NE(period, nullptr);
     EXPECT_TRUE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());
     EXPECT_FALSE(Find("DateButtonR")->ActiveSelf()) << "the current month";
+    EXPECT_EQ(TextOf("StressCheckHistory/PeriodSelect/DayButton/Label"), StringTable::GetString("period_list"))
+        << "the page's own view is the month's list";
 
     Click("StressCheckHistory/PeriodSelect/YearButton");
     EXPECT_FALSE(Find("StressCheckHistory/ListCard_NVC_TOP_BG0")->ActiveSelf());

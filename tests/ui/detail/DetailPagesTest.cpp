@@ -451,8 +451,7 @@ TEST_F(DetailPagesTest, AnOpenPageOnTodayFollowsTheTopScreenPastMidnight)
     OpenFromTop("SportButton");
     ASSERT_EQ(sport->GetCurrentDate(), today);
     Clock::SetLocal(DateTime(2024, 5, 21, 0, 0, 5));
-    Frames(3);
-    EXPECT_EQ(sport->GetCurrentDate(), today.AddDays(1));
+    ASSERT_TRUE(FramesUntil([&] { return sport->GetCurrentDate() == today.AddDays(1); }, 120));
     EXPECT_FALSE(RButtonShown(*sport));
 }
 

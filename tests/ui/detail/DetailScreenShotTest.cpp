@@ -1,5 +1,6 @@
 #include "charts/GraphDrawer.h"
 #include "engine/core/Canvas.h"
+#include "engine/ui/Text.h"
 #include "platform/services/AppLanguage.h"
 #include "tests/support/scene/SceneShot.h"
 #include "tests/ui/detail/DetailTestSupport.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace nv {
 namespace {
@@ -18,6 +20,21 @@ namespace {
 class DetailScreenShotTest : public test::DetailPagesFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void Shot(const std::string& name) { shot.Save(loop.Scenes(), name + "_" + GetParam() + ".png", GetParam()); }
+    // A tap `dx` units right of a chart's centre; its readout shows.
+    void TapChart(std::string_view path, float dx)
+    {
+        GameObject& chart = *Find(path);
+        const auto corners = chart.GetRectTransform().GetWorldCorners();
+        const Vector2 at = Canvas::WorldToDraw((corners[0] + corners[2]) * 0.5f + Vector2 { dx, 0 });
+        input.PointerMove(at);
+        input.PointerDown(at);
+        Frame();
+        input.PointerUp(at);
+        Frame();
+        Text* readout = chart.GetComponent<GraphDrawer>()->ReadoutText;
+        ASSERT_NE(readout, nullptr);
+        EXPECT_TRUE(readout->Owner().ActiveSelf()) << path;
+    }
 
     test::SceneShot shot;
 };
@@ -34,6 +51,8 @@ TEST_P(DetailScreenShotTest, EveryPageAfterALoad)
     Frames(40);
     ASSERT_TRUE(IsActive("SportDetailCtrl"));
     Shot("detail_sport");
+    TapChart("SportDetailCtrl/GraphCard_NVC_TOP_BG0/SportGraphDrawer", 150);
+    Shot("detail_sport_readout");
     Click("SportDetailCtrl/SportSelect/DistButton");
     Frames(5);
     Shot("detail_sport_distance");
@@ -43,6 +62,8 @@ TEST_P(DetailScreenShotTest, EveryPageAfterALoad)
     Frames(40);
     ASSERT_TRUE(IsActive("RateDetailCtrl"));
     Shot("detail_rate");
+    TapChart("RateDetailCtrl/GraphCard_NVC_TOP_BG0/RateGraphDrawer", -200);
+    Shot("detail_rate_readout");
     ClosePage();
 
     OpenFromTop("BpButton");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace nv::test {
@@ -45,6 +46,13 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             Frame(dt);
+    }
+    // Steps until `done` holds, at most `limit` frames; whether it holds.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 600)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Frame();
+        return done();
     }
     // Enough frames for an opening or closing to finish (0.09 s).
     void Settle() { Frames(10); }

@@ -36,6 +36,14 @@ void Turn(ValueFlickInput& wheel, int rows)
     wheel.OnEndDrag(e);
 }
 
+// A released wheel has stopped once it is slow enough to snap, sits on a whole row and is back
+// in its range.
+bool Still(const ValueFlickInput& wheel)
+{
+    return !wheel.IsOnDrag() && std::fabs(wheel.GetVelocityY()) < ValueFlickInput::VEL_MIN && wheel.GetOffsetY() == 0.0f
+        && wheel.GetRawValue() >= wheel.MinValue && wheel.GetRawValue() <= wheel.MaxValue;
+}
+
 class DialogAnimTest : public DialogFixture {
 protected:
     void SetUp() override
@@ -200,6 +208,7 @@ TEST_F(MessageDialogTest, AProgressMessageClosesOnlyByHideWhichKeepsNoAnswer)
     Settle();
     dialog->ChangeMessage("still logging in");
     EXPECT_EQ(dialog->MessageText->GetText(), "still logging in");
+    // Fixed on purpose: a message-only dialog must not close by itself in the meantime.
     Frames(30);
     EXPECT_TRUE(dialog->Owner().ActiveSelf());
     dialog->Hide();
@@ -305,7 +314,9 @@ TEST_F(DayDialogTest, ADayBeyondTheMonthsEndComesBackAsItsLastDay)
         dialog->Show("birthday", c.year, 3, 31);
         Settle();
         Turn(*dialog->MonthInput, c.monthRows);
-        Frames(40);
+        // A frame for the dialog to take the month; then the day wheel springs back.
+        Frame();
+        ASSERT_TRUE(FramesUntil([&] { return Still(*dialog->MonthInput) && Still(*dialog->DayInput); }));
         Click(*dialog, "OKButton");
         ASSERT_EQ(dialog->GetResult(), DayDialogCtrl::RESULT::OK);
         EXPECT_EQ(dialog->GetMonth(), 3 + c.monthRows) << c.year;
@@ -337,7 +348,7 @@ TEST_F(PickerTest, TimeDialogShowsTwoDigitRowsAndAnswersTheTurnedTime)
     Settle();
     Turn(*dialog.HourInput, -1);
     Turn(*dialog.MinInput, 2);
-    Frames(40);
+    ASSERT_TRUE(FramesUntil([&] { return Still(*dialog.HourInput) && Still(*dialog.MinInput); }));
     Click(dialog, "OKButton");
     EXPECT_EQ(dialog.GetResult(), TimeDialogCtrl::RESULT::OK);
     EXPECT_EQ(dialog.GetHour(), 6);
@@ -378,7 +389,7 @@ TEST_F(PickerTest, ValueDialogTakesRangeStepUnitAndLoopingFromShow)
     EXPECT_EQ(dialog.ValueFlickInput->GetRollText(4)->GetText(), "9000");
     Settle();
     Turn(*dialog.ValueFlickInput, 2);
-    Frames(40);
+    ASSERT_TRUE(FramesUntil([&] { return Still(*dialog.ValueFlickInput); }));
     Click(dialog, "OKButton");
     EXPECT_EQ(dialog.GetValue(), 10000);
     Settle();

@@ -112,10 +112,10 @@ protected:
     // Draws a dialog once its slide has ended, then answers it with cancel.
     template <class Dialog> void ExpectDialog(Dialog* dialog, size_t atLeast)
     {
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return dialog->Owner().ActiveSelf() && dialog->IsAnimEnd(); }, 600));
         Expect(dialog->Owner().Name().c_str(), atLeast);
         dialog->PushCancelButton();
-        Frames(30);
+        ASSERT_TRUE(FramesUntil([dialog] { return !dialog->Owner().ActiveSelf() && dialog->IsAnimEnd(); }, 120));
     }
     static std::string S(const char* key) { return StringTable::GetString(key); }
 
@@ -149,7 +149,6 @@ TEST_P(ScreenLabelFitTest, ProfileAndInitialSettingPagesAndTheirDialogs)
         ExpectDialog(main->GetValueDialogCtrl(), 3);
     }
     Click("LoginLogoutButton"); // signed in: sends what it can, then asks before signing out
-    Frames(2);
     Settle();
     ExpectDialog(main->GetMessageDialogCtrl(), 2);
     CloseAndUntilTop();
@@ -280,6 +279,24 @@ TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)
         corners.push_back(rt.LocalToWorld({ r.x + r.width / 2 * (1 + std::cos(angle)), r.y + r.height / 2 * (1 + std::sin(angle)) }));
     }
     fit.ExpectClearOf(*Find("RadarCard_NVC_TOP_BG0"), corners);
+}
+
+// The detail charts' time axes, whose labels are longest in twelve-hour languages: one size,
+// and none past the chart's card.
+TEST_P(ScreenLabelFitTest, DetailChartsTimeLabelsStayInsideTheirCards)
+{
+    for (const char* page : { "SportDetailCtrl", "RateDetailCtrl" }) {
+        SCOPED_TRACE(page);
+        OpenPage(page);
+        const std::string card = std::string(page) + "/GraphCard_NVC_TOP_BG0";
+        const GameObject* chart = Find(card + (page == std::string("SportDetailCtrl") ? "/SportGraphDrawer" : "/RateGraphDrawer"));
+        ASSERT_NE(chart, nullptr);
+        fit.Draw(loop.Scenes(), Language());
+        fit.ExpectInside(*chart, *Find(card));
+        fit.ExpectOneSizeWithPeers(*chart, Language());
+        fit.Save("label-fit/" + LookName() + "-" + page + ".png");
+        CloseAndUntilTop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(test::EveryLook()), test::LookName);

@@ -1,3 +1,4 @@
+#include "band/NorvaneCmdQueue.h"
 #include "band/TimeData.h"
 #include "charts/GraphDrawer.h"
 #include "charts/RingGraphDrawer.h"
@@ -289,7 +290,8 @@ TEST_F(TopCtrlTest, LiveStepsEveryFiveSecondsWhileTheBandIsIdleAndTodayIsShown)
     EXPECT_LE(Band().stepReads - before, 4);
 
     Click("YesterdayButton");
-    Frames(5);
+    // A read already asked for still runs; count from when the queue is empty.
+    ASSERT_TRUE(FramesUntil([this] { return ctrl->GetCmdQueue()->IsIdle(); }, 200));
     const int stopped = Band().stepReads;
     for (int i = 0; i < 100; ++i)
         Frame(0.1f);
@@ -311,10 +313,11 @@ TEST_F(TopCtrlTest, ConnectButtonAndIconFollowTheController)
 
     // Connecting: the button cancels, the icon blinks as a triangle wave of period 1 s. The page
     // and the icon are stepped by hand once the controller is there, whatever the frame order.
-    while (Band().GetDevices().empty()) {
-        Band().ScanDevices();
-        Frames(2);
-    }
+    ASSERT_TRUE(FramesUntil([this] {
+        if (Band().GetDevices().empty())
+            Band().ScanDevices();
+        return !Band().GetDevices().empty();
+    }, 200));
     ctrl->SetConnectRequestDeviceInfo(Band().GetDevices().front());
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::CONNECTING; }, 200));
     top->Update(0);
@@ -394,10 +397,11 @@ TEST_F(TopCtrlTest, CancelingCannotBePressed)
 {
     Start();
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::PRE_CONNECT; }));
-    while (Band().GetDevices().empty()) {
-        Band().ScanDevices();
-        Frames(2);
-    }
+    ASSERT_TRUE(FramesUntil([this] {
+        if (Band().GetDevices().empty())
+            Band().ScanDevices();
+        return !Band().GetDevices().empty();
+    }, 200));
     ctrl->SetConnectRequestDeviceInfo(Band().GetDevices().front());
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::CONNECTING; }, 200));
     top->PushConnect();
@@ -424,7 +428,7 @@ TEST_F(TopCtrlTest, BackKeySendsToTheBackgroundUnlessADialogIsOpenOrJustClosed)
     // Main counts the tail down once a frame; the key within it is the dialog's.
     PressBack();
     EXPECT_FALSE(input.TakeSendToBackgroundRequest());
-    Frames(3);
+    ASSERT_TRUE(FramesUntil([] { return !Util::IsDialogOpen(); }, 60));
     PressBack();
     EXPECT_TRUE(input.TakeSendToBackgroundRequest());
 }

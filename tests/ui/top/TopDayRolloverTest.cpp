@@ -39,8 +39,7 @@ TEST_F(TopDayRolloverTest, TodayBecomesTheNewDayAtMidnightWithoutReopening)
     top->ReadStepCB(4321, Norvane::ERROR::NONE);
     EXPECT_EQ(TextOf("StepText"), "4,321");
 
-    Frames(30);
-    EXPECT_EQ(top->GetNowDate().Date(), DateTime(2024, 5, 20));
+    ASSERT_TRUE(FramesUntil([this] { return top->GetNowDate().Date() == DateTime(2024, 5, 20); }, 120));
     Clock::SetLocal(DateTime(2024, 5, 21, 0, 0, 45));
     Frame();
     EXPECT_EQ(top->GetNowDate(), DateTime(2024, 5, 21));

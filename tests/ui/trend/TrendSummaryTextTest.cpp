@@ -102,8 +102,6 @@ TEST_F(TrendSummaryTextTest, EachMeasureSaysItsFigures)
           }), {},
             "2 days with data\nAverage time asleep: 7 hr\nAverage deep sleep: 1 hr 30 min\nAverage bedtime: 12:00\u202FAM\n"
             "Average wake-up time: 7:05\u202FAM" },
-        { "only naps: no bedtime", Summary(TrendMeasure::SLEEP, 1, [](TrendSummary& s) { s.meanAsleep = 45; }), {},
-            "1 day with data\nAverage time asleep: 45 min\nAverage deep sleep: 0 min" },
         { "weight", Summary(TrendMeasure::WEIGHT, 3, [](TrendSummary& s) {
               s.firstWeight = 70.2;
               s.lastWeight = 69.5;
