@@ -37,6 +37,9 @@ namespace {
     constexpr float READOUT_ABOVE = 34.0f; // a made readout label's centre above the chart
     constexpr float GOAL_LEGEND_WIDTH = 360.0f; // the goal's name at the right of the title row
     constexpr float GOAL_SWATCH = 56.0f;
+    constexpr float TIME_TEXT_GAP = 8.0f; // between a time label and the next axis dot
+    constexpr float AXIS_DOT_RADIUS = 5.0f;
+    constexpr float TIME_TEXT_OVERHANG = 40.0f; // how far an end label may reach past the chart
 
     // A legend's entries: the colour and message key of each.
     struct LegendEntry {
@@ -59,6 +62,7 @@ void GraphDrawer::Awake()
 
     // A clone arrives with copies of the labels already made.
     if (TimeBaseText && mTimeTexts.empty()) {
+        mLabelWidth = TimeBaseText->GetRectTransform().SizeDelta().x;
         mTimeTexts.push_back(TimeBaseText);
         for (int i = 1; i < TIME_TEXT_NUM; ++i)
             mTimeTexts.push_back(CopyLabel(Format("TimeText_{0}", i)));
@@ -66,6 +70,15 @@ void GraphDrawer::Awake()
             mTimeTexts[static_cast<std::size_t>(i)]->SetText(
                 DisplayFormat::Current().Time(TIME_LABEL_MINUTES[i] / 60, TIME_LABEL_MINUTES[i] % 60));
     }
+    ShareTimeTextFit();
+}
+
+// The axis's labels shrink together, so that none stands out smaller.
+void GraphDrawer::ShareTimeTextFit()
+{
+    const std::vector<const Text*> peers(mTimeTexts.begin(), mTimeTexts.end());
+    for (Text* t : mTimeTexts)
+        t->SetFitPeers(peers);
 }
 
 void GraphDrawer::Start() { SyncChildSize(); }
@@ -77,6 +90,7 @@ void GraphDrawer::RemapReferences(const CloneMap& map)
     map.Remap(TimeBaseText);
     for (Text*& t : mTimeTexts)
         map.Remap(t);
+    ShareTimeTextFit();
     for (Text*& t : mYTexts)
         map.Remap(t);
     map.Remap(mCursorText);
@@ -92,12 +106,22 @@ Text* GraphDrawer::CopyLabel(const std::string& name)
 {
     GameObject& copy = Instantiate(TimeBaseText->Owner(), Owner(), name);
     copy.SetActive(true);
-    return copy.GetComponent<Text>();
+    // A copy is a label of its own: not one of the axis's set, at the layout's size.
+    Text* text = copy.GetComponent<Text>();
+    text->SetFitPeers({});
+    RectTransform& rt = copy.GetRectTransform();
+    rt.SetSizeDelta(Vector2 { mLabelWidth, rt.SizeDelta().y });
+    return text;
 }
 
 void GraphDrawer::Update(float dt)
 {
     Vector2 size = GetRectTransform().Size();
+    bool inkChanged = false;
+    for (std::size_t i = 0; i < mTimeTexts.size() && i < mTimeTextInk.size(); ++i)
+        inkChanged |= std::min(mTimeTexts[i]->GetRenderedSize().x, mTimeTexts[i]->GetRectTransform().SizeDelta().x) != mTimeTextInk[i];
+    if (inkChanged)
+        SyncChildSize();
     if (!(size == mSeenSize)) {
         mSeenSize = size;
         mWidth = size.x;
@@ -375,8 +399,15 @@ void GraphDrawer::RefreshValueAxis()
     mStepGoalLines = {};
     if (IsDetailChart() && mGraphType == GRAPH_TYPE::SPORT) {
         mValueAtTop = GraphGeometry::SportValueAtTop(mSportData, mSportValue);
-        if (mSportValue == GraphGeometry::SPORT_VALUE::STEP && mStepGoal > 0)
-            mStepGoalLines = GraphGeometry::StepGoal(mSportData, mStepGoal);
+        if (mSportValue == GraphGeometry::SPORT_VALUE::STEP) {
+            if (mStepGoal > 0)
+                mStepGoalLines = GraphGeometry::StepGoal(mSportData, mStepGoal);
+            // Before the day's first step the bars have no scale of their own: the axis reads
+            // the goal's, up to the goal line, rather than fractions of one step.
+            const bool noSteps = std::none_of(mSportData.begin(), mSportData.end(), [](const auto& d) { return d.steps > 0; });
+            if (noSteps)
+                mValueAtTop = mStepGoalLines.goalY ? static_cast<float>(mStepGoal) / *mStepGoalLines.goalY : 0.0f;
+        }
     } else if (IsDetailChart() && mGraphType == GRAPH_TYPE::RATE) {
         mValueAtTop = GraphGeometry::RateValueAtTop();
     }
@@ -517,8 +548,25 @@ void GraphDrawer::SyncChildSize()
     const float w = size.x, h = size.y;
     mWidth = w;
     FitChartRenderers({ BarRender, CircleRender }, w, h);
-    for (std::size_t i = 0; i < mTimeTexts.size(); ++i)
-        Place(mTimeTexts[i], { w * 0.25f * static_cast<float>(i) - w * 0.5f, TEXT_OFFSET_Y - h * 0.5f });
+    // Each label has the room between the axis dots either side of its time; the first and last
+    // have the inner half and the card's padding beyond the chart's end, and move inwards off
+    // their time as far as their drawn text needs.
+    const float gap = AXIS_DOT_RADIUS + TIME_TEXT_GAP;
+    mTimeTextInk.assign(mTimeTexts.size(), 0.0f);
+    for (std::size_t i = 0; i < mTimeTexts.size(); ++i) {
+        const bool end = i == 0 || i + 1 == mTimeTexts.size();
+        const float room = std::max(0.0f, end ? w * 0.125f - gap + TIME_TEXT_OVERHANG : w * 0.25f - 2 * gap);
+        RectTransform& rt = mTimeTexts[i]->GetRectTransform();
+        rt.SetSizeDelta(Vector2 { room, rt.SizeDelta().y });
+        const float ink = std::min(mTimeTexts[i]->GetRenderedSize().x, room);
+        mTimeTextInk[i] = ink;
+        float x = w * 0.25f * static_cast<float>(i) - w * 0.5f;
+        if (i == 0)
+            x = std::max(x, -w * 0.5f - TIME_TEXT_OVERHANG + ink * 0.5f);
+        else if (end)
+            x = std::min(x, w * 0.5f + TIME_TEXT_OVERHANG - ink * 0.5f);
+        Place(mTimeTexts[i], { x, TEXT_OFFSET_Y - h * 0.5f });
+    }
     if (!mYTexts.empty() && mHasBpData) {
         const float n = static_cast<float>(mYTexts.size());
         for (std::size_t i = 0; i < mYTexts.size(); ++i)

@@ -139,6 +139,7 @@ private:
     void ShowGoalText();
     void OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle) const;
     void PlaceValueTexts(float w, float h);
+    void ShareTimeTextFit();
 
     std::vector<ChartInput::SportSlot> mSportData;
     GraphGeometry::SPORT_VALUE mSportValue = GraphGeometry::SPORT_VALUE::STEP;
@@ -166,6 +167,8 @@ private:
 
     float mWidth = 0;
     Vector2 mSeenSize { -1, -1 };
+    std::vector<float> mTimeTextInk; // the time labels' drawn widths they were placed for
+    float mLabelWidth = 0; // the layout's width of the base label, for copies
     bool mIsDetail = false;
     bool mIsMouseDown = false;
     Vector2 mMousePoint;

@@ -85,9 +85,16 @@ void FillOne(const PixelTarget& t, Corner v0, Corner v1, Corner v2, bool blend)
         if (flat) {
             if (!blend)
                 std::fill(d, d + n, flatColor);
-            else
-                for (int i = 0; i < n; ++i)
-                    d[i] = CommandCache::Blend(flatColor, d[i]);
+            else {
+                uint32_t under = d[0], over = CommandCache::Blend(flatColor, under);
+                for (int i = 0; i < n; ++i) {
+                    if (d[i] != under) {
+                        under = d[i];
+                        over = CommandCache::Blend(flatColor, under);
+                    }
+                    d[i] = over;
+                }
+            }
             continue;
         }
         float at[4];
@@ -123,9 +130,18 @@ void FillRect(const PixelTarget& target, int x, int y, int width, int height, ui
         uint32_t* d = At(target, x0, r);
         if (!blend || a == 255)
             std::fill(d, d + (x1 - x0), argb);
-        else if (a != 0)
-            for (int i = 0; i < x1 - x0; ++i)
-                d[i] = CommandCache::Fill(argb, d[i]);
+        else if (a != 0) {
+            // Under a translucent rectangle (shadows, dimmers) the pixels mostly repeat: blend
+            // each distinct run once.
+            uint32_t under = d[0], over = CommandCache::Fill(argb, under);
+            for (int i = 0; i < x1 - x0; ++i) {
+                if (d[i] != under) {
+                    under = d[i];
+                    over = CommandCache::Fill(argb, under);
+                }
+                d[i] = over;
+            }
+        }
     }
 }
 

@@ -99,6 +99,18 @@ namespace {
 
 TextRequest Text::MakeFittedRequest(TextRasterizer& rasterizer, const DrawContext& context, float scale) const
 {
+    TextRequest req = FitAlone(rasterizer, context, scale);
+    // A label cut to an ellipsis keeps its own fit; one that fits takes its peers' smallest size.
+    if (mFitPeers.empty() || mFit == FIT::NONE || req.text != MakeRequest(context, scale).text)
+        return req;
+    for (const Text* peer : mFitPeers)
+        if (peer && peer != this && peer->mFit != FIT::NONE && !peer->mText.empty())
+            req.pixelSize = std::min(req.pixelSize, peer->FitAlone(rasterizer, context, scale).pixelSize);
+    return req;
+}
+
+TextRequest Text::FitAlone(TextRasterizer& rasterizer, const DrawContext& context, float scale) const
+{
     TextRequest req = MakeRequest(context, scale);
     const Rect rect = GetRectTransform().GetRect();
     const int maxWidth = static_cast<int>(std::floor(rect.width * context.pixelsPerUnit * scale + 0.5f));

@@ -5,6 +5,7 @@
 #include "engine/ui/Style.h"
 
 #include <string>
+#include <vector>
 
 namespace nv {
 
@@ -51,6 +52,11 @@ public:
     int GetMaxLines() const { return mMaxLines; }
     void SetMaxLines(int lines) { mMaxLines = lines; }
 
+    // Labels read as one set (a chart's time axis) shrink together: each takes the smallest size
+    // any of them needs, so none stands out smaller. The list may hold this label too.
+    void SetFitPeers(std::vector<const Text*> peers) { mFitPeers = std::move(peers); }
+    const std::vector<const Text*>& GetFitPeers() const { return mFitPeers; }
+
     // Size of the text block in local units as last rasterised; (0, 0) before the first frame that
     // was drawn with a rasterizer, and for an empty text.
     Vector2 GetRenderedSize() const { return mRenderedSize; }
@@ -63,6 +69,9 @@ public:
     TextRequest MakeFittedRequest(TextRasterizer& rasterizer, const DrawContext& context, float scale) const;
 
 private:
+    // The fit of this label alone, without its peers.
+    TextRequest FitAlone(TextRasterizer& rasterizer, const DrawContext& context, float scale) const;
+
     std::string mText;
     float mFontSize = Style::FONT_BODY;
     bool mBold = false;
@@ -72,6 +81,7 @@ private:
     FIT mFit = FIT::SHRINK;
     float mMinFontSize = 0;
     int mMaxLines = 0;
+    std::vector<const Text*> mFitPeers;
     mutable Vector2 mRenderedSize;
     // The last fit, so that an unchanged label is not measured again every frame.
     mutable TextRequest mFitKey;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,9 +82,11 @@ TEST_F(GraphDrawerTest, TimeLabelsAreMadeFromTheBaseTextAndPlacedUnderTheChart)
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i]->GetText(), texts[i]);
         EXPECT_EQ(&labels[i]->Owner().Parent()->GetRectTransform(), &drawer->GetRectTransform());
+        // Until drawn each stands on its time; all shrink together.
         Vector3 p = labels[i]->GetRectTransform().LocalPosition();
         EXPECT_FLOAT_EQ(p.x, W * 0.25f * i - W * 0.5f);
         EXPECT_FLOAT_EQ(p.y, -40 - H * 0.5f);
+        EXPECT_EQ(labels[i]->GetFitPeers().size(), 5u);
     }
     EXPECT_NE(drawer->Owner().FindChild("TimeText_4"), nullptr);
 }
@@ -511,6 +515,45 @@ TEST_F(DetailGraphDrawerTest, TheStepChartShowsTheGoalAgainstTheDaysAddedUpSteps
     drawer->SetStepGoal(0);
     drawer->SetHalfHourSport({ { day.AddHours(9), 3000, 0, 0 } });
     EXPECT_FALSE(drawer->GetStepGoalLines().goalY.has_value());
+}
+
+TEST_F(DetailGraphDrawerTest, BeforeTheFirstStepTheAxisRunsToTheGoalLine)
+{
+    const DateTime day(2024, 5, 10);
+    const struct {
+        const char* name;
+        int goal;
+        std::vector<ChartInput::SportSlot> data;
+        std::vector<float> ticks;
+    } cases[] = {
+        { "no records yet", 8000, {}, { 0, 2000, 4000, 6000, 8000 } },
+        { "records of no steps", 10000, { { day.AddHours(0), 0, 0, 0 }, { day.AddHours(1), 0, 0, 0 } }, { 0, 2500, 5000, 7500, 10000 } },
+        // Without a goal there is nothing to read: no fractions of a step.
+        { "no goal", 0, { { day.AddHours(0), 0, 0, 0 } }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawer->SetStepGoal(c.goal);
+        drawer->SetHalfHourSport(c.data);
+        Frame(1);
+        EXPECT_EQ(drawer->GetValueTicks(), c.ticks);
+        for (float tick : drawer->GetValueTicks())
+            EXPECT_EQ(tick, std::round(tick)) << "whole steps";
+        const auto& goalY = drawer->GetStepGoalLines().goalY;
+        EXPECT_EQ(goalY.has_value(), c.goal > 0);
+        if (goalY && !c.ticks.empty()) {
+            // The goal line stands at the height of the goal's value on the axis.
+            const auto at = std::find(c.ticks.begin(), c.ticks.end(), static_cast<float>(c.goal));
+            ASSERT_NE(at, c.ticks.end());
+            const float labelY = drawer->GetValueTexts()[static_cast<std::size_t>(at - c.ticks.begin())]->GetRectTransform().LocalPosition().y;
+            EXPECT_NEAR(labelY, *goalY * H - H * 0.5f, 1e-2f);
+        }
+    }
+    // The first steps give the bars their scale back.
+    drawer->SetStepGoal(8000);
+    drawer->SetHalfHourSport({ { day.AddHours(9), 3400, 0, 0 } });
+    Frame(1);
+    EXPECT_EQ(drawer->GetValueTicks(), (std::vector<float> { 0, 1000, 2000, 3000, 4000 }));
 }
 
 TEST_F(DetailGraphDrawerTest, TheShareBarAndTheSleepNameTheirColoursUnderTheChart)

@@ -26,6 +26,10 @@ void ToastCtrl::ShowToast(const std::string& message)
 {
     NVLog::D("toast - " + message);
     mMessages.push_back(message);
+    mHistory.push_back(message);
+    if (mHistory.size() > HISTORY_SIZE)
+        mHistory.pop_front();
+    ++mAsked;
     Owner().SetActive(true);
 }
 

@@ -22,6 +22,7 @@ public:
 
     static constexpr float ALPHA_TIME = 0.5f;
     static constexpr float DISP_TIME = 1.0f;
+    static constexpr std::size_t HISTORY_SIZE = 32;
 
     Image* Panel = nullptr;
     Text* MessageText = nullptr;
@@ -30,6 +31,9 @@ public:
 
     STATE GetState() const { return mState; }
     std::size_t QueuedCount() const { return mMessages.size(); }
+    // What was asked to show lately, oldest first (at most HISTORY_SIZE), and how many in all.
+    const std::deque<std::string>& GetHistory() const { return mHistory; }
+    std::size_t AskedCount() const { return mAsked; }
     // The whole toast's opacity: 0 hidden, 1 fully shown.
     float GetOpacity() const;
 
@@ -40,6 +44,8 @@ private:
     void SetAlpha(float alpha);
 
     std::deque<std::string> mMessages;
+    std::deque<std::string> mHistory;
+    std::size_t mAsked = 0;
     STATE mState = STATE::IDLE;
     CachedLayer* mLayer = nullptr;
     float mTimer = 0;

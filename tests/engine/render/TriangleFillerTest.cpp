@@ -1,5 +1,10 @@
 #include "engine/render/OffscreenRenderer.h"
 
+#include "engine/render/CommandCache.h"
+#include "engine/render/TriangleFiller.h"
+
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +87,30 @@ TEST(TriangleFillerTest, ASoftEdgeFadesByWhereItLiesWithinThePixel)
         EXPECT_LT(shares[i], 0.97f) << "offset " << i;
         if (i > 0) {
             EXPECT_GT(shares[i], shares[i - 1] + 0.1f) << "offset " << i;
+        }
+    }
+}
+
+// Translucent fills blend a run of equal pixels once: every pixel must still get the blend of
+// what lay under it, also where the run changes mid-row and on the row's first pixel.
+TEST(TriangleFillerTest, TranslucentFillsBlendEachPixelOverWhatLayUnderIt)
+{
+    const std::vector<uint32_t> under = { 0xFF102030, 0xFF102030, 0xFFFFFFFF, 0xFF102030, 0x00000000, 0x00000000, 0xFF0A0B0C, 0xFF0A0B0C };
+    const int w = static_cast<int>(under.size());
+    for (const uint32_t argb : { 0x80FF0000u, 0x01000000u, 0xFE00FF00u }) {
+        std::vector<uint32_t> rect = under, tri = under;
+        PixelTarget t { rect.data(), w * 4, 0, 0, 0, 0, w, 1 };
+        TriangleFiller::FillRect(t, 0, 0, w, 1, argb, true);
+        const SDL_Color c { static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24) };
+        // Two triangles covering the row, corners with the half-pixel bias.
+        const float x1 = static_cast<float>(w) + 0.5f;
+        const SDL_Vertex v[4] = { { { 0.5f, -1.5f }, c, {} }, { { x1, -1.5f }, c, {} }, { { x1, 2.5f }, c, {} }, { { 0.5f, 2.5f }, c, {} } };
+        const int idx[6] = { 0, 1, 2, 0, 2, 3 };
+        t.pixels = tri.data();
+        TriangleFiller::Fill(t, v, idx, 6, true);
+        for (int i = 0; i < w; ++i) {
+            EXPECT_EQ(rect[i], CommandCache::Fill(argb, under[i])) << std::hex << argb << " at " << i;
+            EXPECT_EQ(tri[i], CommandCache::Blend(argb, under[i])) << std::hex << argb << " at " << i;
         }
     }
 }

@@ -111,8 +111,8 @@ protected:
     // The toasts queue one after another; each is logged when it is asked for.
     bool Toasted(const char* key)
     {
-        const std::string line = "toast - " + StringTable::GetString(key);
-        return std::any_of(log.begin(), log.end(), [&line](const std::string& l) { return l.find(line) != std::string::npos; });
+        const std::deque<std::string>& said = main->GetToastCtrl()->GetHistory();
+        return std::find(said.begin(), said.end(), StringTable::GetString(key)) != said.end();
     }
     std::string S(const char* key) { return StringTable::GetString(key); }
     // Starts a measurement on the connected band; detection has started on return.

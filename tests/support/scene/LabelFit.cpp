@@ -60,6 +60,40 @@ void LabelFit::ExpectClearOf(const GameObject& under, const std::vector<Vector2>
     }
 }
 
+void LabelFit::ExpectInside(const GameObject& under, const GameObject& card) const
+{
+    constexpr float SLACK = 3;
+    const RectTransform& crt = card.GetRectTransform();
+    const Rect area = WorldRect(crt, crt.GetRect());
+    for (const Drawn& d : Labels(under)) {
+        const Rect ink = Ink(d);
+        EXPECT_TRUE(ink.x >= area.x - SLACK && ink.xMax() <= area.xMax() + SLACK && ink.y >= area.y - SLACK
+            && ink.yMax() <= area.yMax() + SLACK)
+            << d.path << " \"" << d.text << "\" runs past " << card.Path() << " (" << ink.x << ".." << ink.xMax() << " of "
+            << area.x << ".." << area.xMax() << ")";
+    }
+}
+
+void LabelFit::ExpectOneSizeWithPeers(const GameObject& under, const std::string& language)
+{
+    DrawList scratch;
+    DrawContext context { scratch, &text, renderer.PixelsPerUnit(), language };
+    std::size_t grouped = 0;
+    for (Text* label : under.GetComponentsInChildren<Text>()) {
+        if (!label->Enabled() || label->GetText().empty() || label->GetFitPeers().empty())
+            continue;
+        ++grouped;
+        const int size = label->MakeFittedRequest(text, context, 1.0f).pixelSize;
+        for (const Text* peer : label->GetFitPeers()) {
+            if (!peer->Enabled() || peer->GetText().empty())
+                continue;
+            EXPECT_EQ(peer->MakeFittedRequest(text, context, 1.0f).pixelSize, size)
+                    << label->Owner().Path() << " \"" << label->GetText() << "\" and \"" << peer->GetText() << "\" differ in size";
+        }
+    }
+    EXPECT_GT(grouped, 0u) << under.Path() << " has no labels that shrink together";
+}
+
 void LabelFit::Draw(SceneManager& scenes, const std::string& language)
 {
     for (int i = 0; i < 2; ++i) {

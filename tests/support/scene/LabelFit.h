@@ -57,6 +57,11 @@ public:
     void ExpectInsideCircle(const GameObject& under, Vector2 centre, float radius) const;
     // Expects no label under `under` to cover any of `points` (a chart's corners), world.
     void ExpectClearOf(const GameObject& under, const std::vector<Vector2>& points) const;
+    // Expects the glyphs of every label under `under` to stay inside `card`'s rectangle.
+    void ExpectInside(const GameObject& under, const GameObject& card) const;
+    // Expects each label that shrinks with its peers (a chart's axis) to be drawn at one size with
+    // them, in a language.
+    void ExpectOneSizeWithPeers(const GameObject& under, const std::string& language);
     // The lines a label takes as drawn in a language, at the window's scale.
     int Lines(const Text& label, const std::string& language);
     // Draws, then expects every label under `under` to fit and none to overlap another; at

@@ -64,12 +64,23 @@ TEST_F(ToastCtrlTest, StartsHiddenAndTransparentKeepingThePanelsOpacity)
     EXPECT_FLOAT_EQ(toast->GetOpacity(), 1);
 }
 
+TEST_F(ToastCtrlTest, TheHistoryKeepsTheLatestMessagesAndCountsThemAll)
+{
+    const size_t asked = ToastCtrl::HISTORY_SIZE + 3;
+    for (size_t i = 0; i < asked; ++i)
+        toast->ShowToast(std::to_string(i));
+    EXPECT_EQ(toast->AskedCount(), asked);
+    ASSERT_EQ(toast->GetHistory().size(), ToastCtrl::HISTORY_SIZE);
+    EXPECT_EQ(toast->GetHistory().front(), "3");
+    EXPECT_EQ(toast->GetHistory().back(), std::to_string(asked - 1));
+}
+
 TEST_F(ToastCtrlTest, ThreeMessagesInOneFrameFollowEachOtherInOrder)
 {
     toast->ShowToast("first");
     toast->ShowToast("second");
     toast->ShowToast("first"); // a duplicate is shown again
-    EXPECT_EQ(log, (std::vector<std::string> { "toast - first", "toast - second", "toast - first" }));
+    EXPECT_EQ(toast->GetHistory(), (std::deque<std::string> { "first", "second", "first" }));
     EXPECT_TRUE(toast->Owner().ActiveSelf());
 
     // Per frame: the state after it and the text shown.

@@ -281,6 +281,27 @@ TEST_P(ScreenLabelFitTest, WeightPageAndTheBodyCompositionChart)
     fit.ExpectClearOf(*Find("RadarCard_NVC_TOP_BG0"), corners);
 }
 
+// The detail charts' time axes, whose labels are longest in twelve-hour languages: one size,
+// and none past the chart's card.
+TEST_P(ScreenLabelFitTest, DetailChartsTimeLabelsStayInsideTheirCards)
+{
+    for (const char* page : { "SportDetailCtrl", "RateDetailCtrl" }) {
+        SCOPED_TRACE(page);
+        OpenPage(page);
+        const std::string card = std::string(page) + "/GraphCard_NVC_TOP_BG0";
+        const GameObject* chart = Find(card + (page == std::string("SportDetailCtrl") ? "/SportGraphDrawer" : "/RateGraphDrawer"));
+        ASSERT_NE(chart, nullptr);
+        // The ends move inwards by their drawn widths on the update after a drawing.
+        fit.Draw(loop.Scenes(), Language());
+        Frames(1);
+        fit.Draw(loop.Scenes(), Language());
+        fit.ExpectInside(*chart, *Find(card));
+        fit.ExpectOneSizeWithPeers(*chart, Language());
+        fit.Save("label-fit/" + LookName() + "-" + page + ".png");
+        CloseAndUntilTop();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLabelFitTest, ::testing::ValuesIn(test::EveryLook()), test::LookName);
 
 } // namespace

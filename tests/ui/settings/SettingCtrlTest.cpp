@@ -211,8 +211,9 @@ TEST_F(SettingCtrlTest, ExportMyDataWritesTheFilesAndSaysWhere)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(target))
         ++files;
     EXPECT_EQ(files, 7u);
-    const std::string toast = "toast - " + Format(StringManager::GetString("msg_export_done"), target.string());
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(toast) != std::string::npos; }));
+    const std::string toast = Format(StringManager::GetString("msg_export_done"), target.string());
+    ASSERT_FALSE(main->GetToastCtrl()->GetHistory().empty());
+    EXPECT_EQ(main->GetToastCtrl()->GetHistory().back(), toast);
 
     // The same place again: nothing is overwritten, and a dialog says why.
     ASSERT_TRUE(Click("ExportButton"));

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,16 +174,20 @@ protected:
                                               || ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 3000));
         Frames(5);
     }
-    // How many times the toast showed the text of the key (since the last ClearLog).
+    // How many times the toast was asked to show the text of the key (since the last ClearLog).
     int Toasts(const char* key) const
     {
-        const std::string line = "toast - " + StringManager::GetString(key);
-        int n = 0;
-        for (const std::string& l : log)
-            n += l.find(line) != std::string::npos;
-        return n;
+        const ToastCtrl& toast = *main->GetToastCtrl();
+        const std::deque<std::string>& said = toast.GetHistory();
+        const size_t asked = toast.AskedCount();
+        const size_t since = std::min(asked >= mToastMark ? asked - mToastMark : asked, said.size());
+        return static_cast<int>(std::count(said.end() - static_cast<std::ptrdiff_t>(since), said.end(), StringManager::GetString(key)));
     }
-    void ClearLog() { log.clear(); }
+    void ClearLog()
+    {
+        log.clear();
+        mToastMark = main->GetToastCtrl()->AskedCount();
+    }
     Toggle& ToggleAt(const char* path) { return *Get<Toggle>(path); }
 
     void Frames(int n) { Step(n); }
@@ -206,6 +212,7 @@ protected:
     SettingsBand& Band() { return static_cast<SettingsBand&>(*ctrl->GetDriver()); }
 
     Main* main = nullptr;
+    size_t mToastMark = 0;
     NorvaneCtrl* ctrl = nullptr;
     SettingCtrl* menu = nullptr;
     DeviceSettingCtrl* device = nullptr;

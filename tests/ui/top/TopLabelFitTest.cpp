@@ -42,6 +42,11 @@ TEST_P(TopLabelFitTest, EveryLabelOfTheSummaryAndTheBandListFits)
     ASSERT_TRUE(FramesUntil([this] { return ctrl->GetState() == NorvaneCtrl::STATE::UPDATED; }, 4000));
     Frames(60);
     ExpectFitAndNoOverlap("TopCtrl");
+    // The step chart's time axis: one size, and inside its card once its ends have moved in.
+    Frames(1);
+    fit.Draw(loop.Scenes(), std::string(GetParam().language));
+    fit.ExpectInside(*Find("StepGraphDrawer"), *Find("SportButton"));
+    fit.ExpectOneSizeWithPeers(*Find("StepGraphDrawer"), std::string(GetParam().language));
     // The goal's caption and number stay inside the ring's hole, not on the ring.
     const GameObject& ring = *Find("RingGraphDrawer");
     const RectTransform& rt = ring.GetRectTransform();
