@@ -378,15 +378,14 @@ void GraphDrawer::OverlayReadout(CustomMeshBuffer& bar, CustomMeshBuffer* circle
                 GraphGeometry::GOAL_LINE_WIDTH);
     }
     if (size.x > 0 && size.y > 0)
-        for (std::size_t i = 0; i < mLegendCount; ++i) {
+        // The swatches the legend was made with: a chart that has just changed its kind draws once
+        // before its legend is made again.
+        for (std::size_t i = 0; i < mLegendColours.size() && i < mLegendTexts.size(); ++i) {
             const Vector3 at = mLegendTexts[i]->GetRectTransform().LocalPosition();
             const float left = at.x - mLegendTexts[i]->GetRectTransform().Size().x * 0.5f;
             const Vector2 centre { (left - LEGEND_GAP - LEGEND_SWATCH * 0.5f) / size.x + 0.5f, at.y / size.y + 0.5f };
             const Vector2 half { LEGEND_SWATCH * 0.5f / size.x, LEGEND_SWATCH * 0.5f / size.y };
-            const Color colour = mGraphType == GRAPH_TYPE::RATE_SPORT_COUNT
-                ? GraphGeometry::SportClassColor(static_cast<int>(i)).ToColor()
-                : ColorSet::GetColor(GraphGeometry::SleepStages()[i].colour);
-            bar.AddRect({ centre.x - half.x, centre.y + half.y }, { centre.x + half.x, centre.y - half.y }, colour);
+            bar.AddRect({ centre.x - half.x, centre.y + half.y }, { centre.x + half.x, centre.y - half.y }, mLegendColours[i]);
         }
     mReadout.AddCursor(bar, circle, Style::Colors().TEXT);
 }
@@ -461,6 +460,9 @@ void GraphDrawer::RefreshLegend()
             mLegendTexts[i]->SetText(StringTable::GetString(entries[i].key));
     }
     mLegendCount = entries.size();
+    mLegendColours.clear();
+    for (const auto& entry : entries)
+        mLegendColours.push_back(entry.colour);
 }
 
 // ---------------------------------------------------------------------------------------------

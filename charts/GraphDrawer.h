@@ -158,6 +158,7 @@ private:
     float mValueAtTop = 0;
     std::vector<Text*> mLegendTexts;
     std::size_t mLegendCount = 0; // the shown ones, from the first
+    std::vector<Color> mLegendColours; // the swatches of the shown ones, as the legend was made
     bool mReadoutMade = false;    // ReadoutText is the drawer's own copy, placed by it
     int mStepGoal = 0;
     Text* mGoalText = nullptr;
