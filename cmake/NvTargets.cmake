@@ -18,20 +18,20 @@ set(NV_SANITIZER_ENV
 function(nv_apply_common target)
   target_compile_options(${target} PRIVATE ${NV_WARNINGS})
   if(NV_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined ${NV_SANITIZE_EXTRA} -fno-omit-frame-pointer)
+    # The instrumentation makes GCC 12 report uninitialised reads inside the standard library's
+    # own headers (std::variant, std::regex) that the plain build does not.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined ${NV_SANITIZE_EXTRA} -fno-omit-frame-pointer
+      -Wno-maybe-uninitialized)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()
 
 # A warning in a test is often the fault the test misses, so tests build with warnings as errors.
-# Not under the sanitizers: their instrumentation makes GCC report uninitialised reads inside the
-# standard library's own headers (std::regex) that the plain build does not, and cannot be mended here.
-# Likewise -O3 (the Release build the benchmarks use) makes GCC 12 warn inside std::variant and
-# std::string (uninitialised reads, overlapping memcpy) where -O2 sees nothing.
+# Not under the sanitizers (see above). Likewise -O3 (the Release build the benchmarks use) makes
+# GCC 12 warn inside std::variant and std::string (uninitialised reads, overlapping memcpy) where
+# -O2 sees nothing.
 function(nv_tests_werror target)
-  if(NV_SANITIZE)
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
-  else()
+  if(NOT NV_SANITIZE)
     target_compile_options(${target} PRIVATE -Werror)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-restrict)
