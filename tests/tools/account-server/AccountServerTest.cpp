@@ -37,6 +37,25 @@ namespace {
 
 using TempDir = test::TempDataDir;
 
+// A shell command's exit status and what it printed (stdout with stderr, as the command redirects).
+struct CommandRun {
+    int status = -1;
+    std::string output;
+};
+
+CommandRun RunCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    run.status = pclose(pipe);
+    return run;
+}
+
 std::string ReferenceClientKey()
 {
     std::ifstream in(std::string(NV_SOURCE_DIR) + "/tools/account-server/reference-client-key");
@@ -387,13 +406,8 @@ TEST_F(AccountServerTest, ASecondServerOnTheSamePortFailsAndTheFirstKeepsAnsweri
     const std::string command = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(mPort) + " --db "
         + (mDir.Path() / "third.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
         + " --client-key k 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
+    const auto [status, output] = RunCommand(command);
+    ASSERT_NE(status, -1) << command;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
     EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(mPort)), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "third.db"));
@@ -581,13 +595,8 @@ TEST_F(AccountServerTest, WorkersShareOnePortAndTheThrottleAndStopTogether)
     const std::string second = std::string(NV_ACCOUNT_SERVER) + " --port " + std::to_string(port) + " --db "
         + (mDir.Path() / "second.db").string() + " --cert " + mCerts.certFile + " --key " + mCerts.keyFile
         + " --client-key k --workers 2 2>&1";
-    FILE* pipe = popen(second.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
+    const auto [status, output] = RunCommand(second);
+    ASSERT_NE(status, -1) << second;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << output;
     EXPECT_NE(output.find("in use"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "second.db"));
